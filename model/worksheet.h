@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace ondaviva {
+
+// Largest number of pattern points an antenna file may hold, the origin included.
+inline constexpr int maxPatternPoints = 10001;
+
+using PatternArray = std::array<float, maxPatternPoints>;
+
+// The working state of the main window. Every routine reads and writes the fields
+// directly. An optional single that is not set holds 0.
+struct Worksheet
+{
+    QString antennaPath;
+    QString planPath;
+    QString antennaName; // empty: no antenna loaded
+    float calib1X = 0.0f;
+    float calib2X = 0.0f;
+    float calib1Y = 0.0f;
+    float calib2Y = 0.0f;
+    float originX = 0.0f;
+    std::int16_t originY = 0;
+    float refX = 0.0f;
+    std::int16_t refY = 0;
+    std::int16_t mirrorSign = 0;
+    float levelRadius = 0.0f;
+    float rotation = 0.0f;
+    float gainDbi = 0.0f;
+    float powerW = 0.0f;
+    float metresPerPixel = 0.0f; // exactly 1 means not calibrated
+    float maxRadius = 0.0f;
+    QString lobeKind; // "1" vertical pattern, "2" horizontal pattern
+    std::int32_t pointCount = 0;
+    float piValue = 0.0f;
+
+    PatternArray patternRadius{};
+    PatternArray patternAngle{};
+    PatternArray patternX{};
+    PatternArray patternY{};
+};
+
+// pi as every angle computation of the program uses it: 4 * atan(1) held as a single.
+float singlePi();
+
+} // namespace ondaviva
