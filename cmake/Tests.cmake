@@ -1,0 +1,13 @@
+# add_unit_test(<name> SOURCES <files> LIBRARIES <libs>)
+# One QtTest executable registered with CTest. Tests run headless on the offscreen
+# platform, in the C locale, with a private runtime folder.
+function(add_unit_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;LANG=C;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/runtime"
+    TIMEOUT 120)
+endfunction()

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "prompts.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace ondaviva::test {
+
+// Prompts that answer from a script and record every question.
+class FakePrompts : public Prompts
+{
+public:
+    struct Asked
+    {
+        QString kind; // "message", "yesno", "input", "open", "save"
+        Icon icon = Icon::Information;
+        QString title;
+        QString text;
+        bool noIsDefault = false;
+        FileDialogSettings dialog;
+    };
+
+    QList<Asked> asked;
+    QList<bool> yesNoAnswers;
+    QStringList inputAnswers;
+    QStringList fileAnswers;
+
+    void message(Icon icon, const QString &title, const QString &text) override
+    {
+        asked.append({QStringLiteral("message"), icon, title, text, false, {}});
+    }
+    bool askYesNo(Icon icon, const QString &title, const QString &text, bool noIsDefault) override
+    {
+        asked.append({QStringLiteral("yesno"), icon, title, text, noIsDefault, {}});
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+    }
+    QString inputBox(const QString &prompt, const QString &title,
+                     const QString &defaultText) override
+    {
+        asked.append({QStringLiteral("input"), Icon::Information, title, prompt, false, {}});
+        asked.last().dialog.fileName = defaultText;
+        return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+    }
+    QString openFile(FileDialogSettings &settings) override { return file("open", settings); }
+    QString saveFile(FileDialogSettings &settings) override { return file("save", settings); }
+
+private:
+    QString file(const char *kind, FileDialogSettings &settings)
+    {
+        asked.append({QString::fromLatin1(kind), Icon::Information, settings.title, {}, false,
+                      settings});
+        const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+        if (!answer.isEmpty())
+            settings.fileName = answer;
+        return answer;
+    }
+};
+
+} // namespace ondaviva::test

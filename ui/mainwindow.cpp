@@ -1,0 +1,486 @@
+#include "mainwindow.h"
+
+#include "antennafile.h"
+#include "canvas.h"
+#include "canvaswidget.h"
+#include "exposure.h"
+#include "installpaths.h"
+#include "numbers.h"
+#include "palette.h"
+#include "qtprompts.h"
+#include "snapshots.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace ondaviva {
+
+namespace {
+
+// The client area below the menu bar: button-face background and the etched lines across
+// the top, above and below the toolbar strip.
+class ClientArea : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor grey(128, 128, 128);
+        for (int top : {0, 39}) {
+            p.setPen(grey);
+            p.drawLine(0, top, 791, top);
+            p.setPen(Qt::white);
+            p.drawLine(0, top + 1, 789, top + 1);
+            p.drawLine(0, top + 2, 789, top + 2);
+        }
+    }
+};
+
+QColor systemColor(QPalette::ColorRole role)
+{
+    return QGuiApplication::palette().color(role);
+}
+
+// Colours the background of a control with the menu colour and its text with the window
+// text colour.
+void useMenuColour(QWidget *w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, systemColor(QPalette::Window));
+    pal.setColor(QPalette::Base, systemColor(QPalette::Window));
+    pal.setColor(QPalette::WindowText, systemColor(QPalette::WindowText));
+    pal.setColor(QPalette::Text, systemColor(QPalette::WindowText));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+enum Look : unsigned {
+    Plain = 0,
+    Right = 1,
+    Centred = 2,
+    Border = 4,
+    MenuColour = 8,
+    Hidden = 16,
+    Wrapped = 32,
+};
+
+struct Place
+{
+    const char *name;
+    int x, y, w, h;
+    const char *text;
+    unsigned look;
+};
+
+// The side panel's labels, top to bottom.
+constexpr Place labelPlaces[] = {
+    {"Label4", 55, 48, 25, 17, "x", Centred},
+    {"Label11", 111, 44, 25, 17, "y", Centred},
+    {"Label16", 6, 60, 33, 17, "pixel", Plain},
+    {"Label12", 43, 60, 49, 17, "", Right | Border},
+    {"Label13", 99, 60, 49, 17, "", Right | Border},
+    {"Label17", 5, 82, 93, 17, "dist. dal rifer. (pixel)", Plain},
+    {"Label14", 99, 81, 49, 17, "", Right | Border},
+    {"Label10", 5, 100, 105, 25, "Distanza di calibrazione in metri", Wrapped},
+    {"Label7", 5, 129, 49, 17, "Antenna", Plain},
+    {"Label8", 51, 129, 97, 17, "", MenuColour},
+    {"Label22", 4, 151, 145, 17, "", MenuColour},
+    {"Label6", 5, 175, 81, 17, "Guadagno (dBi)", Plain},
+    {"Label9", 4, 199, 105, 17, "Potenza al conn.(W)", Plain},
+    {"Label5_0", 54, 228, 17, 17, "N", Centred | Hidden},
+    {"Label5_2", 26, 256, 17, 17, "W", Centred | Hidden},
+    {"Label5_3", 80, 257, 17, 17, "E", Centred | Hidden},
+    {"Label5_1", 53, 283, 17, 17, "S", Centred | Hidden},
+    {"Label24", 13, 256, 24, 18, "Tilt", Hidden},
+    {"Label15", 19, 349, 113, 17, "massima distanza lobo", Plain},
+    {"Label18", 3, 369, 33, 17, "20V/m", Plain},
+    {"Label19", 83, 369, 33, 17, "6 V/m", Plain},
+    {"Label20", 3, 401, 33, 17, "4 V/m", Plain},
+    {"Label21", 83, 401, 33, 17, "3 V/m", Plain},
+    {"Label23", 4, 431, 56, 18, "Help", Plain},
+};
+
+// The single-line text boxes.
+constexpr Place boxPlaces[] = {
+    {"Text4", 107, 104, 41, 19, "0", Right},
+    {"Text1", 115, 173, 33, 19, "0", Right | MenuColour},
+    {"Text3", 115, 197, 33, 19, "0", Right},
+    {"Text2", 109, 255, 25, 19, "0", Right | Hidden},
+    {"Text10", 109, 255, 25, 19, "0", Right | Hidden},
+    {"Text5", 43, 369, 33, 19, "0", Right | MenuColour},
+    {"Text6", 115, 369, 33, 19, "0", Right | MenuColour},
+    {"Text7", 43, 401, 33, 19, "0", Right | MenuColour},
+    {"Text8", 115, 401, 33, 19, "0", Right | MenuColour},
+};
+
+Qt::Alignment alignmentOf(unsigned look)
+{
+    if (look & Right)
+        return Qt::AlignRight | Qt::AlignVCenter;
+    if (look & Centred)
+        return Qt::AlignHCenter | Qt::AlignTop;
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+QIcon windowIcon()
+{
+    // An antenna mast sending waves.
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 2));
+    p.drawLine(16, 14, 10, 30);
+    p.drawLine(16, 14, 22, 30);
+    p.drawLine(12, 24, 20, 24);
+    p.setPen(QPen(QColor(255, 0, 0), 2));
+    for (int r : {5, 10, 15})
+        p.drawArc(QRectF(16 - r, 12 - r, 2 * r, 2 * r), 30 * 16, 120 * 16);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
+    : QMainWindow(parent), m_prompts(std::move(prompts)), m_ws(std::make_unique<Worksheet>())
+{
+    if (!m_prompts)
+        m_prompts = std::make_unique<QtPrompts>(this);
+    setObjectName(QStringLiteral("ondaviva"));
+    setWindowTitle(QStringLiteral("Ondaviva"));
+    setWindowIcon(windowIcon());
+
+    m_commonDialog1.title = QStringLiteral("Apri File Antenna");
+    m_commonDialog1.filters = {{QStringLiteral("*.ant"), QStringLiteral("*.ant")},
+                               {QStringLiteral("Tutti i file (*.*)"), QStringLiteral("*.*")}};
+    m_commonDialog1.folder = hostPath(QString::fromLatin1(paths::antennaFolder));
+
+    auto *client = new ClientArea(this);
+    client->setObjectName(QStringLiteral("client"));
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, systemColor(QPalette::Button));
+    client->setPalette(pal);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    buildPanel(client);
+    buildMenus();
+    resize(792, 535);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildPanel(QWidget *client)
+{
+    auto *strip = new QWidget(client);
+    strip->setObjectName(QStringLiteral("v"));
+    strip->setGeometry(0, 2, 466, 37);
+    useMenuColour(strip);
+
+    for (const Place &p : labelPlaces) {
+        auto *label = new QLabel(QString::fromUtf8(p.text), client);
+        label->setObjectName(QString::fromLatin1(p.name));
+        label->setGeometry(p.x, p.y, p.w, p.h);
+        label->setAlignment(alignmentOf(p.look));
+        label->setWordWrap(p.look & Wrapped);
+        if (p.look & Border)
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (p.look & MenuColour)
+            useMenuColour(label);
+        label->setVisible(!(p.look & Hidden));
+    }
+    auto *label11 = client->findChild<QLabel *>(QStringLiteral("Label11"));
+    QFont bigger = label11->font();
+    bigger.setPointSizeF(9.75);
+    label11->setFont(bigger);
+
+    m_label8 = client->findChild<QLabel *>(QStringLiteral("Label8"));
+    m_label22 = client->findChild<QLabel *>(QStringLiteral("Label22"));
+    m_label24 = client->findChild<QLabel *>(QStringLiteral("Label24"));
+    for (int i = 0; i < 4; ++i)
+        m_label5[i] = client->findChild<QLabel *>(QStringLiteral("Label5_%1").arg(i));
+
+    // The spin arrows lie under the angle and tilt boxes, so they are made first.
+    m_vscroll1 = new QScrollBar(Qt::Vertical, client);
+    m_vscroll1->setObjectName(QStringLiteral("VScroll1"));
+    m_vscroll1->setGeometry(109, 239, 25, 49);
+    m_vscroll1->setRange(0, 32767);
+    m_vscroll1->setValue(10);
+    m_vscroll1->hide();
+
+    for (const Place &p : boxPlaces) {
+        auto *box = new QLineEdit(QString::fromUtf8(p.text), client);
+        box->setObjectName(QString::fromLatin1(p.name));
+        box->setGeometry(p.x, p.y, p.w, p.h);
+        box->setAlignment(alignmentOf(p.look));
+        if (p.look & MenuColour)
+            useMenuColour(box);
+        box->setVisible(!(p.look & Hidden));
+    }
+    auto box = [client](const char *name) {
+        return client->findChild<QLineEdit *>(QString::fromLatin1(name));
+    };
+    m_text1 = box("Text1");
+    m_text2 = box("Text2");
+    m_text3 = box("Text3");
+    m_text4 = box("Text4");
+    m_text10 = box("Text10");
+    m_levelBoxes[0] = box("Text8");
+    m_levelBoxes[1] = box("Text7");
+    m_levelBoxes[2] = box("Text6");
+    m_levelBoxes[3] = box("Text5");
+    m_text2->setMaxLength(3);
+
+    m_text9 = new QPlainTextEdit(texts::help0, client);
+    m_text9->setObjectName(QStringLiteral("Text9"));
+    m_text9->setGeometry(1, 448, 149, 80);
+    m_text9->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+    m_dialCanvas = new Canvas(QSize(45, 45), systemColor(QPalette::Mid), false, this);
+    m_picture2 = new CanvasWidget(m_dialCanvas, 0, client);
+    m_picture2->setObjectName(QStringLiteral("Picture2"));
+    m_picture2->setGeometry(40, 240, 45, 45);
+    m_picture2->setCursor(Qt::ArrowCursor);
+    m_picture2->hide();
+
+    m_planCanvas = new Canvas(QSize(640, 480), systemColor(QPalette::Base), true, this);
+    m_picture1 = new CanvasWidget(m_planCanvas, 2, client);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setGeometry(152, 44, 644, 484);
+    m_picture1->setCursor(Qt::CrossCursor);
+
+    connect(m_picture1, &CanvasWidget::mousePressed, this, &MainWindow::picture1MouseDown);
+    connect(m_text3, &QLineEdit::textChanged, this, [this] { m_text9->setPlainText(texts::help5); });
+    connect(m_text2, &QLineEdit::textChanged, this, &MainWindow::text2Change);
+    connect(m_vscroll1, &QScrollBar::valueChanged, this, &MainWindow::vscroll1Change);
+}
+
+void MainWindow::buildMenus()
+{
+    struct Item
+    {
+        const char *name;
+        const char *caption;
+        QKeySequence shortcut;
+        void (MainWindow::*command)();
+    };
+    struct Menu
+    {
+        const char *name;
+        const char *caption;
+        std::initializer_list<Item> items;
+    };
+    const Menu menus[] = {
+        {"mfile",
+         "File",
+         {{"maprimappa", "Apri planimetria o sezione", {}, nullptr},
+          {"mapriantenna", "Apri antenna", {}, &MainWindow::mapriantennaClick},
+          {"msalva", "Salva", {}, nullptr},
+          {"mstampa", "Stampa", {}, nullptr},
+          {"mexit", "Exit", {}, &MainWindow::mexitClick}}},
+        {"msettings",
+         "Modifica",
+         {{"mannulla", "Annulla", QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::mannullaClick},
+          {"mincolla", "Incolla immagine", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr},
+          {"mcanccal", "Cancella calibrazione", {}, nullptr},
+          {"mcancrif", "Cancella riferimento", {}, nullptr}}},
+        {"minser",
+         "Inserisci",
+         {{"mbuss", "Punti Cardinali", {}, nullptr},
+          {"mraggio", "Circonferenza", {}, nullptr},
+          {"mscala", "Scala", {}, nullptr},
+          {"mlegenda", "Legenda", {}, nullptr}}},
+        {"melp",
+         "Help",
+         {{"mabaut", "About", {}, nullptr},
+          {"minfoant", "Informazioni antenna", {}, nullptr},
+          {"minfo", "Informazioni generali", {}, &MainWindow::minfoClick},
+          {"mlicenza", "Licenza", {}, nullptr}}},
+    };
+    for (const Menu &m : menus) {
+        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
+        menu->setObjectName(QString::fromLatin1(m.name));
+        for (const Item &item : m.items) {
+            QAction *action = menu->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(QString::fromLatin1(item.name));
+            action->setShortcut(item.shortcut);
+            if (item.command)
+                connect(action, &QAction::triggered, this, item.command);
+        }
+    }
+}
+
+void MainWindow::startUp()
+{
+    m_ws->piValue = singlePi();
+    m_text2->setText(QStringLiteral("90"));
+    m_vscroll1->setValue(90);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    showMaximized();
+    vscroll1Change();
+    m_ws->metresPerPixel = 1.0f;
+    m_text9->setPlainText(texts::help1);
+    writeStartupSnapshot(*m_planCanvas);
+}
+
+void MainWindow::takeSnapshot()
+{
+    salvapic(*m_planCanvas);
+}
+
+void MainWindow::mapriantennaClick()
+{
+    const QString path = m_prompts->openFile(m_commonDialog1);
+    if (path.isEmpty())
+        return;
+    const AntennaReadResult read = readAntennaFile(path);
+    if (!read.antenna) {
+        m_prompts->message(Prompts::Icon::Critical, texts::attention, read.error);
+        vscroll1Change();
+        return;
+    }
+    storeAntenna(*m_ws, *read.antenna, path);
+    m_label8->setText(m_ws->antennaName);
+    m_text1->setText(plainNumber(m_ws->gainDbi));
+    setPanelForLobeKind();
+    vscroll1Change();
+    m_text9->setPlainText(texts::help3);
+}
+
+void MainWindow::setPanelForLobeKind()
+{
+    const bool vertical = m_ws->lobeKind == QLatin1String("1");
+    const bool horizontal = m_ws->lobeKind == QLatin1String("2");
+    if (!vertical && !horizontal)
+        return;
+    m_label22->setText(vertical ? texts::verticalLobe : texts::horizontalLobe);
+    m_label24->setVisible(vertical);
+    m_picture2->show();
+    for (QLabel *letter : m_label5)
+        letter->setVisible(horizontal);
+    m_text2->setVisible(horizontal);
+    m_text10->setVisible(vertical);
+    m_vscroll1->show();
+}
+
+void MainWindow::mannullaClick()
+{
+    undoSnapshot(*m_planCanvas);
+}
+
+void MainWindow::mexitClick()
+{
+    if (m_prompts->askYesNo(Prompts::Icon::Critical, texts::exitTitle, texts::exitQuestion, true))
+        emit exitRequested();
+}
+
+void MainWindow::minfoClick()
+{
+    m_prompts->message(Prompts::Icon::Information, texts::infoTitle,
+                       texts::infoText + texts::website + QLatin1Char('.'));
+}
+
+void MainWindow::picture1MouseDown(int button, int, float x, float y)
+{
+    m_planCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
+    m_planCanvas->setPoint(QPointF(x, y));
+    if (button == 1)
+        drawLobes();
+}
+
+void MainWindow::drawLobes()
+{
+    if (m_ws->antennaName.isEmpty())
+        return;
+    const LobePlotResult result = computeLobePlot(*m_ws, m_text3->text(), m_text2->text(),
+                                                  m_planCanvas->currentPosition());
+    if (!result.plot) {
+        m_prompts->message(Prompts::Icon::Critical, texts::attention, result.error);
+        return;
+    }
+    const LobePlot &plot = *result.plot;
+    applyLobePlot(*m_ws, plot);
+    m_planCanvas->setDrawStyle(Canvas::DrawStyle::Solid);
+    for (std::size_t level = 0; level < plot.levels.size(); ++level) {
+        m_levelBoxes[level]->setText(plot.levels[level].shownText);
+        const QColor colour = paletteColor(fieldLevels[level].colour);
+        for (const QPointF &dot : plot.levels[level].dots)
+            m_planCanvas->setPoint(dot, colour);
+    }
+    takeSnapshot();
+}
+
+void MainWindow::vscroll1Change()
+{
+    m_vscroll1->setRange(-1, 360);
+    m_vscroll1->setSingleStep(1);
+    if (m_vscroll1->value() == 360) {
+        m_vscroll1->setValue(0);
+        m_text2->setText(QStringLiteral("0"));
+    }
+    if (m_vscroll1->value() == -1) {
+        m_vscroll1->setValue(359);
+        m_text2->setText(QStringLiteral("359"));
+    }
+    m_text2->setText(QString::number(m_vscroll1->value()));
+    const int direction = static_cast<int>(userNumber(m_text2->text()).value_or(0.0));
+    m_text10->setText(QString::number(direction < 180 ? direction - 90 : 270 - direction));
+    drawDial(direction);
+}
+
+void MainWindow::text2Change()
+{
+    const std::optional<double> typed = userNumber(m_text2->text());
+    const std::optional<std::int16_t> value = typed ? toInt16(*typed) : std::nullopt;
+    if (!value || *value < -1 || *value > 360) {
+        m_text2->setText(QStringLiteral("0"));
+        return;
+    }
+    m_vscroll1->setValue(*value);
+    vscroll1Change();
+}
+
+void MainWindow::drawDial(int direction)
+{
+    Canvas &dial = *m_dialCanvas;
+    dial.setDrawStyle(Canvas::DrawStyle::Solid);
+    dial.refresh();
+    const QPointF centre(22, 22);
+    if (m_ws->lobeKind == QLatin1String("2")) {
+        dial.circle(centre, 14, paletteColor(PaletteIndex::Black));
+        dial.circle(centre, 12, paletteColor(PaletteIndex::Black));
+        dial.circle(centre, 3, paletteColor(PaletteIndex::Blue));
+    } else if (m_ws->lobeKind == QLatin1String("1")) {
+        dial.line(centre, QPointF(18, 44));
+        dial.line(QPointF(26, 44));
+        dial.line(centre);
+    }
+    const double pi = m_ws->piValue;
+    auto s = [pi](double deg) { return 22.0 * std::sin(deg * pi / 180.0); };
+    auto c = [pi](double deg) { return 22.0 * std::cos(deg * pi / 180.0); };
+    const double a = direction;
+    const QColor blue = paletteColor(PaletteIndex::Blue);
+    dial.line(centre, QPointF(22 + s(a) / 1.2, 22 - c(a) / 1.2), blue);
+    const double k = toInt16(c(a - 10)).value_or(0);
+    const QPointF p1(22 + s(a + 10) / 1.2, 22 - c(a + 10) / 1.2);
+    dial.line(p1, QPointF(22 + s(a - 10) / 1.2, 22 - k / 1.2), blue);
+    dial.line(QPointF(22 + s(a), 22 - c(a)), blue);
+    dial.line(p1, blue);
+}
+
+} // namespace ondaviva

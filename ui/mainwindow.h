@@ -1,0 +1,87 @@
+#pragma once
+
+#include "prompts.h"
+#include "worksheet.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollBar;
+class QAction;
+
+namespace ondaviva {
+
+class Canvas;
+class CanvasWidget;
+
+// The main window: side panel, menus, help box and the plan canvas. It owns the one
+// Worksheet and wires each user event to its routine.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Without prompts the window shows the standard dialogs.
+    explicit MainWindow(std::unique_ptr<Prompts> prompts = nullptr, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The load routine: initialises the state and the canvas, shows the window maximised,
+    // writes the first help text and takes the first snapshot.
+    void startUp();
+
+    Worksheet &worksheet() { return *m_ws; }
+    Canvas &planCanvas() { return *m_planCanvas; }
+    Canvas &dialCanvas() { return *m_dialCanvas; }
+
+    // Commands, as the menus and the toolbar start them.
+    void mapriantennaClick();
+    void mannullaClick();
+    void mexitClick();
+    void minfoClick();
+
+    // The canvas events.
+    void picture1MouseDown(int button, int shift, float x, float y);
+    void drawLobes();
+
+    // The direction control: the change handlers of the spin arrows and the angle box.
+    void vscroll1Change();
+    void text2Change();
+
+signals:
+    // The user confirmed Exit: the program ends.
+    void exitRequested();
+
+private:
+    void buildPanel(QWidget *client);
+    void buildMenus();
+    void setPanelForLobeKind();
+    void drawDial(int direction);
+    void takeSnapshot();
+
+    std::unique_ptr<Prompts> m_prompts;
+    std::unique_ptr<Worksheet> m_ws;
+    Canvas *m_planCanvas = nullptr;
+    Canvas *m_dialCanvas = nullptr;
+
+    FileDialogSettings m_commonDialog1; // antenna file
+
+    CanvasWidget *m_picture1 = nullptr;
+    CanvasWidget *m_picture2 = nullptr;
+    QLabel *m_label8 = nullptr;
+    QLabel *m_label22 = nullptr;
+    QLabel *m_label24 = nullptr;
+    QLabel *m_label5[4] = {};
+    QLineEdit *m_text1 = nullptr;
+    QLineEdit *m_text2 = nullptr;
+    QLineEdit *m_text3 = nullptr;
+    QLineEdit *m_text4 = nullptr;
+    QLineEdit *m_text10 = nullptr;
+    QLineEdit *m_levelBoxes[4] = {}; // Text8, Text7, Text6, Text5: the levels in drawing order
+    QPlainTextEdit *m_text9 = nullptr;
+    QScrollBar *m_vscroll1 = nullptr;
+};
+
+} // namespace ondaviva

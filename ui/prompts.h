@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace ondaviva {
+
+// A file filter choice: the description the user reads and the patterns it stands for,
+// separated by ';' ("*.bmp;*.gif").
+struct FileFilter
+{
+    QString description;
+    QString patterns;
+};
+
+// The settings of one open or save dialog. The window keeps one per dialog for its whole
+// life, so the name a dialog returned last is offered again at its next showing.
+struct FileDialogSettings
+{
+    QString title;
+    QList<FileFilter> filters;
+    QString folder;   // where the dialog starts
+    QString fileName; // the name offered, and the one chosen last
+    QString defaultSuffix;
+};
+
+// Message boxes, input boxes and file dialogs. The program shows real dialogs; tests use a
+// scripted stand-in that records what was asked and answers as told.
+class Prompts
+{
+public:
+    enum class Icon { Critical, Information };
+
+    virtual ~Prompts() = default;
+
+    // A message with an OK button.
+    virtual void message(Icon icon, const QString &title, const QString &text) = 0;
+    // Yes and No buttons; true for Yes. noIsDefault makes No the default button.
+    virtual bool askYesNo(Icon icon, const QString &title, const QString &text,
+                          bool noIsDefault) = 0;
+    // The text typed, or the empty text on Cancel.
+    virtual QString inputBox(const QString &prompt, const QString &title,
+                             const QString &defaultText) = 0;
+    // The chosen file name, or the empty text on Cancel. A chosen name is kept in the
+    // settings.
+    virtual QString openFile(FileDialogSettings &settings) = 0;
+    virtual QString saveFile(FileDialogSettings &settings) = 0;
+};
+
+} // namespace ondaviva

@@ -1,0 +1,83 @@
+#include "qtprompts.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace ondaviva {
+
+namespace {
+
+QMessageBox::Icon toQt(Prompts::Icon icon)
+{
+    return icon == Prompts::Icon::Critical ? QMessageBox::Critical : QMessageBox::Information;
+}
+
+QString nameFilters(const QList<FileFilter> &filters)
+{
+    QStringList parts;
+    for (const FileFilter &f : filters) {
+        QStringList patterns = f.patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" means every file, also one without an extension.
+        patterns.replaceInStrings(QStringLiteral("*.*"), QStringLiteral("*"));
+        // Qt takes the patterns from the trailing parentheses; the dialog hides them, so the
+        // user reads the description word for word.
+        parts << QStringLiteral("%1 (%2)").arg(f.description, patterns.join(QLatin1Char(' ')));
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+QString runFileDialog(QWidget *parent, FileDialogSettings &settings, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, settings.title, settings.folder, nameFilters(settings.filters));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (!settings.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(settings.defaultSuffix);
+    if (!settings.fileName.isEmpty())
+        dialog.selectFile(settings.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    settings.fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return settings.fileName;
+}
+
+} // namespace
+
+void QtPrompts::message(Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool QtPrompts::askYesNo(Icon icon, const QString &title, const QString &text, bool noIsDefault)
+{
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(noIsDefault ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtPrompts::inputBox(const QString &prompt, const QString &title,
+                            const QString &defaultText)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString QtPrompts::openFile(FileDialogSettings &settings)
+{
+    return runFileDialog(m_parent, settings, QFileDialog::AcceptOpen);
+}
+
+QString QtPrompts::saveFile(FileDialogSettings &settings)
+{
+    return runFileDialog(m_parent, settings, QFileDialog::AcceptSave);
+}
+
+} // namespace ondaviva

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "prompts.h"
+
+class QWidget;
+
+namespace ondaviva {
+
+// Prompts shown with the standard Qt dialogs, parented to a window.
+class QtPrompts : public Prompts
+{
+public:
+    explicit QtPrompts(QWidget *parent) : m_parent(parent) {}
+
+    void message(Icon icon, const QString &title, const QString &text) override;
+    bool askYesNo(Icon icon, const QString &title, const QString &text, bool noIsDefault) override;
+    QString inputBox(const QString &prompt, const QString &title,
+                     const QString &defaultText) override;
+    QString openFile(FileDialogSettings &settings) override;
+    QString saveFile(FileDialogSettings &settings) override;
+
+private:
+    QWidget *m_parent;
+};
+
+} // namespace ondaviva

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace ondaviva {
+
+class Canvas;
+
+// One-step undo of the plan canvas, kept on disk in two BMP files of the temp folder: the
+// snapshot file (the canvas as of the last snapshot) and the undo file (the snapshot before
+// it). Every file is replaced atomically, so a crash never leaves a torn image behind.
+
+// Takes the undo snapshot: the snapshot file becomes the undo file, byte for byte, and the
+// canvas image is written as the new snapshot file. False with a reason when either step
+// fails; a failed copy writes nothing.
+bool salvapic(const Canvas &canvas, QString *error = nullptr);
+
+// Puts the undo file back on the canvas as its background and makes it the snapshot file
+// too. When the undo file is missing or is not a picture, nothing changes and false is
+// returned.
+bool undoSnapshot(Canvas &canvas, QString *error = nullptr);
+
+// Writes the canvas as the snapshot file, leaving the undo file alone; the last step of
+// start-up.
+bool writeStartupSnapshot(const Canvas &canvas, QString *error = nullptr);
+
+} // namespace ondaviva
