@@ -42,6 +42,8 @@ struct Worksheet
     PatternArray patternAngle{};
     PatternArray patternX{};
     PatternArray patternY{};
+
+    friend bool operator==(const Worksheet &, const Worksheet &) = default;
 };
 
 // pi as every angle computation of the program uses it: 4 * atan(1) held as a single.

@@ -1,0 +1,456 @@
+#include "antennafile.h"
+
+#include "numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace ondaviva {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// Reads list-format fields one after the other, counting lines from 1.
+class ListReader
+{
+public:
+    enum class Status { Ok, End, OpenQuote };
+
+    struct Field
+    {
+        Status status = Status::Ok;
+        QString text;
+        int line = 1;
+    };
+
+    explicit ListReader(const QString &text) : m_text(text) {}
+
+    // True when only blanks and line ends are left.
+    bool atEnd()
+    {
+        skipBlanksAndLineEnds();
+        return m_pos >= m_text.size();
+    }
+
+    Field next()
+    {
+        skipBlanksAndLineEnds();
+        Field field;
+        field.line = m_line;
+        const qsizetype size = m_text.size();
+        if (m_pos >= size) {
+            field.status = Status::End;
+            return field;
+        }
+        if (m_text[m_pos] == QLatin1Char('"')) {
+            qsizetype close = m_pos + 1;
+            while (close < size && m_text[close] != QLatin1Char('"') && !isLineEnd(m_text[close])) {
+                ++close;
+            }
+            if (close >= size || m_text[close] != QLatin1Char('"')) {
+                field.status = Status::OpenQuote;
+                return field;
+            }
+            field.text = m_text.mid(m_pos + 1, close - m_pos - 1);
+            m_pos = close + 1;
+            while (m_pos < size && m_text[m_pos] != QLatin1Char(',') && !isLineEnd(m_text[m_pos])) {
+                ++m_pos;
+            }
+        } else {
+            const qsizetype start = m_pos;
+            while (m_pos < size && m_text[m_pos] != QLatin1Char(',') && !isLineEnd(m_text[m_pos])) {
+                ++m_pos;
+            }
+            field.text = trimBlanks(QStringView(m_text).mid(start, m_pos - start));
+        }
+        if (m_pos < size) {
+            if (m_text[m_pos] == QLatin1Char(',')) {
+                ++m_pos;
+            } else {
+                skipLineEnd();
+            }
+        }
+        return field;
+    }
+
+private:
+    static QString trimBlanks(QStringView text)
+    {
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && isBlank(text[begin])) {
+            ++begin;
+        }
+        while (end > begin && isBlank(text[end - 1])) {
+            --end;
+        }
+        return text.mid(begin, end - begin).toString();
+    }
+
+    void skipLineEnd()
+    {
+        if (m_text[m_pos] == QLatin1Char('\r') && m_pos + 1 < m_text.size() &&
+            m_text[m_pos + 1] == QLatin1Char('\n')) {
+            m_pos += 2;
+        } else {
+            ++m_pos;
+        }
+        ++m_line;
+    }
+
+    void skipBlanksAndLineEnds()
+    {
+        while (m_pos < m_text.size()) {
+            if (isBlank(m_text[m_pos])) {
+                ++m_pos;
+            } else if (isLineEnd(m_text[m_pos])) {
+                skipLineEnd();
+            } else {
+                break;
+            }
+        }
+    }
+
+    const QString &m_text;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+};
+
+enum class NumberStatus { Ok, NotNumber, OutOfRange };
+
+// A decimal number with "." as the mark, the whole field and nothing else: no "inf" or "nan".
+NumberStatus parseFileNumber(const QString &text, double &value)
+{
+    std::string ascii;
+    ascii.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        if (c.unicode() > 127) {
+            return NumberStatus::NotNumber;
+        }
+        ascii += static_cast<char>(c.unicode());
+    }
+    const char *begin = ascii.data();
+    const char *end = begin + ascii.size();
+    const char *digits = begin;
+    if (digits < end && *digits == '+') {
+        begin = ++digits; // from_chars takes no plus sign
+    } else if (digits < end && *digits == '-') {
+        ++digits;
+    }
+    if (digits >= end || !((*digits >= '0' && *digits <= '9') || *digits == '.')) {
+        return NumberStatus::NotNumber;
+    }
+    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        return NumberStatus::OutOfRange;
+    }
+    if (result.ec != std::errc() || result.ptr != end) {
+        return NumberStatus::NotNumber;
+    }
+    return NumberStatus::Ok;
+}
+
+QString decodeText(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        text = QString::fromLatin1(bytes);
+    }
+    return text;
+}
+
+QString invalidFile(const QString &path, int line, const QString &what)
+{
+    const QString head = path.isEmpty()
+                             ? QStringLiteral("Il testo non è un file antenna valido")
+                             : QStringLiteral("Il file \"%1\" non è un file antenna valido")
+                                   .arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("%1: riga %2, %3.").arg(head, QString::number(line), what);
+}
+
+QString fieldName(int field)
+{
+    switch (field) {
+    case 1:
+        return QStringLiteral("il nome");
+    case 2:
+        return QStringLiteral("il guadagno");
+    case 3:
+        return QStringLiteral("il tipo di lobo");
+    default:
+        return QStringLiteral("il campo %1").arg(field);
+    }
+}
+
+QString coordinateName(char axis, std::size_t point)
+{
+    return QStringLiteral("la coordinata %1 del punto %2")
+        .arg(QLatin1Char(axis))
+        .arg(static_cast<qulonglong>(point));
+}
+
+class AntennaParser
+{
+public:
+    AntennaParser(const QString &text, const QString &path) : m_reader(text), m_path(path) {}
+
+    AntennaReadResult run()
+    {
+        AntennaFile antenna;
+        if (!readText(fieldName(1), antenna.name) || !readSingle(fieldName(2), antenna.gainDbi) ||
+            !readText(fieldName(3), antenna.lobeKind)) {
+            return failure();
+        }
+        for (int field = 4; field <= 13; ++field) {
+            std::int32_t unused = 0;
+            if (!readInt32(fieldName(field), unused)) {
+                return failure();
+            }
+        }
+        float unusedSingle = 0.0f;
+        if (!readSingle(fieldName(14), unusedSingle)) {
+            return failure();
+        }
+
+        QString originYText;
+        int originYLine = 0;
+        while (!m_reader.atEnd()) {
+            const std::size_t point = antenna.x.size() + 1;
+            if (point > static_cast<std::size_t>(maxPatternPoints)) {
+                m_error = invalidFile(m_path, m_reader.next().line,
+                                      QStringLiteral("più di %1 punti").arg(maxPatternPoints));
+                return failure();
+            }
+            float x = 0.0f;
+            float y = 0.0f;
+            if (!readSingle(coordinateName('x', point), x) ||
+                !readSingle(coordinateName('y', point), y)) {
+                return failure();
+            }
+            if (point == 1) {
+                originYText = m_lastText;
+                originYLine = m_lastLine;
+            }
+            antenna.x.push_back(x);
+            antenna.y.push_back(y);
+        }
+
+        // The origin's y becomes a 16-bit integer when stored: check it now, so that storing
+        // cannot fail halfway.
+        if (!antenna.y.empty() && !toInt16(antenna.y.front())) {
+            m_error =
+                invalidFile(m_path, originYLine,
+                            coordinateName('y', 1) +
+                                QStringLiteral(" è fuori intervallo (\"%1\")").arg(originYText));
+            return failure();
+        }
+
+        AntennaReadResult result;
+        result.antenna = std::move(antenna);
+        return result;
+    }
+
+private:
+    AntennaReadResult failure() const
+    {
+        AntennaReadResult result;
+        result.error = m_error;
+        return result;
+    }
+
+    // Reads the next field into m_lastText; false with m_error set when there is none.
+    bool readField(const QString &name)
+    {
+        const ListReader::Field field = m_reader.next();
+        switch (field.status) {
+        case ListReader::Status::Ok:
+            m_lastText = field.text;
+            m_lastLine = field.line;
+            return true;
+        case ListReader::Status::End:
+            m_error = invalidFile(m_path, m_lastLine, QStringLiteral("manca ") + name);
+            return false;
+        case ListReader::Status::OpenQuote:
+            m_error = invalidFile(m_path, field.line,
+                                  name + QStringLiteral(" ha le virgolette non chiuse"));
+            return false;
+        }
+        return false;
+    }
+
+    bool readText(const QString &name, QString &value)
+    {
+        if (!readField(name)) {
+            return false;
+        }
+        value = m_lastText;
+        return true;
+    }
+
+    bool readNumber(const QString &name, double &value)
+    {
+        if (!readField(name)) {
+            return false;
+        }
+        if (m_lastText.isEmpty()) {
+            m_error = invalidFile(m_path, m_lastLine, QStringLiteral("manca ") + name);
+            return false;
+        }
+        switch (parseFileNumber(m_lastText, value)) {
+        case NumberStatus::Ok:
+            return true;
+        case NumberStatus::NotNumber:
+            m_error =
+                invalidFile(m_path, m_lastLine,
+                            name + QStringLiteral(" non è un numero (\"%1\")").arg(m_lastText));
+            return false;
+        case NumberStatus::OutOfRange:
+            break;
+        }
+        failOutOfRange(name);
+        return false;
+    }
+
+    void failOutOfRange(const QString &name)
+    {
+        m_error =
+            invalidFile(m_path, m_lastLine,
+                        name + QStringLiteral(" è fuori intervallo (\"%1\")").arg(m_lastText));
+    }
+
+    bool readSingle(const QString &name, float &value)
+    {
+        double number = 0.0;
+        if (!readNumber(name, number)) {
+            return false;
+        }
+        if (std::abs(number) > std::numeric_limits<float>::max()) {
+            failOutOfRange(name);
+            return false;
+        }
+        value = static_cast<float>(number);
+        return true;
+    }
+
+    bool readInt32(const QString &name, std::int32_t &value)
+    {
+        double number = 0.0;
+        if (!readNumber(name, number)) {
+            return false;
+        }
+        const double whole = std::nearbyint(number); // default rounding: half to even
+        if (whole < std::numeric_limits<std::int32_t>::min() ||
+            whole > std::numeric_limits<std::int32_t>::max()) {
+            failOutOfRange(name);
+            return false;
+        }
+        value = static_cast<std::int32_t>(whole);
+        return true;
+    }
+
+    ListReader m_reader;
+    const QString &m_path;
+    QString m_error;
+    QString m_lastText;
+    int m_lastLine = 1;
+};
+
+} // namespace
+
+AntennaReadResult parseAntennaText(const QByteArray &bytes, const QString &path)
+{
+    const QString text = decodeText(bytes);
+    return AntennaParser(text, path).run();
+}
+
+AntennaReadResult readAntennaFile(const QString &path)
+{
+    QFile file(path);
+    QByteArray bytes;
+    bool ok = !path.isEmpty() && file.open(QIODevice::ReadOnly);
+    if (ok) {
+        bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok) {
+        AntennaReadResult result;
+        result.error =
+            QStringLiteral("Il file \"%1\" non si può aprire.").arg(QDir::toNativeSeparators(path));
+        return result;
+    }
+    return parseAntennaText(bytes, path);
+}
+
+bool storeAntenna(Worksheet &ws, const AntennaFile &antenna, const QString &path)
+{
+    const std::size_t count = antenna.x.size();
+    if (antenna.y.size() != count || count > static_cast<std::size_t>(maxPatternPoints)) {
+        return false;
+    }
+    // Without a pair the origin is whatever index 0 still holds.
+    const float originX = count > 0 ? antenna.x[0] : ws.patternX[0];
+    const std::optional<std::int16_t> originY = toInt16(count > 0 ? antenna.y[0] : ws.patternY[0]);
+    if (!originY) {
+        return false;
+    }
+
+    ws.antennaPath = path;
+    ws.antennaName = antenna.name;
+    ws.gainDbi = antenna.gainDbi;
+    ws.lobeKind = antenna.lobeKind;
+    ws.pointCount = static_cast<std::int32_t>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ws.patternX[i] = antenna.x[i];
+        ws.patternY[i] = antenna.y[i];
+    }
+    ws.originX = originX;
+    ws.originY = *originY;
+
+    // Polar form about the origin, its y already whole. The radius is negative left of the
+    // origin, and the angle stays within -pi/2 ... pi/2.
+    ws.maxRadius = 0.0f;
+    const double x0 = ws.originX;
+    const double y0 = ws.originY;
+    for (std::size_t i = 1; i < count; ++i) {
+        const double dx = double(ws.patternX[i]) - x0;
+        const double dy = double(ws.patternY[i]) - y0;
+        float radius = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+        if (radius > ws.maxRadius) {
+            ws.maxRadius = radius;
+        }
+        if (dx < 0) {
+            radius = -radius;
+        }
+        ws.patternRadius[i] = radius;
+        if (dx == 0) {
+            // Straight above the origin points up, straight below points down.
+            ws.patternAngle[i] = dy < 0 ? -ws.piValue / 2 : ws.piValue / 2;
+        } else {
+            ws.patternAngle[i] = static_cast<float>(std::atan(dy / dx));
+        }
+    }
+    return true;
+}
+
+} // namespace ondaviva
