@@ -1,0 +1,81 @@
+#pragma once
+
+// The numbers and the geometry of a lobe plot: for a power, a direction and a clicked point,
+// the distances at which the field falls to each level and the dots of the pattern scaled
+// to them. Nothing here draws; the window draws the dots and fills the distance boxes.
+//
+// Computations run in double from the stored singles; what the Worksheet keeps is stored
+// as float or int16 where it is kept.
+
+#include "worksheet.h"
+
+#include <QPointF>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ondaviva {
+
+struct FieldLevel
+{
+    float volts; // V/m
+    int colour;  // palette index
+};
+
+// In the order they are computed and drawn: the innermost outline, 20 V/m, comes last.
+inline constexpr std::array<FieldLevel, 4> fieldLevels{
+    {{3.0f, 10}, {4.0f, 0}, {6.0f, 9}, {20.0f, 12}}};
+
+// Distance in metres at which the field is 1 V/m: sqrt(P * g * 377 / 4 / pi), g = 10^(G/10),
+// computed in double and held as a single.
+float referenceDistance(float powerW, float gainDbi, float piValue);
+
+// The distance for a level as its box shows it: Int(d / E * 10 + 0.5) / 10.
+double shownDistance(float d, float volts);
+
+// -1 for a direction above 180 degrees (the plot is mirrored left to right), else +1.
+std::int16_t mirrorSignFor(double direction);
+
+// Rotation of the plot in radians: (direction * mirrorSign - 90) / 180 * pi.
+float rotationFor(double direction, std::int16_t mirrorSign, float piValue);
+
+struct LobeLevel
+{
+    float levelRadius = 0.0f; // pixels at which the farthest pattern point lands
+    double shownDistance = 0.0;
+    QString shownText;         // the distance box's text, in the user's number format
+    std::vector<QPointF> dots; // pattern points 1 ... pointCount - 1 in canvas pixels
+};
+
+struct LobePlot
+{
+    float powerW = 0.0f;
+    std::int16_t mirrorSign = 1;
+    float rotation = 0.0f;
+    float originX = 0.0f;
+    std::int16_t originY = 0;
+    std::array<LobeLevel, 4> levels; // in the order of fieldLevels
+};
+
+struct LobePlotResult
+{
+    std::optional<LobePlot> plot; // set when the plot can be drawn
+    QString error;                // otherwise, Italian, for a critical "Attenzione" box
+};
+
+// The plot for a left click at `position` (canvas pixels). The power text must be a number of
+// watts not below 0 and the direction text a number, both in the user's number format; a
+// pattern with points but a zero maxRadius, and a position whose y is no 16-bit integer, are
+// refused too. The Worksheet is only read; the caller checks that an antenna is loaded.
+LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
+                               QStringView directionText, QPointF position);
+
+// Keeps what the plot leaves in the Worksheet: powerW, mirrorSign, rotation, the origin and
+// the levelRadius of the last level drawn.
+void applyLobePlot(Worksheet &ws, const LobePlot &plot);
+
+} // namespace ondaviva
