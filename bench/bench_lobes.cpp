@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 
 namespace {

@@ -136,7 +136,7 @@ Qt::Alignment alignmentOf(unsigned look)
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
-QIcon windowIcon()
+QIcon programIcon()
 {
     // An antenna mast sending waves.
     QPixmap pixmap(32, 32);
@@ -162,7 +162,7 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
         m_prompts = std::make_unique<QtPrompts>(this);
     setObjectName(QStringLiteral("ondaviva"));
     setWindowTitle(QStringLiteral("Ondaviva"));
-    setWindowIcon(windowIcon());
+    setWindowIcon(programIcon());
 
     m_commonDialog1.title = QStringLiteral("Apri File Antenna");
     m_commonDialog1.filters = {{QStringLiteral("*.ant"), QStringLiteral("*.ant")},
@@ -264,7 +264,8 @@ void MainWindow::buildPanel(QWidget *client)
     m_picture1->setCursor(Qt::CrossCursor);
 
     connect(m_picture1, &CanvasWidget::mousePressed, this, &MainWindow::picture1MouseDown);
-    connect(m_text3, &QLineEdit::textChanged, this, [this] { m_text9->setPlainText(texts::help5); });
+    connect(m_text3, &QLineEdit::textChanged, this,
+            [this] { m_text9->setPlainText(texts::help5); });
     connect(m_text2, &QLineEdit::textChanged, this, &MainWindow::text2Change);
     connect(m_vscroll1, &QScrollBar::valueChanged, this, &MainWindow::vscroll1Change);
 }
@@ -348,13 +349,13 @@ void MainWindow::mapriantennaClick()
     const QString path = m_prompts->openFile(m_commonDialog1);
     if (path.isEmpty())
         return;
+    // Read into a value first: a bad file leaves the loaded antenna and the panel as they were.
     const AntennaReadResult read = readAntennaFile(path);
-    if (!read.antenna) {
+    if (!read.antenna || !storeAntenna(*m_ws, *read.antenna, path)) {
         m_prompts->message(Prompts::Icon::Critical, texts::attention, read.error);
         vscroll1Change();
         return;
     }
-    storeAntenna(*m_ws, *read.antenna, path);
     m_label8->setText(m_ws->antennaName);
     m_text1->setText(plainNumber(m_ws->gainDbi));
     setPanelForLobeKind();
@@ -407,8 +408,8 @@ void MainWindow::drawLobes()
 {
     if (m_ws->antennaName.isEmpty())
         return;
-    const LobePlotResult result = computeLobePlot(*m_ws, m_text3->text(), m_text2->text(),
-                                                  m_planCanvas->currentPosition());
+    const LobePlotResult result =
+        computeLobePlot(*m_ws, m_text3->text(), m_text2->text(), m_planCanvas->currentPosition());
     if (!result.plot) {
         m_prompts->message(Prompts::Icon::Critical, texts::attention, result.error);
         return;

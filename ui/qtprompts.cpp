@@ -61,8 +61,7 @@ bool QtPrompts::askYesNo(Icon icon, const QString &title, const QString &text, b
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtPrompts::inputBox(const QString &prompt, const QString &title,
-                            const QString &defaultText)
+QString QtPrompts::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;
     const QString text =

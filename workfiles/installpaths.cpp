@@ -45,8 +45,9 @@ bool prepareInstallation(QString *error)
     for (const char *sub : installSubfolders) {
         if (!root.mkpath(QString::fromLatin1(sub))) {
             if (error)
-                *error = QStringLiteral("Impossibile creare la cartella %1")
-                             .arg(QDir::toNativeSeparators(root.filePath(QString::fromLatin1(sub))));
+                *error =
+                    QStringLiteral("Impossibile creare la cartella %1")
+                        .arg(QDir::toNativeSeparators(root.filePath(QString::fromLatin1(sub))));
             return false;
         }
     }

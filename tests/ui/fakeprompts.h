@@ -48,8 +48,8 @@ public:
 private:
     QString file(const char *kind, FileDialogSettings &settings)
     {
-        asked.append({QString::fromLatin1(kind), Icon::Information, settings.title, {}, false,
-                      settings});
+        asked.append(
+            {QString::fromLatin1(kind), Icon::Information, settings.title, {}, false, settings});
         const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
         if (!answer.isEmpty())
             settings.fileName = answer;

@@ -1,6 +1,6 @@
 #include "canvas.h"
-#include "installpaths.h"
 #include "fakeprompts.h"
+#include "installpaths.h"
 #include "mainwindow.h"
 #include "testutils.h"
 
@@ -314,9 +314,9 @@ void TestMainWindow::loadAntennaSetsPanel()
 
 void TestMainWindow::failedLoadChangesNothing()
 {
-    m_prompts->fileAnswers = {writeAntenna(antennaText("Primo", "15", "2"), "good.ant"),
-                              writeAntenna("\"Rotto\",3,1\n1,2,3,4,5,6,7,8,9,10,0\n0,0\n5\n",
-                                           "broken.ant")};
+    m_prompts->fileAnswers = {
+        writeAntenna(antennaText("Primo", "15", "2"), "good.ant"),
+        writeAntenna("\"Rotto\",3,1\n1,2,3,4,5,6,7,8,9,10,0\n0,0\n5\n", "broken.ant")};
     m_window->mapriantennaClick();
     m_prompts->asked.clear();
     const Worksheet before = m_window->worksheet();
@@ -384,10 +384,10 @@ void TestMainWindow::clickDrawsTheFourLobes()
     // Direction 90: the farthest point, on the pattern's +x axis, lands right of the click
     // at each level's radius, in the level's colour.
     const QImage &image = m_window->planCanvas().image();
-    QCOMPARE(image.pixelColor(352, 240), QColor(0, 255, 0));  // 3 V/m, 32.47 px
-    QCOMPARE(image.pixelColor(344, 240), QColor(0, 0, 0));    // 4 V/m, 24.35 px
-    QCOMPARE(image.pixelColor(336, 240), QColor(0, 0, 255));  // 6 V/m, 16.23 px
-    QCOMPARE(image.pixelColor(325, 240), QColor(255, 0, 0));  // 20 V/m, 4.87 px
+    QCOMPARE(image.pixelColor(352, 240), QColor(0, 255, 0)); // 3 V/m, 32.47 px
+    QCOMPARE(image.pixelColor(344, 240), QColor(0, 0, 0));   // 4 V/m, 24.35 px
+    QCOMPARE(image.pixelColor(336, 240), QColor(0, 0, 255)); // 6 V/m, 16.23 px
+    QCOMPARE(image.pixelColor(325, 240), QColor(255, 0, 0)); // 20 V/m, 4.87 px
     // The point 30 units below the origin (angle pi/2, radius 30 of 50) lands below it.
     QCOMPARE(image.pixelColor(320, 240 + qRound(32.46717 * 30 / 50)), QColor(0, 255, 0));
 

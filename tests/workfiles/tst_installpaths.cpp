@@ -33,7 +33,8 @@ void TestInstallPaths::mapsLiterals_data()
     QTest::newRow("undo") << paths::undoFile << "/temp/tmp.BMP";
     QTest::newRow("hand-off written") << paths::handOffFileWritten << "/temp/temp.tmp";
     QTest::newRow("hand-off read") << paths::handOffFileRead << "/temp/temp.tmp";
-    QTest::newRow("upper case") << R"(C:\PROGRAMMI\ONDAVIVA\temp\map.BMP)" << "/temp/map.BMP";
+    QTest::newRow("upper case") << R"(C:\PROGRAMMI\ONDAVIVA\temp\map.BMP)"
+                                << "/temp/map.BMP";
 }
 
 void TestInstallPaths::mapsLiterals()
@@ -52,7 +53,8 @@ void TestInstallPaths::rootFromEnvironmentOrDataFolder()
     }
     // Other paths are not touched, also one that merely starts like the folder.
     QCOMPARE(hostPath("/home/user/plan.bmp"), QString("/home/user/plan.bmp"));
-    QCOMPARE(hostPath(R"(c:\programmi\ondavivax\a.txt)"), QString(R"(c:\programmi\ondavivax\a.txt)"));
+    QCOMPARE(hostPath(R"(c:\programmi\ondavivax\a.txt)"),
+             QString(R"(c:\programmi\ondavivax\a.txt)"));
     qunsetenv("ONDAVIVA_HOME");
     QVERIFY(installRoot().endsWith("/ondaviva"));
     QVERIFY(QDir::isAbsolutePath(installRoot()));
