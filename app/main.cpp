@@ -2,18 +2,12 @@
 #include "mainwindow.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondaviva"));
-    // The panel is laid out for a sans-serif font of about 8 points.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(8);
-    QApplication::setFont(font);
-
     QString error;
     if (!ondaviva::prepareInstallation(&error)) {
         QMessageBox::critical(nullptr, QStringLiteral("Attenzione"), error);

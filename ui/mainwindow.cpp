@@ -163,6 +163,11 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     setObjectName(QStringLiteral("ondaviva"));
     setWindowTitle(QStringLiteral("Ondaviva"));
     setWindowIcon(programIcon());
+    // The panel's controls are sized for a narrow sans-serif font of about 8 points: the
+    // condensed face at 7.5 points lets every caption fit its place.
+    QFont panelFont(QStringLiteral("DejaVu Sans Condensed"));
+    panelFont.setPointSizeF(7.5);
+    setFont(panelFont);
 
     m_commonDialog1.title = QStringLiteral("Apri File Antenna");
     m_commonDialog1.filters = {{QStringLiteral("*.ant"), QStringLiteral("*.ant")},
