@@ -1,8 +1,11 @@
 // The costs a user feels: reading a large antenna file and one left click that plots four
 // lobes of 10000 points and writes the undo snapshot.
 #include "antennafile.h"
+#include "canvas.h"
+#include "exposure.h"
 #include "installpaths.h"
 #include "mainwindow.h"
+#include "snapshots.h"
 
 #include <QApplication>
 #include <QFile>
@@ -79,6 +82,31 @@ void leftClickWithSnapshot(benchmark::State &state)
         window.picture1MouseDown(1, 0, 320, 240);
 }
 BENCHMARK(leftClickWithSnapshot)->Unit(benchmark::kMillisecond);
+
+void undoSnapshotAlone(benchmark::State &state)
+{
+    Installation home;
+    ondaviva::Canvas canvas(QSize(640, 480), Qt::white, true);
+    ondaviva::writeStartupSnapshot(canvas);
+    for (auto _ : state)
+        ondaviva::salvapic(canvas);
+}
+BENCHMARK(undoSnapshotAlone)->Unit(benchmark::kMillisecond);
+
+void lobePlotAlone(benchmark::State &state)
+{
+    Installation home;
+    auto read = ondaviva::readAntennaFile(home.antennaPath);
+    ondaviva::Worksheet ws;
+    ws.piValue = ondaviva::singlePi();
+    ws.metresPerPixel = 1.0f;
+    ondaviva::storeAntenna(ws, *read.antenna, home.antennaPath);
+    for (auto _ : state) {
+        auto plot = ondaviva::computeLobePlot(ws, u"20", u"90", QPointF(320, 240));
+        benchmark::DoNotOptimize(plot.plot->levels[0].dots.data());
+    }
+}
+BENCHMARK(lobePlotAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

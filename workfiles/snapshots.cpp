@@ -3,10 +3,12 @@
 #include "canvas.h"
 #include "installpaths.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace ondaviva {
 
@@ -19,66 +21,77 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+QString snapshotPath()
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    return hostPath(QString::fromLatin1(paths::snapshotFile));
+}
+
+QString undoPath()
+{
+    return hostPath(QString::fromLatin1(paths::undoFile));
+}
+
+std::filesystem::path nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// Writes the canvas as the snapshot file. The image goes to a file beside it first; just
+// before it takes the snapshot file's name, `beforeReplacing` may move the old one away.
+template <typename BeforeReplacing>
+bool writeSnapshotFile(const Canvas &canvas, QString *error, BeforeReplacing beforeReplacing)
+{
+    QSaveFile file(snapshotPath());
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
         return fail(error, file.errorString());
-    return true;
-}
-
-bool readWhole(const QString &path, QByteArray *bytes, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, file.errorString());
-    *bytes = file.readAll();
-    return true;
-}
-
-QByteArray bmpBytes(const Canvas &canvas)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    canvas.image().save(&buffer, "BMP");
-    return bytes;
-}
-
-bool writeSnapshotFile(const Canvas &canvas, QString *error)
-{
-    return writeAtomically(hostPath(QString::fromLatin1(paths::snapshotFile)), bmpBytes(canvas),
-                           error);
+    if (!canvas.image().save(&file, "BMP")) {
+        file.cancelWriting();
+        return fail(error, QStringLiteral("BMP: ") + file.errorString());
+    }
+    if (!beforeReplacing(error)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit() || fail(error, file.errorString());
 }
 
 } // namespace
 
 bool writeStartupSnapshot(const Canvas &canvas, QString *error)
 {
-    return writeSnapshotFile(canvas, error);
+    return writeSnapshotFile(canvas, error, [](QString *) { return true; });
 }
 
 bool salvapic(const Canvas &canvas, QString *error)
 {
-    QByteArray previous;
-    if (!readWhole(hostPath(QString::fromLatin1(paths::snapshotFile)), &previous, error))
-        return false;
-    if (!writeAtomically(hostPath(QString::fromLatin1(paths::undoFile)), previous, error))
-        return false;
-    return writeSnapshotFile(canvas, error);
+    // The old snapshot becomes the undo file by a rename, which keeps it byte for byte and
+    // replaces the undo file in one step; a missing snapshot file writes nothing.
+    return writeSnapshotFile(canvas, error, [](QString *reason) {
+        std::error_code ec;
+        std::filesystem::rename(nativePath(snapshotPath()), nativePath(undoPath()), ec);
+        return !ec || fail(reason, QString::fromStdString(ec.message()));
+    });
 }
 
 bool undoSnapshot(Canvas &canvas, QString *error)
 {
-    QByteArray bytes;
-    if (!readWhole(hostPath(QString::fromLatin1(paths::undoFile)), &bytes, error))
-        return false;
+    QFile undoFile(undoPath());
+    if (!undoFile.open(QIODevice::ReadOnly))
+        return fail(error, undoFile.errorString());
+    const QByteArray bytes = undoFile.readAll();
     const QImage picture = QImage::fromData(bytes);
     if (picture.isNull())
         return fail(error, QStringLiteral("not a picture"));
     // The snapshot file is replaced first so that the canvas and the files never disagree.
-    if (!writeAtomically(hostPath(QString::fromLatin1(paths::snapshotFile)), bytes, error))
-        return false;
+    QSaveFile snapshot(snapshotPath());
+    if (!snapshot.open(QIODevice::WriteOnly) || snapshot.write(bytes) != bytes.size() ||
+        !snapshot.commit())
+        return fail(error, snapshot.errorString());
     canvas.setBackground(picture);
     return true;
 }
