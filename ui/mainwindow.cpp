@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "antennafile.h"
+#include "calibration.h"
 #include "canvas.h"
 #include "canvaswidget.h"
 #include "exposure.h"
@@ -183,6 +184,10 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     setCentralWidget(client);
 
     buildPanel(client);
+    m_session = std::make_unique<Session>(
+        Session{*m_ws, *m_planCanvas, *m_prompts, this,
+                [this](const QString &text) { m_text9->setPlainText(text); },
+                [this] { return takeSnapshot(); }, [this] { vscroll1Change(); }});
     buildMenus();
     resize(792, 535);
 }
@@ -213,7 +218,15 @@ void MainWindow::buildPanel(QWidget *client)
     bigger.setPointSizeF(9.75);
     label11->setFont(bigger);
 
-    m_label8 = client->findChild<QLabel *>(QStringLiteral("Label8"));
+    auto label = [client](const char *name) {
+        return client->findChild<QLabel *>(QString::fromLatin1(name));
+    };
+    m_label8 = label("Label8");
+    m_label12 = label("Label12");
+    m_label13 = label("Label13");
+    m_label14 = label("Label14");
+    m_label16 = label("Label16");
+    m_label17 = label("Label17");
     m_label22 = client->findChild<QLabel *>(QStringLiteral("Label22"));
     m_label24 = client->findChild<QLabel *>(QStringLiteral("Label24"));
     for (int i = 0; i < 4; ++i)
@@ -269,6 +282,9 @@ void MainWindow::buildPanel(QWidget *client)
     m_picture1->setCursor(Qt::CrossCursor);
 
     connect(m_picture1, &CanvasWidget::mousePressed, this, &MainWindow::picture1MouseDown);
+    connect(m_picture1, &CanvasWidget::mouseMoved, this, &MainWindow::picture1MouseMove);
+    connect(m_picture2, &CanvasWidget::mousePressed, this, &MainWindow::picture2Mouse);
+    connect(m_picture2, &CanvasWidget::mouseMoved, this, &MainWindow::picture2Mouse);
     connect(m_text3, &QLineEdit::textChanged, this,
             [this] { m_text9->setPlainText(texts::help5); });
     connect(m_text2, &QLineEdit::textChanged, this, &MainWindow::text2Change);
@@ -302,8 +318,8 @@ void MainWindow::buildMenus()
          "Modifica",
          {{"mannulla", "Annulla", QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::mannullaClick},
           {"mincolla", "Incolla immagine", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr},
-          {"mcanccal", "Cancella calibrazione", {}, nullptr},
-          {"mcancrif", "Cancella riferimento", {}, nullptr}}},
+          {"mcanccal", "Cancella calibrazione", {}, &MainWindow::mcanccalClick},
+          {"mcancrif", "Cancella riferimento", {}, &MainWindow::mcancrifClick}}},
         {"minser",
          "Inserisci",
          {{"mbuss", "Punti Cardinali", {}, nullptr},
@@ -344,9 +360,9 @@ void MainWindow::startUp()
     writeStartupSnapshot(*m_planCanvas);
 }
 
-void MainWindow::takeSnapshot()
+bool MainWindow::takeSnapshot()
 {
-    salvapic(*m_planCanvas);
+    return salvapic(*m_planCanvas);
 }
 
 void MainWindow::mapriantennaClick()
@@ -361,6 +377,7 @@ void MainWindow::mapriantennaClick()
         vscroll1Change();
         return;
     }
+    m_lobeDrawn = false;
     m_label8->setText(m_ws->antennaName);
     m_text1->setText(plainNumber(m_ws->gainDbi));
     setPanelForLobeKind();
@@ -407,6 +424,8 @@ void MainWindow::picture1MouseDown(int button, int, float x, float y)
     m_planCanvas->setPoint(QPointF(x, y));
     if (button == 1)
         drawLobes();
+    else if (button == 2)
+        markPoint();
 }
 
 void MainWindow::drawLobes()
@@ -428,7 +447,107 @@ void MainWindow::drawLobes()
         for (const QPointF &dot : plot.levels[level].dots)
             m_planCanvas->setPoint(dot, colour);
     }
+    m_lobeDrawn = true;
     takeSnapshot();
+}
+
+void MainWindow::drawMark(QPointF at, const QColor &colour)
+{
+    m_planCanvas->setDrawStyle(Canvas::DrawStyle::Solid);
+    for (const QLineF &line : markLines(at))
+        m_planCanvas->line(line.p1(), line.p2(), colour);
+}
+
+void MainWindow::markPoint()
+{
+    Worksheet &ws = *m_ws;
+    const QPointF at = m_planCanvas->currentPosition();
+    const QColor black = m_planCanvas->foreground();
+    // A step that cannot be computed ends the click: the distance box is reset and
+    // neither the snapshot nor the help text follows.
+    auto fail = [this] { m_text4->setText(QStringLiteral("0")); };
+
+    // Three tests in a row, each seeing the fields as the one before left them.
+    if (ws.calib2X != 0 && ws.refX == 0) {
+        const std::optional<std::int16_t> y = toInt16(at.y());
+        if (!y)
+            return fail();
+        ws.refX = static_cast<float>(at.x());
+        ws.refY = *y;
+        drawMark(QPointF(ws.refX, ws.refY), black);
+    }
+    if (ws.calib1X != 0 && ws.calib2X == 0) {
+        ws.calib2X = static_cast<float>(at.x());
+        ws.calib2Y = static_cast<float>(at.y());
+        const QPointF first(ws.calib1X, ws.calib1Y);
+        const QPointF second(ws.calib2X, ws.calib2Y);
+        drawMark(second, black);
+        m_planCanvas->line(first, second, black);
+        const double distance = leadingNumber(m_text4->text());
+        if (distance <= 0) {
+            // Without a usable distance the calibration starts again from nothing; this
+            // click sets no other point.
+            m_prompts->message(Prompts::Icon::Critical, texts::attention, texts::noDistance);
+            mcanccalClick();
+        } else {
+            const std::optional<float> scale = calibrationScale(distance, first, second);
+            if (!scale)
+                return fail();
+            ws.metresPerPixel = *scale;
+            m_label16->setText(unitCaption(true));
+            m_label17->setText(distanceCaption(true));
+        }
+    } else if (ws.calib1X == 0) {
+        ws.calib1X = static_cast<float>(at.x());
+        ws.calib1Y = static_cast<float>(at.y());
+        drawMark(QPointF(ws.calib1X, ws.calib1Y), black);
+    }
+    if (!takeSnapshot())
+        return fail();
+    m_text9->setPlainText(texts::help4);
+}
+
+void MainWindow::mcanccalClick()
+{
+    Worksheet &ws = *m_ws;
+    const QColor white = paletteColor(PaletteIndex::BrightWhite);
+    const QPointF first(ws.calib1X, ws.calib1Y);
+    const QPointF second(ws.calib2X, ws.calib2Y);
+    drawMark(first, white);
+    drawMark(second, white);
+    m_planCanvas->line(first, second, white);
+    m_label17->setText(distanceCaption(false));
+    m_label16->setText(unitCaption(false));
+    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
+    ws.metresPerPixel = 1.0f;
+    mcancrifClick();
+}
+
+void MainWindow::mcancrifClick()
+{
+    drawMark(QPointF(m_ws->refX, m_ws->refY), paletteColor(PaletteIndex::BrightWhite));
+    m_ws->refX = 0.0f;
+    m_ws->refY = 0;
+}
+
+void MainWindow::picture1MouseMove(int, int, float x, float y)
+{
+    m_planCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
+    m_planCanvas->setPoint(QPointF(x, y));
+    const PointerReadout readout = pointerReadout(*m_ws, m_planCanvas->currentPosition());
+    m_label12->setText(readout.x);
+    m_label13->setText(readout.y);
+    m_label14->setText(readout.distance);
+}
+
+void MainWindow::picture2Mouse(int button, int, float x, float y)
+{
+    m_dialCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
+    m_dialCanvas->setPoint(QPointF(x, y));
+    if (button != 1)
+        return;
+    const int direction = dialDirection(m_dialCanvas->currentPosition(), m_ws->piValue);
+    m_text2->setText(QString::number(direction));
 }
 
 void MainWindow::vscroll1Change()
@@ -445,7 +564,7 @@ void MainWindow::vscroll1Change()
     }
     m_text2->setText(QString::number(m_vscroll1->value()));
     const int direction = static_cast<int>(userNumber(m_text2->text()).value_or(0.0));
-    m_text10->setText(QString::number(direction < 180 ? direction - 90 : 270 - direction));
+    m_text10->setText(QString::number(tiltFor(direction)));
     drawDial(direction);
 }
 

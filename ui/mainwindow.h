@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prompts.h"
+#include "session.h"
 #include "worksheet.h"
 
 #include <QMainWindow>
@@ -35,16 +36,24 @@ public:
     Worksheet &worksheet() { return *m_ws; }
     Canvas &planCanvas() { return *m_planCanvas; }
     Canvas &dialCanvas() { return *m_dialCanvas; }
+    Session &session() { return *m_session; }
+    // True once a lobe has been drawn for the antenna loaded last.
+    bool lobeDrawnSinceLoad() const { return m_lobeDrawn; }
 
     // Commands, as the menus and the toolbar start them.
     void mapriantennaClick();
     void mannullaClick();
+    void mcanccalClick();
+    void mcancrifClick();
     void mexitClick();
     void minfoClick();
 
     // The canvas events.
     void picture1MouseDown(int button, int shift, float x, float y);
     void drawLobes();
+    void markPoint();
+    void picture1MouseMove(int button, int shift, float x, float y);
+    void picture2Mouse(int button, int shift, float x, float y);
 
     // The direction control: the change handlers of the spin arrows and the angle box.
     void vscroll1Change();
@@ -59,18 +68,26 @@ private:
     void buildMenus();
     void setPanelForLobeKind();
     void drawDial(int direction);
-    void takeSnapshot();
+    bool takeSnapshot();
+    void drawMark(QPointF at, const QColor &colour);
 
     std::unique_ptr<Prompts> m_prompts;
     std::unique_ptr<Worksheet> m_ws;
     Canvas *m_planCanvas = nullptr;
     Canvas *m_dialCanvas = nullptr;
+    std::unique_ptr<Session> m_session;
+    bool m_lobeDrawn = false;
 
     FileDialogSettings m_commonDialog1; // antenna file
 
     CanvasWidget *m_picture1 = nullptr;
     CanvasWidget *m_picture2 = nullptr;
     QLabel *m_label8 = nullptr;
+    QLabel *m_label12 = nullptr;
+    QLabel *m_label13 = nullptr;
+    QLabel *m_label14 = nullptr;
+    QLabel *m_label16 = nullptr;
+    QLabel *m_label17 = nullptr;
     QLabel *m_label22 = nullptr;
     QLabel *m_label24 = nullptr;
     QLabel *m_label5[4] = {};

@@ -33,6 +33,9 @@ inline const QString infoText = QStringLiteral(
 // The product's web site, named in the information messages.
 inline const QString website = QStringLiteral("https://ondaviva.example.org");
 
+inline const QString noDistance =
+    QStringLiteral("Bisogna inserire il valore di una distanza nota nella casella 'Calibrazione'");
+
 inline const QString verticalLobe = QStringLiteral("Lobo Verticale");
 inline const QString horizontalLobe = QStringLiteral("Lobo Orizzontale");
 

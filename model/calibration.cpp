@@ -1,0 +1,74 @@
+#include "calibration.h"
+
+#include "numbers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ondaviva {
+
+std::array<QLineF, 2> markLines(QPointF p)
+{
+    return {QLineF(p.x() - 4, p.y(), p.x() + 5, p.y()), QLineF(p.x(), p.y() - 4, p.x(), p.y() + 5)};
+}
+
+std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPointF second)
+{
+    const double dx = double(float(second.x())) - double(float(first.x()));
+    const double dy = double(float(second.y())) - double(float(first.y()));
+    const double pixels = std::sqrt(dx * dx + dy * dy);
+    if (pixels == 0.0)
+        return std::nullopt;
+    const double scale = distanceMetres / pixels;
+    if (!std::isfinite(scale) || std::abs(scale) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(scale);
+}
+
+namespace {
+
+QString singleReadout(double coordinate, float metresPerPixel)
+{
+    const float product = static_cast<float>(coordinate * double(metresPerPixel) * 100.0);
+    return plainNumber(static_cast<float>(std::floor(product) / 100.0));
+}
+
+} // namespace
+
+PointerReadout pointerReadout(const Worksheet &ws, QPointF p)
+{
+    const double dx = p.x() - double(ws.refX);
+    const double dy = p.y() - double(ws.refY);
+    const double distance =
+        std::floor(std::sqrt(dx * dx + dy * dy) * double(ws.metresPerPixel) * 100.0) / 100.0;
+    return {singleReadout(p.x(), ws.metresPerPixel), singleReadout(p.y(), ws.metresPerPixel),
+            plainNumber(distance)};
+}
+
+QString unitCaption(bool calibrated)
+{
+    return calibrated ? QStringLiteral("metri") : QStringLiteral("pixel");
+}
+
+QString distanceCaption(bool calibrated)
+{
+    return calibrated ? QStringLiteral("dist. dal rifer. (metri)")
+                      : QStringLiteral("dist. dal rifer. (pixel)");
+}
+
+int dialDirection(QPointF p, float piValue)
+{
+    double dx = p.x() - 22.0;
+    if (dx == 0.0)
+        dx = 0.001;
+    const double dy = p.y() - 22.0;
+    const double half = p.x() < 22.0 ? 180.0 : 0.0;
+    return static_cast<int>(half + 90.0 + std::floor(180.0 / double(piValue) * std::atan(dy / dx)));
+}
+
+int tiltFor(int direction)
+{
+    return direction < 180 ? direction - 90 : 270 - direction;
+}
+
+} // namespace ondaviva

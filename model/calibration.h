@@ -1,0 +1,47 @@
+#pragma once
+
+// Calibration, reference point and pointer read-out, as plain values: the window draws the
+// lines and writes the texts.
+
+#include "worksheet.h"
+
+#include <QLineF>
+#include <QPointF>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace ondaviva {
+
+// The two lines of the cross that marks a point: (x - 4, y) to (x + 5, y), then
+// (x, y - 4) to (x, y + 5).
+std::array<QLineF, 2> markLines(QPointF p);
+
+// Metres per pixel for a known distance between two clicked points, stored as a single.
+// Empty when it cannot be computed: both points on one pixel, or a scale beyond the range
+// of a single.
+std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPointF second);
+
+// The texts of the pointer read-out for the pointer at p: x and y in metres (or pixels before
+// calibration) and the distance from the reference point, each rounded down to hundredths.
+struct PointerReadout
+{
+    QString x;        // Label12, single precision
+    QString y;        // Label13, single precision
+    QString distance; // Label14, double precision
+};
+PointerReadout pointerReadout(const Worksheet &ws, QPointF p);
+
+// Unit captions of the read-out, before and after calibration.
+QString unitCaption(bool calibrated);     // "pixel" / "metri"
+QString distanceCaption(bool calibrated); // "dist. dal rifer. (pixel)" / "(metri)"
+
+// The direction set by a press at p on the 45 x 45 dial: 0 straight up, clockwise, from the
+// centre (22, 22). Points right of the centre column give 0 to 179, left of it 180 to 359.
+int dialDirection(QPointF p, float piValue);
+
+// The tilt that the tilt box shows for a direction: A - 90 below 180, 270 - A from 180 on.
+int tiltFor(int direction);
+
+} // namespace ondaviva

@@ -1,0 +1,156 @@
+#include "calibration.h"
+
+#include <QtTest>
+
+#include <limits>
+
+using namespace ondaviva;
+
+class TestCalibration : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void markLinesAroundPoint();
+    void scale_data();
+    void scale();
+    void readout_data();
+    void readout();
+    void italianReadout();
+    void dial_data();
+    void dial();
+    void tilt_data();
+    void tilt();
+};
+
+void TestCalibration::markLinesAroundPoint()
+{
+    const auto lines = markLines(QPointF(120, 80));
+    QCOMPARE(lines[0], QLineF(116, 80, 125, 80));
+    QCOMPARE(lines[1], QLineF(120, 76, 120, 85));
+}
+
+void TestCalibration::scale_data()
+{
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<QPointF>("first");
+    QTest::addColumn<QPointF>("second");
+    QTest::addColumn<bool>("computed");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("10 m over 200 px")
+        << 10.0 << QPointF(100, 100) << QPointF(300, 100) << true << 0.05f;
+    QTest::newRow("diagonal 3-4-5") << 5.0 << QPointF(0.5, 0) << QPointF(3.5, 4) << true << 1.0f;
+    QTest::newRow("negative distance")
+        << -10.0 << QPointF(100, 100) << QPointF(300, 100) << true << -0.05f;
+    QTest::newRow("same pixel") << 10.0 << QPointF(50, 50) << QPointF(50, 50) << false << 0.0f;
+    QTest::newRow("beyond a single")
+        << 1e300 << QPointF(100, 100) << QPointF(300, 100) << false << 0.0f;
+}
+
+void TestCalibration::scale()
+{
+    QFETCH(double, metres);
+    QFETCH(QPointF, first);
+    QFETCH(QPointF, second);
+    QFETCH(bool, computed);
+    QFETCH(float, expected);
+    const std::optional<float> scale = calibrationScale(metres, first, second);
+    QCOMPARE(scale.has_value(), computed);
+    if (computed)
+        QCOMPARE(*scale, expected);
+}
+
+void TestCalibration::readout_data()
+{
+    QTest::addColumn<float>("metresPerPixel");
+    QTest::addColumn<float>("refX");
+    QTest::addColumn<int>("refY");
+    QTest::addColumn<QPointF>("pointer");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QString>("distance");
+    QTest::newRow("calibrated with reference") << 0.05f << 100.0f << 160 << QPointF(260, 40) << "13"
+                                               << "2"
+                                               << "10";
+    QTest::newRow("pixels from the corner") << 1.0f << 0.0f << 0 << QPointF(30, 40) << "30"
+                                            << "40"
+                                            << "50";
+    QTest::newRow("rounded down to hundredths") << 0.0333f << 0.0f << 0 << QPointF(101, 7) << "3.36"
+                                                << "0.23"
+                                                << "3.37";
+    // -55.0000008: a whole number once held as a single, just below one in double.
+    QTest::newRow("negative scale, single against double")
+        << -0.05f << 0.0f << 0 << QPointF(11, 0) << "-0.55"
+        << "0"
+        << "-0.56";
+}
+
+void TestCalibration::readout()
+{
+    QFETCH(float, metresPerPixel);
+    QFETCH(float, refX);
+    QFETCH(int, refY);
+    QFETCH(QPointF, pointer);
+    Worksheet ws;
+    ws.metresPerPixel = metresPerPixel;
+    ws.refX = refX;
+    ws.refY = static_cast<std::int16_t>(refY);
+    const PointerReadout readout = pointerReadout(ws, pointer);
+    QTEST(readout.x, "x");
+    QTEST(readout.y, "y");
+    QTEST(readout.distance, "distance");
+}
+
+void TestCalibration::italianReadout()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Worksheet ws;
+    ws.metresPerPixel = 0.0333f;
+    const PointerReadout readout = pointerReadout(ws, QPointF(101, 7));
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(readout.x, QString("3,36"));
+    QCOMPARE(unitCaption(true), QString("metri"));
+    QCOMPARE(distanceCaption(false), QString("dist. dal rifer. (pixel)"));
+}
+
+void TestCalibration::dial_data()
+{
+    QTest::addColumn<QPointF>("press");
+    QTest::addColumn<int>("direction");
+    QTest::newRow("above") << QPointF(22, 5) << 0;
+    QTest::newRow("right") << QPointF(40, 22) << 90;
+    QTest::newRow("below") << QPointF(22, 40) << 179;
+    QTest::newRow("left") << QPointF(5, 22) << 270;
+    QTest::newRow("upper right") << QPointF(30, 14) << 45;
+    QTest::newRow("lower left") << QPointF(14, 30) << 225;
+    QTest::newRow("upper left, just under 315") << QPointF(14, 14) << 314;
+    QTest::newRow("lower right, just under 135") << QPointF(30, 30) << 134;
+    QTest::newRow("centre") << QPointF(22, 22) << 90;
+}
+
+void TestCalibration::dial()
+{
+    QFETCH(QPointF, press);
+    QTEST(dialDirection(press, singlePi()), "direction");
+}
+
+void TestCalibration::tilt_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("tilt");
+    QTest::newRow("90") << 90 << 0;
+    QTest::newRow("10") << 10 << -80;
+    QTest::newRow("179") << 179 << 89;
+    QTest::newRow("180") << 180 << 90;
+    QTest::newRow("200") << 200 << 70;
+    QTest::newRow("359") << 359 << -89;
+}
+
+void TestCalibration::tilt()
+{
+    QFETCH(int, direction);
+    QTEST(tiltFor(direction), "tilt");
+}
+
+QTEST_GUILESS_MAIN(TestCalibration)
+#include "tst_calibration.moc"
