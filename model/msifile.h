@@ -63,9 +63,11 @@ struct MsiReadResult
     QString error;                     // set on failure
 };
 
-// True for text that holds a "HORIZONTAL" or "VERTICAL" block header line (the keyword alone or
-// with a whole count), whatever the file's extension. The program's own antenna files never hold
-// such a line: their lines are comma-separated fields, the first one usually a quoted name.
+// True for text that holds a "HORIZONTAL" or "VERTICAL" block header line, whatever the file's
+// extension: the keyword with a whole count, or the keyword alone followed by an
+// "angle attenuation" line. The program's own antenna files never hold such a line: their lines
+// are comma-separated fields, the first one usually a quoted name, and a one-field line
+// "VERTICAL" is followed by a single number.
 bool looksLikeMsi(const QByteArray &bytes);
 
 // Parses the bytes of an MSI file. `path` names the file in the error text and gives the name
