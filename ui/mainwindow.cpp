@@ -8,18 +8,21 @@
 #include "installpaths.h"
 #include "numbers.h"
 #include "palette.h"
+#include "planfiles.h"
 #include "qtprompts.h"
 #include "snapshots.h"
 #include "texts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -174,6 +177,19 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     m_commonDialog1.filters = {{QStringLiteral("*.ant"), QStringLiteral("*.ant")},
                                {QStringLiteral("Tutti i file (*.*)"), QStringLiteral("*.*")}};
     m_commonDialog1.folder = hostPath(QString::fromLatin1(paths::antennaFolder));
+    const QList<FileFilter> graphics = {
+        {QStringLiteral("File grafici (*.bmp;*.gif;*.jpg;*.tif)"),
+         QStringLiteral("*.bmp;*.gif;*.jpg;*.tif")},
+        {QStringLiteral("Tutti i File (*.*)"), QStringLiteral("*.*")}};
+    m_commonDialog2.title = QStringLiteral("Apri planimetria");
+    m_commonDialog2.filters = graphics;
+    m_commonDialog2.folder = hostPath(QString::fromLatin1(paths::planFolder));
+    m_commonDialog4.title = QStringLiteral("Salva file");
+    m_commonDialog4.filters = graphics;
+    m_commonDialog4.folder = hostPath(QString::fromLatin1(paths::resultsFolder));
+    m_commonDialog4.fileName = QStringLiteral("Simulaz_1.bmp");
+    // A name typed without extension is saved as a bitmap, which is what it then holds.
+    m_commonDialog4.defaultSuffix = QStringLiteral("bmp");
 
     auto *client = new ClientArea(this);
     client->setObjectName(QStringLiteral("client"));
@@ -309,15 +325,16 @@ void MainWindow::buildMenus()
     const Menu menus[] = {
         {"mfile",
          "File",
-         {{"maprimappa", "Apri planimetria o sezione", {}, nullptr},
+         {{"maprimappa", "Apri planimetria o sezione", {}, &MainWindow::maprimappaClick},
           {"mapriantenna", "Apri antenna", {}, &MainWindow::mapriantennaClick},
-          {"msalva", "Salva", {}, nullptr},
-          {"mstampa", "Stampa", {}, nullptr},
+          {"msalva", "Salva", {}, &MainWindow::msalvaClick},
+          {"mstampa", "Stampa", {}, &MainWindow::mstampaClick},
           {"mexit", "Exit", {}, &MainWindow::mexitClick}}},
         {"msettings",
          "Modifica",
          {{"mannulla", "Annulla", QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::mannullaClick},
-          {"mincolla", "Incolla immagine", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr},
+          {"mincolla", "Incolla immagine", QKeySequence(Qt::CTRL | Qt::Key_V),
+           &MainWindow::mincollaClick},
           {"mcanccal", "Cancella calibrazione", {}, &MainWindow::mcanccalClick},
           {"mcancrif", "Cancella riferimento", {}, &MainWindow::mcancrifClick}}},
         {"minser",
@@ -363,6 +380,62 @@ void MainWindow::startUp()
 bool MainWindow::takeSnapshot()
 {
     return salvapic(*m_planCanvas);
+}
+
+void MainWindow::maprimappaClick()
+{
+    // Cancelling the dialog leaves the plan, the calibration and the undo level alone.
+    const QString path = m_prompts->openFile(m_commonDialog2);
+    if (path.isEmpty())
+        return;
+    m_ws->planPath = path;
+    const QImage picture = readPlanPicture(path);
+    if (picture.isNull())
+        return;
+    m_planCanvas->setBackground(picture);
+    vscroll1Change();
+    m_text9->setPlainText(texts::help2);
+    mcanccalClick();
+    takeSnapshot();
+}
+
+void MainWindow::mincollaClick()
+{
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (!picture.isNull())
+        m_planCanvas->setBackground(picture);
+    takeSnapshot();
+}
+
+void MainWindow::msalvaClick()
+{
+    const QString path = m_prompts->saveFile(m_commonDialog4);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!savePicture(m_planCanvas->image(), path, &error)) {
+        // Unlike a cancelled dialog, a file that was not written must not pass unnoticed.
+        m_prompts->message(Prompts::Icon::Critical, texts::attention, error);
+        return;
+    }
+    vscroll1Change();
+}
+
+void MainWindow::mstampaClick()
+{
+    takeSnapshot();
+    const QImage snapshot = readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile)));
+    if (!snapshot.isNull()) {
+        m_planCanvas->setBackground(snapshot);
+        if (!m_printer) {
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            // The printed rectangle is wider than a portrait page.
+            m_printer->setPageOrientation(QPageLayout::Landscape);
+        }
+        if (m_prompts->choosePrinter(*m_printer, QStringLiteral("Stampa")))
+            printPicture(*m_printer, m_planCanvas->backgroundPicture());
+    }
+    vscroll1Change();
 }
 
 void MainWindow::mapriantennaClick()

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QScrollBar;
 class QAction;
+class QPrinter;
 
 namespace ondaviva {
 
@@ -41,7 +42,11 @@ public:
     bool lobeDrawnSinceLoad() const { return m_lobeDrawn; }
 
     // Commands, as the menus and the toolbar start them.
+    void maprimappaClick();
     void mapriantennaClick();
+    void msalvaClick();
+    void mstampaClick();
+    void mincollaClick();
     void mannullaClick();
     void mcanccalClick();
     void mcancrifClick();
@@ -78,7 +83,10 @@ private:
     std::unique_ptr<Session> m_session;
     bool m_lobeDrawn = false;
 
-    FileDialogSettings m_commonDialog1; // antenna file
+    FileDialogSettings m_commonDialog1;  // antenna file
+    FileDialogSettings m_commonDialog2;  // plan
+    FileDialogSettings m_commonDialog4;  // save
+    std::unique_ptr<QPrinter> m_printer; // kept, so the choices made in the print dialog stay
 
     CanvasWidget *m_picture1 = nullptr;
     CanvasWidget *m_picture2 = nullptr;

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QPrinter;
+
 namespace ondaviva {
 
 // A file filter choice: the description the user reads and the patterns it stands for,
@@ -45,6 +47,13 @@ public:
     // settings.
     virtual QString openFile(FileDialogSettings &settings) = 0;
     virtual QString saveFile(FileDialogSettings &settings) = 0;
+    // The print dialog: true when the user chose to print, with the printer set up.
+    virtual bool choosePrinter(QPrinter &printer, const QString &title)
+    {
+        (void)printer;
+        (void)title;
+        return false;
+    }
 };
 
 } // namespace ondaviva

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 
 namespace ondaviva {
@@ -77,6 +79,13 @@ QString QtPrompts::openFile(FileDialogSettings &settings)
 QString QtPrompts::saveFile(FileDialogSettings &settings)
 {
     return runFileDialog(m_parent, settings, QFileDialog::AcceptSave);
+}
+
+bool QtPrompts::choosePrinter(QPrinter &printer, const QString &title)
+{
+    QPrintDialog dialog(&printer, m_parent);
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace ondaviva

@@ -18,6 +18,7 @@ public:
                      const QString &defaultText) override;
     QString openFile(FileDialogSettings &settings) override;
     QString saveFile(FileDialogSettings &settings) override;
+    bool choosePrinter(QPrinter &printer, const QString &title) override;
 
 private:
     QWidget *m_parent;

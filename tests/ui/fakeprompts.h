@@ -3,6 +3,7 @@
 #include "prompts.h"
 
 #include <QList>
+#include <QPrinter>
 #include <QStringList>
 
 namespace ondaviva::test {
@@ -25,6 +26,8 @@ public:
     QList<bool> yesNoAnswers;
     QStringList inputAnswers;
     QStringList fileAnswers;
+    // The print dialog prints into this PDF file; empty: the dialog is cancelled.
+    QString printToPdf;
 
     void message(Icon icon, const QString &title, const QString &text) override
     {
@@ -44,6 +47,16 @@ public:
     }
     QString openFile(FileDialogSettings &settings) override { return file("open", settings); }
     QString saveFile(FileDialogSettings &settings) override { return file("save", settings); }
+
+    bool choosePrinter(QPrinter &printer, const QString &title) override
+    {
+        asked.append({QStringLiteral("print"), Icon::Information, title, {}, false, {}});
+        if (printToPdf.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToPdf);
+        return true;
+    }
 
 private:
     QString file(const char *kind, FileDialogSettings &settings)

@@ -1,0 +1,213 @@
+#include "planfiles.h"
+#include "testutils.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPrinter>
+#include <QtTest>
+
+using namespace ondaviva;
+
+class TestPlanFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsEveryPlanFormat_data();
+    void readsEveryPlanFormat();
+    void notAPicture_data();
+    void notAPicture();
+    void formatFromName_data();
+    void formatFromName();
+    void savesInTheNamedFormat_data();
+    void savesInTheNamedFormat();
+    void gifIsRefusedAndNothingWritten();
+    void failedSaveKeepsTheOldFile();
+    void printRectangleInTwips_data();
+    void printRectangleInTwips();
+    void printsIntoPdf();
+};
+
+namespace {
+
+QImage sample()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 24; ++y)
+            image.setPixelColor(x, y, Qt::black);
+    return image;
+}
+
+} // namespace
+
+void TestPlanFiles::readsEveryPlanFormat_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bmp") << QByteArray("BMP") << "plan.bmp";
+    QTest::newRow("png") << QByteArray("PNG") << "plan.png";
+    QTest::newRow("jpeg") << QByteArray("JPEG") << "plan.jpg";
+    QTest::newRow("tiff") << QByteArray("TIFF") << "plan.tif";
+    QTest::newRow("jpeg named .bmp") << QByteArray("JPEG") << "renamed.bmp";
+}
+
+void TestPlanFiles::readsEveryPlanFormat()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QString, name);
+    if (!QImageReader::supportedImageFormats().contains(format.toLower()))
+        QSKIP("image format plugin not installed");
+    QTemporaryDir dir;
+    QVERIFY(sample().save(dir.filePath(name), format.constData()));
+    const QImage read = readPlanPicture(dir.filePath(name));
+    QCOMPARE(read.size(), QSize(64, 48));
+    QCOMPARE(QColor(read.pixel(5, 5)).lightness() < 40, true);
+    QCOMPARE(QColor(read.pixel(60, 40)).lightness() > 215, true);
+}
+
+void TestPlanFiles::notAPicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        sample().save(&buffer, "BMP");
+    }
+    QTest::newRow("text") << QByteArray("not a picture at all");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("truncated bmp") << bmp.left(40);
+}
+
+void TestPlanFiles::notAPicture()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(test::writeBytes(dir.filePath("plan.bmp"), bytes));
+    QVERIFY(readPlanPicture(dir.filePath("plan.bmp")).isNull());
+    QVERIFY(readPlanPicture(dir.filePath("missing.bmp")).isNull());
+}
+
+void TestPlanFiles::formatFromName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("bmp") << "a.bmp" << QByteArray("BMP");
+    QTest::newRow("BMP upper") << "A.BMP" << QByteArray("BMP");
+    QTest::newRow("jpg") << "a.jpg" << QByteArray("JPEG");
+    QTest::newRow("jpeg") << "a.jpeg" << QByteArray("JPEG");
+    QTest::newRow("tif") << "a.tif" << QByteArray("TIFF");
+    QTest::newRow("tiff") << "a.tiff" << QByteArray("TIFF");
+    QTest::newRow("png") << "a.png" << QByteArray("PNG");
+    QTest::newRow("gif cannot be written") << "a.gif" << QByteArray();
+    QTest::newRow("no extension") << "/x/Simulaz_1" << QByteArray("BMP");
+    QTest::newRow("other extension") << "a.txt" << QByteArray("BMP");
+}
+
+void TestPlanFiles::formatFromName()
+{
+    QFETCH(QString, name);
+    QTEST(saveFormatFor(name), "format");
+}
+
+void TestPlanFiles::savesInTheNamedFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("bmp") << "Simulaz_1.bmp" << QByteArray("bmp");
+    QTest::newRow("jpg") << "Simulaz_1.jpg" << QByteArray("jpeg");
+    QTest::newRow("png") << "Simulaz_1.png" << QByteArray("png");
+    QTest::newRow("tif") << "Simulaz_1.tif" << QByteArray("tiff");
+}
+
+void TestPlanFiles::savesInTheNamedFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    if (!QImageReader::supportedImageFormats().contains(format))
+        QSKIP("image format plugin not installed");
+    QTemporaryDir dir;
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QString error;
+    QVERIFY2(savePicture(picture, dir.filePath(name), &error), qPrintable(error));
+    QImageReader reader(dir.filePath(name));
+    reader.setDecideFormatFromContent(true);
+    QCOMPARE(reader.format(), format);
+    QCOMPARE(reader.size(), QSize(640, 480));
+}
+
+void TestPlanFiles::gifIsRefusedAndNothingWritten()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!savePicture(sample(), dir.filePath("Simulaz_1.gif"), &error));
+    QVERIFY(error.contains("GIF"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("Simulaz_1.gif")));
+}
+
+void TestPlanFiles::failedSaveKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("locked"));
+    const QString path = dir.filePath("locked/result.bmp");
+    QVERIFY(test::writeBytes(path, "the earlier result"));
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    QString error;
+    const bool saved = savePicture(sample(), path, &error);
+    QFile::setPermissions(dir.filePath("locked"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (saved)
+        QSKIP("the folder could not be made read-only (running as root)");
+    QVERIFY(error.contains("result.bmp"));
+    QCOMPARE(test::readBytes(path), QByteArray("the earlier result"));
+}
+
+void TestPlanFiles::printRectangleInTwips_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QSizeF>("printable");
+    QTest::addColumn<QRectF>("expected");
+    // 1440 dpi: one twip, one device pixel.
+    QTest::newRow("fits landscape A4")
+        << 1440.0 << QSizeF(16000, 11500) << QRectF(1000, 100, 14600, 11000);
+    QTest::newRow("600 dpi") << 600.0 << QSizeF(7000, 5000)
+                             << QRectF(1000 / 2.4, 100 / 2.4, 14600 / 2.4, 11000 / 2.4);
+    // A portrait page 8000 twips wide: the rectangle, which reaches 15600, is halved about
+    // the printable area's corner, proportions kept.
+    QTest::newRow("portrait scaled down")
+        << 1440.0 << QSizeF(7800, 16000) << QRectF(500, 50, 7300, 5500);
+}
+
+void TestPlanFiles::printRectangleInTwips()
+{
+    QFETCH(double, dpi);
+    QFETCH(QSizeF, printable);
+    QFETCH(QRectF, expected);
+    const QRectF rect = printRectangle(dpi, dpi, printable);
+    QVERIFY2(qAbs(rect.x() - expected.x()) < 1e-6 && qAbs(rect.y() - expected.y()) < 1e-6 &&
+                 qAbs(rect.width() - expected.width()) < 1e-6 &&
+                 qAbs(rect.height() - expected.height()) < 1e-6,
+             qPrintable(QString("%1 %2 %3 %4")
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())));
+}
+
+void TestPlanFiles::printsIntoPdf()
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("out.pdf"));
+    QVERIFY(printPicture(printer, sample()));
+    const QByteArray pdf = test::readBytes(dir.filePath("out.pdf"));
+    QVERIFY(pdf.startsWith("%PDF"));
+    QVERIFY(pdf.contains("/Image")); // the picture is on the page
+}
+
+QTEST_MAIN(TestPlanFiles)
+#include "tst_planfiles.moc"

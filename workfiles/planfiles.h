@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+class QPrinter;
+
+namespace ondaviva {
+
+// A plan picture read from a file: BMP, GIF, JPEG, PNG and TIFF, whatever the name's
+// extension says. Null when the file is not a picture.
+QImage readPlanPicture(const QString &path);
+
+// The format a saved file is written in, from its name's extension: BMP, JPEG, TIFF or PNG;
+// a name without a known extension is written as BMP. Empty for GIF, which cannot be written.
+QByteArray saveFormatFor(const QString &fileName);
+
+// Writes the picture in the format its name asks for. The file is replaced only once the new
+// one is complete. False with an Italian reason, for a message box.
+bool savePicture(const QImage &picture, const QString &fileName, QString *error = nullptr);
+
+// Where the picture lands on the printed page, in device pixels from the printable area's
+// corner: x 1000, y 100, 14600 wide and 11000 high in twips (1/1440 inch), scaled down about
+// the corner, proportions kept, when the printable area cannot hold it.
+QRectF printRectangle(double dpiX, double dpiY, QSizeF printable);
+
+// Prints the picture stretched into the print rectangle, on one page. False when the printer
+// cannot be painted on.
+bool printPicture(QPrinter &printer, const QImage &picture);
+
+} // namespace ondaviva
