@@ -1,0 +1,56 @@
+#include "annotationcommands.h"
+
+#include "../surface/annotations.h"
+#include "canvas.h"
+#include "prompts.h"
+#include "session.h"
+#include "texts.h"
+
+namespace ondaviva {
+
+namespace {
+
+const QString lobeFirst = QStringLiteral(
+    "Bisogna realizzare almeno un lobo di radiazione prima di calcolare la circonferenza");
+const QString radiusPrompt = QStringLiteral("Immettere il valore del raggio in metri");
+const QString radiusTitle = QStringLiteral("Disegna circonferenza");
+const QString radiusDefault = QStringLiteral("50");
+
+} // namespace
+
+void mscalaClick(Session &session)
+{
+    const ScaleBarResult result = scaleBarLayout(session.ws.metresPerPixel);
+    if (!result.bar) {
+        session.prompts.message(Prompts::Icon::Critical, texts::attention, result.error);
+        session.setHelp(texts::help3);
+        return;
+    }
+    drawScaleBar(session.plan, *result.bar);
+    session.snapshot();
+}
+
+void mlegendaClick(Session &session)
+{
+    drawLegend(session.plan);
+    session.snapshot();
+}
+
+void mraggioClick(Session &session, bool lobeDrawnSinceLoad)
+{
+    if (!lobeDrawnSinceLoad) {
+        session.prompts.message(Prompts::Icon::Critical, texts::attention, lobeFirst);
+        return;
+    }
+    // Cancel gives the empty text, which reads as radius 0: the label still marks the antenna.
+    const QString answer = session.prompts.inputBox(radiusPrompt, radiusTitle, radiusDefault);
+    const CircleResult result = circleLayout(session.ws, answer);
+    if (!result.circle) {
+        session.prompts.message(Prompts::Icon::Critical, texts::attention, result.error);
+        return;
+    }
+    drawRadiusCircle(session.plan, *result.circle);
+    session.snapshot();
+}
+
+} // namespace ondaviva
