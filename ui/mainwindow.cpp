@@ -6,6 +6,7 @@
 #include "canvaswidget.h"
 #include "exposure.h"
 #include "installpaths.h"
+#include "msifile.h"
 #include "numbers.h"
 #include "palette.h"
 #include "planfiles.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +26,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -444,9 +448,11 @@ void MainWindow::mapriantennaClick()
     if (path.isEmpty())
         return;
     // Read into a value first: a bad file leaves the loaded antenna and the panel as they were.
-    const AntennaReadResult read = readAntennaFile(path);
-    if (!read.antenna || !storeAntenna(*m_ws, *read.antenna, path)) {
-        m_prompts->message(Prompts::Icon::Critical, texts::attention, read.error);
+    QString error;
+    const std::optional<AntennaFile> antenna = readAntenna(path, &error);
+    if (!antenna || !storeAntenna(*m_ws, *antenna, path)) {
+        if (!error.isEmpty())
+            m_prompts->message(Prompts::Icon::Critical, texts::attention, error);
         vscroll1Change();
         return;
     }
@@ -456,6 +462,66 @@ void MainWindow::mapriantennaClick()
     setPanelForLobeKind();
     vscroll1Change();
     m_text9->setPlainText(texts::help3);
+}
+
+std::optional<AntennaFile> MainWindow::readAntenna(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = readAntennaFile(path).error;
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (!looksLikeMsi(bytes)) {
+        AntennaReadResult read = parseAntennaText(bytes, path);
+        *error = read.error;
+        return read.antenna;
+    }
+    // A manufacturer's pattern holds both cuts: the user picks the one the plan shows.
+    const MsiReadResult read = parseMsiText(bytes, path);
+    if (!read.pattern) {
+        *error = read.error;
+        return std::nullopt;
+    }
+    const MsiPattern &pattern = *read.pattern;
+    MsiCut cut = hasCut(pattern, MsiCut::Horizontal) ? MsiCut::Horizontal : MsiCut::Vertical;
+    if (hasCut(pattern, MsiCut::Horizontal) && hasCut(pattern, MsiCut::Vertical)) {
+        const int choice =
+            m_prompts->chooseOne(texts::msiCutTitle, texts::msiCutQuestion.arg(pattern.name),
+                                 {texts::msiHorizontal, texts::msiVertical, texts::cancel});
+        if (choice != 0 && choice != 1)
+            return std::nullopt; // cancelled: nothing to say
+        cut = choice == 0 ? MsiCut::Horizontal : MsiCut::Vertical;
+    }
+    std::optional<AntennaFile> antenna = antennaFromMsi(pattern, cut);
+    if (!antenna) {
+        *error = texts::msiUnusable.arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    keepImportedAntenna(*antenna, cut);
+    return antenna;
+}
+
+void MainWindow::keepImportedAntenna(const AntennaFile &antenna, MsiCut cut)
+{
+    const QString suffix =
+        cut == MsiCut::Horizontal ? QStringLiteral(" orizzontale") : QStringLiteral(" verticale");
+    const QString target = QDir(hostPath(QString::fromLatin1(paths::antennaFolder)))
+                               .filePath(antennaFileNameFor(antenna.name + suffix));
+    const QByteArray text = antennaFileText(antenna);
+    QFile existing(target);
+    if (existing.exists()) {
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text)
+            return;
+        if (!m_prompts->askYesNo(Prompts::Icon::Information, texts::msiCutTitle,
+                                 texts::msiReplace.arg(QDir::toNativeSeparators(target)), true))
+            return;
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        m_prompts->message(
+            Prompts::Icon::Critical, texts::attention,
+            texts::msiNotKept.arg(QDir::toNativeSeparators(target), file.errorString()));
 }
 
 void MainWindow::setPanelForLobeKind()

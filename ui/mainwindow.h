@@ -1,5 +1,7 @@
 #pragma once
 
+#include "antennafile.h"
+#include "msifile.h"
 #include "prompts.h"
 #include "session.h"
 #include "worksheet.h"
@@ -72,6 +74,8 @@ private:
     void buildPanel(QWidget *client);
     void buildMenus();
     void setPanelForLobeKind();
+    std::optional<AntennaFile> readAntenna(const QString &path, QString *error);
+    void keepImportedAntenna(const AntennaFile &antenna, MsiCut cut);
     void drawDial(int direction);
     bool takeSnapshot();
     void drawMark(QPointF at, const QColor &colour);

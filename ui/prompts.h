@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 
@@ -40,6 +41,15 @@ public:
     // Yes and No buttons; true for Yes. noIsDefault makes No the default button.
     virtual bool askYesNo(Icon icon, const QString &title, const QString &text,
                           bool noIsDefault) = 0;
+    // A question answered by one of several buttons, the first the default; the index of the
+    // button pressed, or -1 when the box was closed without one.
+    virtual int chooseOne(const QString &title, const QString &text, const QStringList &buttons)
+    {
+        (void)title;
+        (void)text;
+        (void)buttons;
+        return -1;
+    }
     // The text typed, or the empty text on Cancel.
     virtual QString inputBox(const QString &prompt, const QString &title,
                              const QString &defaultText) = 0;

@@ -36,6 +36,22 @@ inline const QString website = QStringLiteral("https://ondaviva.example.org");
 inline const QString noDistance =
     QStringLiteral("Bisogna inserire il valore di una distanza nota nella casella 'Calibrazione'");
 
+inline const QString cancel = QStringLiteral("Annulla");
+
+// Opening a manufacturer's pattern file.
+inline const QString msiCutTitle = QStringLiteral("Apri antenna");
+inline const QString msiCutQuestion = QStringLiteral(
+    "Il file dell'antenna %1 contiene il diagramma orizzontale e quello verticale.\n"
+    "Quale diagramma si vuole usare? Orizzontale per una pianta, verticale per una sezione.");
+inline const QString msiHorizontal = QStringLiteral("Orizzontale");
+inline const QString msiVertical = QStringLiteral("Verticale");
+inline const QString msiUnusable =
+    QStringLiteral("Il file \"%1\" non contiene il guadagno o il diagramma scelto.");
+inline const QString msiReplace = QStringLiteral(
+    "Il file antenna \"%1\" esiste già con altri dati. Sostituirlo con l'antenna appena aperta?");
+inline const QString msiNotKept =
+    QStringLiteral("L'antenna è stata aperta, ma il file \"%1\" non si è potuto scrivere: %2");
+
 inline const QString verticalLobe = QStringLiteral("Lobo Verticale");
 inline const QString horizontalLobe = QStringLiteral("Lobo Orizzontale");
 

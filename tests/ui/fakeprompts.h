@@ -25,6 +25,7 @@ public:
     QList<Asked> asked;
     QList<bool> yesNoAnswers;
     QStringList inputAnswers;
+    QList<int> choiceAnswers;
     QStringList fileAnswers;
     // The print dialog prints into this PDF file; empty: the dialog is cancelled.
     QString printToPdf;
@@ -37,6 +38,14 @@ public:
     {
         asked.append({QStringLiteral("yesno"), icon, title, text, noIsDefault, {}});
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+    }
+    int chooseOne(const QString &title, const QString &text, const QStringList &buttons) override
+    {
+        asked.append({QStringLiteral("choose"), Icon::Information, title, text, false, {}});
+        asked.last().dialog.filters.clear();
+        for (const QString &b : buttons)
+            asked.last().dialog.filters.append({b, {}});
+        return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
     }
     QString inputBox(const QString &prompt, const QString &title,
                      const QString &defaultText) override

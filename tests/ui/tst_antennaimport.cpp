@@ -1,0 +1,167 @@
+#include "antennafile.h"
+#include "windowfixture.h"
+
+#include <QtTest>
+
+using namespace ondaviva;
+
+namespace {
+
+const QByteArray panel = "NAME Pannello MSI\r\n"
+                         "MAKE Prova\r\n"
+                         "GAIN 17.5 dBi\r\n"
+                         "HORIZONTAL 4\r\n0 0\r\n90 3\r\n180 25\r\n270 3\r\n"
+                         "VERTICAL 4\r\n0 0\r\n90 20\r\n180 25\r\n270 20\r\n";
+
+} // namespace
+
+class TestAntennaImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { f = std::make_unique<test::WindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void chosenCutBecomesTheAntenna_data();
+    void chosenCutBecomesTheAntenna();
+    void cancelledChoiceChangesNothing();
+    void brokenPatternSaysWhereAndChangesNothing();
+    void existingFileIsReplacedOnlyOnYes();
+    void oneCutNeedsNoQuestion();
+    void shippedSamplesLoad_data();
+    void shippedSamplesLoad();
+
+private:
+    std::unique_ptr<test::WindowFixture> f;
+};
+
+void TestAntennaImport::chosenCutBecomesTheAntenna_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("lobeKind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("horizontal") << 0 << "2"
+                                << "Lobo Orizzontale"
+                                << "Pannello MSI orizzontale.ant";
+    QTest::newRow("vertical") << 1 << "1"
+                              << "Lobo Verticale"
+                              << "Pannello MSI verticale.ant";
+}
+
+void TestAntennaImport::chosenCutBecomesTheAntenna()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, fileName);
+    f->prompts->choiceAnswers = {choice};
+    f->loadAntenna(panel, "pannello.msi");
+
+    QCOMPARE(f->prompts->asked.size(), 2);
+    const auto &question = f->prompts->asked[1];
+    QCOMPARE(question.kind, QString("choose"));
+    QVERIFY(question.text.contains("Pannello MSI"));
+    QCOMPARE(question.dialog.filters.size(), 3);
+    QCOMPARE(question.dialog.filters[0].description, QString("Orizzontale"));
+    QCOMPARE(question.dialog.filters[1].description, QString("Verticale"));
+
+    QTEST(f->ws().lobeKind, "lobeKind");
+    QTEST(f->text("Label22"), "caption");
+    QCOMPARE(f->text("Label8"), QString("Pannello MSI"));
+    QCOMPARE(f->text("Text1"), QString("17.5"));
+    QCOMPARE(f->ws().pointCount, 5);
+
+    // Boresight lies on the pattern's +x axis: with direction 90 the farthest 3 V/m dot lands
+    // right of the click, 43.3 m away for 10 W at 17.5 dBi.
+    f->box("Text3")->setText("10");
+    f->press(1, 100, 240);
+    QCOMPARE(f->text("Text8"), QString("43.3"));
+    QCOMPARE(f->planImage().pixelColor(143, 240), QColor(0, 255, 0));
+
+    // The imported cut is kept as an antenna file of the program's own.
+    const QString kept = f->home->path("antenne/" + fileName);
+    const AntennaReadResult again = readAntennaFile(kept);
+    QVERIFY2(again.antenna, qPrintable(again.error));
+    QCOMPARE(again.antenna->name, QString("Pannello MSI"));
+    QCOMPARE(again.antenna->x.size(), std::size_t(5));
+}
+
+void TestAntennaImport::cancelledChoiceChangesNothing()
+{
+    f->loadAntenna(test::axisAntenna("Primo"));
+    const Worksheet before = f->ws();
+    f->prompts->asked.clear();
+    f->prompts->choiceAnswers = {-1};
+    f->loadAntenna(panel, "pannello.msi");
+    QVERIFY(f->ws() == before);
+    QCOMPARE(f->text("Label8"), QString("Primo"));
+    QCOMPARE(f->prompts->asked.size(), 2); // the dialog and the question, no message
+    QVERIFY(!QFileInfo::exists(f->home->path("antenne/Pannello MSI orizzontale.ant")));
+}
+
+void TestAntennaImport::brokenPatternSaysWhereAndChangesNothing()
+{
+    f->loadAntenna(test::axisAntenna("Primo"));
+    const Worksheet before = f->ws();
+    f->prompts->asked.clear();
+    QByteArray cut = panel;
+    cut.replace("90 3\r\n180 25\r\n", ""); // two lines fewer than announced
+    f->loadAntenna(cut, "rotto.msi");
+    QVERIFY(f->ws() == before);
+    QCOMPARE(f->prompts->asked.size(), 2);
+    const auto &message = f->prompts->asked[1];
+    QCOMPARE(message.title, QString("Attenzione"));
+    QVERIFY(message.icon == Prompts::Icon::Critical);
+    QVERIFY2(message.text.contains("rotto.msi") && message.text.contains("riga"),
+             qPrintable(message.text));
+}
+
+void TestAntennaImport::existingFileIsReplacedOnlyOnYes()
+{
+    const QString kept = f->home->path("antenne/Pannello MSI orizzontale.ant");
+    QVERIFY(test::writeBytes(kept, "a file of the user's"));
+    f->prompts->choiceAnswers = {0, 0};
+    f->prompts->yesNoAnswers = {false, true};
+    f->loadAntenna(panel, "pannello.msi");
+    QCOMPARE(f->ws().antennaName, QString("Pannello MSI")); // loaded all the same
+    QCOMPARE(test::readBytes(kept), QByteArray("a file of the user's"));
+    QCOMPARE(f->prompts->asked[2].kind, QString("yesno"));
+    QVERIFY(f->prompts->asked[2].noIsDefault);
+
+    f->loadAntenna(panel, "pannello.msi");
+    QVERIFY(readAntennaFile(kept).antenna);
+    f->prompts->asked.clear();
+    f->prompts->choiceAnswers = {0};
+    f->loadAntenna(panel, "pannello.msi"); // the same content again: nothing to ask
+    QCOMPARE(f->prompts->asked.size(), 2);
+}
+
+void TestAntennaImport::oneCutNeedsNoQuestion()
+{
+    QByteArray horizontalOnly = panel.left(panel.indexOf("VERTICAL"));
+    f->loadAntenna(horizontalOnly, "solo.txt");
+    QCOMPARE(f->prompts->asked.size(), 1);
+    QCOMPARE(f->ws().lobeKind, QString("2"));
+}
+
+void TestAntennaImport::shippedSamplesLoad_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("horizontal") << "pannello_orizzontale.ant"
+                                << "Lobo Orizzontale";
+    QTest::newRow("vertical") << "pannello_verticale.ant"
+                              << "Lobo Verticale";
+}
+
+void TestAntennaImport::shippedSamplesLoad()
+{
+    QFETCH(QString, file);
+    f->prompts->fileAnswers = {f->home->path("antenne/" + file)};
+    f->window->mapriantennaClick();
+    QTEST(f->text("Label22"), "caption");
+    QCOMPARE(f->ws().pointCount, 361);
+    QCOMPARE(f->text("Text1"), QString("17"));
+}
+
+QTEST_MAIN(TestAntennaImport)
+#include "tst_antennaimport.moc"
