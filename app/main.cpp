@@ -1,5 +1,6 @@
 #include "installpaths.h"
 #include "mainwindow.h"
+#include "sysinfo.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, QStringLiteral("Attenzione"), error);
         return 1;
     }
+    ondaviva::recordSystemInfoProgram();
     ondaviva::MainWindow window;
     QObject::connect(&window, &ondaviva::MainWindow::exitRequested, &app, &QApplication::quit);
     window.startUp();

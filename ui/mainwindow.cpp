@@ -1,11 +1,15 @@
 #include "mainwindow.h"
 
+#include "annotationcommands.h"
 #include "antennafile.h"
 #include "calibration.h"
 #include "canvas.h"
 #include "canvaswidget.h"
 #include "exposure.h"
+#include "frmabout.h"
+#include "infoant.h"
 #include "installpaths.h"
+#include "licenza.h"
 #include "msifile.h"
 #include "numbers.h"
 #include "palette.h"
@@ -13,6 +17,7 @@
 #include "qtprompts.h"
 #include "snapshots.h"
 #include "texts.h"
+#include "toolbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -209,6 +214,8 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
                 [this](const QString &text) { m_text9->setPlainText(text); },
                 [this] { return takeSnapshot(); }, [this] { vscroll1Change(); }});
     buildMenus();
+    // The toolbar's buttons run the same commands as the menu items.
+    m_toolbar->runMenuCommandsOf(this);
     resize(792, 535);
 }
 
@@ -220,6 +227,7 @@ void MainWindow::buildPanel(QWidget *client)
     strip->setObjectName(QStringLiteral("v"));
     strip->setGeometry(0, 2, 466, 37);
     useMenuColour(strip);
+    m_toolbar = new Toolbar(strip);
 
     for (const Place &p : labelPlaces) {
         auto *label = new QLabel(QString::fromUtf8(p.text), client);
@@ -344,15 +352,15 @@ void MainWindow::buildMenus()
         {"minser",
          "Inserisci",
          {{"mbuss", "Punti Cardinali", {}, nullptr},
-          {"mraggio", "Circonferenza", {}, nullptr},
-          {"mscala", "Scala", {}, nullptr},
-          {"mlegenda", "Legenda", {}, nullptr}}},
+          {"mraggio", "Circonferenza", {}, &MainWindow::mraggioClick},
+          {"mscala", "Scala", {}, &MainWindow::mscalaClick},
+          {"mlegenda", "Legenda", {}, &MainWindow::mlegendaClick}}},
         {"melp",
          "Help",
-         {{"mabaut", "About", {}, nullptr},
-          {"minfoant", "Informazioni antenna", {}, nullptr},
+         {{"mabaut", "About", {}, &MainWindow::mabautClick},
+          {"minfoant", "Informazioni antenna", {}, &MainWindow::minfoantClick},
           {"minfo", "Informazioni generali", {}, &MainWindow::minfoClick},
-          {"mlicenza", "Licenza", {}, nullptr}}},
+          {"mlicenza", "Licenza", {}, &MainWindow::mlicenzaClick}}},
     };
     for (const Menu &m : menus) {
         QMenu *menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
@@ -460,6 +468,7 @@ void MainWindow::mapriantennaClick()
     m_label8->setText(m_ws->antennaName);
     m_text1->setText(plainNumber(m_ws->gainDbi));
     setPanelForLobeKind();
+    minfoantClick();
     vscroll1Change();
     m_text9->setPlainText(texts::help3);
 }
@@ -549,6 +558,36 @@ void MainWindow::mexitClick()
 {
     if (m_prompts->askYesNo(Prompts::Icon::Critical, texts::exitTitle, texts::exitQuestion, true))
         emit exitRequested();
+}
+
+void MainWindow::mscalaClick()
+{
+    ondaviva::mscalaClick(*m_session);
+}
+
+void MainWindow::mlegendaClick()
+{
+    ondaviva::mlegendaClick(*m_session);
+}
+
+void MainWindow::mraggioClick()
+{
+    ondaviva::mraggioClick(*m_session, m_lobeDrawn);
+}
+
+void MainWindow::mabautClick()
+{
+    ondaviva::mabautClick(this, m_about);
+}
+
+void MainWindow::minfoantClick()
+{
+    ondaviva::minfoantClick(*m_session, m_infoant);
+}
+
+void MainWindow::mlicenzaClick()
+{
+    ondaviva::mlicenzaClick(this, m_licenza);
 }
 
 void MainWindow::minfoClick()

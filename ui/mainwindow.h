@@ -7,6 +7,7 @@
 #include "worksheet.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -21,6 +22,10 @@ namespace ondaviva {
 
 class Canvas;
 class CanvasWidget;
+class FrmAbout;
+class Infoant;
+class Licenza;
+class Toolbar;
 
 // The main window: side panel, menus, help box and the plan canvas. It owns the one
 // Worksheet and wires each user event to its routine.
@@ -53,7 +58,13 @@ public:
     void mcanccalClick();
     void mcancrifClick();
     void mexitClick();
+    void mscalaClick();
+    void mlegendaClick();
+    void mraggioClick();
+    void mabautClick();
+    void minfoantClick();
     void minfoClick();
+    void mlicenzaClick();
 
     // The canvas events.
     void picture1MouseDown(int button, int shift, float x, float y);
@@ -87,9 +98,13 @@ private:
     std::unique_ptr<Session> m_session;
     bool m_lobeDrawn = false;
 
-    FileDialogSettings m_commonDialog1;  // antenna file
-    FileDialogSettings m_commonDialog2;  // plan
-    FileDialogSettings m_commonDialog4;  // save
+    FileDialogSettings m_commonDialog1; // antenna file
+    FileDialogSettings m_commonDialog2; // plan
+    FileDialogSettings m_commonDialog4; // save
+    Toolbar *m_toolbar = nullptr;
+    QPointer<Infoant> m_infoant;
+    QPointer<Licenza> m_licenza;
+    QPointer<FrmAbout> m_about;
     std::unique_ptr<QPrinter> m_printer; // kept, so the choices made in the print dialog stay
 
     CanvasWidget *m_picture1 = nullptr;
