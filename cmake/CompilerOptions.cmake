@@ -9,3 +9,9 @@ if(ONDAVIVA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# GCC 12 drops the rounding of double -> float -> double conversions that its SLP vectoriser
+# pairs up, so a value the program stores as a single would keep double precision.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-fno-tree-slp-vectorize)
+endif()

@@ -2,6 +2,7 @@
 
 #include "annotationcommands.h"
 #include "antennafile.h"
+#include "bussola.h"
 #include "calibration.h"
 #include "canvas.h"
 #include "canvaswidget.h"
@@ -18,6 +19,7 @@
 #include "snapshots.h"
 #include "texts.h"
 #include "toolbar.h"
+#include "toolbarart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -351,7 +353,7 @@ void MainWindow::buildMenus()
           {"mcancrif", "Cancella riferimento", {}, &MainWindow::mcancrifClick}}},
         {"minser",
          "Inserisci",
-         {{"mbuss", "Punti Cardinali", {}, nullptr},
+         {{"mbuss", "Punti Cardinali", {}, &MainWindow::mbussClick},
           {"mraggio", "Circonferenza", {}, &MainWindow::mraggioClick},
           {"mscala", "Scala", {}, &MainWindow::mscalaClick},
           {"mlegenda", "Legenda", {}, &MainWindow::mlegendaClick}}},
@@ -558,6 +560,12 @@ void MainWindow::mexitClick()
 {
     if (m_prompts->askYesNo(Prompts::Icon::Critical, texts::exitTitle, texts::exitQuestion, true))
         emit exitRequested();
+}
+
+void MainWindow::mbussClick()
+{
+    ondaviva::mbussClick(*m_session, m_bussola,
+                         QIcon(QPixmap::fromImage(toolbarPicture(QStringLiteral("bbussolaup")))));
 }
 
 void MainWindow::mscalaClick()

@@ -20,6 +20,7 @@ class QPrinter;
 
 namespace ondaviva {
 
+class Bussola;
 class Canvas;
 class CanvasWidget;
 class FrmAbout;
@@ -58,6 +59,7 @@ public:
     void mcanccalClick();
     void mcancrifClick();
     void mexitClick();
+    void mbussClick();
     void mscalaClick();
     void mlegendaClick();
     void mraggioClick();
@@ -102,6 +104,7 @@ private:
     FileDialogSettings m_commonDialog2; // plan
     FileDialogSettings m_commonDialog4; // save
     Toolbar *m_toolbar = nullptr;
+    QPointer<Bussola> m_bussola;
     QPointer<Infoant> m_infoant;
     QPointer<Licenza> m_licenza;
     QPointer<FrmAbout> m_about;
