@@ -310,6 +310,9 @@ void MainWindow::buildPanel(QWidget *client)
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->setGeometry(152, 44, 644, 484);
     m_picture1->setCursor(Qt::CrossCursor);
+    // A click on the plan takes the keyboard from the text boxes, so that Ctrl+Z and Ctrl+V
+    // reach the menu instead of editing the power or the distance typed last.
+    m_picture1->setFocusPolicy(Qt::ClickFocus);
 
     connect(m_picture1, &CanvasWidget::mousePressed, this, &MainWindow::picture1MouseDown);
     connect(m_picture1, &CanvasWidget::mouseMoved, this, &MainWindow::picture1MouseMove);
