@@ -1,15 +1,8 @@
-#include "canvas.h"
-#include "fakeprompts.h"
-#include "installpaths.h"
-#include "mainwindow.h"
-#include "testutils.h"
+#include "windowfixture.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -26,21 +19,14 @@ const QString help3 = QStringLiteral(
 const QString help5 = QStringLiteral("Posiziona il cursore nel punto in cui è posizionata "
                                      "l'antenna e premi il tasto sinistro del mouse");
 
-// An antenna whose farthest point lies on the pattern's +x axis, 50 units from the origin.
-QByteArray antennaText(const char *name, const char *gain, const char *lobeKind)
-{
-    return QByteArray("\"") + name + "\"," + gain + "," + lobeKind +
-           "\n1,2,3,4,5,6,7,8,9,10,0.5\n100,100\n150,100\n100,130\n";
-}
-
 } // namespace
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
+    void init() { f = std::make_unique<test::WindowFixture>(); }
+    void cleanup() { f.reset(); }
 
     void startUpState();
     void layout_data();
@@ -52,6 +38,7 @@ private slots:
 
     void loadAntennaSetsPanel_data();
     void loadAntennaSetsPanel();
+    void otherLobeKindKeepsThePanel();
     void failedLoadChangesNothing();
     void cancelledLoadDoesNothing();
 
@@ -63,63 +50,12 @@ private slots:
     void undoRemovesTheLobes();
 
 private:
-    QString writeAntenna(const QByteArray &text, const QString &name = "test.ant");
-    QString text(const char *name) const;
-    QWidget *control(const char *name) const;
-    QString helpText() const;
-    void click(int button, float x, float y) { m_window->picture1MouseDown(button, 0, x, y); }
-
-    std::unique_ptr<test::TemporaryInstallation> m_home;
-    test::FakePrompts *m_prompts = nullptr;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<test::WindowFixture> f;
 };
-
-void TestMainWindow::init()
-{
-    m_home = std::make_unique<test::TemporaryInstallation>();
-    QVERIFY(prepareInstallation());
-    auto prompts = std::make_unique<test::FakePrompts>();
-    m_prompts = prompts.get();
-    m_window = std::make_unique<MainWindow>(std::move(prompts));
-    m_window->startUp();
-}
-
-void TestMainWindow::cleanup()
-{
-    m_window.reset();
-    m_home.reset();
-}
-
-QString TestMainWindow::writeAntenna(const QByteArray &bytes, const QString &name)
-{
-    const QString path = m_home->path("antenne/" + name);
-    test::writeBytes(path, bytes);
-    return path;
-}
-
-QWidget *TestMainWindow::control(const char *name) const
-{
-    return m_window->findChild<QWidget *>(QString::fromLatin1(name));
-}
-
-QString TestMainWindow::text(const char *name) const
-{
-    QWidget *w = control(name);
-    if (auto *label = qobject_cast<QLabel *>(w))
-        return label->text();
-    if (auto *box = qobject_cast<QLineEdit *>(w))
-        return box->text();
-    return QStringLiteral("<no text control %1>").arg(QString::fromLatin1(name));
-}
-
-QString TestMainWindow::helpText() const
-{
-    return m_window->findChild<QPlainTextEdit *>("Text9")->toPlainText();
-}
 
 void TestMainWindow::startUpState()
 {
-    const Worksheet &ws = m_window->worksheet();
+    const Worksheet &ws = f->ws();
     QCOMPARE(ws.metresPerPixel, 1.0f);
     QCOMPARE(ws.piValue, 3.1415927f);
     QCOMPARE(ws.antennaName, QString());
@@ -127,29 +63,29 @@ void TestMainWindow::startUpState()
     QCOMPARE(ws.refX, 0.0f);
     QCOMPARE(ws.pointCount, 0);
 
-    QCOMPARE(m_window->windowTitle(), QString("Ondaviva"));
-    QCOMPARE(m_window->objectName(), QString("ondaviva"));
-    QCOMPARE(text("Label16"), QString("pixel"));
-    QCOMPARE(text("Label17"), QString("dist. dal rifer. (pixel)"));
+    QCOMPARE(f->window->windowTitle(), QString("Ondaviva"));
+    QCOMPARE(f->window->objectName(), QString("ondaviva"));
+    QCOMPARE(f->text("Label16"), QString("pixel"));
+    QCOMPARE(f->text("Label17"), QString("dist. dal rifer. (pixel)"));
     for (const char *box : {"Text5", "Text6", "Text7", "Text8", "Text1", "Text3", "Text4"})
-        QCOMPARE(text(box), QString("0"));
-    QCOMPARE(text("Text2"), QString("90"));
-    QCOMPARE(text("Text10"), QString("0"));
-    QCOMPARE(m_window->findChild<QScrollBar *>("VScroll1")->value(), 90);
-    QCOMPARE(helpText(), help1);
+        QCOMPARE(f->text(box), QString("0"));
+    QCOMPARE(f->text("Text2"), QString("90"));
+    QCOMPARE(f->text("Text10"), QString("0"));
+    QCOMPARE(f->window->findChild<QScrollBar *>("VScroll1")->value(), 90);
+    QCOMPARE(f->help(), help1);
 
     for (const char *hidden : {"Label5_0", "Label5_1", "Label5_2", "Label5_3", "Label24",
                                "Picture2", "VScroll1", "Text2", "Text10"})
-        QVERIFY2(control(hidden)->isHidden(), hidden);
+        QVERIFY2(f->control(hidden)->isHidden(), hidden);
     for (const char *shown : {"Picture1", "Text9", "Label8", "Label22", "Text3", "Text5"})
-        QVERIFY2(!control(shown)->isHidden(), shown);
+        QVERIFY2(!f->control(shown)->isHidden(), shown);
 
     // The blank canvas is the first snapshot; no undo file is made.
-    const QImage snapshot = QImage(m_home->path("temp/map.BMP"));
+    const QImage snapshot = QImage(f->home->path("temp/map.BMP"));
     QCOMPARE(snapshot.size(), QSize(640, 480));
     QCOMPARE(snapshot.convertToFormat(QImage::Format_RGB32),
-             m_window->planCanvas().image().convertToFormat(QImage::Format_RGB32));
-    QVERIFY(!QFileInfo::exists(m_home->path("temp/tmp.BMP")));
+             f->plan().image().convertToFormat(QImage::Format_RGB32));
+    QVERIFY(!QFileInfo::exists(f->home->path("temp/tmp.BMP")));
 }
 
 void TestMainWindow::layout_data()
@@ -187,17 +123,17 @@ void TestMainWindow::layout_data()
 void TestMainWindow::layout()
 {
     QFETCH(QRect, geometry);
-    QWidget *w = control(QTest::currentDataTag());
+    QWidget *w = f->control(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(w);
     // Places are measured from the client area below the menu bar.
-    QCOMPARE(w->parentWidget(), m_window->centralWidget());
+    QCOMPARE(w->parentWidget(), f->window->centralWidget());
     QCOMPARE(w->geometry(), geometry);
 }
 
 void TestMainWindow::menus()
 {
     QStringList seen;
-    for (QAction *top : m_window->menuBar()->actions()) {
+    for (QAction *top : f->window->menuBar()->actions()) {
         seen << top->menu()->objectName() + "=" + top->text();
         for (QAction *item : top->menu()->actions())
             seen << item->objectName() + "=" + item->text() + "=" +
@@ -231,16 +167,16 @@ void TestMainWindow::menus()
 
 void TestMainWindow::exitAsksAndEndsOnlyOnYes()
 {
-    QSignalSpy exits(m_window.get(), &MainWindow::exitRequested);
-    m_prompts->yesNoAnswers = {false, true};
-    m_window->mexitClick();
+    QSignalSpy exits(f->window.get(), &MainWindow::exitRequested);
+    f->prompts->yesNoAnswers = {false, true};
+    f->window->mexitClick();
     QCOMPARE(exits.count(), 0);
-    QCOMPARE(helpText(), help1);
-    m_window->mexitClick();
+    QCOMPARE(f->help(), help1);
+    f->window->mexitClick();
     QCOMPARE(exits.count(), 1);
 
-    QCOMPARE(m_prompts->asked.size(), 2);
-    const auto &asked = m_prompts->asked.first();
+    QCOMPARE(f->prompts->asked.size(), 2);
+    const auto &asked = f->prompts->asked.first();
     QCOMPARE(asked.kind, QString("yesno"));
     QCOMPARE(asked.title, QString("Uscita dal programma"));
     QCOMPARE(asked.text, QString("Sei sicuro di voler uscire dal programma ?"));
@@ -250,9 +186,9 @@ void TestMainWindow::exitAsksAndEndsOnlyOnYes()
 
 void TestMainWindow::generalInformation()
 {
-    m_window->minfoClick();
-    QCOMPARE(m_prompts->asked.size(), 1);
-    const auto &asked = m_prompts->asked.first();
+    f->window->minfoClick();
+    QCOMPARE(f->prompts->asked.size(), 1);
+    const auto &asked = f->prompts->asked.first();
     QVERIFY(asked.icon == Prompts::Icon::Information);
     QCOMPARE(asked.title, QString("Informazioni"));
     QVERIFY(asked.text.startsWith(
@@ -263,12 +199,12 @@ void TestMainWindow::generalInformation()
 
 void TestMainWindow::typingThePowerMovesTheHelpOn()
 {
-    auto *power = m_window->findChild<QLineEdit *>("Text3");
+    auto *power = f->box("Text3");
     power->clear();
-    QCOMPARE(helpText(), help5);
-    m_window->findChild<QPlainTextEdit *>("Text9")->setPlainText("x");
+    QCOMPARE(f->help(), help5);
+    f->window->findChild<QPlainTextEdit *>("Text9")->setPlainText("x");
     QTest::keyClicks(power, "1");
-    QCOMPARE(helpText(), help5);
+    QCOMPARE(f->help(), help5);
     QCOMPARE(power->text(), QString("1"));
 }
 
@@ -286,96 +222,106 @@ void TestMainWindow::loadAntennaSetsPanel()
     QFETCH(QByteArray, lobeKind);
     QFETCH(QString, caption);
     QFETCH(bool, vertical);
-    m_prompts->fileAnswers = {writeAntenna(antennaText("Pannello, 65°", "2.15", lobeKind))};
-    m_window->mapriantennaClick();
+    f->loadAntenna(test::axisAntenna("Pannello, 65°", "2.15", lobeKind));
 
-    const auto &asked = m_prompts->asked.first();
+    const auto &asked = f->prompts->asked.first();
     QCOMPARE(asked.kind, QString("open"));
     QCOMPARE(asked.title, QString("Apri File Antenna"));
-    QCOMPARE(asked.dialog.folder, m_home->root() + "/antenne");
+    QCOMPARE(asked.dialog.folder, f->home->root() + "/antenne");
     QCOMPARE(asked.dialog.filters.size(), 2);
     QCOMPARE(asked.dialog.filters[0].description, QString("*.ant"));
     QCOMPARE(asked.dialog.filters[1].description, QString("Tutti i file (*.*)"));
 
-    QCOMPARE(text("Label8"), QString("Pannello, 65°"));
-    QCOMPARE(text("Text1"), QString("2.15"));
-    QCOMPARE(text("Label22"), caption);
-    QCOMPARE(helpText(), help3);
-    QCOMPARE(control("Label24")->isHidden(), !vertical);
-    QCOMPARE(control("Text10")->isHidden(), !vertical);
-    QCOMPARE(control("Text2")->isHidden(), vertical);
+    QCOMPARE(f->text("Label8"), QString("Pannello, 65°"));
+    QCOMPARE(f->text("Text1"), QString("2.15"));
+    QCOMPARE(f->text("Label22"), caption);
+    QCOMPARE(f->help(), help3);
+    QCOMPARE(f->control("Label24")->isHidden(), !vertical);
+    QCOMPARE(f->control("Text10")->isHidden(), !vertical);
+    QCOMPARE(f->control("Text2")->isHidden(), vertical);
     for (const char *letter : {"Label5_0", "Label5_1", "Label5_2", "Label5_3"})
-        QCOMPARE(control(letter)->isHidden(), vertical);
-    QVERIFY(!control("Picture2")->isHidden());
-    QVERIFY(!control("VScroll1")->isHidden());
-    QCOMPARE(m_window->worksheet().pointCount, 3);
-    QCOMPARE(m_window->worksheet().maxRadius, 50.0f);
+        QCOMPARE(f->control(letter)->isHidden(), vertical);
+    QVERIFY(!f->control("Picture2")->isHidden());
+    QVERIFY(!f->control("VScroll1")->isHidden());
+    QCOMPARE(f->ws().pointCount, 3);
+    QCOMPARE(f->ws().maxRadius, 50.0f);
+}
+
+void TestMainWindow::otherLobeKindKeepsThePanel()
+{
+    f->loadAntenna(test::axisAntenna("Primo", "15", "2"), "first.ant");
+    f->loadAntenna(test::axisAntenna("Secondo", "15", "3"), "second.ant");
+    QCOMPARE(f->ws().lobeKind, QString("3"));
+    QCOMPARE(f->text("Label8"), QString("Secondo")); // the load itself completes
+    QCOMPARE(f->text("Label22"), QString("Lobo Orizzontale"));
+    QVERIFY(!f->control("Text2")->isHidden());
+    QVERIFY(f->control("Text10")->isHidden());
+    // The dial shows the arrow alone: no circle at the top of the horizontal dial.
+    const QImage dial = f->window->dialCanvas().image();
+    QVERIFY(dial.pixelColor(22, 8) != QColor(0, 0, 0));
+    QCOMPARE(dial.pixelColor(30, 22), QColor(0, 0, 128));
 }
 
 void TestMainWindow::failedLoadChangesNothing()
 {
-    m_prompts->fileAnswers = {
-        writeAntenna(antennaText("Primo", "15", "2"), "good.ant"),
-        writeAntenna("\"Rotto\",3,1\n1,2,3,4,5,6,7,8,9,10,0\n0,0\n5\n", "broken.ant")};
-    m_window->mapriantennaClick();
-    m_prompts->asked.clear();
-    const Worksheet before = m_window->worksheet();
-    const QString help = helpText();
+    f->loadAntenna(test::axisAntenna("Primo", "15", "2"), "good.ant");
+    f->prompts->asked.clear();
+    const Worksheet before = f->ws();
+    const QString help = f->help();
 
-    m_window->mapriantennaClick();
-    QCOMPARE(m_prompts->asked.size(), 2);
-    const auto &message = m_prompts->asked.last();
+    f->loadAntenna("\"Rotto\",3,1\n1,2,3,4,5,6,7,8,9,10,0\n0,0\n5\n", "broken.ant");
+    QCOMPARE(f->prompts->asked.size(), 2);
+    const auto &message = f->prompts->asked.last();
     QCOMPARE(message.kind, QString("message"));
     QVERIFY(message.icon == Prompts::Icon::Critical);
     QCOMPARE(message.title, QString("Attenzione"));
     QVERIFY2(message.text.contains("broken.ant"), qPrintable(message.text));
 
-    const Worksheet &after = m_window->worksheet();
+    const Worksheet &after = f->ws();
     QCOMPARE(after.antennaName, before.antennaName);
     QCOMPARE(after.antennaPath, before.antennaPath);
     QCOMPARE(after.gainDbi, before.gainDbi);
     QCOMPARE(after.pointCount, before.pointCount);
     QCOMPARE(after.maxRadius, before.maxRadius);
     QVERIFY(after.patternX == before.patternX && after.patternRadius == before.patternRadius);
-    QCOMPARE(text("Label8"), QString("Primo"));
-    QCOMPARE(text("Label22"), QString("Lobo Orizzontale"));
-    QCOMPARE(helpText(), help);
+    QCOMPARE(f->text("Label8"), QString("Primo"));
+    QCOMPARE(f->text("Label22"), QString("Lobo Orizzontale"));
+    QCOMPARE(f->help(), help);
 }
 
 void TestMainWindow::cancelledLoadDoesNothing()
 {
-    m_window->mapriantennaClick();
-    QCOMPARE(m_prompts->asked.size(), 1); // the dialog, and no message after it
-    QCOMPARE(m_window->worksheet().antennaPath, QString());
-    QCOMPARE(helpText(), help1);
+    f->window->mapriantennaClick();
+    QCOMPARE(f->prompts->asked.size(), 1); // the dialog, and no message after it
+    QCOMPARE(f->ws().antennaPath, QString());
+    QCOMPARE(f->help(), help1);
 }
 
 void TestMainWindow::clickWithoutAntennaChangesNothingVisible()
 {
-    const QImage before = m_window->planCanvas().image();
-    const QByteArray snapshot = test::readBytes(m_home->path("temp/map.BMP"));
-    click(1, 320, 240);
-    QCOMPARE(m_window->planCanvas().image(), before);
-    QCOMPARE(m_window->planCanvas().currentPosition(), QPointF(320, 240));
-    QCOMPARE(test::readBytes(m_home->path("temp/map.BMP")), snapshot);
-    QCOMPARE(text("Text8"), QString("0"));
-    QCOMPARE(helpText(), help1);
-    QVERIFY(m_prompts->asked.isEmpty());
+    const QImage before = f->plan().image();
+    const QByteArray snapshot = test::readBytes(f->home->path("temp/map.BMP"));
+    f->press(1, 320, 240);
+    QCOMPARE(f->plan().image(), before);
+    QCOMPARE(f->plan().currentPosition(), QPointF(320, 240));
+    QCOMPARE(test::readBytes(f->home->path("temp/map.BMP")), snapshot);
+    QCOMPARE(f->text("Text8"), QString("0"));
+    QCOMPARE(f->help(), help1);
+    QVERIFY(f->prompts->asked.isEmpty());
 }
 
 void TestMainWindow::clickDrawsTheFourLobes()
 {
-    m_prompts->fileAnswers = {writeAntenna(antennaText("Settore", "15", "2"))};
-    m_window->mapriantennaClick();
-    m_window->findChild<QLineEdit *>("Text3")->setText("10");
-    const QByteArray blank = test::readBytes(m_home->path("temp/map.BMP"));
-    click(1, 320, 240);
+    f->loadAntenna(test::axisAntenna());
+    f->box("Text3")->setText("10");
+    const QByteArray blank = test::readBytes(f->home->path("temp/map.BMP"));
+    f->press(1, 320, 240);
 
-    QCOMPARE(text("Text8"), QString("32.5"));
-    QCOMPARE(text("Text7"), QString("24.4"));
-    QCOMPARE(text("Text6"), QString("16.2"));
-    QCOMPARE(text("Text5"), QString("4.9"));
-    const Worksheet &ws = m_window->worksheet();
+    QCOMPARE(f->text("Text8"), QString("32.5"));
+    QCOMPARE(f->text("Text7"), QString("24.4"));
+    QCOMPARE(f->text("Text6"), QString("16.2"));
+    QCOMPARE(f->text("Text5"), QString("4.9"));
+    const Worksheet &ws = f->ws();
     QCOMPARE(ws.originX, 320.0f);
     QCOMPARE(ws.originY, std::int16_t(240));
     QCOMPARE(ws.powerW, 10.0f);
@@ -383,7 +329,7 @@ void TestMainWindow::clickDrawsTheFourLobes()
 
     // Direction 90: the farthest point, on the pattern's +x axis, lands right of the click
     // at each level's radius, in the level's colour.
-    const QImage &image = m_window->planCanvas().image();
+    const QImage &image = f->plan().image();
     QCOMPARE(image.pixelColor(352, 240), QColor(0, 255, 0)); // 3 V/m, 32.47 px
     QCOMPARE(image.pixelColor(344, 240), QColor(0, 0, 0));   // 4 V/m, 24.35 px
     QCOMPARE(image.pixelColor(336, 240), QColor(0, 0, 255)); // 6 V/m, 16.23 px
@@ -391,22 +337,21 @@ void TestMainWindow::clickDrawsTheFourLobes()
     // The point 30 units below the origin (angle pi/2, radius 30 of 50) lands below it.
     QCOMPARE(image.pixelColor(320, 240 + qRound(32.46717 * 30 / 50)), QColor(0, 255, 0));
 
-    QCOMPARE(test::readBytes(m_home->path("temp/tmp.BMP")), blank);
-    QCOMPARE(QImage(m_home->path("temp/map.BMP")).convertToFormat(QImage::Format_RGB32),
+    QCOMPARE(test::readBytes(f->home->path("temp/tmp.BMP")), blank);
+    QCOMPARE(QImage(f->home->path("temp/map.BMP")).convertToFormat(QImage::Format_RGB32),
              image.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestMainWindow::powerZeroPutsLightRedOnTop()
 {
-    m_prompts->fileAnswers = {writeAntenna(antennaText("Settore", "15", "2"))};
-    m_window->mapriantennaClick();
-    m_window->findChild<QLineEdit *>("Text3")->setText("0");
-    click(1, 100, 50);
+    f->loadAntenna(test::axisAntenna());
+    f->box("Text3")->setText("0");
+    f->press(1, 100, 50);
     for (const char *box : {"Text5", "Text6", "Text7", "Text8"})
-        QCOMPARE(text(box), QString("0"));
-    const QImage &image = m_window->planCanvas().image();
+        QCOMPARE(f->text(box), QString("0"));
+    const QImage &image = f->plan().image();
     QCOMPARE(image.pixelColor(100, 50), QColor(255, 0, 0));
-    QCOMPARE(image.pixelColor(101, 50), m_window->planCanvas().backgroundColor());
+    QCOMPARE(image.pixelColor(101, 50), f->plan().backgroundColor());
 }
 
 void TestMainWindow::badPowerIsRefused_data()
@@ -420,38 +365,36 @@ void TestMainWindow::badPowerIsRefused_data()
 void TestMainWindow::badPowerIsRefused()
 {
     QFETCH(QString, power);
-    m_prompts->fileAnswers = {writeAntenna(antennaText("Settore", "15", "2"))};
-    m_window->mapriantennaClick();
-    m_window->findChild<QLineEdit *>("Text3")->setText(power);
-    m_prompts->asked.clear();
-    const QImage before = m_window->planCanvas().image();
-    const QByteArray snapshot = test::readBytes(m_home->path("temp/map.BMP"));
-    const float originX = m_window->worksheet().originX;
+    f->loadAntenna(test::axisAntenna());
+    f->box("Text3")->setText(power);
+    f->prompts->asked.clear();
+    const QImage before = f->plan().image();
+    const QByteArray snapshot = test::readBytes(f->home->path("temp/map.BMP"));
+    const float originX = f->ws().originX;
 
-    click(1, 320, 240);
-    QCOMPARE(m_prompts->asked.size(), 1);
-    QCOMPARE(m_prompts->asked.first().title, QString("Attenzione"));
-    QVERIFY(m_prompts->asked.first().icon == Prompts::Icon::Critical);
-    QVERIFY2(m_prompts->asked.first().text.contains("'Potenza al connettore'"),
-             qPrintable(m_prompts->asked.first().text));
-    QCOMPARE(m_window->planCanvas().image(), before);
-    QCOMPARE(test::readBytes(m_home->path("temp/map.BMP")), snapshot);
-    QCOMPARE(m_window->worksheet().originX, originX);
-    QCOMPARE(m_window->worksheet().powerW, 0.0f);
-    QCOMPARE(text("Text8"), QString("0"));
+    f->press(1, 320, 240);
+    QCOMPARE(f->prompts->asked.size(), 1);
+    QCOMPARE(f->prompts->asked.first().title, QString("Attenzione"));
+    QVERIFY(f->prompts->asked.first().icon == Prompts::Icon::Critical);
+    QVERIFY2(f->prompts->asked.first().text.contains("'Potenza al connettore'"),
+             qPrintable(f->prompts->asked.first().text));
+    QCOMPARE(f->plan().image(), before);
+    QCOMPARE(test::readBytes(f->home->path("temp/map.BMP")), snapshot);
+    QCOMPARE(f->ws().originX, originX);
+    QCOMPARE(f->ws().powerW, 0.0f);
+    QCOMPARE(f->text("Text8"), QString("0"));
 }
 
 void TestMainWindow::undoRemovesTheLobes()
 {
-    m_prompts->fileAnswers = {writeAntenna(antennaText("Settore", "15", "2"))};
-    m_window->mapriantennaClick();
-    m_window->findChild<QLineEdit *>("Text3")->setText("10");
-    const QImage blank = m_window->planCanvas().image().convertToFormat(QImage::Format_RGB32);
-    click(1, 320, 240);
-    QVERIFY(m_window->planCanvas().image().convertToFormat(QImage::Format_RGB32) != blank);
-    m_window->findChild<QAction *>("mannulla")->trigger();
-    QCOMPARE(m_window->planCanvas().image().convertToFormat(QImage::Format_RGB32), blank);
-    QCOMPARE(text("Text8"), QString("32.5")); // undo touches the canvas alone
+    f->loadAntenna(test::axisAntenna());
+    f->box("Text3")->setText("10");
+    const QImage blank = f->plan().image().convertToFormat(QImage::Format_RGB32);
+    f->press(1, 320, 240);
+    QVERIFY(f->plan().image().convertToFormat(QImage::Format_RGB32) != blank);
+    f->window->findChild<QAction *>("mannulla")->trigger();
+    QCOMPARE(f->plan().image().convertToFormat(QImage::Format_RGB32), blank);
+    QCOMPARE(f->text("Text8"), QString("32.5")); // undo touches the canvas alone
 }
 
 QTEST_MAIN(TestMainWindow)
