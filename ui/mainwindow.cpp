@@ -257,10 +257,10 @@ void MainWindow::buildPanel(QWidget *client)
     m_label14 = label("Label14");
     m_label16 = label("Label16");
     m_label17 = label("Label17");
-    m_label22 = client->findChild<QLabel *>(QStringLiteral("Label22"));
-    m_label24 = client->findChild<QLabel *>(QStringLiteral("Label24"));
+    m_label22 = label("Label22");
+    m_label24 = label("Label24");
     for (int i = 0; i < 4; ++i)
-        m_label5[i] = client->findChild<QLabel *>(QStringLiteral("Label5_%1").arg(i));
+        m_label5[i] = label(QStringLiteral("Label5_%1").arg(i).toLatin1().constData());
 
     // The spin arrows lie under the angle and tilt boxes, so they are made first.
     m_vscroll1 = new QScrollBar(Qt::Vertical, client);
