@@ -7,19 +7,15 @@ namespace ondaviva::texts {
 // Guidance of the help box, in the order of the steps they suggest.
 inline const QString help0 = QStringLiteral("Help");
 inline const QString help1 = QStringLiteral(
-    "Dal menù 'file' scegliere 'apri planimetria' e selezionare la pianta orizzontale o "
-    "verticale da usare");
+    "Dal menù 'file' scegliere 'apri planimetria' e selezionare la pianta orizzontale o verticale da usare");
 inline const QString help2 = QStringLiteral(
-    "Dal menù 'file' scegliere 'apri antenna' e selezionare il tipo di antenna con lobo "
-    "orizzontale o verticale da usare");
+    "Dal menù 'file' scegliere 'apri antenna' e selezionare il tipo di antenna con lobo orizzontale o verticale da usare");
 inline const QString help3 = QStringLiteral(
-    "inserisci il valore di una distanza nota nella casella 'Distanza di calibrazione', poi con "
-    "il pulsante destro del mouse clicca sui due estremi");
+    "inserisci il valore di una distanza nota nella casella 'Distanza di calibrazione', poi con il pulsante destro del mouse clicca sui due estremi");
 inline const QString help4 =
     QStringLiteral("Inserisci il valore della 'Potenza al connettore' che sarà utilizzata");
 inline const QString help5 = QStringLiteral(
-    "Posiziona il cursore nel punto in cui è posizionata l'antenna e premi il tasto sinistro "
-    "del mouse");
+    "Posiziona il cursore nel punto in cui è posizionata l'antenna e premi il tasto sinistro del mouse");
 
 inline const QString attention = QStringLiteral("Attenzione");
 
@@ -28,8 +24,7 @@ inline const QString exitTitle = QStringLiteral("Uscita dal programma");
 
 inline const QString infoTitle = QStringLiteral("Informazioni");
 inline const QString infoText = QStringLiteral(
-    "Per informazioni su questo software o sul tema inquinamento da campi elettromagnetici, "
-    "visitare il sito web all'indirizzo ");
+    "Per informazioni su questo software o sul tema inquinamento da campi elettromagnetici, visitare il sito web all'indirizzo ");
 // The product's web site, named in the information messages.
 inline const QString website = QStringLiteral("https://ondaviva.example.org");
 
@@ -41,8 +36,7 @@ inline const QString cancel = QStringLiteral("Annulla");
 // Opening a manufacturer's pattern file.
 inline const QString msiCutTitle = QStringLiteral("Apri antenna");
 inline const QString msiCutQuestion = QStringLiteral(
-    "Il file dell'antenna %1 contiene il diagramma orizzontale e quello verticale.\n"
-    "Quale diagramma si vuole usare? Orizzontale per una pianta, verticale per una sezione.");
+    "Il file dell'antenna %1 contiene il diagramma orizzontale e quello verticale.\nQuale diagramma si vuole usare? Orizzontale per una pianta, verticale per una sezione.");
 inline const QString msiHorizontal = QStringLiteral("Orizzontale");
 inline const QString msiVertical = QStringLiteral("Verticale");
 inline const QString msiUnusable =
