@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -448,6 +449,11 @@ void MainWindow::mstampaClick()
             m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             // The printed rectangle is wider than a portrait page.
             m_printer->setPageOrientation(QPageLayout::Landscape);
+            // Without a printer the page goes to a PDF file beside the saved results.
+            if (QPrinterInfo::availablePrinterNames().isEmpty())
+                m_printer->setOutputFileName(
+                    QDir(hostPath(QString::fromLatin1(paths::resultsFolder)))
+                        .filePath(QStringLiteral("Simulaz_1.pdf")));
         }
         if (m_prompts->choosePrinter(*m_printer, QStringLiteral("Stampa")))
             printPicture(*m_printer, m_planCanvas->backgroundPicture());

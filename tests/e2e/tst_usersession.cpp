@@ -336,6 +336,23 @@ void TestUserSession::wholeSession()
     QCOMPARE(fileImage(saved), fileImage(m_home.filePath("temp/map.BMP")));
     QCOMPARE(fileImage(saved).pixelColor(reach, 200), lightRed);
 
+    // File > Stampa: without a printer the page goes to a PDF in Elaborati.
+    menu(17, 4);
+    const QString print = waitForWindow("^Stampa$");
+    if (print.isEmpty())
+        keepScreenshot("the print dialog did not open");
+    xdo({"windowfocus", print});
+    xdo({"key", "Return"});
+    const QString pdf = m_home.filePath("Elaborati/Simulaz_1.pdf");
+    if (!waitFor([&] {
+            QFile file(pdf);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("%%EOF");
+        }))
+        keepScreenshot("nothing was printed");
+    QFile printed(pdf);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QVERIFY(printed.readAll().contains("/Image"));
+
     // File > Exit, and Yes.
     menu(17, 5);
     const QString question = waitForWindow("^Uscita dal programma$");
