@@ -1,21 +1,63 @@
 #include "planfiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ondaviva {
 
+namespace {
+
+// True for a bitmap whose pixel rows end before the header says they do. Qt reads such a file
+// and leaves the missing rows black, which would pass for part of the plan.
+bool bitmapCutShort(QIODevice &file)
+{
+    const QByteArray head = file.peek(34);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return false;
+    const char *h = head.constData();
+    const qint64 offset = qFromLittleEndian<quint32>(h + 10);
+    const quint32 headerSize = qFromLittleEndian<quint32>(h + 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 bits = 0;
+    if (headerSize == 12) {
+        width = qFromLittleEndian<quint16>(h + 18);
+        height = qFromLittleEndian<quint16>(h + 20);
+        bits = qFromLittleEndian<quint16>(h + 24);
+    } else if (headerSize >= 40 && head.size() >= 34) {
+        // Compressed rows have no fixed length; only plain rows can be counted.
+        const quint32 compression = qFromLittleEndian<quint32>(h + 30);
+        if (compression != 0 && compression != 3)
+            return false;
+        width = qFromLittleEndian<qint32>(h + 18);
+        height = std::abs(qint64(qFromLittleEndian<qint32>(h + 22)));
+        bits = qFromLittleEndian<quint16>(h + 28);
+    }
+    if (width <= 0 || height <= 0 || bits <= 0)
+        return false; // the reader refuses these itself
+    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+    const qint64 available = file.size() - offset;
+    return available < 0 || available / rowBytes < height;
+}
+
+} // namespace
+
 QImage readPlanPicture(const QString &path)
 {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || bitmapCutShort(file))
+        return {};
     // The content decides: a JPEG named .bmp still opens.
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&file);
     return reader.read();
 }
 
