@@ -161,8 +161,12 @@ std::optional<double> userNumber(QStringView text)
     if (trimmed.isEmpty()) {
         return std::nullopt;
     }
+    // No group separators: the program never writes them, and reading them turns a typed
+    // "0.500" into 500 in Italian and "0,500" into 500 in English.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = QLocale().toDouble(trimmed, &ok);
+    const double value = locale.toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -41,7 +41,8 @@ QString canvasNumber(int value);
 double leadingNumber(QStringView text);
 
 // The text read as a number in the user's number format; empty for a text that is not a
-// number, the empty text included, and for infinities. Blanks around the number are accepted.
+// number, the empty text included, and for infinities. Blanks around the number are accepted;
+// group separators are not.
 std::optional<double> userNumber(QStringView text);
 
 } // namespace ondaviva
