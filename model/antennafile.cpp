@@ -189,6 +189,23 @@ QString invalidFile(const QString &path, int line, const QString &what)
     return QStringLiteral("%1: riga %2, %3.").arg(head, QString::number(line), what);
 }
 
+// A field as an error text quotes it. A binary file picked by mistake would fill the message
+// with control characters, so these show as "?" and a long field is cut short.
+QString quotedField(const QString &text)
+{
+    constexpr qsizetype longest = 40;
+    QString shown = text.left(longest);
+    for (QChar &c : shown) {
+        if (!c.isPrint()) {
+            c = QLatin1Char('?');
+        }
+    }
+    if (text.size() > longest) {
+        shown += QChar(0x2026); // ellipsis
+    }
+    return QStringLiteral("(\"%1\")").arg(shown);
+}
+
 QString fieldName(int field)
 {
     switch (field) {
@@ -259,10 +276,9 @@ public:
         // The origin's y becomes a 16-bit integer when stored: check it now, so that storing
         // cannot fail halfway.
         if (!antenna.y.empty() && !toInt16(antenna.y.front())) {
-            m_error =
-                invalidFile(m_path, originYLine,
-                            coordinateName('y', 1) +
-                                QStringLiteral(" è fuori intervallo (\"%1\")").arg(originYText));
+            m_error = invalidFile(m_path, originYLine,
+                                  coordinateName('y', 1) + QStringLiteral(" è fuori intervallo ") +
+                                      quotedField(originYText));
             return failure();
         }
 
@@ -323,7 +339,7 @@ private:
         case NumberStatus::NotNumber:
             m_error =
                 invalidFile(m_path, m_lastLine,
-                            name + QStringLiteral(" non è un numero (\"%1\")").arg(m_lastText));
+                            name + QStringLiteral(" non è un numero ") + quotedField(m_lastText));
             return false;
         case NumberStatus::OutOfRange:
             break;
@@ -336,7 +352,7 @@ private:
     {
         m_error =
             invalidFile(m_path, m_lastLine,
-                        name + QStringLiteral(" è fuori intervallo (\"%1\")").arg(m_lastText));
+                        name + QStringLiteral(" è fuori intervallo ") + quotedField(m_lastText));
     }
 
     bool readSingle(const QString &name, float &value)
@@ -345,7 +361,10 @@ private:
         if (!readNumber(name, number)) {
             return false;
         }
-        if (std::abs(number) > std::numeric_limits<float>::max()) {
+        // Too large only when it does not round to the largest single: that one's shortest
+        // text, "3.4028235e+38", lies a little above it. Halfway to 2^128 rounds up, to infinity.
+        constexpr double firstBeyondSingle = 0x1.ffffffp+127;
+        if (std::abs(number) >= firstBeyondSingle) {
             failOutOfRange(name);
             return false;
         }
