@@ -361,7 +361,10 @@ private:
         if (!readNumber(name, number)) {
             return false;
         }
-        if (std::abs(number) > std::numeric_limits<float>::max()) {
+        // Too large only when it does not round to the largest single: that one's shortest
+        // text, "3.4028235e+38", lies a little above it. Halfway to 2^128 rounds up, to infinity.
+        constexpr double firstBeyondSingle = 0x1.ffffffp+127;
+        if (std::abs(number) >= firstBeyondSingle) {
             failOutOfRange(name);
             return false;
         }

@@ -546,13 +546,19 @@ std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut)
     for (const auto &[angle, attenuation] : data) {
         smallest = std::min(smallest, std::abs(attenuation));
     }
+    // The antenna file holds the gain as a single: beyond its range it would be written as "inf",
+    // which no antenna file reader takes back.
+    const double gainDbi = pattern.gainDbi - smallest;
+    if (!(std::abs(gainDbi) <= std::numeric_limits<float>::max())) {
+        return std::nullopt;
+    }
 
     AntennaFile antenna;
     antenna.name = listSafeText(pattern.name).trimmed();
     if (antenna.name.isEmpty()) {
         antenna.name = QStringLiteral("antenna");
     }
-    antenna.gainDbi = static_cast<float>(pattern.gainDbi - smallest);
+    antenna.gainDbi = static_cast<float>(gainDbi);
     antenna.lobeKind = cut == MsiCut::Horizontal ? QStringLiteral("2") : QStringLiteral("1");
     antenna.x.reserve(data.size() + 1);
     antenna.y.reserve(data.size() + 1);

@@ -95,7 +95,8 @@ inline constexpr double msiOutlineScale = 1000.0;
 // file's gain in dBi minus the cut's smallest attenuation: the peak of this cut then lies at its
 // true distance.
 // The name is the pattern's, made safe for an antenna file (see antennaFileText()), "antenna"
-// when empty. Empty for a cut the pattern lacks and for a pattern without a gain.
+// when empty. Empty for a cut the pattern lacks, for a pattern without a gain, and when the cut's
+// gain lies beyond the range of a single (the file's type for it).
 std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut);
 
 // The antenna as an antenna file: "name",gain,"kind" on the first line, then eleven zeros (the

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <limits>
 
 using namespace ondaviva;
 
@@ -217,6 +218,10 @@ void TestAntennaFile::layouts_data()
     QTest::newRow("signs, exponents, fractions in whole fields")
         << QByteArray("A,-1.5e1,2,1.5,-2,+3,0,0,0,0,0,0,0,2.5e-3\n+1e2,-2.5E1\n.5,7.\n")
         << QStringLiteral("A") << -15.0f << "2" << 2 << 0.5f << 7.0f;
+    QTest::newRow("largest single in its shortest text")
+        << QByteArray("A,3.4028235e+38,2,0,0,0,0,0,0,0,0,0,0,0\n0,0\n-3.4028235e38,0\n")
+        << QStringLiteral("A") << std::numeric_limits<float>::max() << "2" << 2
+        << -std::numeric_limits<float>::max() << 0.0f;
     QTest::newRow("quoted numbers") << QByteArray("A,\"4\",2,0,0,0,0,0,0,0,0,0,0,0\n\"1\",\"2\"\n")
                                     << QStringLiteral("A") << 4.0f << "2" << 1 << 1.0f << 2.0f;
 }
@@ -290,6 +295,9 @@ void TestAntennaFile::errors_data()
     QTest::newRow("gain beyond a single")
         << QByteArray("A,1e39,2,0,0,0,0,0,0,0,0,0,0,0\n0,0\n")
         << head + "riga 1, il guadagno è fuori intervallo (\"1e39\").";
+    QTest::newRow("gain rounding to an infinite single")
+        << QByteArray("A,3.4028236e38,2,0,0,0,0,0,0,0,0,0,0,0\n0,0\n")
+        << head + "riga 1, il guadagno è fuori intervallo (\"3.4028236e38\").";
     QTest::newRow("whole number beyond 32 bits")
         << QByteArray("A,1,2,0,0,0,0,0,0,0,0,0,3000000000,0\n0,0\n")
         << head + "riga 1, il campo 13 è fuori intervallo (\"3000000000\").";

@@ -129,6 +129,8 @@ private slots:
     void effectiveGain_data();
     void effectiveGain();
     void missingCutRefused();
+    void gainBeyondSingleRefused_data();
+    void gainBeyondSingleRefused();
     void distances_data();
     void distances();
     void antennaFileLayout();
@@ -623,6 +625,46 @@ void TestMsiFile::missingCutRefused()
     MsiPattern unnamed = *result.pattern;
     unnamed.name = QStringLiteral("  ");
     QCOMPARE(antennaFromMsi(unnamed, MsiCut::Horizontal)->name, QStringLiteral("antenna"));
+}
+
+void TestMsiFile::gainBeyondSingleRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("horizontalKept");
+    QTest::addColumn<bool>("verticalKept");
+
+    // GAIN takes no exponent: 10^39 written out.
+    const QByteArray huge = "1" + QByteArray(39, '0');
+    QTest::newRow("gain beyond a single")
+        << "GAIN " + huge + " dBi\nHORIZONTAL 1\n0 0\nVERTICAL 1\n90 0\n"
+        << false << false;
+    QTest::newRow("attenuation taking the gain below a single")
+        << QByteArray("GAIN 17.5 dBi\nHORIZONTAL 1\n0 1e39\nVERTICAL 1\n90 3\n") << false << true;
+    QTest::newRow("largest single still kept")
+        << QByteArray("GAIN 340282346638528859811704183484516925440 dBi\nHORIZONTAL 1\n0 0\n")
+        << true << false;
+}
+
+// A cut whose gain a single cannot hold would be written as "inf" and never read back.
+void TestMsiFile::gainBeyondSingleRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, horizontalKept);
+    QFETCH(bool, verticalKept);
+
+    const MsiReadResult result = parseMsiText(bytes);
+    QVERIFY2(result.pattern, qPrintable(result.error));
+    const std::pair<MsiCut, bool> cuts[] = {{MsiCut::Horizontal, horizontalKept},
+                                            {MsiCut::Vertical, verticalKept}};
+    for (const auto &[cut, kept] : cuts) {
+        const std::optional<AntennaFile> antenna = antennaFromMsi(*result.pattern, cut);
+        QCOMPARE(antenna.has_value(), kept);
+        if (antenna) {
+            const AntennaReadResult back = parseAntennaText(antennaFileText(*antenna));
+            QVERIFY2(back.antenna, qPrintable(back.error));
+            QCOMPARE(back.antenna->gainDbi, antenna->gainDbi);
+        }
+    }
 }
 
 void TestMsiFile::distances_data()
