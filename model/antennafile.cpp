@@ -1,5 +1,6 @@
 #include "antennafile.h"
 
+#include "filebytes.h"
 #include "numbers.h"
 
 #include <QDir>
@@ -405,20 +406,13 @@ AntennaReadResult parseAntennaText(const QByteArray &bytes, const QString &path)
 
 AntennaReadResult readAntennaFile(const QString &path)
 {
-    QFile file(path);
-    QByteArray bytes;
-    bool ok = !path.isEmpty() && file.open(QIODevice::ReadOnly);
-    if (ok) {
-        bytes = file.readAll();
-        ok = file.error() == QFileDevice::NoError;
-    }
-    if (!ok) {
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes) {
         AntennaReadResult result;
-        result.error =
-            QStringLiteral("Il file \"%1\" non si può aprire.").arg(QDir::toNativeSeparators(path));
+        result.error = cannotOpenMessage(path);
         return result;
     }
-    return parseAntennaText(bytes, path);
+    return parseAntennaText(*bytes, path);
 }
 
 bool storeAntenna(Worksheet &ws, const AntennaFile &antenna, const QString &path)

@@ -1,5 +1,7 @@
 #include "msifile.h"
 
+#include "filebytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -468,18 +470,10 @@ MsiReadResult parseMsiText(const QByteArray &bytes, const QString &path)
 
 MsiReadResult readMsiFile(const QString &path)
 {
-    QFile file(path);
-    QByteArray bytes;
-    bool ok = !path.isEmpty() && file.open(QIODevice::ReadOnly);
-    if (ok) {
-        bytes = file.readAll();
-        ok = file.error() == QFileDevice::NoError;
-    }
-    if (!ok) {
-        return failure(QStringLiteral("Il file \"%1\" non si può aprire.")
-                           .arg(QDir::toNativeSeparators(path)));
-    }
-    return parseMsiText(bytes, path);
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
+        return failure(cannotOpenMessage(path));
+    return parseMsiText(*bytes, path);
 }
 
 bool hasCut(const MsiPattern &pattern, MsiCut cut)

@@ -1,6 +1,7 @@
 #include "frmabout.h"
 
 #include "registry.h"
+#include "singlewindow.h"
 #include "texts.h"
 
 #include <QApplication>
@@ -134,11 +135,7 @@ void FrmAbout::StartSysInfo()
 
 void mabautClick(QWidget *mainWindow, QPointer<FrmAbout> &window)
 {
-    if (!window)
-        window = new FrmAbout(mainWindow);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showSingleWindow(window, [&] { return new FrmAbout(mainWindow); });
 }
 
 } // namespace ondaviva

@@ -3,6 +3,7 @@
 #include "installpaths.h"
 #include "prompts.h"
 #include "session.h"
+#include "singlewindow.h"
 #include "texts.h"
 #include "worksheet.h"
 
@@ -101,17 +102,7 @@ void minfoantClick(Session &s, QPointer<Infoant> &window)
     if (!written)
         return;
 
-    if (!window) {
-        auto *loaded = new Infoant(s.window);
-        if (!loaded->load()) {
-            delete loaded;
-            return;
-        }
-        window = loaded;
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showSingleWindow(window, [&] { return new Infoant(s.window); });
 }
 
 } // namespace ondaviva

@@ -1,6 +1,7 @@
 #include "licenza.h"
 
 #include "installpaths.h"
+#include "singlewindow.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -63,17 +64,7 @@ bool Licenza::load()
 
 void mlicenzaClick(QWidget *mainWindow, QPointer<Licenza> &window)
 {
-    if (!window) {
-        auto *loaded = new Licenza(mainWindow);
-        if (!loaded->load()) {
-            delete loaded;
-            return;
-        }
-        window = loaded;
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showSingleWindow(window, [&] { return new Licenza(mainWindow); });
 }
 
 } // namespace ondaviva

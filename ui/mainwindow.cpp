@@ -7,6 +7,7 @@
 #include "canvas.h"
 #include "canvaswidget.h"
 #include "exposure.h"
+#include "filebytes.h"
 #include "frmabout.h"
 #include "infoant.h"
 #include "installpaths.h"
@@ -486,12 +487,12 @@ void MainWindow::mapriantennaClick()
 
 std::optional<AntennaFile> MainWindow::readAntenna(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = readAntennaFile(path).error;
+    const std::optional<QByteArray> content = readWholeFile(path);
+    if (!content) {
+        *error = cannotOpenMessage(path);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray &bytes = *content;
     if (!looksLikeMsi(bytes)) {
         AntennaReadResult read = parseAntennaText(bytes, path);
         *error = read.error;
