@@ -18,11 +18,6 @@ namespace ondaviva {
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
 bool isLineEnd(QChar c)
 {
     return c == QLatin1Char('\r') || c == QLatin1Char('\n');
@@ -79,7 +74,7 @@ public:
             while (m_pos < size && m_text[m_pos] != QLatin1Char(',') && !isLineEnd(m_text[m_pos])) {
                 ++m_pos;
             }
-            field.text = trimBlanks(QStringView(m_text).mid(start, m_pos - start));
+            field.text = trimBlanks(QStringView(m_text).mid(start, m_pos - start)).toString();
         }
         if (m_pos < size) {
             if (m_text[m_pos] == QLatin1Char(',')) {
@@ -92,19 +87,6 @@ public:
     }
 
 private:
-    static QString trimBlanks(QStringView text)
-    {
-        qsizetype begin = 0;
-        qsizetype end = text.size();
-        while (begin < end && isBlank(text[begin])) {
-            ++begin;
-        }
-        while (end > begin && isBlank(text[end - 1])) {
-            --end;
-        }
-        return text.mid(begin, end - begin).toString();
-    }
-
     void skipLineEnd()
     {
         if (m_text[m_pos] == QLatin1Char('\r') && m_pos + 1 < m_text.size() &&
@@ -166,19 +148,6 @@ NumberStatus parseFileNumber(const QString &text, double &value)
         return NumberStatus::NotNumber;
     }
     return NumberStatus::Ok;
-}
-
-QString decodeText(QByteArray bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        text = QString::fromLatin1(bytes);
-    }
-    return text;
 }
 
 QString invalidFile(const QString &path, int line, const QString &what)

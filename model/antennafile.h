@@ -21,7 +21,7 @@
 // - A pair cut in half, a point beyond the 10001st (origin included), and an origin whose y is
 //   not a 16-bit integer once rounded all fail the load.
 // - A UTF-8 byte order mark at the start is skipped. The text is decoded as UTF-8 when it is
-//   valid UTF-8, else as Latin-1 (older files carry accented names in that code page).
+//   valid UTF-8, else as Windows-1252 (older files carry accented names in that code page).
 // The error text is Italian, for a critical "Attenzione" box: it names the file, the 1-based
 // line and the field (points are counted from 1, the origin being point 1).
 
