@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../model/annotations.h"
+#include "annotationlayout.h"
 
 #include <QPointF>
 

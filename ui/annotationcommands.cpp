@@ -1,6 +1,6 @@
 #include "annotationcommands.h"
 
-#include "../surface/annotations.h"
+#include "annotationdrawing.h"
 #include "canvas.h"
 #include "prompts.h"
 #include "session.h"

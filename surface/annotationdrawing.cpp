@@ -1,4 +1,4 @@
-#include "annotations.h"
+#include "annotationdrawing.h"
 
 #include "canvas.h"
 #include "palette.h"

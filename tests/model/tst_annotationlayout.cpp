@@ -1,4 +1,4 @@
-#include "annotations.h"
+#include "annotationlayout.h"
 #include "exposure.h"
 #include "worksheet.h"
 
@@ -361,4 +361,4 @@ void TestAnnotations::compassAngleWraps()
 }
 
 QTEST_APPLESS_MAIN(TestAnnotations)
-#include "tst_annotations.moc"
+#include "tst_annotationlayout.moc"

@@ -1,4 +1,4 @@
-#include "annotations.h"
+#include "annotationlayout.h"
 
 #include "numbers.h"
 

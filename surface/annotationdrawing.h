@@ -1,7 +1,7 @@
 #pragma once
 
 // The model header has the same name: reach it by its folder.
-#include "../model/annotations.h"
+#include "annotationlayout.h"
 
 namespace ondaviva {
 
