@@ -176,26 +176,35 @@ QString quotedField(const QString &text)
     return QStringLiteral("(\"%1\")").arg(shown);
 }
 
-QString fieldName(int field)
+// Which field is read, named only when an error needs it: naming every field of a long file
+// would cost more than reading it.
+struct FieldRef
 {
-    switch (field) {
-    case 1:
-        return QStringLiteral("il nome");
-    case 2:
-        return QStringLiteral("il guadagno");
-    case 3:
-        return QStringLiteral("il tipo di lobo");
-    default:
-        return QStringLiteral("il campo %1").arg(field);
-    }
-}
+    int field = 0; // 1 ... 14 for the head of the file
+    char axis = 0; // 'x' or 'y' for a point
+    std::size_t point = 0;
 
-QString coordinateName(char axis, std::size_t point)
-{
-    return QStringLiteral("la coordinata %1 del punto %2")
-        .arg(QLatin1Char(axis))
-        .arg(static_cast<qulonglong>(point));
-}
+    static FieldRef head(int field) { return {field, 0, 0}; }
+    static FieldRef coordinate(char axis, std::size_t point) { return {0, axis, point}; }
+
+    QString text() const
+    {
+        if (axis)
+            return QStringLiteral("la coordinata %1 del punto %2")
+                .arg(QLatin1Char(axis))
+                .arg(static_cast<qulonglong>(point));
+        switch (field) {
+        case 1:
+            return QStringLiteral("il nome");
+        case 2:
+            return QStringLiteral("il guadagno");
+        case 3:
+            return QStringLiteral("il tipo di lobo");
+        default:
+            return QStringLiteral("il campo %1").arg(field);
+        }
+    }
+};
 
 class AntennaParser
 {
@@ -205,18 +214,19 @@ public:
     AntennaReadResult run()
     {
         AntennaFile antenna;
-        if (!readText(fieldName(1), antenna.name) || !readSingle(fieldName(2), antenna.gainDbi) ||
-            !readText(fieldName(3), antenna.lobeKind)) {
+        if (!readText(FieldRef::head(1), antenna.name) ||
+            !readSingle(FieldRef::head(2), antenna.gainDbi) ||
+            !readText(FieldRef::head(3), antenna.lobeKind)) {
             return failure();
         }
         for (int field = 4; field <= 13; ++field) {
             std::int32_t unused = 0;
-            if (!readInt32(fieldName(field), unused)) {
+            if (!readInt32(FieldRef::head(field), unused)) {
                 return failure();
             }
         }
         float unusedSingle = 0.0f;
-        if (!readSingle(fieldName(14), unusedSingle)) {
+        if (!readSingle(FieldRef::head(14), unusedSingle)) {
             return failure();
         }
 
@@ -231,8 +241,8 @@ public:
             }
             float x = 0.0f;
             float y = 0.0f;
-            if (!readSingle(coordinateName('x', point), x) ||
-                !readSingle(coordinateName('y', point), y)) {
+            if (!readSingle(FieldRef::coordinate('x', point), x) ||
+                !readSingle(FieldRef::coordinate('y', point), y)) {
                 return failure();
             }
             if (point == 1) {
@@ -246,9 +256,10 @@ public:
         // The origin's y becomes a 16-bit integer when stored: check it now, so that storing
         // cannot fail halfway.
         if (!antenna.y.empty() && !toInt16(antenna.y.front())) {
-            m_error = invalidFile(m_path, originYLine,
-                                  coordinateName('y', 1) + QStringLiteral(" è fuori intervallo ") +
-                                      quotedField(originYText));
+            m_error =
+                invalidFile(m_path, originYLine,
+                            FieldRef::coordinate('y', 1).text() +
+                                QStringLiteral(" è fuori intervallo ") + quotedField(originYText));
             return failure();
         }
 
@@ -266,7 +277,7 @@ private:
     }
 
     // Reads the next field into m_lastText; false with m_error set when there is none.
-    bool readField(const QString &name)
+    bool readField(const FieldRef &name)
     {
         const ListReader::Field field = m_reader.next();
         switch (field.status) {
@@ -275,17 +286,17 @@ private:
             m_lastLine = field.line;
             return true;
         case ListReader::Status::End:
-            m_error = invalidFile(m_path, m_lastLine, QStringLiteral("manca ") + name);
+            m_error = invalidFile(m_path, m_lastLine, QStringLiteral("manca ") + name.text());
             return false;
         case ListReader::Status::OpenQuote:
             m_error = invalidFile(m_path, field.line,
-                                  name + QStringLiteral(" ha le virgolette non chiuse"));
+                                  name.text() + QStringLiteral(" ha le virgolette non chiuse"));
             return false;
         }
         return false;
     }
 
-    bool readText(const QString &name, QString &value)
+    bool readText(const FieldRef &name, QString &value)
     {
         if (!readField(name)) {
             return false;
@@ -294,22 +305,22 @@ private:
         return true;
     }
 
-    bool readNumber(const QString &name, double &value)
+    bool readNumber(const FieldRef &name, double &value)
     {
         if (!readField(name)) {
             return false;
         }
         if (m_lastText.isEmpty()) {
-            m_error = invalidFile(m_path, m_lastLine, QStringLiteral("manca ") + name);
+            m_error = invalidFile(m_path, m_lastLine, QStringLiteral("manca ") + name.text());
             return false;
         }
         switch (parseFileNumber(m_lastText, value)) {
         case NumberStatus::Ok:
             return true;
         case NumberStatus::NotNumber:
-            m_error =
-                invalidFile(m_path, m_lastLine,
-                            name + QStringLiteral(" non è un numero ") + quotedField(m_lastText));
+            m_error = invalidFile(m_path, m_lastLine,
+                                  name.text() + QStringLiteral(" non è un numero ") +
+                                      quotedField(m_lastText));
             return false;
         case NumberStatus::OutOfRange:
             break;
@@ -318,14 +329,14 @@ private:
         return false;
     }
 
-    void failOutOfRange(const QString &name)
+    void failOutOfRange(const FieldRef &name)
     {
-        m_error =
-            invalidFile(m_path, m_lastLine,
-                        name + QStringLiteral(" è fuori intervallo ") + quotedField(m_lastText));
+        m_error = invalidFile(m_path, m_lastLine,
+                              name.text() + QStringLiteral(" è fuori intervallo ") +
+                                  quotedField(m_lastText));
     }
 
-    bool readSingle(const QString &name, float &value)
+    bool readSingle(const FieldRef &name, float &value)
     {
         double number = 0.0;
         if (!readNumber(name, number)) {
@@ -342,7 +353,7 @@ private:
         return true;
     }
 
-    bool readInt32(const QString &name, std::int32_t &value)
+    bool readInt32(const FieldRef &name, std::int32_t &value)
     {
         double number = 0.0;
         if (!readNumber(name, number)) {
