@@ -36,10 +36,18 @@ def vertical_db(deg):
     return max(20 * math.log10(max(value, 1e-6)), -25.0)
 
 
-def outline(db_of):
+def angles(fine_within):
+    """Degrees around the circle from 0 clockwise back to just before 0: a point a degree,
+    and a point every quarter degree within fine_within of the beam, where a narrow lobe
+    would otherwise get only a few dots."""
+    fine = [i / 4 for i in range(0, fine_within * 4 + 1)]
+    coarse = list(range(fine_within + 1, 180)) + list(range(-180, -fine_within))
+    return fine + coarse + [-a for a in reversed(fine[1:])]
+
+
+def outline(db_of, fine_within):
     points = [ORIGIN]
-    for step in range(360):
-        deg = step - 360 if step >= 180 else step  # 0..179, then -180..-1
+    for deg in angles(fine_within):
         r = SCALE * 10 ** (db_of(deg) / 20)
         a = math.radians(deg)
         points.append((ORIGIN[0] + r * math.cos(a), ORIGIN[1] + r * math.sin(a)))
@@ -76,13 +84,13 @@ def write_picture(path, name, lines, points):
 def main():
     HERE.mkdir(parents=True, exist_ok=True)
     antennas = [
-        ("pannello_orizzontale.ant", "Pannello 17 dBi orizzontale", 17, "2", horizontal_db,
+        ("pannello_orizzontale.ant", "Pannello H 17 dBi", 17, "2", horizontal_db, 0,
          ["Diagramma orizzontale, guadagno 17 dBi", "apertura 65 gradi a -3 dB"]),
-        ("pannello_verticale.ant", "Pannello 17 dBi verticale", 17, "1", vertical_db,
+        ("pannello_verticale.ant", "Pannello V 17 dBi", 17, "1", vertical_db, 15,
          ["Diagramma verticale, guadagno 17 dBi", "apertura 7 gradi a -3 dB"]),
     ]
-    for file_name, name, gain, kind, db_of, lines in antennas:
-        points = outline(db_of)
+    for file_name, name, gain, kind, db_of, fine_within, lines in antennas:
+        points = outline(db_of, fine_within)
         write_ant(HERE / file_name, name, gain, kind, points)
         write_picture(HERE / f"{name}.inf", name, lines, points)
 

@@ -147,10 +147,12 @@ void TestAntennaImport::shippedSamplesLoad_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("points");
     QTest::newRow("horizontal") << "pannello_orizzontale.ant"
-                                << "Lobo Orizzontale";
+                                << "Lobo Orizzontale" << 361;
+    // The narrow vertical beam has a point every quarter degree near it.
     QTest::newRow("vertical") << "pannello_verticale.ant"
-                              << "Lobo Verticale";
+                              << "Lobo Verticale" << 451;
 }
 
 void TestAntennaImport::shippedSamplesLoad()
@@ -159,7 +161,7 @@ void TestAntennaImport::shippedSamplesLoad()
     f->prompts->fileAnswers = {f->home->path("antenne/" + file)};
     f->window->mapriantennaClick();
     QTEST(f->text("Label22"), "caption");
-    QCOMPARE(f->ws().pointCount, 361);
+    QTEST(int(f->ws().pointCount), "points");
     QCOMPARE(f->text("Text1"), QString("17"));
 }
 
