@@ -66,6 +66,19 @@ int dialDirection(QPointF p, float piValue)
     return static_cast<int>(half + 90.0 + std::floor(180.0 / double(piValue) * std::atan(dy / dx)));
 }
 
+DialArrow dialArrow(int direction, float piValue)
+{
+    const double pi = piValue;
+    auto s = [pi](double deg) { return 22.0 * std::sin(deg * pi / 180.0); };
+    auto c = [pi](double deg) { return 22.0 * std::cos(deg * pi / 180.0); };
+    const double a = direction;
+    // Only the y of p2 goes through a whole number, as the dial has always drawn it.
+    const double k = toInt16(c(a - 10)).value_or(0);
+    return {QPointF(22 + s(a) / 1.2, 22 - c(a) / 1.2),
+            QPointF(22 + s(a + 10) / 1.2, 22 - c(a + 10) / 1.2),
+            QPointF(22 + s(a - 10) / 1.2, 22 - k / 1.2), QPointF(22 + s(a), 22 - c(a))};
+}
+
 int tiltFor(int direction)
 {
     return direction < 180 ? direction - 90 : 270 - direction;

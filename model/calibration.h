@@ -41,6 +41,18 @@ QString distanceCaption(bool calibrated); // "dist. dal rifer. (pixel)" / "(metr
 // centre (22, 22). Points right of the centre column give 0 to 179, left of it 180 to 359.
 int dialDirection(QPointF p, float piValue);
 
+// The arrow of the direction dial, around the centre (22, 22): the shaft from the centre to
+// shaftEnd, then the head as the lines p1 to p2, p2 to tip and tip back to p1. The head's
+// base lies 10 degrees either side of the shaft at radius 22 / 1.2, its tip at radius 22.
+struct DialArrow
+{
+    QPointF shaftEnd;
+    QPointF p1;
+    QPointF p2;
+    QPointF tip;
+};
+DialArrow dialArrow(int direction, float piValue);
+
 // The tilt that the tilt box shows for a direction: A - 90 below 180, 270 - A from 180 on.
 int tiltFor(int direction);
 

@@ -791,17 +791,12 @@ void MainWindow::drawDial(int direction)
         dial.line(QPointF(26, 44));
         dial.line(centre);
     }
-    const double pi = m_ws->piValue;
-    auto s = [pi](double deg) { return 22.0 * std::sin(deg * pi / 180.0); };
-    auto c = [pi](double deg) { return 22.0 * std::cos(deg * pi / 180.0); };
-    const double a = direction;
+    const DialArrow arrow = dialArrow(direction, m_ws->piValue);
     const QColor blue = paletteColor(PaletteIndex::Blue);
-    dial.line(centre, QPointF(22 + s(a) / 1.2, 22 - c(a) / 1.2), blue);
-    const double k = toInt16(c(a - 10)).value_or(0);
-    const QPointF p1(22 + s(a + 10) / 1.2, 22 - c(a + 10) / 1.2);
-    dial.line(p1, QPointF(22 + s(a - 10) / 1.2, 22 - k / 1.2), blue);
-    dial.line(QPointF(22 + s(a), 22 - c(a)), blue);
-    dial.line(p1, blue);
+    dial.line(centre, arrow.shaftEnd, blue);
+    dial.line(arrow.p1, arrow.p2, blue);
+    dial.line(arrow.tip, blue);
+    dial.line(arrow.p1, blue);
 }
 
 } // namespace ondaviva

@@ -19,6 +19,7 @@ private slots:
     void italianReadout();
     void dial_data();
     void dial();
+    void arrowForNinety();
     void tilt_data();
     void tilt();
 };
@@ -132,6 +133,18 @@ void TestCalibration::dial()
 {
     QFETCH(QPointF, press);
     QTEST(dialDirection(press, singlePi()), "direction");
+}
+
+void TestCalibration::arrowForNinety()
+{
+    const DialArrow arrow = dialArrow(90, singlePi());
+    auto near = [](QPointF a, QPointF b) {
+        return qAbs(a.x() - b.x()) < 0.005 && qAbs(a.y() - b.y()) < 0.005;
+    };
+    QVERIFY(near(arrow.shaftEnd, QPointF(40.333, 22)));
+    QVERIFY(near(arrow.p1, QPointF(40.054, 25.183)));
+    QVERIFY(near(arrow.p2, QPointF(40.054, 18.667))); // k = 4, whole: 22 - 4 / 1.2
+    QVERIFY(near(arrow.tip, QPointF(44, 22)));
 }
 
 void TestCalibration::tilt_data()
