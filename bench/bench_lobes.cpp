@@ -63,7 +63,10 @@ public:
     explicit OneFile(QString path) : m_path(std::move(path)) {}
     void message(Icon, const QString &, const QString &) override {}
     bool askYesNo(Icon, const QString &, const QString &, bool) override { return false; }
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     QString openFile(ondaviva::FileDialogSettings &) override { return m_path; }
     QString saveFile(ondaviva::FileDialogSettings &) override { return {}; }
 

@@ -63,7 +63,7 @@ ScaleBarResult scaleBarLayout(float metresPerPixel)
 
 CircleResult circleLayout(const Worksheet &ws, QStringView answer)
 {
-    const double typed = leadingNumber(answer);
+    const double typed = typedMeasure(answer);
     // Also refused: a radius too large for a single, which would turn into infinity.
     if (!(typed >= 0.0) || typed > std::numeric_limits<float>::max())
         return {std::nullopt, negativeRadius};

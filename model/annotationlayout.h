@@ -80,10 +80,10 @@ struct CircleResult
     QString error;                      // otherwise, Italian, for a critical "Attenzione" box
 };
 
-// The circle for the answer typed in the radius box. The answer's leading number is the
-// radius in metres ("12,5" gives 12; a text that starts with no number, Cancel included,
-// gives 0). A negative radius is refused, and so is a scale that is not positive, which
-// could not turn metres into pixels.
+// The circle for the answer typed in the radius box. The answer's leading number, with a
+// comma or a point as the decimal mark, is the radius in metres ("12,5" gives 12.5; a text
+// that starts with no number gives 0). A negative radius is refused, and so is a scale that
+// is not positive, which could not turn metres into pixels.
 CircleResult circleLayout(const Worksheet &ws, QStringView answer);
 
 // A compass rose turned clockwise by an angle: two black circles and a small blue one, a

@@ -386,12 +386,10 @@ AntennaReadResult parseAntennaText(const QByteArray &bytes, const QString &path)
 
 AntennaReadResult readAntennaFile(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readWholeFile(path);
-    if (!bytes) {
-        AntennaReadResult result;
-        result.error = cannotOpenMessage(path);
+    AntennaReadResult result;
+    const std::optional<QByteArray> bytes = readWholeFile(path, maxPatternFileBytes, &result.error);
+    if (!bytes)
         return result;
-    }
     return parseAntennaText(*bytes, path);
 }
 

@@ -17,10 +17,12 @@ std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPoi
     const double dx = double(float(second.x())) - double(float(first.x()));
     const double dy = double(float(second.y())) - double(float(first.y()));
     const double pixels = std::sqrt(dx * dx + dy * dy);
-    if (pixels == 0.0)
+    if (!(distanceMetres > 0.0) || pixels == 0.0)
         return std::nullopt;
     const double scale = distanceMetres / pixels;
-    if (!std::isfinite(scale) || std::abs(scale) > std::numeric_limits<float>::max())
+    // A scale of 0 would draw every lobe as a point and still say "metri".
+    if (!std::isfinite(scale) || scale > std::numeric_limits<float>::max() ||
+        static_cast<float>(scale) == 0.0f)
         return std::nullopt;
     return static_cast<float>(scale);
 }

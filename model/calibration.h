@@ -19,8 +19,8 @@ namespace ondaviva {
 std::array<QLineF, 2> markLines(QPointF p);
 
 // Metres per pixel for a known distance between two clicked points, stored as a single.
-// Empty when it cannot be computed: both points on one pixel, or a scale beyond the range
-// of a single.
+// Empty when no usable scale comes out: a distance that is not above 0, both points on one
+// pixel, or a scale that as a single is 0, infinite or not a number.
 std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPointF second);
 
 // The texts of the pointer read-out for the pointer at p: x and y in metres (or pixels before

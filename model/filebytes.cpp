@@ -1,10 +1,14 @@
 #include "filebytes.h"
 
+#include "numbers.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <array>
+#include <cmath>
 
 namespace ondaviva {
 
@@ -23,7 +27,9 @@ QString decodeText(QByteArray bytes)
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a file that ends inside a UTF-8 sequence ("perch\xE9") is not UTF-8, not a
+    // sequence waiting for more bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError()) {
         return text;
@@ -54,20 +60,43 @@ QStringView trimBlanks(QStringView text)
     return text.mid(begin, end - begin);
 }
 
-std::optional<QByteArray> readWholeFile(const QString &path)
+std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QString *error)
 {
+    const auto fail = [&](const QString &message) -> std::optional<QByteArray> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
+        return fail(cannotOpenMessage(path));
+    // The size a file says it has decides before anything is read; the read itself stops one
+    // byte past the limit, for a file that grows or does not know its size.
+    const qint64 size = QFileInfo(file).size();
+    if (size > maxBytes)
+        return fail(tooLargeMessage(path, size, maxBytes));
+    QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return fail(cannotOpenMessage(path));
+    if (bytes.size() > maxBytes)
+        return fail(tooLargeMessage(path, bytes.size(), maxBytes));
     return bytes;
 }
 
 QString cannotOpenMessage(const QString &path)
 {
     return QStringLiteral("Il file \"%1\" non si può aprire.").arg(QDir::toNativeSeparators(path));
+}
+
+QString tooLargeMessage(const QString &path, qint64 bytes, qint64 maxBytes)
+{
+    // In megabytes to one decimal, enough to tell a wrong pick from a file just too big.
+    const auto megabytes = [](qint64 n) {
+        return plainNumber(std::round(double(n) / 1e5) / 10.0) + QStringLiteral(" MB");
+    };
+    return QStringLiteral("Il file \"%1\" è di %2: troppo grande per un file di questo tipo "
+                          "(al massimo %3). Forse è stato scelto il file sbagliato.")
+        .arg(QDir::toNativeSeparators(path), megabytes(bytes), megabytes(maxBytes));
 }
 
 } // namespace ondaviva

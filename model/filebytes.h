@@ -8,9 +8,17 @@
 
 namespace ondaviva {
 
+// Largest files of each kind the program reads whole: anything bigger was picked by mistake,
+// and reading it would freeze the program while it fills the memory.
+inline constexpr qint64 maxPatternFileBytes = 16 * 1000 * 1000; // antenna and MSI files
+inline constexpr qint64 maxSiteFileBytes = 64 * 1000 * 1000;
+inline constexpr qint64 maxTextFileBytes = 16 * 1000 * 1000; // texts the program shows
+
 // The whole content of a file; empty when it cannot be opened or read (an empty name, a
-// folder, a missing file).
-std::optional<QByteArray> readWholeFile(const QString &path);
+// folder, a missing file) or holds more than maxBytes, which is checked before reading.
+// The error, when asked for, names the file as the user sees it.
+std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes,
+                                        QString *error = nullptr);
 
 // The text of a file: UTF-8 when it is valid UTF-8 (a byte-order mark skipped), otherwise the
 // Windows code page that older files were written in.
@@ -22,5 +30,8 @@ QStringView trimBlanks(QStringView text);
 
 // The message for a file that cannot be opened, naming it as the user sees it.
 QString cannotOpenMessage(const QString &path);
+
+// The message for a file refused for its size, naming it and its size.
+QString tooLargeMessage(const QString &path, qint64 bytes, qint64 maxBytes);
 
 } // namespace ondaviva

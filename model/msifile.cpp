@@ -428,9 +428,10 @@ MsiReadResult parseMsiText(const QByteArray &bytes, const QString &path)
 
 MsiReadResult readMsiFile(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readWholeFile(path);
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(path, maxPatternFileBytes, &error);
     if (!bytes)
-        return failure(cannotOpenMessage(path));
+        return failure(error);
     return parseMsiText(*bytes, path);
 }
 
@@ -570,15 +571,18 @@ QString antennaFileNameFor(const QString &antennaName)
             text.chop(1);
         }
     };
-    trimEnds(name);
-    if (name.size() > maxLength) {
-        qsizetype cut = maxLength;
-        if (name[cut - 1].isHighSurrogate()) {
-            --cut; // never split a character in two
+    const auto cutToLength = [&trimEnds](QString &text) {
+        if (text.size() > maxLength) {
+            qsizetype cut = maxLength;
+            if (text[cut - 1].isHighSurrogate()) {
+                --cut; // never split a character in two
+            }
+            text.truncate(cut);
+            trimEnds(text);
         }
-        name.truncate(cut);
-        trimEnds(name);
-    }
+    };
+    trimEnds(name);
+    cutToLength(name);
     if (name.isEmpty()) {
         return QStringLiteral("antenna.ant");
     }
@@ -593,6 +597,7 @@ QString antennaFileNameFor(const QString &antennaName)
         stem[3] >= QLatin1Char('1') && stem[3] <= QLatin1Char('9');
     if (reserved.contains(stem) || numbered) {
         name.prepend(QLatin1Char('_'));
+        cutToLength(name); // the "_" must not take the name past its length
     }
     return name + QStringLiteral(".ant");
 }

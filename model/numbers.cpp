@@ -155,6 +155,16 @@ double leadingNumber(QStringView text)
     return value;
 }
 
+double typedMeasure(QStringView text)
+{
+    // The first comma is a decimal mark; any separator after it ends the number anyway.
+    QString pointed = text.toString();
+    const qsizetype comma = pointed.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        pointed[comma] = QLatin1Char('.');
+    return leadingNumber(pointed);
+}
+
 std::optional<double> userNumber(QStringView text)
 {
     const QStringView trimmed = text.trimmed();

@@ -40,6 +40,10 @@ QString canvasNumber(int value);
 // double also gives 0.
 double leadingNumber(QStringView text);
 
+// A length the user typed: the leading number, with a comma or a point as the decimal mark,
+// so that neither cuts the number short ("12,5" and "12.5" -> 12.5, "10 m" -> 10).
+double typedMeasure(QStringView text);
+
 // The text read as a number in the user's number format; empty for a text that is not a
 // number, the empty text included, and for infinities. Blanks around the number are accepted;
 // group separators are not.

@@ -42,9 +42,12 @@ void mraggioClick(Session &session, bool lobeDrawnSinceLoad)
         session.prompts.message(Prompts::Icon::Critical, texts::attention, lobeFirst);
         return;
     }
-    // Cancel gives the empty text, which reads as radius 0: the label still marks the antenna.
-    const QString answer = session.prompts.inputBox(radiusPrompt, radiusTitle, radiusDefault);
-    const CircleResult result = circleLayout(session.ws, answer);
+    // Cancel ends the command: nothing drawn, and the undo step is kept.
+    const std::optional<QString> answer =
+        session.prompts.inputBox(radiusPrompt, radiusTitle, radiusDefault);
+    if (!answer)
+        return;
+    const CircleResult result = circleLayout(session.ws, *answer);
     if (!result.circle) {
         session.prompts.message(Prompts::Icon::Critical, texts::attention, result.error);
         return;

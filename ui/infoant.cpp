@@ -102,6 +102,12 @@ void minfoantClick(Session &s, QPointer<Infoant> &window)
     if (!written)
         return;
 
+    // An open window turns to the antenna loaded now; one whose picture is missing closes
+    // rather than go on showing another antenna.
+    if (window && !window->load()) {
+        window->close();
+        return;
+    }
     showSingleWindow(window, [&] { return new Infoant(s.window); });
 }
 

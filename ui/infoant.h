@@ -10,8 +10,8 @@ namespace ondaviva {
 struct Session;
 
 // The antenna information window `infoant`: the picture that belongs to an antenna.
-// It reads the antenna's name from the hand-off file once, when it is loaded, and keeps
-// showing that antenna's picture until it is closed. Closing deletes it.
+// It reads the antenna's name from the hand-off file when it is loaded, and again each time
+// the command runs while it is open. Closing deletes it.
 class Infoant : public QWidget
 {
     Q_OBJECT
@@ -32,9 +32,10 @@ private:
 };
 
 // The antenna information command (menu item `minfoant`): hands the loaded antenna's name
-// to the information window through the hand-off file and shows the window, loading it if
-// `window` holds none; a loaded window is only brought to the front. Without an antenna it
-// shows the message that one must be opened first. Errors end the command without a word.
+// to the information window through the hand-off file and shows the window, loading it; an
+// open window loads the antenna again and comes to the front, or closes when the antenna has
+// no picture. Without an antenna it shows the message that one must be opened first. Errors
+// end the command without a word.
 void minfoantClick(Session &s, QPointer<Infoant> &window);
 
 } // namespace ondaviva

@@ -1,31 +1,15 @@
 #include "licenza.h"
 
+#include "filebytes.h"
 #include "installpaths.h"
 #include "singlewindow.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QTextEdit>
 
 namespace ondaviva {
-
-namespace {
-
-// UTF-8 when the bytes are valid UTF-8, otherwise the Latin-1 of older files; lines may
-// end in CR LF.
-QString decodeText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-} // namespace
 
 Licenza::Licenza(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -52,13 +36,13 @@ Licenza::Licenza(QWidget *parent) : QWidget(parent, Qt::Window)
 
 bool Licenza::load()
 {
-    QFile file(hostPath(QString::fromLatin1(paths::licenceFile)));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes =
+        readWholeFile(hostPath(QString::fromLatin1(paths::licenceFile)), maxTextFileBytes);
+    if (!bytes)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError)
-        return false;
-    m_licenza->setPlainText(decodeText(bytes));
+    // Lines may end in CR LF.
+    m_licenza->setPlainText(
+        decodeText(*bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "annotationcommands.h"
+#include "annotationlayout.h"
 #include "antennafile.h"
 #include "bussola.h"
 #include "calibration.h"
@@ -216,7 +217,7 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     m_session = std::make_unique<Session>(
         Session{*m_ws, *m_planCanvas, *m_prompts, this,
                 [this](const QString &text) { m_text9->setPlainText(text); },
-                [this] { return takeSnapshot(); }, [this] { vscroll1Change(); }});
+                [this] { return takeSnapshot(); }});
     buildMenus();
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
@@ -407,22 +408,29 @@ void MainWindow::maprimappaClick()
     const QString path = m_prompts->openFile(m_commonDialog2);
     if (path.isEmpty())
         return;
-    m_ws->planPath = path;
     const QImage picture = readPlanPicture(path);
-    if (picture.isNull())
+    if (picture.isNull()) {
+        m_prompts->message(Prompts::Icon::Critical, texts::attention,
+                           texts::notAPlan.arg(QDir::toNativeSeparators(path)));
         return;
+    }
+    m_ws->planPath = path;
     m_planCanvas->setBackground(picture);
     vscroll1Change();
     m_text9->setPlainText(texts::help2);
-    mcanccalClick();
+    // The marks belonged to the old plan, and went with it.
+    forgetCalibration();
     takeSnapshot();
 }
 
 void MainWindow::mincollaClick()
 {
     const QImage picture = QGuiApplication::clipboard()->image();
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         m_planCanvas->setBackground(picture);
+        // A new plan has a scale of its own.
+        forgetCalibration();
+    }
     takeSnapshot();
 }
 
@@ -443,22 +451,22 @@ void MainWindow::msalvaClick()
 void MainWindow::mstampaClick()
 {
     takeSnapshot();
+    // The page shows the snapshot as it was read back; should the snapshot not be there, it
+    // shows the canvas as it is, never an empty page.
     const QImage snapshot = readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile)));
-    if (!snapshot.isNull()) {
+    if (!snapshot.isNull())
         m_planCanvas->setBackground(snapshot);
-        if (!m_printer) {
-            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            // The printed rectangle is wider than a portrait page.
-            m_printer->setPageOrientation(QPageLayout::Landscape);
-            // Without a printer the page goes to a PDF file beside the saved results.
-            if (QPrinterInfo::availablePrinterNames().isEmpty())
-                m_printer->setOutputFileName(
-                    QDir(hostPath(QString::fromLatin1(paths::resultsFolder)))
-                        .filePath(QStringLiteral("Simulaz_1.pdf")));
-        }
-        if (m_prompts->choosePrinter(*m_printer, QStringLiteral("Stampa")))
-            printPicture(*m_printer, m_planCanvas->backgroundPicture());
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The printed rectangle is wider than a portrait page.
+        m_printer->setPageOrientation(QPageLayout::Landscape);
+        // Without a printer the page goes to a PDF file beside the saved results.
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            m_printer->setOutputFileName(QDir(hostPath(QString::fromLatin1(paths::resultsFolder)))
+                                             .filePath(QStringLiteral("Simulaz_1.pdf")));
     }
+    if (m_prompts->choosePrinter(*m_printer, QStringLiteral("Stampa")))
+        printPicture(*m_printer, snapshot.isNull() ? m_planCanvas->image() : snapshot);
     vscroll1Change();
 }
 
@@ -487,11 +495,9 @@ void MainWindow::mapriantennaClick()
 
 std::optional<AntennaFile> MainWindow::readAntenna(const QString &path, QString *error)
 {
-    const std::optional<QByteArray> content = readWholeFile(path);
-    if (!content) {
-        *error = cannotOpenMessage(path);
+    const std::optional<QByteArray> content = readWholeFile(path, maxPatternFileBytes, error);
+    if (!content)
         return std::nullopt;
-    }
     const QByteArray &bytes = *content;
     if (!looksLikeMsi(bytes)) {
         AntennaReadResult read = parseAntennaText(bytes, path);
@@ -679,16 +685,14 @@ void MainWindow::markPoint()
         const QPointF second(ws.calib2X, ws.calib2Y);
         drawMark(second, black);
         m_planCanvas->line(first, second, black);
-        const double distance = leadingNumber(m_text4->text());
-        if (distance <= 0) {
-            // Without a usable distance the calibration starts again from nothing; this
-            // click sets no other point.
+        const std::optional<float> scale =
+            calibrationScale(typedMeasure(m_text4->text()), first, second);
+        if (!scale) {
+            // Without a usable distance, or with two clicks on one pixel, the calibration
+            // starts again from nothing; this click sets no other point.
             m_prompts->message(Prompts::Icon::Critical, texts::attention, texts::noDistance);
             mcanccalClick();
         } else {
-            const std::optional<float> scale = calibrationScale(distance, first, second);
-            if (!scale)
-                return fail();
             ws.metresPerPixel = *scale;
             m_label16->setText(unitCaption(true));
             m_label17->setText(distanceCaption(true));
@@ -705,25 +709,39 @@ void MainWindow::markPoint()
 
 void MainWindow::mcanccalClick()
 {
-    Worksheet &ws = *m_ws;
+    // White goes only over the marks that were drawn: a point not set is at x = 0.
+    const Worksheet &ws = *m_ws;
     const QColor white = paletteColor(PaletteIndex::BrightWhite);
     const QPointF first(ws.calib1X, ws.calib1Y);
     const QPointF second(ws.calib2X, ws.calib2Y);
-    drawMark(first, white);
-    drawMark(second, white);
-    m_planCanvas->line(first, second, white);
-    m_label17->setText(distanceCaption(false));
-    m_label16->setText(unitCaption(false));
-    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
-    ws.metresPerPixel = 1.0f;
-    mcancrifClick();
+    if (ws.calib1X != 0)
+        drawMark(first, white);
+    if (ws.calib2X != 0) {
+        drawMark(second, white);
+        m_planCanvas->line(first, second, white);
+    }
+    if (ws.refX != 0)
+        drawMark(QPointF(ws.refX, ws.refY), white);
+    forgetCalibration();
 }
 
 void MainWindow::mcancrifClick()
 {
-    drawMark(QPointF(m_ws->refX, m_ws->refY), paletteColor(PaletteIndex::BrightWhite));
+    if (m_ws->refX != 0)
+        drawMark(QPointF(m_ws->refX, m_ws->refY), paletteColor(PaletteIndex::BrightWhite));
     m_ws->refX = 0.0f;
     m_ws->refY = 0;
+}
+
+void MainWindow::forgetCalibration()
+{
+    Worksheet &ws = *m_ws;
+    m_label17->setText(distanceCaption(false));
+    m_label16->setText(unitCaption(false));
+    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
+    ws.metresPerPixel = 1.0f;
+    ws.refX = 0.0f;
+    ws.refY = 0;
 }
 
 void MainWindow::picture1MouseMove(int, int, float x, float y)
@@ -750,13 +768,10 @@ void MainWindow::vscroll1Change()
 {
     m_vscroll1->setRange(-1, 360);
     m_vscroll1->setSingleStep(1);
-    if (m_vscroll1->value() == 360) {
-        m_vscroll1->setValue(0);
-        m_text2->setText(QStringLiteral("0"));
-    }
-    if (m_vscroll1->value() == -1) {
-        m_vscroll1->setValue(359);
-        m_text2->setText(QStringLiteral("359"));
+    const std::int16_t wrapped = wrapCompassAngle(static_cast<std::int16_t>(m_vscroll1->value()));
+    if (wrapped != m_vscroll1->value()) {
+        m_vscroll1->setValue(wrapped);
+        m_text2->setText(QString::number(wrapped));
     }
     m_text2->setText(QString::number(m_vscroll1->value()));
     const int direction = static_cast<int>(userNumber(m_text2->text()).value_or(0.0));
@@ -766,9 +781,9 @@ void MainWindow::vscroll1Change()
 
 void MainWindow::text2Change()
 {
-    const std::optional<double> typed = userNumber(m_text2->text());
-    const std::optional<std::int16_t> value = typed ? toInt16(*typed) : std::nullopt;
-    if (!value || *value < -1 || *value > 360) {
+    // The direction box follows the same rules as the compass dialog's angle box.
+    const std::optional<std::int16_t> value = compassAngleFromText(m_text2->text());
+    if (!value) {
         m_text2->setText(QStringLiteral("0"));
         return;
     }

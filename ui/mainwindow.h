@@ -91,6 +91,8 @@ private:
     void keepImportedAntenna(const AntennaFile &antenna, MsiCut cut);
     void drawDial(int direction);
     bool takeSnapshot();
+    // Forgets the calibration and the reference point without drawing anything.
+    void forgetCalibration();
     void drawMark(QPointF at, const QColor &colour);
 
     std::unique_ptr<Prompts> m_prompts;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QPrinter;
 
 namespace ondaviva {
@@ -50,9 +52,9 @@ public:
         (void)buttons;
         return -1;
     }
-    // The text typed, or the empty text on Cancel.
-    virtual QString inputBox(const QString &prompt, const QString &title,
-                             const QString &defaultText) = 0;
+    // The text typed; empty on Cancel.
+    virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                            const QString &defaultText) = 0;
     // The chosen file name, or the empty text on Cancel. A chosen name is kept in the
     // settings.
     virtual QString openFile(FileDialogSettings &settings) = 0;

@@ -77,12 +77,15 @@ int QtPrompts::chooseOne(const QString &title, const QString &text, const QStrin
     return made.indexOf(box.clickedButton());
 }
 
-QString QtPrompts::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+std::optional<QString> QtPrompts::inputBox(const QString &prompt, const QString &title,
+                                           const QString &defaultText)
 {
     bool ok = false;
     const QString text =
         QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    if (!ok)
+        return std::nullopt;
+    return text;
 }
 
 QString QtPrompts::openFile(FileDialogSettings &settings)

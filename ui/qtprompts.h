@@ -15,8 +15,8 @@ public:
     void message(Icon icon, const QString &title, const QString &text) override;
     bool askYesNo(Icon icon, const QString &title, const QString &text, bool noIsDefault) override;
     int chooseOne(const QString &title, const QString &text, const QStringList &buttons) override;
-    QString inputBox(const QString &prompt, const QString &title,
-                     const QString &defaultText) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override;
     QString openFile(FileDialogSettings &settings) override;
     QString saveFile(FileDialogSettings &settings) override;
     bool choosePrinter(QPrinter &printer, const QString &title) override;

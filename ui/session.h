@@ -16,12 +16,11 @@ struct Worksheet;
 struct Session
 {
     Worksheet &ws;
-    Canvas &plan;     // the plan canvas
-    Prompts &prompts; // message boxes and dialogs
-    QWidget *window;  // parent of the windows a command opens
+    Canvas &plan;                                 // the plan canvas
+    Prompts &prompts;                             // message boxes and dialogs
+    QWidget *window;                              // parent of the windows a command opens
     std::function<void(const QString &)> setHelp; // the help box's text
     std::function<bool()> snapshot;               // the undo snapshot of the plan canvas
-    std::function<void()> redrawDial;             // redraw the direction dial
 };
 
 } // namespace ondaviva

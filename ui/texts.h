@@ -33,6 +33,9 @@ inline const QString noDistance =
 
 inline const QString cancel = QStringLiteral("Annulla");
 
+inline const QString notAPlan = QStringLiteral(
+    "Il file \"%1\" non è un'immagine che si possa aprire: la planimetria non è cambiata.");
+
 // Opening a manufacturer's pattern file.
 inline const QString msiCutTitle = QStringLiteral("Apri antenna");
 inline const QString msiCutQuestion = QStringLiteral(

@@ -70,11 +70,13 @@ bool writeStartupSnapshot(const Canvas &canvas, QString *error)
 bool salvapic(const Canvas &canvas, QString *error)
 {
     // The old snapshot becomes the undo file by a rename, which keeps it byte for byte and
-    // replaces the undo file in one step; a missing snapshot file writes nothing.
-    return writeSnapshotFile(canvas, error, [](QString *reason) {
+    // replaces the undo file in one step. A snapshot file that is missing leaves the undo file
+    // as it is; the new snapshot is written all the same, so one lost file never stops the
+    // snapshots that follow.
+    return writeSnapshotFile(canvas, error, [](QString *) {
         std::error_code ec;
         std::filesystem::rename(nativePath(snapshotPath()), nativePath(undoPath()), ec);
-        return !ec || fail(reason, QString::fromStdString(ec.message()));
+        return true;
     });
 }
 

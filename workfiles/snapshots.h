@@ -11,8 +11,9 @@ class Canvas;
 // it). Every file is replaced atomically, so a crash never leaves a torn image behind.
 
 // Takes the undo snapshot: the snapshot file becomes the undo file, byte for byte, and the
-// canvas image is written as the new snapshot file. False with a reason when either step
-// fails; a failed copy writes nothing.
+// canvas image is written as the new snapshot file. Without a snapshot file to move (it was
+// deleted, or an earlier snapshot failed) the undo file stays as it was and the new snapshot
+// is still written. False with a reason when the new snapshot cannot be written.
 bool salvapic(const Canvas &canvas, QString *error = nullptr);
 
 // Puts the undo file back on the canvas as its background and makes it the snapshot file

@@ -145,8 +145,14 @@ void TestAnnotations::circle_data()
     QTest::newRow("50 at 0.5 m/pixel") << "50" << 0.5f << 50.0f << 100.0 << QPointF(200.5, 200);
     QTest::newRow("not calibrated: pixels") << "50" << 1.0f << 50.0f << 50.0 << QPointF(150.5, 200);
     QTest::newRow("abc") << "abc" << 0.5f << 0.0f << 0.0 << QPointF(100.5, 200);
-    QTest::newRow("cancelled") << "" << 0.5f << 0.0f << 0.0 << QPointF(100.5, 200);
-    QTest::newRow("12,5 reads 12") << "12,5" << 1.0f << 12.0f << 12.0 << QPointF(112.5, 200);
+    QTest::newRow("empty") << "" << 0.5f << 0.0f << 0.0 << QPointF(100.5, 200);
+    // A comma or a point is the decimal mark: "12,5" is never cut to 12.
+    QTest::newRow("decimal comma") << "12,5" << 1.0f << 12.5f << 12.5 << QPointF(113, 200);
+    QTest::newRow("decimal point") << "12.5" << 1.0f << 12.5f << 12.5 << QPointF(113, 200);
+    QTest::newRow("decimal comma and unit")
+        << "7,5 m" << 0.25f << 7.5f << 30.0 << QPointF(130.5, 200);
+    QTest::newRow("whole number and unit")
+        << "10 m" << 1.0f << 10.0f << 10.0 << QPointF(110.5, 200);
     QTest::newRow("leading blanks, unit")
         << " 7.5 m" << 0.25f << 7.5f << 30.0 << QPointF(130.5, 200);
     // The radius is a single: 0.1 m is 0.1f before it is divided.

@@ -1,4 +1,5 @@
 #include "antennafile.h"
+#include "msifile.h"
 #include "worksheet.h"
 
 #include <QFile>
@@ -80,6 +81,8 @@ private slots:
     void pointLimit_data();
     void pointLimit();
     void unreadableFile();
+    void fileTooLargeIsNotRead_data();
+    void fileTooLargeIsNotRead();
     void onlyOrigin();
     void noPairKeepsIndexZero();
     void smallerSecondFile();
@@ -367,6 +370,47 @@ void TestAntennaFile::unreadableFile()
     QCOMPARE(readAntennaFile(QString()).error, QStringLiteral("Il file \"\" non si può aprire."));
     QCOMPARE(readAntennaFile(dir.path()).error,
              QStringLiteral("Il file \"%1\" non si può aprire.").arg(dir.path()));
+}
+
+void TestAntennaFile::fileTooLargeIsNotRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("problem"); // empty: read, and then refused for what it holds
+    QTest::newRow("a 1.5 GB file picked by mistake")
+        << qint64(1'500'000'000)
+        << "è di 1500 MB: troppo grande per un file di questo tipo (al "
+           "massimo 16 MB). Forse è stato scelto il file sbagliato.";
+    QTest::newRow("one byte over 16 MB") << qint64(16'000'001)
+                                         << "è di 16 MB: troppo grande per "
+                                            "un file di questo tipo (al "
+                                            "massimo 16 MB). Forse è "
+                                            "stato scelto il file "
+                                            "sbagliato.";
+    QTest::newRow("16 MB is read") << qint64(16'000'000) << QString();
+}
+
+void TestAntennaFile::fileTooLargeIsNotRead()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grande.ant"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size)); // sparse: no disk space taken
+    file.close();
+
+    const AntennaReadResult antenna = readAntennaFile(path);
+    const MsiReadResult msi = readMsiFile(path);
+    QVERIFY(!antenna.antenna);
+    QVERIFY(!msi.pattern);
+    if (problem.isEmpty()) {
+        QVERIFY2(!antenna.error.contains("troppo grande"), qPrintable(antenna.error));
+        return;
+    }
+    const QString expected = "Il file \"" + path + "\" " + problem;
+    QCOMPARE(antenna.error, expected);
+    QCOMPARE(msi.error, expected);
 }
 
 void TestAntennaFile::onlyOrigin()

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 using namespace ondaviva;
@@ -41,8 +42,17 @@ void TestCalibration::scale_data()
     QTest::newRow("10 m over 200 px")
         << 10.0 << QPointF(100, 100) << QPointF(300, 100) << true << 0.05f;
     QTest::newRow("diagonal 3-4-5") << 5.0 << QPointF(0.5, 0) << QPointF(3.5, 4) << true << 1.0f;
+    // No usable scale: the window then cancels the calibration.
     QTest::newRow("negative distance")
-        << -10.0 << QPointF(100, 100) << QPointF(300, 100) << true << -0.05f;
+        << -10.0 << QPointF(100, 100) << QPointF(300, 100) << false << 0.0f;
+    QTest::newRow("zero distance")
+        << 0.0 << QPointF(100, 100) << QPointF(300, 100) << false << 0.0f;
+    QTest::newRow("not a number") << std::nan("") << QPointF(100, 100) << QPointF(300, 100) << false
+                                  << 0.0f;
+    QTest::newRow("scale below the smallest single")
+        << 1e-50 << QPointF(100, 100) << QPointF(300, 100) << false << 0.0f;
+    QTest::newRow("smallest positive scale kept")
+        << 200e-45 << QPointF(100, 100) << QPointF(300, 100) << true << float(1e-45);
     QTest::newRow("same pixel") << 10.0 << QPointF(50, 50) << QPointF(50, 50) << false << 0.0f;
     QTest::newRow("beyond a single")
         << 1e300 << QPointF(100, 100) << QPointF(300, 100) << false << 0.0f;

@@ -876,6 +876,9 @@ void TestMsiFile::fileName_data()
     QTest::newRow("not reserved") << QStringLiteral("CONSOLE") << QStringLiteral("CONSOLE.ant");
     QTest::newRow("long name cut to 80")
         << QString(100, QLatin1Char('x')) << QString(80, QLatin1Char('x')) + QStringLiteral(".ant");
+    QTest::newRow("reserved name at the length limit")
+        << QStringLiteral("CON.") + QString(76, QLatin1Char('x'))
+        << QStringLiteral("_CON.") + QString(75, QLatin1Char('x')) + QStringLiteral(".ant");
     QTest::newRow("cut never splits a character")
         << QString(79, QLatin1Char('x')) + QStringLiteral("\U0001F4E1 antenna")
         << QString(79, QLatin1Char('x')) + QStringLiteral(".ant");
@@ -892,6 +895,7 @@ void TestMsiFile::fileName()
     QVERIFY(!actual.contains(QLatin1Char('/')) && !actual.contains(QLatin1Char('\\')));
     QVERIFY(!actual.startsWith(QLatin1Char('.')));
     QVERIFY(actual.toUtf8().size() < 255);
+    QVERIFY(actual.size() <= 80 + 4);
 }
 
 QTEST_GUILESS_MAIN(TestMsiFile)

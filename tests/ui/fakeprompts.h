@@ -24,7 +24,7 @@ public:
 
     QList<Asked> asked;
     QList<bool> yesNoAnswers;
-    QStringList inputAnswers;
+    QStringList inputAnswers; // a null text stands for Cancel
     QList<int> choiceAnswers;
     QStringList fileAnswers;
     // The print dialog prints into this PDF file; empty: the dialog is cancelled.
@@ -47,12 +47,15 @@ public:
             asked.last().dialog.filters.append({b, {}});
         return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
     }
-    QString inputBox(const QString &prompt, const QString &title,
-                     const QString &defaultText) override
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override
     {
         asked.append({QStringLiteral("input"), Icon::Information, title, prompt, false, {}});
         asked.last().dialog.fileName = defaultText;
-        return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+        const QString answer = inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+        if (answer.isNull())
+            return std::nullopt;
+        return answer;
     }
     QString openFile(FileDialogSettings &settings) override { return file("open", settings); }
     QString saveFile(FileDialogSettings &settings) override { return file("save", settings); }

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace ondaviva;
 
 namespace {
@@ -59,6 +61,7 @@ private slots:
     void circle();
     void circleRefused_data();
     void circleRefused();
+    void circleCancelled();
 
 private:
     Worksheet m_ws;
@@ -84,8 +87,7 @@ void TestAnnotationCommands::init()
                                 [this] {
                                     m_snapshots.append(m_plan->image());
                                     return true;
-                                },
-                                [] {}});
+                                }});
 }
 
 void TestAnnotationCommands::cleanup()
@@ -226,22 +228,23 @@ void TestAnnotationCommands::circle_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<float>("metresPerPixel");
-    QTest::addColumn<int>("radiusPixels");
+    QTest::addColumn<double>("radiusPixels");
     QTest::addColumn<QPointF>("labelAt");
     QTest::addColumn<QString>("label");
 
     // The antenna at (300, 200).
-    QTest::newRow("50 m at 0.5 m/pixel") << "50" << 0.5f << 100 << QPointF(400, 200) << " 50 m";
-    QTest::newRow("12,5 reads 12") << "12,5" << 1.0f << 12 << QPointF(312, 200) << " 12 m";
-    QTest::newRow("abc: radius 0") << "abc" << 1.0f << 0 << QPointF(300, 200) << " 0 m";
-    QTest::newRow("Cancel: radius 0") << "" << 0.5f << 0 << QPointF(300, 200) << " 0 m";
+    QTest::newRow("50 m at 0.5 m/pixel") << "50" << 0.5f << 100.0 << QPointF(400, 200) << " 50 m";
+    QTest::newRow("decimal comma") << "12,5" << 1.0f << 12.5 << QPointF(312.5, 200) << " 12.5 m";
+    QTest::newRow("abc: radius 0") << "abc" << 1.0f << 0.0 << QPointF(300, 200) << " 0 m";
+    QTest::newRow("OK on an empty box: radius 0")
+        << "" << 0.5f << 0.0 << QPointF(300, 200) << " 0 m";
 }
 
 void TestAnnotationCommands::circle()
 {
     QFETCH(QString, answer);
     QFETCH(float, metresPerPixel);
-    QFETCH(int, radiusPixels);
+    QFETCH(double, radiusPixels);
     QFETCH(QPointF, labelAt);
     QFETCH(QString, label);
 
@@ -271,8 +274,9 @@ void TestAnnotationCommands::circle()
         solid.circle(QPointF(300, 200), radiusPixels);
         int drawn = 0;
         int gaps = 0;
-        for (int y = 200 - radiusPixels; y <= 200 + radiusPixels; ++y) {
-            for (int x = 300 - radiusPixels; x <= 300; ++x) { // the left half: no label
+        const int r = int(std::ceil(radiusPixels));
+        for (int y = 200 - r; y <= 200 + r; ++y) {
+            for (int x = 300 - r; x <= 300; ++x) { // the left half: no label
                 if (solid.image().pixel(x, y) == qRgb(0, 0, 0))
                     ++(m_plan->image().pixel(x, y) == qRgb(0, 0, 0) ? drawn : gaps);
             }
@@ -322,6 +326,21 @@ void TestAnnotationCommands::circleRefused()
     QCOMPARE(shown.text, message);
     QCOMPARE(m_plan->image(), blankPlan());
     QVERIFY(m_snapshots.isEmpty());
+}
+
+void TestAnnotationCommands::circleCancelled()
+{
+    m_ws.originX = 300.0f;
+    m_ws.originY = 200;
+    m_prompts.inputAnswers = {QString()}; // Annulla
+    const Worksheet before = m_ws;
+    mraggioClick(*m_session, true);
+
+    QCOMPARE(m_prompts.asked.size(), 1);
+    QCOMPARE(m_prompts.asked[0].kind, QStringLiteral("input"));
+    QCOMPARE(m_plan->image(), blankPlan());
+    QVERIFY(m_snapshots.isEmpty()); // the undo step still holds what it held
+    QVERIFY(m_ws == before);
 }
 
 QTEST_MAIN(TestAnnotationCommands)

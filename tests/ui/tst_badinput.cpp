@@ -116,6 +116,7 @@ private slots:
     void planFile();
     void antennaFile_data();
     void antennaFile();
+    void antennaFileTooLarge();
     void saveName_data();
     void saveName();
 
@@ -198,6 +199,8 @@ void TestBadInput::powerBox_data()
                                         << "0";
     QTest::newRow("negative") << false << "-5" << false << 0.0f << ""
                               << "";
+    QTest::newRow("letters") << false << "dieci" << false << 0.0f << ""
+                             << "";
     // A group separator is no part of a power typed in a box: "0.500" is not 500 W.
     QTest::newRow("point and three digits, Italian locale")
         << true << "0.500" << false << 0.0f << ""
@@ -251,10 +254,16 @@ void TestBadInput::calibrationDistance_data()
     QTest::addColumn<float>("metresPerPixel");
 
     QTest::newRow("empty box") << "" << false << 1.0f;
-    QTest::newRow("comma for decimals ends the number") << "12,5" << true << 0.06f;
+    QTest::newRow("zero") << "0" << false << 1.0f;
+    QTest::newRow("not a number") << "dieci" << false << 1.0f;
+    // A comma or a point is the decimal mark: 12,5 m over 200 pixels, never 12 m.
+    QTest::newRow("comma for decimals") << "12,5" << true << 0.0625f;
+    QTest::newRow("point for decimals") << "12.5" << true << 0.0625f;
     QTest::newRow("beyond a double") << "1e400" << false << 1.0f;
+    QTest::newRow("scale that is 0 as a single") << "1e-50" << false << 1.0f;
     QTest::newRow("negative") << "-3" << false << 1.0f;
     QTest::newRow("blank, number and unit") << " 7.5 m" << true << 0.0375f;
+    QTest::newRow("comma, number and unit") << "7,5 m" << true << 0.0375f;
 }
 
 void TestBadInput::calibrationDistance()
@@ -284,19 +293,23 @@ void TestBadInput::calibrationDistance()
     QCOMPARE(ws.calib2X, 0.0f);
     QCOMPARE(f->text("Label16"), QString("pixel"));
     // Only the white strokes over the erased marks and line differ from the plan: no stray
-    // mark anywhere, the plan itself untouched.
+    // mark anywhere, none at the corner for the reference point never set.
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             if (image.pixelColor(x, y) == plan.pixelColor(x, y))
                 continue;
-            // The marks, the line between them, and the reference mark erased at (0, 0).
             const bool onStrokes = (y == 100 && x >= 96 && x <= 304) ||
-                                   ((x == 100 || x == 300) && y >= 96 && y <= 104) ||
-                                   (y == 0 && x <= 4) || (x == 0 && y <= 4);
+                                   ((x == 100 || x == 300) && y >= 96 && y <= 104);
             QVERIFY2(onStrokes && image.pixelColor(x, y) == white,
                      qPrintable(QString("pixel %1,%2 changed").arg(x).arg(y)));
         }
     QCOMPARE(QImage(f->snapshotFile()).convertToFormat(QImage::Format_RGB32), image);
+    QCOMPARE(f->help(), QString("Inserisci il valore della 'Potenza al connettore' che sarà "
+                                "utilizzata"));
+
+    f->box("Text4")->setText("10");
+    f->press(2, 100, 100);
+    QCOMPARE(ws.calib1X, 100.0f); // the next click starts the calibration again
 }
 
 void TestBadInput::directionBox_data()
@@ -307,6 +320,12 @@ void TestBadInput::directionBox_data()
     QTest::addColumn<QString>("tilt");
 
     // A text that is no direction puts 0 back; the box holds three characters.
+    QTest::newRow("whole number") << "45"
+                                  << "45" << 45 << "-45";
+    QTest::newRow("360 wraps to 0") << "360"
+                                    << "0" << 0 << "-90";
+    QTest::newRow("beyond 360") << "400"
+                                << "0" << 0 << "-90";
     QTest::newRow("empty box") << ""
                                << "0" << 0 << "-90";
     QTest::newRow("minus sign alone") << "-"
@@ -382,7 +401,7 @@ void TestBadInput::circleRadius_data()
     // antenna.
     QTest::newRow("letters") << "abc" << true << 0.0f;
     QTest::newRow("empty answer") << "" << true << 0.0f;
-    QTest::newRow("comma for decimals ends the number") << "12,5" << true << 12.0f;
+    QTest::newRow("comma for decimals") << "12,5" << true << 12.5f;
     QTest::newRow("negative") << "-1" << false << 0.0f;
     QTest::newRow("beyond a single") << "1e39" << false << 0.0f;
     QTest::newRow("tiny") << "1e-30" << true << 1e-30f;
@@ -470,16 +489,19 @@ void TestBadInput::planFile()
     f->prompts->fileAnswers = {path};
     f->window->maprimappaClick();
 
-    QCOMPARE(f->prompts->asked.size(), 1); // the dialog; a plan that does not open is silent
-    QCOMPARE(f->ws().planPath, path);
     if (opens) {
+        QCOMPARE(f->prompts->asked.size(), 1); // the dialog
+        QCOMPARE(f->ws().planPath, path);
         QCOMPARE(f->planImage().pixelColor(320, 240), black);
         QCOMPARE(f->ws().calib1X, 0.0f);
         return;
     }
-    Kept expected = before;
-    expected.ws.planPath = path; // the name is kept as the dialog gave it, and read by no one
-    expectKept(expected);
+    // The dialog, then a message naming the file; the plan, its name and the calibration stay.
+    QCOMPARE(f->prompts->asked.size(), 2);
+    f->prompts->asked.removeFirst();
+    expectMessage("Il file \"" + QDir::toNativeSeparators(path) +
+                  "\" non è un'immagine che si possa aprire: la planimetria non è cambiata.");
+    expectKept(before);
     QCOMPARE(f->help(), before.help);
     QCOMPARE(f->ws().calib1X, 100.0f);
 }
@@ -507,7 +529,7 @@ void TestBadInput::antennaFile_data()
                                 << "" << 0 << "riga 1, manca il nome." << false;
     QTest::newRow("a picture picked by mistake")
         << encoded(speckled(QSize(64, 32)), "JPEG") << "Settore.inf"
-        << "" << 0 << "" << false;
+        << "" << 0 << "il guadagno non è un numero (\"??\")." << false;
     QTest::newRow("name only") << QByteArray("\"Solo nome\"\r\n") << "nome.ant"
                                << "" << 0 << "riga 1, manca il guadagno." << false;
     QTest::newRow("10001 points fit") << manyPoints(10001) << "pieno.ant"
@@ -554,6 +576,7 @@ void TestBadInput::antennaFile()
         QCOMPARE(message.title, attention);
         const QString path = f->home->path("antenne/" + fileName);
         QVERIFY2(message.text.contains("\"" + path + "\""), qPrintable(message.text));
+        QVERIFY(!problem.isEmpty());
         QVERIFY2(message.text.endsWith(problem), qPrintable(message.text));
         // A short text of printable characters, whatever the file held.
         QVERIFY2(message.text.size() < 200, qPrintable(message.text));
@@ -572,6 +595,26 @@ void TestBadInput::antennaFile()
     QCOMPARE(bool(info), infoWindow);
     if (info)
         QCOMPARE(info->antennaName(), name);
+}
+
+void TestBadInput::antennaFileTooLarge()
+{
+    drawFirstLobe();
+    const Kept before = keep();
+    const QString path = f->home->path("antenne/film.ant");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(1'500'000'000)); // sparse: the size is all there is to it
+    file.close();
+    f->prompts->fileAnswers = {path};
+    f->window->mapriantennaClick();
+
+    QCOMPARE(f->prompts->asked.size(), 2); // the dialog, then the message
+    f->prompts->asked.removeFirst();
+    expectMessage("Il file \"" + QDir::toNativeSeparators(path) +
+                  "\" è di 1500 MB: troppo grande per un file di questo tipo (al massimo 16 MB). "
+                  "Forse è stato scelto il file sbagliato.");
+    expectKept(before);
 }
 
 void TestBadInput::saveName_data()

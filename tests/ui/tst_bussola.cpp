@@ -100,8 +100,7 @@ void TestBussola::init()
                                 [this] {
                                     ++m_snapshots;
                                     return salvapic(*m_plan);
-                                },
-                                [] {}});
+                                }});
 }
 
 void TestBussola::cleanup()

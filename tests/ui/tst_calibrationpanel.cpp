@@ -22,19 +22,15 @@ private slots:
 
     void firstPointDrawsItsMark();
     void calibrateReferenceAndReadOut();
-    void distanceIsTheLeadingNumber_data();
-    void distanceIsTheLeadingNumber();
-    void missingDistanceStartsAgain_data();
-    void missingDistanceStartsAgain();
     void fourthClickOnlySnapshots();
     void samePixelTwiceFails();
-    void cancelReferenceWithNothingSet();
+    void cancelWithNothingSetPaintsNothing_data();
+    void cancelWithNothingSetPaintsNothing();
     void cancelCalibrationWithFirstPointOnly();
+    void cancelCalibrationErasesReferenceToo();
     void readoutBackInPixelsAfterCancel();
     void calibratedLobesUseTheScale();
 
-    void typedDirection_data();
-    void typedDirection();
     void arrowsWrap();
     void tiltFollows_data();
     void tiltFollows();
@@ -97,58 +93,6 @@ void TestCalibrationPanel::calibrateReferenceAndReadOut()
     QCOMPARE(f->text("Label14"), QString("10"));
 }
 
-void TestCalibrationPanel::distanceIsTheLeadingNumber_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<float>("metresPerPixel");
-    QTest::newRow("comma ends the number") << "12,5" << 0.06f;
-    QTest::newRow("blank, number, unit") << " 7.5 m" << 0.0375f;
-}
-
-void TestCalibrationPanel::distanceIsTheLeadingNumber()
-{
-    QFETCH(QString, typed);
-    calibrate(typed.toUtf8().constData());
-    QTEST(f->ws().metresPerPixel, "metresPerPixel");
-}
-
-void TestCalibrationPanel::missingDistanceStartsAgain_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::newRow("zero") << "0";
-    QTest::newRow("empty") << "";
-    QTest::newRow("not a number") << "dieci";
-    QTest::newRow("negative") << "-10";
-}
-
-void TestCalibrationPanel::missingDistanceStartsAgain()
-{
-    QFETCH(QString, typed);
-    greyBackground();
-    calibrate(typed.toUtf8().constData());
-
-    QCOMPARE(f->prompts->asked.size(), 1);
-    const auto &asked = f->prompts->asked.first();
-    QVERIFY(asked.icon == Prompts::Icon::Critical);
-    QCOMPARE(asked.title, QString("Attenzione"));
-    QCOMPARE(
-        asked.text,
-        QString("Bisogna inserire il valore di una distanza nota nella casella 'Calibrazione'"));
-    const Worksheet &ws = f->ws();
-    QCOMPARE(ws.calib1X, 0.0f);
-    QCOMPARE(ws.calib2X, 0.0f);
-    QCOMPARE(ws.metresPerPixel, 1.0f);
-    const QImage image = f->planImage();
-    QCOMPARE(image.pixelColor(100, 100), white); // both marks and the line erased
-    QCOMPARE(image.pixelColor(200, 100), white);
-    QCOMPARE(image.pixelColor(3, 5), grey); // no stray mark near the corner
-    QCOMPARE(f->help(), help4);
-
-    f->box("Text4")->setText("10");
-    f->press(2, 100, 100);
-    QCOMPARE(ws.calib1X, 100.0f); // the next click starts the calibration again
-}
-
 void TestCalibrationPanel::fourthClickOnlySnapshots()
 {
     calibrate("10");
@@ -167,33 +111,43 @@ void TestCalibrationPanel::fourthClickOnlySnapshots()
 
 void TestCalibrationPanel::samePixelTwiceFails()
 {
+    // Two clicks on one pixel give no scale: the calibration starts again, as for a
+    // missing distance, and no caption says "metri".
+    greyBackground();
     f->box("Text4")->setText("10");
     f->press(2, 100, 100);
-    const QByteArray snapshot = test::readBytes(f->snapshotFile());
-    f->window->findChild<QPlainTextEdit *>("Text9")->setPlainText("x");
     f->press(2, 100, 100);
-    QCOMPARE(f->text("Text4"), QString("0"));
-    QCOMPARE(f->ws().calib2X, 100.0f);
+    QCOMPARE(f->prompts->asked.size(), 1);
+    QCOMPARE(f->prompts->asked.first().title, QString("Attenzione"));
+    QCOMPARE(
+        f->prompts->asked.first().text,
+        QString("Bisogna inserire il valore di una distanza nota nella casella 'Calibrazione'"));
+    QCOMPARE(f->text("Text4"), QString("10"));
+    QCOMPARE(f->ws().calib1X, 0.0f);
+    QCOMPARE(f->ws().calib2X, 0.0f);
     QCOMPARE(f->ws().metresPerPixel, 1.0f);
     QCOMPARE(f->text("Label16"), QString("pixel"));
-    QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
-    QCOMPARE(f->help(), QString("x"));
+    QCOMPARE(f->planImage().pixelColor(100, 100), white); // the mark erased
     f->press(2, 50, 60);
-    QCOMPARE(f->ws().refX, 50.0f); // both points count as set
+    QCOMPARE(f->ws().calib1X, 50.0f); // the next click starts again
+    QCOMPARE(f->ws().refX, 0.0f);
 }
 
-void TestCalibrationPanel::cancelReferenceWithNothingSet()
+void TestCalibrationPanel::cancelWithNothingSetPaintsNothing_data()
 {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("cancel calibration") << "mcanccal";
+    QTest::newRow("cancel reference") << "mcancrif";
+}
+
+void TestCalibrationPanel::cancelWithNothingSetPaintsNothing()
+{
+    QFETCH(QString, command);
     greyBackground();
+    const QImage before = f->planImage();
     const QByteArray snapshot = test::readBytes(f->snapshotFile());
-    f->window->mcancrifClick();
-    const QImage image = f->planImage();
-    for (int i = 0; i <= 4; ++i) {
-        QCOMPARE(image.pixelColor(i, 0), white);
-        QCOMPARE(image.pixelColor(0, i), white);
-    }
-    QCOMPARE(image.pixelColor(5, 0), grey);
-    QCOMPARE(image.pixelColor(1, 1), grey);
+    f->window->findChild<QAction *>(command)->trigger();
+    QCOMPARE(f->planImage(), before);                       // no white cross at (0, 0)
     QCOMPARE(test::readBytes(f->snapshotFile()), snapshot); // no snapshot
 }
 
@@ -207,11 +161,23 @@ void TestCalibrationPanel::cancelCalibrationWithFirstPointOnly()
     const QImage image = f->planImage();
     QCOMPARE(image.pixelColor(100, 100), white);
     QCOMPARE(image.pixelColor(104, 100), white);
-    QCOMPARE(image.pixelColor(50, 50), white); // the line from the first point to (0, 0)
-    QCOMPARE(image.pixelColor(60, 50), grey);
+    QCOMPARE(image.pixelColor(50, 50), grey); // no line to a second point never set
+    QCOMPARE(image.pixelColor(0, 0), grey);
     QCOMPARE(f->ws().calib1X, 0.0f);
     QCOMPARE(f->help(), help);
     QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
+}
+
+void TestCalibrationPanel::cancelCalibrationErasesReferenceToo()
+{
+    greyBackground();
+    calibrate("10");
+    f->press(2, 150, 200);
+    f->window->mcanccalClick();
+    const QImage image = f->planImage();
+    QCOMPARE(image.pixelColor(150, 200), white);
+    QCOMPARE(image.pixelColor(200, 100), white); // the calibration line
+    QCOMPARE(f->ws().refX, 0.0f);
 }
 
 void TestCalibrationPanel::readoutBackInPixelsAfterCancel()
@@ -235,33 +201,6 @@ void TestCalibrationPanel::calibratedLobesUseTheScale()
     QCOMPARE(f->ws().levelRadius, 97.40152f); // 20 V/m: 4.87 m at 0.05 m per pixel
     QCOMPARE(f->text("Text5"), QString("4.9"));
     QCOMPARE(f->planImage().pixelColor(417, 240), QColor(255, 0, 0));
-}
-
-void TestCalibrationPanel::typedDirection_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("value");
-    QTest::newRow("45") << "45"
-                        << "45" << 45;
-    QTest::newRow("360 wraps") << "360"
-                               << "0" << 0;
-    QTest::newRow("400") << "400"
-                         << "0" << 0;
-    QTest::newRow("minus sign") << "-"
-                                << "0" << 0;
-    QTest::newRow("letter") << "a"
-                            << "0" << 0;
-    QTest::newRow("empty") << ""
-                           << "0" << 0;
-}
-
-void TestCalibrationPanel::typedDirection()
-{
-    QFETCH(QString, typed);
-    f->box("Text2")->setText(typed);
-    QTEST(f->text("Text2"), "shown");
-    QTEST(f->window->findChild<QScrollBar *>("VScroll1")->value(), "value");
 }
 
 void TestCalibrationPanel::arrowsWrap()

@@ -45,8 +45,6 @@ private slots:
     void clickWithoutAntennaChangesNothingVisible();
     void clickDrawsTheFourLobes();
     void powerZeroPutsLightRedOnTop();
-    void badPowerIsRefused_data();
-    void badPowerIsRefused();
     void undoRemovesTheLobes();
 
 private:
@@ -352,37 +350,6 @@ void TestMainWindow::powerZeroPutsLightRedOnTop()
     const QImage &image = f->plan().image();
     QCOMPARE(image.pixelColor(100, 50), QColor(255, 0, 0));
     QCOMPARE(image.pixelColor(101, 50), f->plan().backgroundColor());
-}
-
-void TestMainWindow::badPowerIsRefused_data()
-{
-    QTest::addColumn<QString>("power");
-    QTest::newRow("empty") << "";
-    QTest::newRow("letters") << "dieci";
-    QTest::newRow("negative") << "-1";
-}
-
-void TestMainWindow::badPowerIsRefused()
-{
-    QFETCH(QString, power);
-    f->loadAntenna(test::axisAntenna());
-    f->box("Text3")->setText(power);
-    f->prompts->asked.clear();
-    const QImage before = f->plan().image();
-    const QByteArray snapshot = test::readBytes(f->home->path("temp/map.BMP"));
-    const float originX = f->ws().originX;
-
-    f->press(1, 320, 240);
-    QCOMPARE(f->prompts->asked.size(), 1);
-    QCOMPARE(f->prompts->asked.first().title, QString("Attenzione"));
-    QVERIFY(f->prompts->asked.first().icon == Prompts::Icon::Critical);
-    QVERIFY2(f->prompts->asked.first().text.contains("'Potenza al connettore'"),
-             qPrintable(f->prompts->asked.first().text));
-    QCOMPARE(f->plan().image(), before);
-    QCOMPARE(test::readBytes(f->home->path("temp/map.BMP")), snapshot);
-    QCOMPARE(f->ws().originX, originX);
-    QCOMPARE(f->ws().powerW, 0.0f);
-    QCOMPARE(f->text("Text8"), QString("0"));
 }
 
 void TestMainWindow::undoRemovesTheLobes()

@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QtTest>
@@ -38,6 +39,8 @@ private slots:
     void saveAsGifIsRefused();
     void printSnapshotsAndPrintsTheCanvas();
     void cancelledPrintThenUndoChangesNothing();
+    void lostSnapshotFileStopsNothing();
+    void printWithoutSnapshotsPrintsTheCanvas();
 
 private:
     QString writePlan(const QImage &image, const QString &name)
@@ -96,11 +99,9 @@ void TestPlanCommands::openPlanCancelsCalibrationAndSnapshots()
     QCOMPARE(f->text("Label16"), QString("pixel"));
     QCOMPARE(f->help(), QString("Dal menù 'file' scegliere 'apri antenna' e selezionare il tipo di "
                                 "antenna con lobo orizzontale o verticale da usare"));
-    // The white strokes of the cancelled marks land on the new plan.
+    // The old plan's marks went with it: the new plan is shown untouched.
     const QImage image = f->planImage();
-    QCOMPARE(image.pixelColor(100, 100), QColor(255, 255, 255));
-    QCOMPARE(image.pixelColor(200, 100), QColor(255, 255, 255));
-    QCOMPARE(image.pixelColor(200, 200), planColour);
+    QCOMPARE(image, plan(QSize(640, 480)));
     QCOMPARE(test::readBytes(f->undoFile()), before);
     QCOMPARE(QImage(f->snapshotFile()).convertToFormat(QImage::Format_RGB32), image);
 
@@ -127,14 +128,22 @@ void TestPlanCommands::openSomethingThatIsNoPicture()
     f->press(2, 100, 100);
     const QImage image = f->planImage();
     const QByteArray snapshot = test::readBytes(f->snapshotFile());
+    const Worksheet before = f->ws();
     const QString path = f->home->path("planimetrie/broken.bmp");
     test::writeBytes(path, "BM this is no bitmap");
     f->prompts->fileAnswers = {path};
     f->window->maprimappaClick();
     QCOMPARE(f->planImage(), image);
-    QCOMPARE(f->ws().calib1X, 100.0f);
+    QVERIFY(f->ws() == before); // the plan's name too
     QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
-    QCOMPARE(f->prompts->asked.size(), 1); // the dialog only
+    QCOMPARE(f->prompts->asked.size(), 2); // the dialog, then the message naming the file
+    const auto &message = f->prompts->asked.last();
+    QCOMPARE(message.kind, QString("message"));
+    QVERIFY(message.icon == Prompts::Icon::Critical);
+    QCOMPARE(message.title, QString("Attenzione"));
+    QCOMPARE(message.text, "Il file \"" + path +
+                               "\" non è un'immagine che si possa aprire: la planimetria non è "
+                               "cambiata.");
 }
 
 void TestPlanCommands::shippedPlansOpen()
@@ -153,11 +162,23 @@ void TestPlanCommands::shippedPlansOpen()
 
 void TestPlanCommands::pasteFromClipboard()
 {
+    // A calibration with its marks and a reference point, made on the plan before.
+    f->box("Text4")->setText("10");
+    f->press(2, 20, 20);
+    f->press(2, 60, 20);
+    f->press(2, 30, 40);
     QGuiApplication::clipboard()->setImage(plan(QSize(100, 100)));
     f->window->findChild<QAction *>("mincolla")->trigger();
-    QCOMPARE(f->planImage().pixelColor(50, 50), planColour);
-    QCOMPARE(f->planImage().pixelColor(150, 50), f->plan().backgroundColor());
-    QCOMPARE(QImage(f->snapshotFile()).convertToFormat(QImage::Format_RGB32), f->planImage());
+    const QImage image = f->planImage();
+    // The pasted plan is shown untouched: no white strokes of the old marks on it.
+    QCOMPARE(image.copy(0, 0, 100, 100), plan(QSize(100, 100)));
+    QCOMPARE(image.pixelColor(150, 50), f->plan().backgroundColor());
+    QCOMPARE(QImage(f->snapshotFile()).convertToFormat(QImage::Format_RGB32), image);
+    // The old scale does not hold for the new plan.
+    QCOMPARE(f->ws().calib1X, 0.0f);
+    QCOMPARE(f->ws().refX, 0.0f);
+    QCOMPARE(f->ws().metresPerPixel, 1.0f);
+    QCOMPARE(f->text("Label16"), QString("pixel"));
 }
 
 void TestPlanCommands::pasteWithEmptyClipboardStillSnapshots()
@@ -169,6 +190,7 @@ void TestPlanCommands::pasteWithEmptyClipboardStillSnapshots()
     f->window->mincollaClick();
     QCOMPARE(f->planImage(), image);
     QCOMPARE(test::readBytes(f->undoFile()), snapshot);
+    QCOMPARE(f->ws().calib1X, 100.0f); // nothing pasted: the calibration goes on
 }
 
 void TestPlanCommands::saveOffersSimulazThenTheLastName()
@@ -214,6 +236,39 @@ void TestPlanCommands::saveAsGifIsRefused()
     QCOMPARE(f->prompts->asked[1].title, QString("Attenzione"));
     QVERIFY(f->prompts->asked[1].icon == Prompts::Icon::Critical);
     QVERIFY(!QFileInfo::exists(gif));
+}
+
+void TestPlanCommands::lostSnapshotFileStopsNothing()
+{
+    QVERIFY(QFile::remove(f->snapshotFile()));
+    f->box("Text4")->setText("10");
+    f->press(2, 100, 100);
+    QCOMPARE(f->text("Text4"), QString("10")); // the click went through
+    QCOMPARE(QImage(f->snapshotFile()).convertToFormat(QImage::Format_RGB32), f->planImage());
+    f->press(2, 300, 100);
+    QCOMPARE(f->ws().metresPerPixel, 0.05f);
+    QCOMPARE(f->text("Label16"), QString("metri"));
+
+    QTemporaryDir out;
+    f->prompts->printToPdf = out.filePath("stampa.pdf");
+    f->window->mstampaClick();
+    QVERIFY(test::readBytes(out.filePath("stampa.pdf")).contains("/Image"));
+}
+
+void TestPlanCommands::printWithoutSnapshotsPrintsTheCanvas()
+{
+    f->press(2, 100, 100);
+    const QImage canvas = f->planImage();
+    // No snapshot can be written at all: a file stands where the folder was.
+    QVERIFY(QDir(f->home->path("temp")).removeRecursively());
+    QVERIFY(test::writeBytes(f->home->path("temp"), "not a folder"));
+    QTemporaryDir out;
+    f->prompts->printToPdf = out.filePath("stampa.pdf");
+    f->window->mstampaClick();
+    QCOMPARE(f->planImage(), canvas);
+    const QByteArray pdf = test::readBytes(out.filePath("stampa.pdf"));
+    QVERIFY(pdf.startsWith("%PDF"));
+    QVERIFY(pdf.contains("/Image")); // the canvas, not an empty page
 }
 
 void TestPlanCommands::printSnapshotsAndPrintsTheCanvas()

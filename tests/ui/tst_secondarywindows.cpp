@@ -47,7 +47,7 @@ private slots:
 
     void infoantNeedsAnAntenna();
     void infoantShowsThePictureUnscaled();
-    void infoantKeepsTheFirstAntennaUntilClosed();
+    void infoantFollowsTheLoadedAntenna();
     void infoantOpensNothing_data();
     void infoantOpensNothing();
     void infoantWithoutHandOffFolder();
@@ -94,9 +94,8 @@ void TestSecondaryWindows::init()
     m_ws = std::make_unique<Worksheet>();
     m_plan = std::make_unique<Canvas>(QSize(640, 480), QColor(Qt::white), true);
     m_prompts.asked.clear();
-    m_session =
-        std::make_unique<Session>(Session{*m_ws, *m_plan, m_prompts, m_main.get(),
-                                          [](const QString &) {}, [] { return true; }, [] {}});
+    m_session = std::make_unique<Session>(Session{*m_ws, *m_plan, m_prompts, m_main.get(),
+                                                  [](const QString &) {}, [] { return true; }});
 }
 
 void TestSecondaryWindows::cleanup()
@@ -157,7 +156,7 @@ void TestSecondaryWindows::infoantShowsThePictureUnscaled()
     QTRY_VERIFY(window.isNull());
 }
 
-void TestSecondaryWindows::infoantKeepsTheFirstAntennaUntilClosed()
+void TestSecondaryWindows::infoantFollowsTheLoadedAntenna()
 {
     writePicture(antennaPicture(QStringLiteral("Antenna A")), qRgb(200, 0, 0));
     writePicture(antennaPicture(QStringLiteral("Antenna B")), qRgb(0, 0, 200));
@@ -173,17 +172,15 @@ void TestSecondaryWindows::infoantKeepsTheFirstAntennaUntilClosed()
 
     m_ws->antennaName = QStringLiteral("Antenna B");
     minfoantClick(*m_session, window);
-    QCOMPARE(window.data(), first);
+    QCOMPARE(window.data(), first); // the same window, now showing the antenna loaded now
     QCOMPARE(handOffBytes(), "\"Antenna B\"\r\n"_qba);
-    QCOMPARE(window->antennaName(), QStringLiteral("Antenna A"));
-    QCOMPARE(shownColour(window), qRgb(200, 0, 0));
-
-    window->close();
-    QTRY_VERIFY(window.isNull());
-    minfoantClick(*m_session, window);
-    QVERIFY(!window.isNull());
     QCOMPARE(window->antennaName(), QStringLiteral("Antenna B"));
     QCOMPARE(shownColour(window), qRgb(0, 0, 200));
+
+    // An antenna without a picture closes the window rather than leave B's picture shown.
+    m_ws->antennaName = QStringLiteral("Antenna C");
+    minfoantClick(*m_session, window);
+    QTRY_VERIFY(window.isNull());
 }
 
 void TestSecondaryWindows::infoantOpensNothing_data()
@@ -247,6 +244,10 @@ void TestSecondaryWindows::licenceShownAsPlainText_data()
     QTest::newRow("UTF-8 with CR LF")
         << "perché\r\nè così\r\n"_qba << QStringLiteral("perché\nè così\n");
     QTest::newRow("Latin-1") << "perch\xe9"_qba << QStringLiteral("perché");
+    // Older files come from Windows: its code page, not Latin-1, gives 0x80 ... 0x9F.
+    QTest::newRow("Windows-1252 quotes and euro")
+        << "\x93uso\x94 \x80 5"_qba << QStringLiteral("\u201Cuso\u201D \u20AC 5");
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBFtesto"_qba << QStringLiteral("testo");
     QTest::newRow("empty") << QByteArray() << QString();
 }
 

@@ -35,7 +35,8 @@ private slots:
     void undoWithUndoFileMissingOrBroken_data();
     void undoWithUndoFileMissingOrBroken();
     void undoFromAnEarlierRun();
-    void snapshotFailsWithoutSnapshotFile();
+    void snapshotWithoutSnapshotFileIsWrittenAnyway();
+    void snapshotFailsWhenTheFolderIsGone();
 
 private:
     QString map() const { return m_home->path("temp/map.BMP"); }
@@ -125,10 +126,13 @@ void TestSnapshots::undoWithUndoFileMissingOrBroken()
     QCOMPARE(shown(*m_canvas), drawn);
     QCOMPARE(test::readBytes(map()), snapshot);
 
-    // The canvas stays usable: drawing and the next snapshot work as ever.
+    // The canvas stays usable: drawing and the next snapshot work as ever, and undo then
+    // takes the new point away.
     m_canvas->setPoint(QPointF(6, 6), Qt::red);
     QVERIFY(salvapic(*m_canvas));
+    QCOMPARE(fileImage(map()), shown(*m_canvas));
     QVERIFY(undoSnapshot(*m_canvas));
+    QCOMPARE(shown(*m_canvas).pixelColor(6, 6), QColor(Qt::white));
     QCOMPARE(fileImage(map()), shown(*m_canvas));
 }
 
@@ -143,14 +147,33 @@ void TestSnapshots::undoFromAnEarlierRun()
     QCOMPARE(test::readBytes(map()), test::readBytes(tmp()));
 }
 
-void TestSnapshots::snapshotFailsWithoutSnapshotFile()
+void TestSnapshots::snapshotWithoutSnapshotFileIsWrittenAnyway()
 {
+    // The snapshot file was deleted, or the start-up snapshot failed: the next snapshot makes
+    // it good, and the one after goes on as ever.
     QVERIFY(test::writeBytes(tmp(), "left alone"));
+    m_canvas->setPoint(QPointF(7, 7), Qt::red);
+    QVERIFY(salvapic(*m_canvas));
+    QCOMPARE(test::readBytes(tmp()), QByteArray("left alone"));
+    QCOMPARE(fileImage(map()), shown(*m_canvas));
+
+    const QByteArray first = test::readBytes(map());
+    m_canvas->setPoint(QPointF(8, 8), Qt::red);
+    QVERIFY(salvapic(*m_canvas));
+    QCOMPARE(test::readBytes(tmp()), first);
+    QVERIFY(undoSnapshot(*m_canvas));
+    QCOMPARE(shown(*m_canvas).pixelColor(8, 8), QColor(Qt::white));
+    QCOMPARE(shown(*m_canvas).pixelColor(7, 7), QColor(Qt::red));
+}
+
+void TestSnapshots::snapshotFailsWhenTheFolderIsGone()
+{
+    QVERIFY(QDir(m_home->path("temp")).removeRecursively());
+    QVERIFY(test::writeBytes(m_home->path("temp"), "a file where the folder was"));
     QString error;
     QVERIFY(!salvapic(*m_canvas, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(test::readBytes(tmp()), QByteArray("left alone"));
-    QVERIFY(!QFileInfo::exists(map()));
+    QCOMPARE(test::readBytes(m_home->path("temp")), QByteArray("a file where the folder was"));
 }
 
 QTEST_GUILESS_MAIN(TestSnapshots)
