@@ -55,7 +55,22 @@ QImage fileImage(const QString &path)
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
+// The leftmost column of a text box that holds text (dark pixels), inside its frame; -1 when
+// the box is empty. The boxes align right, so a longer text reaches further left.
+int textStart(const QImage &panel, const QRect &box)
+{
+    const QRect inside = box.adjusted(3, 3, -3, -3);
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (panel.pixelColor(x, y).lightness() < 100)
+                return x;
+    return -1;
+}
+
 } // namespace
+
+// Ends the test function at once, with a screenshot kept beside the build.
+#define FAIL_WITH_SCREENSHOT(why) QFAIL(qPrintable(keepScreenshot(why)))
 
 class TestUserSession : public QObject
 {
@@ -66,8 +81,9 @@ private slots:
     void wholeSession();
 
 private:
-    // Fails the test with a screenshot kept beside the build, so the state can be seen.
-    void keepScreenshot(const QString &why);
+    // Saves a screenshot beside the build, so the state can be seen, and returns the
+    // message to fail with; FAIL_WITH_SCREENSHOT fails the test function with it.
+    QString keepScreenshot(const QString &why);
     bool waitFor(const std::function<bool()> &condition, int ms = 15000);
     QString waitForWindow(const QString &title);
     QRect geometry(const QString &window);
@@ -75,7 +91,8 @@ private:
     void clickCanvas(int x, int y, int button = 1);
     void typeInto(const QString &window, const QString &text);
     void menu(int titleX, int downs);
-    void openThroughDialog(int downs, const QString &dialogTitle, const QString &path);
+    // False when the dialog did not open.
+    bool openThroughDialog(int downs, const QString &dialogTitle, const QString &path);
     QByteArray snapshotBytes() const;
     QByteArray undoBytes() const;
     bool snapshotChangedFrom(const QByteArray &before) const;
@@ -116,7 +133,7 @@ void TestUserSession::initTestCase()
         if (shot.pixelColor(window.left() + 700, y) == QColor(128, 128, 128))
             menuBar = y - window.top();
     if (menuBar < 0)
-        keepScreenshot("the etched line under the menu bar was not found");
+        FAIL_WITH_SCREENSHOT("the etched line under the menu bar was not found");
     m_client = window.topLeft() + QPoint(0, menuBar);
     m_canvas = m_client + QPoint(152 + 2, 44 + 2);
 }
@@ -129,11 +146,11 @@ void TestUserSession::cleanupTestCase()
     }
 }
 
-void TestUserSession::keepScreenshot(const QString &why)
+QString TestUserSession::keepScreenshot(const QString &why)
 {
     const QString path = QDir::current().absoluteFilePath("usersession-failure.png");
     screen().save(path);
-    QFAIL(qPrintable(why + " (screenshot: " + path + ")"));
+    return why + " (screenshot: " + path + ")";
 }
 
 bool TestUserSession::waitFor(const std::function<bool()> &condition, int ms)
@@ -207,15 +224,16 @@ void TestUserSession::menu(int titleX, int downs)
     pause(300);
 }
 
-void TestUserSession::openThroughDialog(int downs, const QString &dialogTitle, const QString &path)
+bool TestUserSession::openThroughDialog(int downs, const QString &dialogTitle, const QString &path)
 {
     menu(17, downs);
     const QString dialog = waitForWindow(dialogTitle);
     if (dialog.isEmpty())
-        keepScreenshot("the dialog \"" + dialogTitle + "\" did not open");
+        return false;
     typeInto(dialog, path);
     xdo({"key", "Return"});
     pause(800);
+    return true;
 }
 
 QByteArray TestUserSession::snapshotBytes() const
@@ -240,18 +258,20 @@ void TestUserSession::wholeSession()
 {
     // The floor plan, opened from File > Apri planimetria o sezione.
     QByteArray before = snapshotBytes();
-    openThroughDialog(1, "^Apri planimetria$",
-                      m_home.filePath("planimetrie/pianta_piano_tipo.gif"));
+    if (!openThroughDialog(1, "^Apri planimetria$",
+                           m_home.filePath("planimetrie/pianta_piano_tipo.gif")))
+        FAIL_WITH_SCREENSHOT("the dialog \"Apri planimetria\" did not open");
     if (!waitFor([&] { return snapshotChangedFrom(before); }))
-        keepScreenshot("opening the plan took no snapshot");
+        FAIL_WITH_SCREENSHOT("opening the plan took no snapshot");
     QCOMPARE(fileImage(m_home.filePath("temp/map.BMP")).pixelColor(60, 100), black); // a wall
 
     // The horizontal sample antenna, from File > Apri antenna; its picture window opens too.
-    openThroughDialog(2, "^Apri File Antenna$",
-                      m_home.filePath("antenne/pannello_orizzontale.ant"));
+    if (!openThroughDialog(2, "^Apri File Antenna$",
+                           m_home.filePath("antenne/pannello_orizzontale.ant")))
+        FAIL_WITH_SCREENSHOT("the dialog \"Apri File Antenna\" did not open");
     const QString info = waitForWindow("^Informazioni antenna$");
     if (info.isEmpty())
-        keepScreenshot("the antenna information window did not open");
+        FAIL_WITH_SCREENSHOT("the antenna information window did not open");
     const QRect infoRect = geometry(info);
     click(infoRect.topLeft() + QPoint(350, 484)); // its OK button
     QVERIFY(waitFor([&] {
@@ -273,10 +293,12 @@ void TestUserSession::wholeSession()
     click(m_client + QPoint(131, 206), 1);
     xdo({"key", "ctrl+a"});
     typeInto(m_main, "10");
+    const QRect panelArea(m_client, QSize(152, 484));
+    const QImage panelBefore = screen().copy(panelArea);
     before = snapshotBytes();
     clickCanvas(320, 200);
     if (!waitFor([&] { return snapshotChangedFrom(before); }))
-        keepScreenshot("the left click drew no lobes");
+        FAIL_WITH_SCREENSHOT("the left click drew no lobes");
     // 17 dBi and 10 W: 1 V/m at 122.62 m; 20 V/m at 6.13 m, that is 122.62 pixels at
     // 0.05 m per pixel. The pattern's farthest point lies on its axis.
     const double d = std::sqrt(10.0 * std::pow(10.0, 1.7) * 377.0 / 4.0 / double(float(M_PI)));
@@ -284,8 +306,31 @@ void TestUserSession::wholeSession()
     QImage snapshot = fileImage(m_home.filePath("temp/map.BMP"));
     QCOMPARE(snapshot.pixelColor(reach, 200), lightRed);
     QVERIFY(snapshot.pixelColor(reach + 2, 200) != lightRed);
-    const QImage panel = screen().copy(QRect(m_client, QSize(152, 484)));
-    panel.save(QDir::current().absoluteFilePath("usersession-panel.png"));
+    // The distance boxes went from "0" to 6.1 (20 V/m), 20.4 (6 V/m), 30.7 (4 V/m) and
+    // 40.9 m (3 V/m): each text reaches further left than the "0" did, and the three of four
+    // characters further than the one of three.
+    const QImage panel = screen().copy(panelArea);
+    const QRect box20(43, 369, 33, 19), box6(115, 369, 33, 19);
+    const QRect box4(43, 401, 33, 19), box3(115, 401, 33, 19);
+    for (const QRect &box : {box20, box6, box4, box3}) {
+        const int zero = textStart(panelBefore, box);
+        const int now = textStart(panel, box);
+        if (zero < 0 || now < 0 || now >= zero)
+            FAIL_WITH_SCREENSHOT(QString("the distance box at (%1, %2) shows no new number")
+                                     .arg(box.x())
+                                     .arg(box.y()));
+    }
+    const int start20 = textStart(panel, box20) - box20.x();
+    for (const QRect &box : {box6, box4, box3})
+        if (textStart(panel, box) - box.x() >= start20)
+            FAIL_WITH_SCREENSHOT("the 20 V/m box holds as long a text as the others");
+    // The dial at (40, 240) points east: its blue shaft runs from the centre (22, 22) to
+    // x 22 + 22 / 1.2, inside the black rings of radius 12 and 14.
+    const QColor dialBlue(0, 0, 128);
+    if (panel.pixelColor(40 + 30, 240 + 22) != dialBlue ||
+        panel.pixelColor(40 + 14, 240 + 22) == dialBlue ||
+        panel.pixelColor(40 + 22 - 14, 240 + 22) != black)
+        FAIL_WITH_SCREENSHOT("the dial does not point east");
 
     // Inserisci > Scala and Inserisci > Legenda.
     before = snapshotBytes();
@@ -307,13 +352,13 @@ void TestUserSession::wholeSession()
     menu(108, 1);
     const QString compass = waitForWindow("^Punti cardinali$");
     if (compass.isEmpty())
-        keepScreenshot("the compass dialog did not open");
+        FAIL_WITH_SCREENSHOT("the compass dialog did not open");
     // The command takes its snapshot as the dialog opens: the canvas is unchanged, so the
     // snapshot moves on to the undo file.
     QVERIFY(waitFor([&] { return undoBytes() == before; }));
     click(geometry(compass).topLeft() + QPoint(100, 24)); // Incolla
     if (screen().copy(roseArea.translated(m_canvas)) == beforeRose)
-        keepScreenshot("the compass rose was not pasted");
+        FAIL_WITH_SCREENSHOT("the compass rose was not pasted");
     click(geometry(compass).topLeft() + QPoint(100, 64)); // Annulla
 
     // Ctrl+Z takes the rose away again; the canvas, clicked last, has the keyboard.
@@ -321,18 +366,18 @@ void TestUserSession::wholeSession()
     pause(300);
     xdo({"key", "ctrl+z"});
     if (!waitFor([&] { return screen().copy(roseArea.translated(m_canvas)) == beforeRose; }))
-        keepScreenshot("Ctrl+Z left the compass rose");
+        FAIL_WITH_SCREENSHOT("Ctrl+Z left the compass rose");
 
     // File > Salva offers Simulaz_1.bmp in Elaborati.
     menu(17, 3);
     const QString save = waitForWindow("^Salva file$");
     if (save.isEmpty())
-        keepScreenshot("the save dialog did not open");
+        FAIL_WITH_SCREENSHOT("the save dialog did not open");
     xdo({"windowfocus", save});
     xdo({"key", "Return"});
     const QString saved = m_home.filePath("Elaborati/Simulaz_1.bmp");
     if (!waitFor([&] { return QFileInfo(saved).size() > 0; }))
-        keepScreenshot("nothing was saved");
+        FAIL_WITH_SCREENSHOT("nothing was saved");
     QCOMPARE(fileImage(saved), fileImage(m_home.filePath("temp/map.BMP")));
     QCOMPARE(fileImage(saved).pixelColor(reach, 200), lightRed);
 
@@ -340,7 +385,7 @@ void TestUserSession::wholeSession()
     menu(17, 4);
     const QString print = waitForWindow("^Stampa$");
     if (print.isEmpty())
-        keepScreenshot("the print dialog did not open");
+        FAIL_WITH_SCREENSHOT("the print dialog did not open");
     xdo({"windowfocus", print});
     xdo({"key", "Return"});
     const QString pdf = m_home.filePath("Elaborati/Simulaz_1.pdf");
@@ -348,7 +393,7 @@ void TestUserSession::wholeSession()
             QFile file(pdf);
             return file.open(QIODevice::ReadOnly) && file.readAll().contains("%%EOF");
         }))
-        keepScreenshot("nothing was printed");
+        FAIL_WITH_SCREENSHOT("nothing was printed");
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.readAll().contains("/Image"));
@@ -357,11 +402,11 @@ void TestUserSession::wholeSession()
     menu(17, 5);
     const QString question = waitForWindow("^Uscita dal programma$");
     if (question.isEmpty())
-        keepScreenshot("Exit asked nothing");
+        FAIL_WITH_SCREENSHOT("Exit asked nothing");
     xdo({"windowfocus", question});
     xdo({"key", "shift+Tab", "space"}); // No is the default: move to Yes
     if (!m_program.waitForFinished(10000))
-        keepScreenshot("the program did not end on Yes");
+        FAIL_WITH_SCREENSHOT("the program did not end on Yes");
     QCOMPARE(m_program.exitCode(), 0);
 }
 

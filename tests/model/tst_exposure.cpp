@@ -40,7 +40,9 @@ class TestExposure : public QObject
     Q_OBJECT
 
 private slots:
+    // The power and direction texts are read in QLocale(), the default locale.
     void init() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void workedExample_data();
     void workedExample();
@@ -51,7 +53,8 @@ private slots:
     void refusedPosition();
     void onlyOriginGivesBoxesWithoutDots();
     void applyWritesTheFields();
-    void italianNumbers();
+    void localeNumbers_data();
+    void localeNumbers();
 };
 
 void TestExposure::workedExample_data()
@@ -151,30 +154,57 @@ void TestExposure::powerZero()
 
 void TestExposure::refusedTexts_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("power");
     QTest::addColumn<QString>("direction");
     QTest::addColumn<QString>("error");
-    QTest::newRow("power not a number") << "abc"
+    QTest::newRow("power not a number") << "C"
+                                        << "abc"
                                         << "90" << powerError;
-    QTest::newRow("power empty") << ""
+    QTest::newRow("power empty") << "C"
+                                 << ""
                                  << "90" << powerError;
-    QTest::newRow("power negative") << "-1"
+    QTest::newRow("power negative") << "C"
+                                    << "-1"
                                     << "90" << powerError;
-    QTest::newRow("power beyond a single") << "1e39"
+    QTest::newRow("power beyond a single") << "C"
+                                           << "1e39"
                                            << "90" << powerError;
-    QTest::newRow("decimal comma in the C locale") << "2,5"
+    QTest::newRow("decimal comma in the C locale") << "C"
+                                                   << "2,5"
                                                    << "90" << powerError;
-    QTest::newRow("direction not a number") << "10"
+    QTest::newRow("direction not a number") << "C"
+                                            << "10"
                                             << "x" << directionError;
-    QTest::newRow("direction empty") << "10"
+    QTest::newRow("direction empty") << "C"
+                                     << "10"
                                      << "" << directionError;
+    // A group separator would turn a typed half watt into 500 W.
+    QTest::newRow("it: power with point grouping") << "it_IT"
+                                                   << "0.500"
+                                                   << "90" << powerError;
+    QTest::newRow("it: power 1.000") << "it_IT"
+                                     << "1.000"
+                                     << "90" << powerError;
+    QTest::newRow("en: power with comma grouping") << "en_US"
+                                                   << "0,500"
+                                                   << "90" << powerError;
+    QTest::newRow("it: direction with point grouping") << "it_IT"
+                                                       << "10"
+                                                       << "0.090" << directionError;
+    QTest::newRow("en: direction with comma grouping") << "en_US"
+                                                       << "10"
+                                                       << "0,090" << directionError;
 }
 
 void TestExposure::refusedTexts()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, power);
     QFETCH(QString, direction);
     QFETCH(QString, error);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(QLocale().name(), locale);
     const LobePlotResult result = computeLobePlot(exampleWorksheet(), power, direction, click);
     QVERIFY(!result.plot);
     QCOMPARE(result.error, error);
@@ -244,14 +274,43 @@ void TestExposure::applyWritesTheFields()
     QVERIFY(ws == expected);
 }
 
-void TestExposure::italianNumbers()
+void TestExposure::localeNumbers_data()
 {
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const LobePlotResult result = computeLobePlot(exampleWorksheet(), u"10,0", u"90", click);
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("power");
+    QTest::addColumn<float>("powerW");
+    QTest::addColumn<QString>("box3");  // 3 V/m
+    QTest::addColumn<QString>("box20"); // 20 V/m
+    // 10 W: 1 V/m at 97.40 m, boxes 32.5 and 4.9 m. 0.5 W: sqrt(0.5 * 10^1.5 * 377 / 4 / pi)
+    // = 21.78 m, boxes 7.3 and 1.1 m.
+    QTest::newRow("it: 10,0") << "it_IT"
+                              << "10,0" << 10.0f << "32,5"
+                              << "4,9";
+    QTest::newRow("it: 0,5") << "it_IT"
+                             << "0,5" << 0.5f << "7,3"
+                             << "1,1";
+    QTest::newRow("en: 0.5") << "en_US"
+                             << "0.5" << 0.5f << "7.3"
+                             << "1.1";
+    QTest::newRow("en: 10.0") << "en_US"
+                              << "10.0" << 10.0f << "32.5"
+                              << "4.9";
+}
+
+void TestExposure::localeNumbers()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, power);
+    QFETCH(float, powerW);
+    QFETCH(QString, box3);
+    QFETCH(QString, box20);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(QLocale().name(), locale);
+    const LobePlotResult result = computeLobePlot(exampleWorksheet(), power, u"90", click);
     QVERIFY2(result.plot, qPrintable(result.error));
-    QCOMPARE(result.plot->powerW, 10.0f);
-    QCOMPARE(result.plot->levels[0].shownText, QStringLiteral("32,5"));
-    QCOMPARE(result.plot->levels[3].shownText, QStringLiteral("4,9"));
+    QCOMPARE(result.plot->powerW, powerW);
+    QCOMPARE(result.plot->levels[0].shownText, box3);
+    QCOMPARE(result.plot->levels[3].shownText, box20);
 }
 
 QTEST_GUILESS_MAIN(TestExposure)

@@ -17,7 +17,10 @@ class TestNumbers : public QObject
     Q_OBJECT
 
 private slots:
+    // userNumber and plainNumber follow QLocale(), the default locale: each test starts in
+    // the C locale and any test that changes it is put back afterwards.
     void init() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
     void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void toInt16_data();
@@ -181,26 +184,70 @@ void TestNumbers::leadingNumber()
 
 void TestNumbers::userNumber_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<double>>("expected");
     using R = std::optional<double>;
-    QTest::newRow("whole") << "10" << R(10.0);
-    QTest::newRow("decimal") << "2.5" << R(2.5);
-    QTest::newRow("negative") << "-1" << R(-1.0);
-    QTest::newRow("blanks around") << " 5 " << R(5.0);
-    QTest::newRow("empty") << "" << R();
-    QTest::newRow("only blanks") << "   " << R();
-    QTest::newRow("letters") << "abc" << R();
-    QTest::newRow("number then letters") << "5 W" << R();
-    QTest::newRow("comma in C locale") << "2,5" << R();
-    QTest::newRow("infinity") << "inf" << R();
-    QTest::newRow("nan") << "nan" << R();
+    QTest::newRow("whole") << "C"
+                           << "10" << R(10.0);
+    QTest::newRow("decimal") << "C"
+                             << "2.5" << R(2.5);
+    QTest::newRow("negative") << "C"
+                              << "-1" << R(-1.0);
+    QTest::newRow("blanks around") << "C"
+                                   << " 5 " << R(5.0);
+    QTest::newRow("empty") << "C"
+                           << "" << R();
+    QTest::newRow("only blanks") << "C"
+                                 << "   " << R();
+    QTest::newRow("letters") << "C"
+                             << "abc" << R();
+    QTest::newRow("number then letters") << "C"
+                                         << "5 W" << R();
+    QTest::newRow("comma in C locale") << "C"
+                                       << "2,5" << R();
+    QTest::newRow("infinity") << "C"
+                              << "inf" << R();
+    QTest::newRow("nan") << "C"
+                         << "nan" << R();
+
+    // Where "." or "," is a group separator, a typed "0.500" or "0,500" would otherwise be
+    // read as 500: the separator is refused and the decimal mark is read.
+    QTest::newRow("it: decimal comma") << "it_IT"
+                                       << "0,5" << R(0.5);
+    QTest::newRow("it: comma, blanks around") << "it_IT"
+                                              << " 2,5 " << R(2.5);
+    QTest::newRow("it: negative") << "it_IT"
+                                  << "-0,25" << R(-0.25);
+    QTest::newRow("it: point grouping 0.500") << "it_IT"
+                                              << "0.500" << R();
+    QTest::newRow("it: point grouping 1.000") << "it_IT"
+                                              << "1.000" << R();
+    QTest::newRow("it: grouping and comma") << "it_IT"
+                                            << "1.000,5" << R();
+    QTest::newRow("it: two groups") << "it_IT"
+                                    << "12.345.678" << R();
+    QTest::newRow("en: decimal point") << "en_US"
+                                       << "0.5" << R(0.5);
+    QTest::newRow("en: negative") << "en_US"
+                                  << "-2.25" << R(-2.25);
+    QTest::newRow("en: comma grouping 0,500") << "en_US"
+                                              << "0,500" << R();
+    QTest::newRow("en: comma grouping 1,000") << "en_US"
+                                              << "1,000" << R();
+    QTest::newRow("en: grouping and point") << "en_US"
+                                            << "1,000.5" << R();
+    QTest::newRow("C: comma grouping 1,000") << "C"
+                                             << "1,000" << R();
 }
 
 void TestNumbers::userNumber()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, text);
     QFETCH(std::optional<double>, expected);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(QLocale().name(), locale);
     QCOMPARE(ondaviva::userNumber(text), expected);
 }
 

@@ -46,6 +46,22 @@ QString describe(const PixelSet &pixels)
     return parts.join(QLatin1Char(' '));
 }
 
+// A whole circle around c from its first octant: xs[k] is the outline's x offset in row k,
+// from (r, 0) down to the diagonal; the other seven octants mirror it.
+PixelSet circleFromOctant(QPoint c, const QList<int> &xs)
+{
+    PixelSet pixels;
+    for (int k = 0; k < xs.size(); ++k) {
+        const int x = xs[k];
+        for (const int sx : {-1, 1})
+            for (const int sy : {-1, 1}) {
+                pixels.insert({c.x() + sx * x, c.y() + sy * k});
+                pixels.insert({c.x() + sx * k, c.y() + sy * x});
+            }
+    }
+    return pixels;
+}
+
 enum class Op { SetPoint, LineFromCurrent, LineFromStart, BoxOutline, BoxFilled, Circle };
 
 // Runs one operation with fixed arguments; the expected position after it is in the table.
@@ -310,17 +326,27 @@ void TestCanvas::circleOutline_data()
 {
     QTest::addColumn<double>("radius");
     QTest::addColumn<int>("pixels");
-    QTest::newRow("dial outer") << 14.0 << 14;
-    QTest::newRow("dial inner") << 12.0 << 12;
-    QTest::newRow("dial hub") << 3.0 << 3;
-    QTest::newRow("rounded down") << 12.4 << 12;
-    QTest::newRow("rounded up") << 11.6 << 12;
+    QTest::addColumn<QList<int>>("octant");
+    // Row k of the first octant holds x = round(sqrt(r^2 - k^2)), down to the diagonal:
+    // r 14: sqrt(196 - k^2) = 14, 13.96, 13.86, 13.67, 13.42, 13.08, 12.65, 12.12, 11.49,
+    // 10.72, 9.80 (row 10 ends it: row 11 gives 8.66, left of the diagonal).
+    const QList<int> r14{14, 14, 14, 14, 13, 13, 13, 12, 11, 11, 10};
+    // r 12: 12, 11.96, 11.83, 11.62, 11.31, 10.91, 10.39, 9.75, 8.94.
+    const QList<int> r12{12, 12, 12, 12, 11, 11, 10, 10, 9};
+    // r 3: 3, 2.83, 2.24.
+    const QList<int> r3{3, 3, 2};
+    QTest::newRow("dial outer") << 14.0 << 14 << r14;
+    QTest::newRow("dial inner") << 12.0 << 12 << r12;
+    QTest::newRow("dial hub") << 3.0 << 3 << r3;
+    QTest::newRow("rounded down") << 12.4 << 12 << r12;
+    QTest::newRow("rounded up") << 11.6 << 12 << r12;
 }
 
 void TestCanvas::circleOutline()
 {
     QFETCH(double, radius);
     QFETCH(int, pixels);
+    QFETCH(QList<int>, octant);
     Canvas canvas(QSize(45, 45), kWhite, false);
     canvas.circle(QPointF(22, 22), radius, paletteColor(PaletteIndex::Blue));
     const QImage &image = canvas.image();
@@ -340,22 +366,36 @@ void TestCanvas::circleOutline()
         QVERIFY(painted.count({y, x}));
         QVERIFY(std::abs(std::hypot(x - 22, y - 22) - pixels) < 1.0);
     }
+    // Exactly the nearest pixel in each row and column, nothing more.
+    QVERIFY2(painted == circleFromOctant(QPoint(22, 22), octant), qPrintable(describe(painted)));
 }
 
 void TestCanvas::dashDotCircleIsPartOfSolidCircle()
 {
+    // r 20: sqrt(400 - k^2) = 20, 19.97, 19.90, 19.77, 19.60, 19.36, 19.08, 18.73, 18.33,
+    // 17.86, 17.32, 16.70, 16, 15.20, 14.28 (row 15 gives 13.23, left of the diagonal).
+    const QList<int> octant{20, 20, 20, 20, 20, 19, 19, 19, 18, 18, 17, 17, 16, 15, 14};
+    const PixelSet circle = circleFromOctant(QPoint(30, 30), octant);
+
     Canvas solid(QSize(60, 60), kWhite, true);
     solid.circle(QPointF(30, 30), 20);
+    QVERIFY2(paintedPixels(solid.image()) == circle, qPrintable(describe(circle)));
     Canvas dashed(QSize(60, 60), kWhite, true);
     dashed.setDrawStyle(Canvas::DrawStyle::DashDot);
     dashed.circle(QPointF(30, 30), 20);
 
-    const PixelSet circle = paintedPixels(solid.image());
     const PixelSet dashes = paintedPixels(dashed.image());
     QVERIFY(dashes.size() > circle.size() / 3);
     QVERIFY(dashes.size() < circle.size() - 10);
     for (const auto &pixel : dashes)
         QVERIFY(circle.count(pixel));
+    // The pattern starts at the rightmost pixel and runs clockwise (down the screen):
+    // 4 on, 2 off, 1 on, 2 off, then 4 on and 2 off again over the first octant's 15 pixels.
+    const QList<bool> on{true,  true, true, true, false, false, true, false,
+                         false, true, true, true, true,  false, false};
+    for (int k = 0; k < octant.size(); ++k)
+        QVERIFY2(bool(dashes.count({30 + octant[k], 30 + k})) == on[k],
+                 qPrintable(QString::number(k)));
 
     Canvas zero(QSize(10, 10), kWhite, true);
     zero.circle(QPointF(4, 5), 0.3);

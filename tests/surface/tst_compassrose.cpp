@@ -89,6 +89,22 @@ void TestCompassRose::previewAtZero()
     QImage top = image.copy(0, 0, 76, 20);
     QCOMPARE(paintedArea(top, kGrey), QRect(QPoint(37, 8), QPoint(43, 18)));
     QCOMPARE(image.pixel(40, 19), kGrey.rgb());
+    // The rings on the diagonals, clear of the arms: round(sqrt(14^2 - 10^2)) = 10 puts the
+    // outer one at (+-10, +-10), round(sqrt(12^2 - 8^2)) = 9 the inner one at (+-9, +-8);
+    // (+-9, +-9) lies between them.
+    for (const int sx : {-1, 1})
+        for (const int sy : {-1, 1}) {
+            QCOMPARE(image.pixel(40 + 10 * sx, 40 + 10 * sy), black);
+            QCOMPARE(image.pixel(40 + 9 * sx, 40 + 8 * sy), black);
+            QCOMPARE(image.pixel(40 + 8 * sx, 40 + 9 * sy), black);
+            QCOMPARE(image.pixel(40 + 9 * sx, 40 + 9 * sy), kGrey.rgb());
+        }
+    // The blue hub, radius 3, shows at (2, 2) from the centre: the arms' nearest strokes,
+    // from the east waist (43, 40) down to the south tip and from the south waist (40, 43)
+    // across to the east tip, pass at (43, 42) and (42, 43).
+    QCOMPARE(image.pixel(42, 42), paletteColor(PaletteIndex::Blue).rgb());
+    QCOMPARE(image.pixel(43, 42), black);
+    QCOMPARE(image.pixel(42, 43), black);
     // The whole figure: the tips at 20 and 60 are line ends, left out.
     QCOMPARE(paintedArea(image, kGrey), QRect(QPoint(21, 8), QPoint(59, 59)));
 }
@@ -102,6 +118,18 @@ void TestCompassRose::previewIsRedrawnFromScratch()
     drawCompassAt(once, compassPreviewCentre, 90, singlePi());
     QCOMPARE(twice.image(), once.image());
     QVERIFY(twice.image().pixel(40, 13) == kGrey.rgb()); // the letter of 0 is gone
+    // At 90 degrees the letter stands east, its centre 80/3 px out at (66.67, 40) -> (67, 40),
+    // upright: strokes at x 64 and 70 from y 35 to 45.
+    const QRgb black = paletteColor(PaletteIndex::Black).rgb();
+    for (int y = 35; y <= 45; ++y) {
+        QCOMPARE(once.image().pixel(64, y), black);
+        QCOMPARE(once.image().pixel(70, y), black);
+    }
+    QCOMPARE(once.image().pixel(67, 40), black);
+    // The east axis from the centre to the tip at x 60, which is left out.
+    for (int x = 40; x <= 59; ++x)
+        QCOMPARE(once.image().pixel(x, 40), black);
+    QCOMPARE(once.image().pixel(60, 40), kGrey.rgb());
 }
 
 void TestCompassRose::pasteKeepsThePlan()

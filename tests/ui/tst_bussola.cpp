@@ -13,10 +13,13 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace ondaviva;
 
@@ -24,19 +27,87 @@ namespace {
 
 const QColor kWhite(255, 255, 255);
 
-QImage roseOn(QImage plan, double angle)
+// What is wrong with a compass rose drawn around `centre` at `degrees`, checked on pixels its
+// geometry fixes; empty when nothing is. The star's tips lie 20 px out, its letter N 80/3 px
+// out along north, upright; the rings have radii 14 and 12.
+QString roseProblem(const QImage &image, QPoint centre, int degrees, QColor groundColour)
 {
-    Canvas canvas(plan.size(), kWhite, true);
-    canvas.setBackground(plan);
-    drawCompassAt(canvas, compassPasteCentre, angle, singlePi());
-    return canvas.image();
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb ground = groundColour.rgb();
+    const double a = degrees * M_PI / 180.0;
+    const QPointF north(std::sin(a), -std::cos(a));
+    const QPointF east(-north.y(), north.x());
+    const auto nearest = [](QPointF p) {
+        return QPoint(int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5)));
+    };
+    QStringList problems;
+    const auto expect = [&](QPoint p, QRgb colour, const char *what) {
+        if (image.pixel(p) != colour)
+            problems << QStringLiteral("%1 at (%2, %3)").arg(what).arg(p.x()).arg(p.y());
+    };
+
+    expect(centre, black, "centre, where every arm starts");
+    // Half way out each arm lies on its axis.
+    for (const QPointF &arm : {north, -north, east, -east}) {
+        const QPoint mid = nearest(centre + 10 * arm);
+        bool found = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                found = found || image.pixel(mid + QPoint(dx, dy)) == black;
+        if (!found)
+            problems << QStringLiteral("no arm near (%1, %2)").arg(mid.x()).arg(mid.y());
+    }
+
+    // The letter: uprights at x - 3 and x + 3 from y - 5 to y + 5 (the ends at 6 are left
+    // out), the diagonal from (-3, -5) to (3, 5) through 1.8 -> 2 at rows -3 and 3.
+    const QPoint n = nearest(centre + 80.0 / 3.0 * north);
+    expect(n, black, "letter centre");
+    for (const int dy : {-5, -2, 0, 3, 5}) {
+        expect(n + QPoint(-3, dy), black, "left upright of N");
+        expect(n + QPoint(3, dy), black, "right upright of N");
+    }
+    expect(n + QPoint(2, 3), black, "diagonal of N");
+    expect(n + QPoint(-2, -3), black, "diagonal of N");
+    expect(n + QPoint(1, -3), ground, "inside N");
+    expect(n + QPoint(-1, 3), ground, "inside N");
+    expect(n + QPoint(3, -6), ground, "past the right upright");
+
+    // The rings, where no arm crosses: the arms lie every 90 degrees from the angle, so the
+    // axes are clear when it is 23 to 67 degrees off them, the diagonals otherwise. Nearest
+    // pixels round(sqrt(r^2 - k^2)): on an axis 14 and 12 with 13 between them; on a
+    // diagonal (10, 10) for r 14 and (9, 8) for r 12 with (9, 9) between.
+    const int off = ((degrees % 90) + 90) % 90;
+    for (const int sx : {-1, 1})
+        for (const int sy : {-1, 1}) {
+            if (off >= 23 && off <= 67) {
+                const QPoint d = sx == sy ? QPoint(sx, 0) : QPoint(0, sy);
+                expect(centre + 14 * d, black, "outer ring");
+                expect(centre + 12 * d, black, "inner ring");
+                expect(centre + 13 * d, ground, "between the rings");
+            } else {
+                expect(centre + QPoint(10 * sx, 10 * sy), black, "outer ring");
+                expect(centre + QPoint(9 * sx, 8 * sy), black, "inner ring");
+                expect(centre + QPoint(9 * sx, 9 * sy), ground, "between the rings");
+            }
+        }
+
+    // Nothing else: beyond the tips only the letter.
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint p(x, y);
+            const QPoint fromCentre = p - centre;
+            const bool inLetter = std::abs(x - n.x()) <= 3 && std::abs(y - n.y()) <= 5;
+            if (image.pixel(p) != ground && !inLetter &&
+                std::hypot(fromCentre.x(), fromCentre.y()) > 21.5)
+                problems << QStringLiteral("stray pixel at (%1, %2)").arg(x).arg(y);
+        }
+    return problems.join(QStringLiteral("; "));
 }
 
-QImage previewAt(double angle)
+QString previewProblem(Bussola &dialog, int degrees)
 {
-    Canvas canvas(QSize(76, 64), QGuiApplication::palette().color(QPalette::Window), false);
-    drawCompassAt(canvas, compassPreviewCentre, angle, singlePi());
-    return canvas.image();
+    return roseProblem(dialog.preview().image(), compassPreviewCentre.toPoint(), degrees,
+                       QGuiApplication::palette().color(QPalette::Window));
 }
 
 void deletePostedLater()
@@ -194,7 +265,7 @@ void TestBussola::openShowsAFreshDialogAtZero()
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(angleBox()->text(), QStringLiteral("0"));
     QCOMPARE(m_dialog->spinValue(), 0);
-    QCOMPARE(m_dialog->preview().image(), previewAt(0));
+    QVERIFY2(previewProblem(*m_dialog, 0).isEmpty(), qPrintable(previewProblem(*m_dialog, 0)));
     // The snapshot is taken as the dialog opens, of the canvas as it is.
     QCOMPARE(m_snapshots, 1);
     QCOMPARE(QImage(m_home->path("temp/map.BMP")).convertToFormat(QImage::Format_RGB32),
@@ -237,7 +308,8 @@ void TestBussola::pastedAngle()
     paste(text);
     QCOMPARE(angleBox()->text(), QString::number(angle));
     QCOMPARE(m_dialog->spinValue(), angle);
-    QCOMPARE(m_dialog->preview().image(), previewAt(angle));
+    const QString problem = previewProblem(*m_dialog, angle);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(m_plan->image(), Canvas(QSize(640, 480), kWhite, true).image());
 }
 
@@ -257,7 +329,8 @@ void TestBussola::typedAngle()
     QTest::keyClicks(angleBox(), QStringLiteral("12."));
     QCOMPARE(angleBox()->text(), QStringLiteral("12"));
     QCOMPARE(m_dialog->spinValue(), 12);
-    QCOMPARE(m_dialog->preview().image(), previewAt(12));
+    const QString problem = previewProblem(*m_dialog, 12);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestBussola::arrowsWrap_data()
@@ -284,7 +357,8 @@ void TestBussola::arrowsWrap()
                                   : QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(m_dialog->spinValue(), angle);
     QCOMPARE(angleBox()->text(), QString::number(angle));
-    QCOMPARE(m_dialog->preview().image(), previewAt(angle));
+    const QString problem = previewProblem(*m_dialog, angle);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestBussola::pasteDrawsTheRoseAndUnloads_data()
@@ -310,7 +384,15 @@ void TestBussola::pasteDrawsTheRoseAndUnloads()
     m_plan->setDrawStyle(Canvas::DrawStyle::Invisible);
     click("incolla");
 
-    QCOMPARE(m_plan->image(), roseOn(before, angle));
+    // The rose near the top-right corner, and the rest of the plan as it was.
+    const QRect roseArea(540, 0, 80, 80);
+    const QString problem =
+        roseProblem(m_plan->image().copy(roseArea),
+                    compassPasteCentre.toPoint() - roseArea.topLeft(), angle, kWhite);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QImage rest = m_plan->image();
+    QPainter(&rest).drawImage(roseArea.topLeft(), before.copy(roseArea));
+    QCOMPARE(rest, before);
     QCOMPARE(m_plan->drawStyle(), Canvas::DrawStyle::Solid);
     QCOMPARE(m_snapshots, 1); // the paste takes none
     QVERIFY(m_dialog);

@@ -6,6 +6,9 @@
 #include <QPrinter>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace ondaviva;
 
 class TestPlanFiles : public QObject
@@ -22,6 +25,7 @@ private slots:
     void savesInTheNamedFormat();
     void gifIsRefusedAndNothingWritten();
     void failedSaveKeepsTheOldFile();
+    void unwritablePlaceNamesTheFile();
     void printRectangleInTwips_data();
     void printRectangleInTwips();
     void printsIntoPdf();
@@ -56,8 +60,9 @@ void TestPlanFiles::readsEveryPlanFormat()
 {
     QFETCH(QByteArray, format);
     QFETCH(QString, name);
-    if (!QImageReader::supportedImageFormats().contains(format.toLower()))
-        QSKIP("image format plugin not installed");
+    // TIFF comes from qt6-image-formats-plugins, which the set-up installs.
+    QVERIFY2(QImageReader::supportedImageFormats().contains(format.toLower()),
+             "image format plugin not installed: install qt6-image-formats-plugins");
     QTemporaryDir dir;
     QVERIFY(sample().save(dir.filePath(name), format.constData()));
     const QImage read = readPlanPicture(dir.filePath(name));
@@ -125,8 +130,8 @@ void TestPlanFiles::savesInTheNamedFormat()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, format);
-    if (!QImageReader::supportedImageFormats().contains(format))
-        QSKIP("image format plugin not installed");
+    QVERIFY2(QImageReader::supportedImageFormats().contains(format),
+             "image format plugin not installed: install qt6-image-formats-plugins");
     QTemporaryDir dir;
     QImage picture(640, 480, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -149,19 +154,48 @@ void TestPlanFiles::gifIsRefusedAndNothingWritten()
 
 void TestPlanFiles::failedSaveKeepsTheOldFile()
 {
+    // A write that stops half-way, as on a full disk: a file size limit holds for root as
+    // well, where a read-only folder would not. Past the limit write() fails with EFBIG
+    // instead of raising SIGXFSZ, which is ignored meanwhile.
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("locked"));
-    const QString path = dir.filePath("locked/result.bmp");
+    const QString path = dir.filePath("result.bmp");
     QVERIFY(test::writeBytes(path, "the earlier result"));
-    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    QImage picture(640, 480, QImage::Format_RGB32); // about 900 kB as a bitmap
+    picture.fill(Qt::white);
+
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit before = limit;
+    limit.rlim_cur = 64 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     QString error;
-    const bool saved = savePicture(sample(), path, &error);
-    QFile::setPermissions(dir.filePath("locked"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (saved)
-        QSKIP("the folder could not be made read-only (running as root)");
-    QVERIFY(error.contains("result.bmp"));
+    const bool saved = savePicture(picture, path, &error);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!saved);
+    QVERIFY2(error.contains(path), qPrintable(error));
     QCOMPARE(test::readBytes(path), QByteArray("the earlier result"));
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"result.bmp"});
+}
+
+void TestPlanFiles::unwritablePlaceNamesTheFile()
+{
+    // A folder standing where the file would go, and a path through a plain file: neither
+    // can be written, by root either.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("result.bmp/inside"));
+    QVERIFY(test::writeBytes(dir.filePath("notafolder"), "the earlier result"));
+    for (const QString &path :
+         {dir.filePath("result.bmp"), dir.filePath("notafolder/result.bmp")}) {
+        QString error;
+        QVERIFY2(!savePicture(sample(), path, &error), qPrintable(path));
+        QVERIFY2(error.contains(path), qPrintable(error));
+    }
+    QVERIFY(QFileInfo(dir.filePath("result.bmp/inside")).isDir());
+    QCOMPARE(test::readBytes(dir.filePath("notafolder")), QByteArray("the earlier result"));
 }
 
 void TestPlanFiles::printRectangleInTwips_data()
