@@ -418,30 +418,41 @@ bool storeAntenna(Worksheet &ws, const AntennaFile &antenna, const QString &path
     ws.originX = originX;
     ws.originY = *originY;
 
+    ws.maxRadius = polarPattern(std::span<const float>(ws.patternX).first(count),
+                                std::span<const float>(ws.patternY).first(count), ws.originX,
+                                ws.originY, ws.piValue, ws.patternRadius, ws.patternAngle);
+    return true;
+}
+
+float polarPattern(std::span<const float> x, std::span<const float> y, float originX,
+                   std::int16_t originY, float piValue, std::span<float> radius,
+                   std::span<float> angle)
+{
     // Polar form about the origin, its y already whole. The radius is negative left of the
     // origin, and the angle stays within -pi/2 ... pi/2.
-    ws.maxRadius = 0.0f;
-    const double x0 = ws.originX;
-    const double y0 = ws.originY;
+    float maxRadius = 0.0f;
+    const std::size_t count = x.size();
+    const double x0 = originX;
+    const double y0 = originY;
     for (std::size_t i = 1; i < count; ++i) {
-        const double dx = double(ws.patternX[i]) - x0;
-        const double dy = double(ws.patternY[i]) - y0;
-        float radius = static_cast<float>(std::sqrt(dx * dx + dy * dy));
-        if (radius > ws.maxRadius) {
-            ws.maxRadius = radius;
+        const double dx = double(x[i]) - x0;
+        const double dy = double(y[i]) - y0;
+        float r = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+        if (r > maxRadius) {
+            maxRadius = r;
         }
         if (dx < 0) {
-            radius = -radius;
+            r = -r;
         }
-        ws.patternRadius[i] = radius;
+        radius[i] = r;
         if (dx == 0) {
             // Straight above the origin points up, straight below points down.
-            ws.patternAngle[i] = dy < 0 ? -ws.piValue / 2 : ws.piValue / 2;
+            angle[i] = dy < 0 ? -piValue / 2 : piValue / 2;
         } else {
-            ws.patternAngle[i] = static_cast<float>(std::atan(dy / dx));
+            angle[i] = static_cast<float>(std::atan(dy / dx));
         }
     }
-    return true;
+    return maxRadius;
 }
 
 } // namespace ondaviva

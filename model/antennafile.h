@@ -30,7 +30,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ondaviva {
@@ -63,5 +65,13 @@ AntennaReadResult readAntennaFile(const QString &path);
 // than 10001 points, x and y of different lengths, an origin y that is no 16-bit integer);
 // an antenna from parseAntennaText() always can be.
 bool storeAntenna(Worksheet &ws, const AntennaFile &antenna, const QString &path);
+
+// The polar form of pattern points about their origin (originX, originY), as the load computes
+// it: writes radius[i] and angle[i] for i = 1 ... x.size() - 1 and returns the largest radius,
+// 0 with fewer than two points. The radius is negative left of the origin and the angle stays
+// within -pi/2 ... pi/2. x and y have one size; radius and angle hold at least as many entries.
+float polarPattern(std::span<const float> x, std::span<const float> y, float originX,
+                   std::int16_t originY, float piValue, std::span<float> radius,
+                   std::span<float> angle);
 
 } // namespace ondaviva

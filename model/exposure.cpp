@@ -29,6 +29,41 @@ float rotationFor(double direction, std::int16_t mirrorSign, float piValue)
     return static_cast<float>((direction * mirrorSign - 90.0) / 180.0 * double(piValue));
 }
 
+float levelRadiusFor(float d, float volts, float metresPerPixel)
+{
+    return static_cast<float>(double(d) / double(volts) / double(metresPerPixel));
+}
+
+LobeDots::LobeDots(std::span<const float> radius, std::span<const float> angle, float maxRadius,
+                   float rotation, std::int16_t mirrorSign, float originX, std::int16_t originY)
+    : m_maxRadius(maxRadius), m_mirror(mirrorSign), m_x0(originX), m_y0(originY)
+{
+    // The angle of a point does not depend on the level: take its sine and cosine once.
+    const std::size_t count = std::min(radius.size(), angle.size());
+    if (count > 1) {
+        m_radius.reserve(count - 1);
+        m_cosines.reserve(count - 1);
+        m_sines.reserve(count - 1);
+        for (std::size_t i = 1; i < count; ++i) {
+            const double a = double(angle[i]) + double(rotation);
+            m_radius.push_back(radius[i]);
+            m_cosines.push_back(std::cos(a));
+            m_sines.push_back(std::sin(a));
+        }
+    }
+}
+
+std::vector<QPointF> LobeDots::at(float levelRadius) const
+{
+    std::vector<QPointF> dots;
+    dots.reserve(m_radius.size());
+    for (std::size_t j = 0; j < m_radius.size(); ++j) {
+        const double s = double(levelRadius) * m_radius[j] / m_maxRadius;
+        dots.emplace_back(m_x0 + m_mirror * s * m_cosines[j], m_y0 + s * m_sines[j]);
+    }
+    return dots;
+}
+
 LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
                                QStringView directionText, QPointF position)
 {
@@ -67,37 +102,15 @@ LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
     const float d = referenceDistance(plot.powerW, ws.gainDbi, ws.piValue);
     const int count = std::clamp<int>(ws.pointCount, 0, maxPatternPoints);
 
-    // The angle of a point does not depend on the level: take its sine and cosine once.
-    std::vector<double> cosines;
-    std::vector<double> sines;
-    if (count > 1) {
-        cosines.reserve(static_cast<std::size_t>(count));
-        sines.reserve(static_cast<std::size_t>(count));
-        for (int i = 1; i < count; ++i) {
-            const double a = double(ws.patternAngle[i]) + double(plot.rotation);
-            cosines.push_back(std::cos(a));
-            sines.push_back(std::sin(a));
-        }
-    }
-
-    const double x0 = plot.originX;
-    const double y0 = plot.originY;
-    const double mirror = plot.mirrorSign;
+    const LobeDots dots(std::span<const float>(ws.patternRadius).first(std::size_t(count)),
+                        std::span<const float>(ws.patternAngle).first(std::size_t(count)),
+                        ws.maxRadius, plot.rotation, plot.mirrorSign, plot.originX, plot.originY);
     for (std::size_t k = 0; k < fieldLevels.size(); ++k) {
-        const double volts = fieldLevels[k].volts;
         LobeLevel &level = plot.levels[k];
-        level.levelRadius = static_cast<float>(double(d) / volts / double(ws.metresPerPixel));
+        level.levelRadius = levelRadiusFor(d, fieldLevels[k].volts, ws.metresPerPixel);
         level.shownDistance = shownDistance(d, fieldLevels[k].volts);
         level.shownText = plainNumber(level.shownDistance);
-        if (count > 1) {
-            level.dots.reserve(static_cast<std::size_t>(count - 1));
-            for (int i = 1; i < count; ++i) {
-                const double s =
-                    double(level.levelRadius) * double(ws.patternRadius[i]) / double(ws.maxRadius);
-                const std::size_t j = static_cast<std::size_t>(i - 1);
-                level.dots.emplace_back(x0 + mirror * s * cosines[j], y0 + s * sines[j]);
-            }
-        }
+        level.dots = dots.at(level.levelRadius);
     }
 
     result.plot = std::move(plot);

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ondaviva {
@@ -42,6 +43,32 @@ std::int16_t mirrorSignFor(double direction);
 
 // Rotation of the plot in radians: (direction * mirrorSign - 90) / 180 * pi.
 float rotationFor(double direction, std::int16_t mirrorSign, float piValue);
+
+// Pixels from the clicked point at which the farthest pattern point lands for a level:
+// d / volts / metresPerPixel, held as a single.
+float levelRadiusFor(float d, float volts, float metresPerPixel);
+
+// The dots of a lobe: pattern points 1 ... count - 1 of a polar pattern (radius and angle hold
+// count entries, index 0 the origin) turned by the rotation, mirrored by the sign and scaled so
+// that a point at maxRadius lands levelRadius pixels from the clicked point. The sines and
+// cosines are taken once, for every level drawn with them.
+class LobeDots
+{
+public:
+    LobeDots(std::span<const float> radius, std::span<const float> angle, float maxRadius,
+             float rotation, std::int16_t mirrorSign, float originX, std::int16_t originY);
+
+    std::vector<QPointF> at(float levelRadius) const;
+
+private:
+    std::vector<double> m_radius;
+    std::vector<double> m_cosines;
+    std::vector<double> m_sines;
+    double m_maxRadius;
+    double m_mirror;
+    double m_x0;
+    double m_y0;
+};
 
 struct LobeLevel
 {
