@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace ondaviva {
 
@@ -201,12 +202,17 @@ FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
     const int height = map.size.height();
     map.values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f);
 
+    // One table per source, built on the cores too: with many sources they cost a tenth of
+    // the map.
+    std::vector<std::optional<ReachTable>> built(outlines.size());
+    std::vector<std::size_t> which(outlines.size());
+    std::iota(which.begin(), which.end(), std::size_t(0));
+    QtConcurrent::blockingMap(which, [&](std::size_t i) { built[i].emplace(outlines[i]); });
     std::vector<ReachTable> tables;
     tables.reserve(outlines.size());
-    for (const SourceOutline &outline : outlines) {
-        ReachTable table(outline);
-        if (table.hasExtent()) {
-            tables.push_back(std::move(table));
+    for (std::optional<ReachTable> &table : built) {
+        if (table->hasExtent()) {
+            tables.push_back(std::move(*table));
         }
     }
     if (tables.empty() || width == 0) {

@@ -77,7 +77,8 @@ float referenceDistanceOf(const Source &source);
 std::vector<double> shownDistances(const Source &source, std::span<const float> levels);
 
 // The dots the lobe plot draws for the source at one level (V/m); empty when the pattern has
-// fewer than two points or cannot be rebuilt.
+// fewer than two points, all on the origin, or cannot be rebuilt, and when the scale is not
+// positive (no lobe can be drawn then).
 std::vector<QPointF> lobeDotsOf(const Source &source, float volts);
 
 } // namespace ondaviva

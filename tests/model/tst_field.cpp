@@ -334,7 +334,7 @@ void TestField::outlineFollowsTheLobe_data()
     const Case cases[] = {
         {"horizontal", test::patternAntenna("2", test::cardioid(400)), 0.16f, 40.0, {320, 240}},
         {"vertical", test::patternAntenna("1", test::beam(720)), 0.12f, 12.0, {120.5, 230}},
-        {"mirrored", test::patternAntenna("2", test::cardioid(400)), 0.16f, 250.0, {330, 250}},
+        {"mirrored", test::patternAntenna("2", test::lopsided(400)), 0.16f, 250.0, {330, 250}},
         {"sample horizontal",
          test::sampleAntenna("pannello_orizzontale.ant"),
          0.16f,
@@ -416,7 +416,9 @@ void TestField::twoSourcesAtOnePoint_data()
 
     for (const float level : {20.0f, 6.0f, 3.0f}) {
         QTest::addRow("horizontal, %g V/m", double(level))
-            << test::patternAntenna("2", test::cardioid(400)) << 70.0 << level;
+            << test::patternAntenna("2", test::lopsided(400)) << 70.0 << level;
+        QTest::addRow("mirrored, %g V/m", double(level))
+            << test::patternAntenna("2", test::lopsided(400)) << 290.0 << level;
         QTest::addRow("sample vertical, %g V/m", double(level))
             << test::sampleAntenna("pannello_verticale.ant") << 200.0 << level;
     }
@@ -529,7 +531,7 @@ void TestField::mapWithinAPixelOfTheExactRule_data()
 {
     QTest::addColumn<std::vector<Placed>>("placed");
 
-    const AntennaFile horizontal = test::patternAntenna("2", test::cardioid(400));
+    const AntennaFile horizontal = test::patternAntenna("2", test::lopsided(400));
     const AntennaFile vertical = test::sampleAntenna("pannello_verticale.ant");
     const AntennaFile partial = test::patternAntenna("2", zigzag());
     QTest::newRow("one") << std::vector<Placed>{{vertical, 0.1f, 10.0, 60.0, {300.5, 200}}};
