@@ -587,7 +587,18 @@ void TestField::mapWithinAPixelOfTheExactRule()
                                                        .arg(exact[std::size_t(y * w + x)])));
             }
         }
-        qInfo("%g V/m: %d pixels differ", double(level), differ);
+        // And that happens only where it passes within r * pi / 65536 px (0.04 at most) of a
+        // pixel's centre: for few of the pixels along it.
+        int along = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                along += (exact[std::size_t(y * w + x)] >= level) !=
+                         (x + 1 < w && exact[std::size_t(y * w + x + 1)] >= level);
+            }
+        }
+        QVERIFY2(differ * 20 <= along,
+                 qPrintable(
+                     QStringLiteral("%1 V/m: %2 of %3 pixels").arg(level).arg(differ).arg(along)));
     }
 }
 
