@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <numeric>
 #include <optional>
 
@@ -55,10 +56,12 @@ double farthestCrossing(const SourceOutline &outline, double vx, double vy)
     return best;
 }
 
+// Whether any corner lies off the centre (compared exactly: QPointF's == is fuzzy).
 bool spreadsOut(const SourceOutline &outline)
 {
+    const QPointF c = outline.centre;
     return std::any_of(outline.corners.begin(), outline.corners.end(),
-                       [&](const QPointF &p) { return p != outline.centre; });
+                       [c](const QPointF &p) { return p.x() != c.x() || p.y() != c.y(); });
 }
 
 // Directions of the table's angles, shared by every table.
@@ -72,7 +75,7 @@ struct SampleDirections
         const std::size_t n = static_cast<std::size_t>(ReachTable::size);
         cosines.resize(n);
         sines.resize(n);
-        const double pi = std::acos(-1.0);
+        constexpr double pi = std::numbers::pi;
         for (std::size_t j = 0; j < n; ++j) {
             const double theta = -pi + 2.0 * pi * double(j) / double(n);
             cosines[j] = std::cos(theta);

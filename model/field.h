@@ -15,6 +15,7 @@
 #include <QPointF>
 #include <QSize>
 
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -63,7 +64,7 @@ public:
     QPointF centre() const { return m_centre; }
 
 private:
-    static constexpr double pi = 3.14159265358979323846;
+    static constexpr double pi = std::numbers::pi;
 
     QPointF m_centre;
     bool m_hasExtent = false;
