@@ -52,10 +52,8 @@ public:
     explicit ReachTable(const SourceOutline &outline);
 
     // rho(theta)^2 at the nearest tabulated angle; theta within -pi ... pi.
-    float squaredReach(double theta) const
-    {
-        return m_squared[static_cast<std::size_t>(indexOf(theta))];
-    }
+    float squaredReach(double theta) const { return squaredReachAt(indexOf(theta)); }
+    float squaredReachAt(int index) const { return m_squared[static_cast<std::size_t>(index)]; }
     static int indexOf(double theta)
     {
         return static_cast<int>((theta + pi) * (size / (2.0 * pi)) + 0.5) & (size - 1);
