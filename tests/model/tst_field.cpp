@@ -165,6 +165,8 @@ private slots:
     void mapWithinAPixelOfTheExactRule();
     void outlinePixels_data();
     void outlinePixels();
+    void fieldsAddInPower();
+    void emptySite();
 };
 
 void TestField::pointFieldByHand_data()
@@ -632,6 +634,50 @@ void TestField::outlinePixels()
                   0, 6,    inf, 6, 0, //
                   6, 7.5f, 6,   6, 1};
     QCOMPARE(isoFieldOutline(map, level), expected);
+}
+
+void TestField::fieldsAddInPower()
+{
+    const std::vector<Placed> placed{
+        {test::patternAntenna("2", test::lopsided(400)), 0.16f, 10.0, 120.0, {200, 150}},
+        {test::sampleAntenna("pannello_verticale.ant"), 0.1f, 20.0, 200.0, {450.5, 300}},
+    };
+    Site site;
+    for (const Placed &p : placed) {
+        site.sources.push_back(
+            test::click(p.antenna, p.metresPerPixel, p.power, p.direction, p.at).source);
+    }
+    const std::vector<SourceOutline> outlines = unitOutlines(site);
+    QCOMPARE(outlines.size(), std::size_t(2));
+    QCOMPARE(outlines[1].centre, QPointF(450.5, 300));
+    QCOMPARE(outlines[1].corners, unitOutline(site.sources[1]).corners);
+
+    for (const QPointF q : {QPointF(10, 10), QPointF(300, 200), QPointF(451, 301)}) {
+        const double a = fieldAt(outlines[0], q);
+        const double b = fieldAt(outlines[1], q);
+        QVERIFY(a > 0 && b > 0);
+        QCOMPARE(totalFieldAt(outlines, q), std::sqrt(a * a + b * b));
+    }
+    const FieldMap both = totalFieldMap(outlines);
+    const FieldMap first = totalFieldMap(std::span(outlines).first(1));
+    const FieldMap second = totalFieldMap(std::span(outlines).last(1));
+    QCOMPARE(both.size, canvas);
+    for (std::size_t i = 0; i < both.values.size(); ++i) {
+        // Each map rounds to a single once: three roundings of 6e-8 at most.
+        const double expected = std::hypot(double(first.values[i]), double(second.values[i]));
+        QVERIFY2(std::isinf(expected) ? std::isinf(both.values[i])
+                                      : std::abs(both.values[i] - expected) <= 2e-7 * expected,
+                 qPrintable(QString::number(i)));
+    }
+}
+
+void TestField::emptySite()
+{
+    const FieldMap map = totalFieldMap({}, QSize(7, 5));
+    QCOMPARE(map.size, QSize(7, 5));
+    QCOMPARE(map.values, std::vector<float>(35, 0.0f));
+    QVERIFY(isoFieldOutline(map, 3.0f).empty());
+    QCOMPARE(totalFieldAt({}, QPointF(1, 1)), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestField)
