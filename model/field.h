@@ -15,6 +15,7 @@
 #include <QPointF>
 #include <QSize>
 
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -51,10 +52,8 @@ public:
     explicit ReachTable(const SourceOutline &outline);
 
     // rho(theta)^2 at the nearest tabulated angle; theta within -pi ... pi.
-    float squaredReach(double theta) const
-    {
-        return m_squared[static_cast<std::size_t>(indexOf(theta))];
-    }
+    float squaredReach(double theta) const { return squaredReachAt(indexOf(theta)); }
+    float squaredReachAt(int index) const { return m_squared[static_cast<std::size_t>(index)]; }
     static int indexOf(double theta)
     {
         return static_cast<int>((theta + pi) * (size / (2.0 * pi)) + 0.5) & (size - 1);
@@ -63,7 +62,7 @@ public:
     QPointF centre() const { return m_centre; }
 
 private:
-    static constexpr double pi = 3.14159265358979323846;
+    static constexpr double pi = std::numbers::pi;
 
     QPointF m_centre;
     bool m_hasExtent = false;

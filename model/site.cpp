@@ -85,7 +85,8 @@ std::vector<double> shownDistances(const Source &source, std::span<const float> 
 std::vector<QPointF> lobeDotsOf(const Source &source, float volts)
 {
     const std::optional<PolarPattern> pattern = polarPatternOf(source);
-    if (!pattern || pattern->pointCount < 2 || pattern->maxRadius == 0.0f) {
+    if (!pattern || pattern->pointCount < 2 || pattern->maxRadius == 0.0f ||
+        !(source.metresPerPixel > 0.0f)) {
         return {};
     }
     const LobeDots dots(pattern->patternRadius, pattern->patternAngle, pattern->maxRadius,

@@ -34,6 +34,8 @@ struct Source
     friend bool operator==(const Source &, const Source &) = default;
 };
 
+// Sites and sources compare their points as QPointF does, to a relative 1e-12: far finer than
+// the digits of a file or a click.
 struct Site
 {
     std::vector<Source> sources;
@@ -46,7 +48,8 @@ struct Site
 inline constexpr std::array<float, 4> defaultSiteLevels{20.0f, 6.0f, 4.0f, 3.0f};
 
 // The source a left click drew: the antenna loaded in the Worksheet, the plot computeLobePlot()
-// returned for the click (power, origin) and the direction the plot was computed from.
+// returned for the click (power, origin) and the direction the plot was computed from. The
+// source turns its plot with singlePi(), the Worksheet's piValue since start-up.
 Source sourceFromClick(const Worksheet &ws, const LobePlot &plot, double direction);
 
 // A pattern in polar form as the antenna load leaves it in the Worksheet: entries
@@ -77,7 +80,8 @@ float referenceDistanceOf(const Source &source);
 std::vector<double> shownDistances(const Source &source, std::span<const float> levels);
 
 // The dots the lobe plot draws for the source at one level (V/m); empty when the pattern has
-// fewer than two points or cannot be rebuilt.
+// fewer than two points, all on the origin, or cannot be rebuilt, and when the scale is not
+// positive (no lobe can be drawn then).
 std::vector<QPointF> lobeDotsOf(const Source &source, float volts);
 
 } // namespace ondaviva

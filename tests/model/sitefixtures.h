@@ -48,6 +48,19 @@ inline std::vector<QPointF> cardioid(int count)
     return points;
 }
 
+// The cardioid with a side lobe on one side only, so that a mirrored plot shows.
+inline std::vector<QPointF> lopsided(int count)
+{
+    std::vector<QPointF> points;
+    for (int i = 1; i <= count; ++i) {
+        const double a = 2 * std::numbers::pi * i / count;
+        const double r = 100 + 300 * std::pow(std::cos(a / 2), 2) +
+                         150 * std::exp(-std::pow((a - 1.2) / 0.3, 2));
+        points.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    return points;
+}
+
 // A narrow beam along +x (400 at its tip) over a small round back lobe of 15.
 inline std::vector<QPointF> beam(int count)
 {

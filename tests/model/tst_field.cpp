@@ -165,6 +165,8 @@ private slots:
     void mapWithinAPixelOfTheExactRule();
     void outlinePixels_data();
     void outlinePixels();
+    void fieldsAddInPower();
+    void emptySite();
 };
 
 void TestField::pointFieldByHand_data()
@@ -334,7 +336,7 @@ void TestField::outlineFollowsTheLobe_data()
     const Case cases[] = {
         {"horizontal", test::patternAntenna("2", test::cardioid(400)), 0.16f, 40.0, {320, 240}},
         {"vertical", test::patternAntenna("1", test::beam(720)), 0.12f, 12.0, {120.5, 230}},
-        {"mirrored", test::patternAntenna("2", test::cardioid(400)), 0.16f, 250.0, {330, 250}},
+        {"mirrored", test::patternAntenna("2", test::lopsided(400)), 0.16f, 250.0, {330, 250}},
         {"sample horizontal",
          test::sampleAntenna("pannello_orizzontale.ant"),
          0.16f,
@@ -416,7 +418,9 @@ void TestField::twoSourcesAtOnePoint_data()
 
     for (const float level : {20.0f, 6.0f, 3.0f}) {
         QTest::addRow("horizontal, %g V/m", double(level))
-            << test::patternAntenna("2", test::cardioid(400)) << 70.0 << level;
+            << test::patternAntenna("2", test::lopsided(400)) << 70.0 << level;
+        QTest::addRow("mirrored, %g V/m", double(level))
+            << test::patternAntenna("2", test::lopsided(400)) << 290.0 << level;
         QTest::addRow("sample vertical, %g V/m", double(level))
             << test::sampleAntenna("pannello_verticale.ant") << 200.0 << level;
     }
@@ -529,7 +533,7 @@ void TestField::mapWithinAPixelOfTheExactRule_data()
 {
     QTest::addColumn<std::vector<Placed>>("placed");
 
-    const AntennaFile horizontal = test::patternAntenna("2", test::cardioid(400));
+    const AntennaFile horizontal = test::patternAntenna("2", test::lopsided(400));
     const AntennaFile vertical = test::sampleAntenna("pannello_verticale.ant");
     const AntennaFile partial = test::patternAntenna("2", zigzag());
     QTest::newRow("one") << std::vector<Placed>{{vertical, 0.1f, 10.0, 60.0, {300.5, 200}}};
@@ -585,7 +589,18 @@ void TestField::mapWithinAPixelOfTheExactRule()
                                                        .arg(exact[std::size_t(y * w + x)])));
             }
         }
-        qInfo("%g V/m: %d pixels differ", double(level), differ);
+        // And that happens only where it passes within r * pi / 65536 px (0.04 at most) of a
+        // pixel's centre: for few of the pixels along it.
+        int along = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                along += (exact[std::size_t(y * w + x)] >= level) !=
+                         (x + 1 < w && exact[std::size_t(y * w + x + 1)] >= level);
+            }
+        }
+        QVERIFY2(differ * 20 <= along,
+                 qPrintable(
+                     QStringLiteral("%1 V/m: %2 of %3 pixels").arg(level).arg(differ).arg(along)));
     }
 }
 
@@ -619,6 +634,50 @@ void TestField::outlinePixels()
                   0, 6,    inf, 6, 0, //
                   6, 7.5f, 6,   6, 1};
     QCOMPARE(isoFieldOutline(map, level), expected);
+}
+
+void TestField::fieldsAddInPower()
+{
+    const std::vector<Placed> placed{
+        {test::patternAntenna("2", test::lopsided(400)), 0.16f, 10.0, 120.0, {200, 150}},
+        {test::sampleAntenna("pannello_verticale.ant"), 0.1f, 20.0, 200.0, {450.5, 300}},
+    };
+    Site site;
+    for (const Placed &p : placed) {
+        site.sources.push_back(
+            test::click(p.antenna, p.metresPerPixel, p.power, p.direction, p.at).source);
+    }
+    const std::vector<SourceOutline> outlines = unitOutlines(site);
+    QCOMPARE(outlines.size(), std::size_t(2));
+    QCOMPARE(outlines[1].centre, QPointF(450.5, 300));
+    QCOMPARE(outlines[1].corners, unitOutline(site.sources[1]).corners);
+
+    for (const QPointF q : {QPointF(10, 10), QPointF(300, 200), QPointF(451, 301)}) {
+        const double a = fieldAt(outlines[0], q);
+        const double b = fieldAt(outlines[1], q);
+        QVERIFY(a > 0 && b > 0);
+        QCOMPARE(totalFieldAt(outlines, q), std::sqrt(a * a + b * b));
+    }
+    const FieldMap both = totalFieldMap(outlines);
+    const FieldMap first = totalFieldMap(std::span(outlines).first(1));
+    const FieldMap second = totalFieldMap(std::span(outlines).last(1));
+    QCOMPARE(both.size, canvas);
+    for (std::size_t i = 0; i < both.values.size(); ++i) {
+        // Each map rounds to a single once: three roundings of 6e-8 at most.
+        const double expected = std::hypot(double(first.values[i]), double(second.values[i]));
+        QVERIFY2(std::isinf(expected) ? std::isinf(both.values[i])
+                                      : std::abs(both.values[i] - expected) <= 2e-7 * expected,
+                 qPrintable(QString::number(i)));
+    }
+}
+
+void TestField::emptySite()
+{
+    const FieldMap map = totalFieldMap({}, QSize(7, 5));
+    QCOMPARE(map.size, QSize(7, 5));
+    QCOMPARE(map.values, std::vector<float>(35, 0.0f));
+    QVERIFY(isoFieldOutline(map, 3.0f).empty());
+    QCOMPARE(totalFieldAt({}, QPointF(1, 1)), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestField)

@@ -188,6 +188,14 @@ void TestSite::outlinesNoFileHolds()
 
     source.outline.assign(std::size_t(maxPatternPoints) + 1, QPointF(1, 1));
     QVERIFY(!polarPatternOf(source));
+
+    // A pattern that draws, on a plan with no scale.
+    source.outline = {{500, 500}, {600, 500}, {500, 600}};
+    source.powerW = 10.0f;
+    source.metresPerPixel = 1.0f;
+    QCOMPARE(lobeDotsOf(source, 3.0f).size(), std::size_t(2));
+    source.metresPerPixel = 0.0f;
+    QVERIFY(lobeDotsOf(source, 3.0f).empty());
 }
 
 void TestSite::sitesCompareByValue()
