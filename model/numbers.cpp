@@ -155,6 +155,13 @@ double leadingNumber(QStringView text)
     return value;
 }
 
+QString fixedNumber(double value, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
 double typedMeasure(QStringView text)
 {
     // The first comma is a decimal mark; any separator after it ends the number anyway.

@@ -29,6 +29,9 @@ QString plainNumber(float value);
 QString plainNumber(double value);
 QString plainNumber(int value);
 
+// The value with a fixed number of decimals, in the user's number format ("4,12" in Italian).
+QString fixedNumber(double value, int decimals);
+
 // A number as printed on a canvas: one blank (or the minus sign) before, one blank after.
 QString canvasNumber(float value);
 QString canvasNumber(double value);

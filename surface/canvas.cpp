@@ -180,6 +180,14 @@ void Canvas::setPoint(QPointF p, std::optional<QColor> color)
     emit changed();
 }
 
+void Canvas::setPixels(std::span<const QPoint> pixels, QColor color)
+{
+    const QRgb rgb = color.rgb();
+    for (const QPoint &p : pixels)
+        paintPixel(p.x(), p.y(), rgb);
+    emit changed();
+}
+
 void Canvas::line(QPointF end, std::optional<QColor> color)
 {
     line(m_current, end, color);

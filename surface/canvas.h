@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 
 namespace ondaviva {
 
@@ -83,6 +84,9 @@ public:
     void printText(std::initializer_list<PrintItem> items);
     void printText(const QList<PrintItem> &items);
     void setCurrentPosition(QPointF p) { m_current = p; }
+    // Paints whole pixels in one colour whatever the draw style, in one operation; pixels
+    // outside the canvas are left out. The current position does not move.
+    void setPixels(std::span<const QPoint> pixels, QColor color);
     // Repaints; on a canvas that does not keep its drawing, erases the drawing first.
     void refresh();
 

@@ -18,6 +18,7 @@
 #include "palette.h"
 #include "planfiles.h"
 #include "qtprompts.h"
+#include "sitework.h"
 #include "snapshots.h"
 #include "texts.h"
 #include "toolbar.h"
@@ -130,6 +131,8 @@ constexpr Place labelPlaces[] = {
     {"Label20", 3, 401, 33, 17, "4 V/m", Plain},
     {"Label21", 83, 401, 33, 17, "3 V/m", Plain},
     {"Label23", 4, 431, 56, 18, "Help", Plain},
+    // The total field of the site at the pointer.
+    {"Label25", 4, 322, 60, 17, "Campo V/m", Plain},
 };
 
 // The single-line text boxes.
@@ -143,6 +146,7 @@ constexpr Place boxPlaces[] = {
     {"Text6", 115, 369, 33, 19, "0", Right | MenuColour},
     {"Text7", 43, 401, 33, 19, "0", Right | MenuColour},
     {"Text8", 115, 401, 33, 19, "0", Right | MenuColour},
+    {"Text11", 99, 320, 49, 19, "", Right | MenuColour},
 };
 
 Qt::Alignment alignmentOf(unsigned look)
@@ -218,6 +222,10 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
         Session{*m_ws, *m_planCanvas, *m_prompts, this,
                 [this](const QString &text) { m_text9->setPlainText(text); },
                 [this] { return takeSnapshot(); }});
+    m_siteWork = new SiteWork(*m_session, this);
+    connect(m_siteWork, &SiteWork::changed, this, [this] {
+        m_text11->setText(m_lastPointer ? m_siteWork->fieldText(*m_lastPointer) : QString());
+    });
     buildMenus();
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
@@ -290,6 +298,8 @@ void MainWindow::buildPanel(QWidget *client)
     m_text3 = box("Text3");
     m_text4 = box("Text4");
     m_text10 = box("Text10");
+    m_text11 = box("Text11");
+    m_text11->setReadOnly(true);
     m_levelBoxes[0] = box("Text8");
     m_levelBoxes[1] = box("Text7");
     m_levelBoxes[2] = box("Text6");
@@ -363,6 +373,11 @@ void MainWindow::buildMenus()
           {"mraggio", "Circonferenza", {}, &MainWindow::mraggioClick},
           {"mscala", "Scala", {}, &MainWindow::mscalaClick},
           {"mlegenda", "Legenda", {}, &MainWindow::mlegendaClick}}},
+        {"msito",
+         "Sito",
+         {{"msorgenti", "Sorgenti...", {}, &MainWindow::msorgentiClick},
+          {"mcampo", "Campo totale", {}, &MainWindow::mcampoClick},
+          {"mcancsito", "Cancella sito", {}, &MainWindow::mcancsitoClick}}},
         {"melp",
          "Help",
          {{"mabaut", "About", {}, &MainWindow::mabautClick},
@@ -399,7 +414,10 @@ void MainWindow::startUp()
 
 bool MainWindow::takeSnapshot()
 {
-    return salvapic(*m_planCanvas);
+    if (!salvapic(*m_planCanvas))
+        return false;
+    m_siteWork->snapshotTaken();
+    return true;
 }
 
 void MainWindow::maprimappaClick()
@@ -418,8 +436,9 @@ void MainWindow::maprimappaClick()
     m_planCanvas->setBackground(picture);
     vscroll1Change();
     m_text9->setPlainText(texts::help2);
-    // The marks belonged to the old plan, and went with it.
+    // The marks belonged to the old plan, and went with it; so did its antennas.
     forgetCalibration();
+    m_siteWork->planReplaced();
     takeSnapshot();
 }
 
@@ -428,8 +447,9 @@ void MainWindow::mincollaClick()
     const QImage picture = QGuiApplication::clipboard()->image();
     if (!picture.isNull()) {
         m_planCanvas->setBackground(picture);
-        // A new plan has a scale of its own.
+        // A new plan has a scale and antennas of its own.
         forgetCalibration();
+        m_siteWork->planReplaced();
     }
     takeSnapshot();
 }
@@ -569,7 +589,23 @@ void MainWindow::setPanelForLobeKind()
 
 void MainWindow::mannullaClick()
 {
-    undoSnapshot(*m_planCanvas);
+    if (undoSnapshot(*m_planCanvas))
+        m_siteWork->undone();
+}
+
+void MainWindow::msorgentiClick()
+{
+    m_siteWork->msorgentiClick();
+}
+
+void MainWindow::mcampoClick()
+{
+    m_siteWork->mcampoClick();
+}
+
+void MainWindow::mcancsitoClick()
+{
+    m_siteWork->mcancsitoClick();
 }
 
 void MainWindow::mexitClick()
@@ -620,11 +656,14 @@ void MainWindow::minfoClick()
                        texts::infoText + texts::website + QLatin1Char('.'));
 }
 
-void MainWindow::picture1MouseDown(int button, int, float x, float y)
+void MainWindow::picture1MouseDown(int button, int shift, float x, float y)
 {
     m_planCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
     m_planCanvas->setPoint(QPointF(x, y));
-    if (button == 1)
+    constexpr int ctrl = 2;
+    if (button == 1 && (shift & ctrl))
+        m_siteWork->addVerificationPoint(m_planCanvas->currentPosition());
+    else if (button == 1)
         drawLobes();
     else if (button == 2)
         markPoint();
@@ -650,6 +689,7 @@ void MainWindow::drawLobes()
             m_planCanvas->setPoint(dot, colour);
     }
     m_lobeDrawn = true;
+    m_siteWork->lobesDrawn(plot, userNumber(m_text2->text()).value_or(0.0));
     takeSnapshot();
 }
 
@@ -752,6 +792,8 @@ void MainWindow::picture1MouseMove(int, int, float x, float y)
     m_label12->setText(readout.x);
     m_label13->setText(readout.y);
     m_label14->setText(readout.distance);
+    m_lastPointer = m_planCanvas->currentPosition();
+    m_text11->setText(m_siteWork->fieldText(*m_lastPointer));
 }
 
 void MainWindow::picture2Mouse(int button, int, float x, float y)

@@ -26,6 +26,7 @@ class CanvasWidget;
 class FrmAbout;
 class Infoant;
 class Licenza;
+class SiteWork;
 class Toolbar;
 
 // The main window: side panel, menus, help box and the plan canvas. It owns the one
@@ -46,6 +47,7 @@ public:
     Canvas &planCanvas() { return *m_planCanvas; }
     Canvas &dialCanvas() { return *m_dialCanvas; }
     Session &session() { return *m_session; }
+    SiteWork &siteWork() { return *m_siteWork; }
     // True once a lobe has been drawn for the antenna loaded last.
     bool lobeDrawnSinceLoad() const { return m_lobeDrawn; }
 
@@ -67,6 +69,9 @@ public:
     void minfoantClick();
     void minfoClick();
     void mlicenzaClick();
+    void msorgentiClick();
+    void mcampoClick();
+    void mcancsitoClick();
 
     // The canvas events.
     void picture1MouseDown(int button, int shift, float x, float y);
@@ -100,6 +105,8 @@ private:
     Canvas *m_planCanvas = nullptr;
     Canvas *m_dialCanvas = nullptr;
     std::unique_ptr<Session> m_session;
+    SiteWork *m_siteWork = nullptr;
+    std::optional<QPointF> m_lastPointer; // where the pointer was last seen on the plan
     bool m_lobeDrawn = false;
 
     FileDialogSettings m_commonDialog1; // antenna file
@@ -128,6 +135,7 @@ private:
     QLineEdit *m_text3 = nullptr;
     QLineEdit *m_text4 = nullptr;
     QLineEdit *m_text10 = nullptr;
+    QLineEdit *m_text11 = nullptr;   // the total field at the pointer
     QLineEdit *m_levelBoxes[4] = {}; // Text8, Text7, Text6, Text5: the levels in drawing order
     QPlainTextEdit *m_text9 = nullptr;
     QScrollBar *m_vscroll1 = nullptr;

@@ -102,6 +102,7 @@ private slots:
     void paletteColours_data();
     void paletteColours();
     void newCanvasIsBackgroundAt96Dpi();
+    void setPixelsPaintsWholePixelsInOneColour();
     void markIsSymmetricCross();
     void lineLeavesOutEndPixel_data();
     void lineLeavesOutEndPixel();
@@ -642,6 +643,26 @@ void TestCanvas::everyOperationReportsItsArea()
     canvas.setPoint(QPointF(9, 9));
     QCOMPARE(canvas.takeDirtyRect(), QRect());
     QCOMPARE(changed.count(), 6);
+}
+
+void TestCanvas::setPixelsPaintsWholePixelsInOneColour()
+{
+    Canvas canvas(QSize(20, 10), Qt::white, true);
+    canvas.setDrawStyle(Canvas::DrawStyle::Invisible); // as a mouse event leaves it
+    canvas.setCurrentPosition(QPointF(3.5, 4));
+    QSignalSpy changed(&canvas, &Canvas::changed);
+    const std::vector<QPoint> pixels{{0, 0}, {19, 9}, {5, 5}, {-1, 3}, {20, 3}, {4, 10}};
+    canvas.setPixels(pixels, Qt::red);
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(canvas.currentPosition(), QPointF(3.5, 4));
+    int red = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            red += canvas.image().pixelColor(x, y) == QColor(Qt::red);
+    QCOMPARE(red, 3); // the three inside; the others fall off the edges
+    QCOMPARE(canvas.image().pixelColor(19, 9), QColor(Qt::red));
+    QCOMPARE(canvas.takeDirtyRect(), QRect(0, 0, 20, 10));
 }
 
 QTEST_MAIN(TestCanvas)

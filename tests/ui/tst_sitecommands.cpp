@@ -1,0 +1,376 @@
+// The site in the main window: each left click adds the source it drew, Undo and a new plan
+// move the site with the canvas, the "Sito" menu, the field at the pointer and the
+// verification points.
+
+#include "sitework.h"
+#include "sorgenti.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace ondaviva;
+
+namespace {
+
+// A circle of radius 50 around (100, 100), a point every degree: the field of 10 W at 0 dBi
+// is 1 V/m at d = sqrt(10 * 377 / 4 / pi) = 17.32075 m in every direction.
+QByteArray circleAntenna(const char *name = "Cerchio")
+{
+    QByteArray text = QByteArray("\"") + name + "\",0,2\n1,2,3,4,5,6,7,8,9,10,0.5\n100,100\n";
+    for (int k = 0; k < 360; ++k) {
+        const double a = k * 3.14159265358979323846 / 180.0;
+        text += QByteArray::number(100 + 50 * std::cos(a), 'g', 9) + ',' +
+                QByteArray::number(100 + 50 * std::sin(a), 'g', 9) + '\n';
+    }
+    return text;
+}
+
+QImage whitePlan()
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+const QColor red(255, 0, 0);
+const QColor blue(0, 0, 255);
+const QColor black(0, 0, 0);
+const QColor lightGreen(0, 255, 0);
+
+} // namespace
+
+class TestSiteCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { f = std::make_unique<test::WindowFixture>(); }
+    void cleanup()
+    {
+        f.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void fieldBoxInThePanel();
+    void leftClickAddsItsSource();
+    void refusedClickAddsNothing();
+    void undoTakesTheSourceAway();
+    void newPlanEmptiesTheSiteAndUndoBringsItBack_data();
+    void newPlanEmptiesTheSiteAndUndoBringsItBack();
+    void pointerReadout_data();
+    void pointerReadout();
+    void pointerReadoutFollowsTheSite();
+    void ctrlClickMarksAVerificationPoint();
+    void totalFieldWithoutSourcesSaysWhatToDo();
+    void totalFieldPaintsTheLevelsInTheLobeColours();
+    void sourcesWindowListsAndRemoves();
+    void clearSiteIsUndoable();
+
+private:
+    void placeCircle(float x, float y, const char *power = "10")
+    {
+        f->box("Text3")->setText(power);
+        f->press(1, x, y);
+    }
+
+    std::unique_ptr<test::WindowFixture> f;
+};
+
+void TestSiteCommands::fieldBoxInThePanel()
+{
+    auto *label = f->window->findChild<QLabel *>("Label25");
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("Campo V/m"));
+    QCOMPARE(label->geometry(), QRect(4, 322, 60, 17));
+    QLineEdit *box = f->box("Text11");
+    QVERIFY(box);
+    QCOMPARE(box->geometry(), QRect(99, 320, 49, 19));
+    QVERIFY(box->isReadOnly());
+    QVERIFY(box->alignment() & Qt::AlignRight);
+    QCOMPARE(box->palette().color(QPalette::Base),
+             f->box("Text1")->palette().color(QPalette::Base));
+    QCOMPARE(box->text(), QString()); // no source yet
+}
+
+void TestSiteCommands::leftClickAddsItsSource()
+{
+    f->loadAntenna(circleAntenna());
+    f->box("Text2")->setText("200"); // a mirrored direction
+    placeCircle(300, 200, "12.5");
+    const Site &site = f->window->siteWork().site();
+    QCOMPARE(site.sources.size(), std::size_t(1));
+    const Source &source = site.sources.front();
+    QCOMPARE(source.antennaName, QString("Cerchio"));
+    QCOMPARE(source.gainDbi, 0.0f);
+    QCOMPARE(source.lobeKind, QString("2"));
+    QCOMPARE(source.powerW, 12.5f);
+    QCOMPARE(source.direction, 200.0);
+    QCOMPARE(source.originX, 300.0f);
+    QCOMPARE(source.originY, std::int16_t(200));
+    QCOMPARE(source.metresPerPixel, 1.0f);
+    QCOMPARE(source.outline.size(), std::size_t(361)); // the origin and the 360 points
+    QCOMPARE(source.outline.front(), QPointF(100, 100));
+
+    placeCircle(400, 300);
+    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(2));
+    QVERIFY(f->window->siteWork().site().verificationPoints.empty());
+}
+
+void TestSiteCommands::refusedClickAddsNothing()
+{
+    f->loadAntenna(circleAntenna());
+    placeCircle(300, 200);
+    const Site before = f->window->siteWork().site();
+    placeCircle(400, 300, "dieci");
+    QCOMPARE(f->prompts->asked.last().title, QString("Attenzione"));
+    QVERIFY(f->window->siteWork().site() == before);
+    // Without an antenna a click draws nothing, and adds nothing either.
+    test::WindowFixture fresh;
+    fresh.box("Text3")->setText("10");
+    fresh.press(1, 300, 200);
+    QVERIFY(fresh.window->siteWork().site().sources.empty());
+}
+
+void TestSiteCommands::undoTakesTheSourceAway()
+{
+    f->loadAntenna(circleAntenna());
+    placeCircle(300, 200);
+    placeCircle(400, 300);
+    f->window->findChild<QAction *>("mannulla")->trigger();
+    const Site &site = f->window->siteWork().site();
+    QCOMPARE(site.sources.size(), std::size_t(1));
+    QCOMPARE(site.sources.front().originX, 300.0f);
+    // One level deep, like the canvas: a second Undo brings back the same step.
+    f->window->findChild<QAction *>("mannulla")->trigger();
+    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+}
+
+void TestSiteCommands::newPlanEmptiesTheSiteAndUndoBringsItBack_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("open a plan") << false;
+    QTest::newRow("paste a plan") << true;
+}
+
+void TestSiteCommands::newPlanEmptiesTheSiteAndUndoBringsItBack()
+{
+    QFETCH(bool, paste);
+    f->loadAntenna(circleAntenna());
+    placeCircle(300, 200);
+    f->press(1, 200, 100); // a second click is the undo step's site
+    const Site placed = f->window->siteWork().site();
+    f->move(310, 200);
+    QVERIFY(!f->text("Text11").isEmpty());
+
+    if (paste) {
+        QGuiApplication::clipboard()->setImage(whitePlan());
+        f->window->mincollaClick();
+    } else {
+        const QString path = f->home->path("planimetrie/bianca.png");
+        QVERIFY(whitePlan().save(path));
+        f->prompts->fileAnswers = {path};
+        f->window->maprimappaClick();
+    }
+    QVERIFY(f->window->siteWork().site().sources.empty());
+    QCOMPARE(f->text("Text11"), QString()); // no field on the new plan
+
+    f->window->mannullaClick();
+    QVERIFY(f->window->siteWork().site() == placed);
+    // 1.732 V/m from the first source 10 px away, 0.116 from the second 148.7 px away.
+    QCOMPARE(f->text("Text11"), QString("1.74"));
+}
+
+void TestSiteCommands::pointerReadout_data()
+{
+    QTest::addColumn<bool>("italian");
+    QTest::addColumn<QString>("power"); // each of two sources at (300, 200)
+    QTest::addColumn<int>("sources");
+    QTest::addColumn<QPointF>("pointer");
+    QTest::addColumn<QString>("shown");
+
+    // 10 W at 0 dBi: 17.32075 V/m at 1 pixel on a plan not calibrated.
+    QTest::newRow("5 px east") << false << "10" << 1 << QPointF(305, 200) << "3.46";
+    QTest::newRow("5 px north") << false << "10" << 1 << QPointF(300, 195) << "3.46";
+    QTest::newRow("Italian comma") << true << "10" << 1 << QPointF(305, 200) << "3,46";
+    QTest::newRow("100 px west") << false << "10" << 1 << QPointF(200, 200) << "0.17";
+    // Two equal sources at one point add in power: sqrt(2) as much.
+    QTest::newRow("two sources") << false << "10" << 2 << QPointF(305, 200) << "4.90";
+    QTest::newRow("on the antenna") << false << "10" << 1 << QPointF(300, 200) << "> 9999";
+    // 1e8 W: 54772.9 V/m at 1 pixel, 9958.71 at 5.5 pixels, 10954.6 at 5.
+    QTest::newRow("just below the limit")
+        << false << "1e8" << 1 << QPointF(305.5, 200) << "9958.71";
+    QTest::newRow("above the limit") << false << "1e8" << 1 << QPointF(305, 200) << "> 9999";
+}
+
+void TestSiteCommands::pointerReadout()
+{
+    QFETCH(bool, italian);
+    QFETCH(QString, power);
+    QFETCH(int, sources);
+    QFETCH(QPointF, pointer);
+
+    f->loadAntenna(circleAntenna());
+    for (int i = 0; i < sources; ++i)
+        placeCircle(300, 200, power.toLatin1().constData());
+    if (italian)
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    f->move(float(pointer.x()), float(pointer.y()));
+    QTEST(f->text("Text11"), "shown");
+    // The pointer leaves the plan: the box keeps its last value.
+    QTEST(f->text("Text11"), "shown");
+}
+
+void TestSiteCommands::pointerReadoutFollowsTheSite()
+{
+    f->loadAntenna(circleAntenna());
+    f->move(305, 200);
+    QCOMPARE(f->text("Text11"), QString());
+    placeCircle(300, 200);
+    QCOMPARE(f->text("Text11"), QString("3.46")); // at once, where the pointer stands
+    f->window->mannullaClick();
+    QCOMPARE(f->text("Text11"), QString());
+}
+
+void TestSiteCommands::ctrlClickMarksAVerificationPoint()
+{
+    f->loadAntenna(circleAntenna());
+    placeCircle(300, 200);
+    f->plan().setBackground(whitePlan());
+    const QByteArray snapshot = test::readBytes(f->snapshotFile());
+    f->window->picture1MouseDown(1, 2, 350, 200); // Ctrl + left button
+
+    const Site &site = f->window->siteWork().site();
+    QCOMPARE(site.sources.size(), std::size_t(1)); // no source added
+    QCOMPARE(site.verificationPoints, (std::vector<QPointF>{QPointF(350, 200)}));
+    const QImage image = f->planImage();
+    // The black square, 5 x 5 around the point, and the text at its right.
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            QCOMPARE(image.pixelColor(350 + dx, 200 + dy), black);
+    QCOMPARE(image.pixelColor(347, 200), QColor(Qt::white));
+    int inked = 0;
+    for (int y = 190; y < 212; ++y)
+        for (int x = 355; x < 420; ++x)
+            inked += image.pixelColor(x, y) == black;
+    QVERIFY(inked > 20);
+    // Undoable like any drawing: the point goes with its mark.
+    QCOMPARE(test::readBytes(f->undoFile()), snapshot);
+    f->window->mannullaClick();
+    QVERIFY(f->window->siteWork().site().verificationPoints.empty());
+    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+}
+
+void TestSiteCommands::totalFieldWithoutSourcesSaysWhatToDo()
+{
+    const QImage before = f->planImage();
+    const QByteArray snapshot = test::readBytes(f->snapshotFile());
+    f->window->findChild<QAction *>("mcampo")->trigger();
+    QCOMPARE(f->prompts->asked.size(), 1);
+    QCOMPARE(f->prompts->asked.first().kind, QString("message"));
+    QVERIFY2(f->prompts->asked.first().text.contains("ciascuna antenna"),
+             qPrintable(f->prompts->asked.first().text));
+    QCOMPARE(f->planImage(), before);
+    QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
+}
+
+void TestSiteCommands::totalFieldPaintsTheLevelsInTheLobeColours()
+{
+    // 100 W at 0 dBi: 1 V/m at 54.77 pixels. Along the row of the antenna the last pixel at
+    // or above each level is 2 (27.4 V/m) for 20, 9 (6.09) for 6, 13 (4.21) for 4 and 18
+    // (3.04) for 3 V/m, the next one below it.
+    f->loadAntenna(circleAntenna());
+    placeCircle(300, 200, "100");
+    f->plan().setBackground(whitePlan()); // the lobes out of the way
+    const QByteArray lobes = test::readBytes(f->snapshotFile());
+    f->window->findChild<QAction *>("mcampo")->trigger();
+    QVERIFY(f->prompts->asked.size() == 1); // the antenna's dialog only: no message
+    const QImage image = f->planImage();
+    for (int sign : {1, -1}) {
+        QCOMPARE(image.pixelColor(300 + sign * 2, 200), red);
+        QCOMPARE(image.pixelColor(300 + sign * 9, 200), blue);
+        QCOMPARE(image.pixelColor(300 + sign * 13, 200), black);
+        QCOMPARE(image.pixelColor(300 + sign * 18, 200), lightGreen);
+        QCOMPARE(image.pixelColor(300 + sign * 19, 200), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(300, 200 + sign * 18), lightGreen);
+    }
+    QCOMPARE(image.pixelColor(300 + 15, 200), QColor(Qt::white)); // inside, between outlines
+    QCOMPARE(QImage(f->snapshotFile()).convertToFormat(QImage::Format_RGB32), image);
+    QCOMPARE(test::readBytes(f->undoFile()), lobes);
+}
+
+void TestSiteCommands::sourcesWindowListsAndRemoves()
+{
+    f->loadAntenna(circleAntenna("Primo"));
+    placeCircle(300, 200);
+    f->loadAntenna(circleAntenna("Secondo"));
+    f->box("Text2")->setText("45");
+    placeCircle(100, 50, "2");
+    f->window->findChild<QAction *>("msorgenti")->trigger();
+    auto *window = f->window->findChild<Sorgenti *>();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QString("Sorgenti"));
+    auto *table = window->findChild<QTableWidget *>();
+    QCOMPARE(table->rowCount(), 2);
+    QStringList headers;
+    for (int c = 0; c < table->columnCount(); ++c)
+        headers << table->horizontalHeaderItem(c)->text();
+    QCOMPARE(headers, (QStringList{"N.", "Antenna", "Guadagno (dBi)", "Potenza (W)",
+                                   "Direzione o tilt (°)", "x (pixel)", "y (pixel)", "20 V/m (m)",
+                                   "6 V/m (m)", "4 V/m (m)", "3 V/m (m)"}));
+    QStringList second;
+    for (int c = 0; c < table->columnCount(); ++c)
+        second << table->item(1, c)->text();
+    // 2 W at 0 dBi: d = 7.75 m.
+    QCOMPARE(second, (QStringList{"2", "Secondo", "0", "2", "45", "100", "50", "0.4", "1.3", "1.9",
+                                  "2.6"}));
+
+    // A second showing is the same window.
+    f->window->msorgentiClick();
+    QCOMPARE(f->window->findChildren<Sorgenti *>().size(), 1);
+
+    // Remove the first row: the lobes stay painted, the source goes, Undo brings it back.
+    const QImage painted = f->planImage();
+    table->selectRow(0);
+    auto *elimina = window->findChild<QPushButton *>("Elimina");
+    QVERIFY(elimina->isEnabled());
+    elimina->click();
+    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+    QCOMPARE(f->window->siteWork().site().sources.front().antennaName, QString("Secondo"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text(), QString("1"));
+    QCOMPARE(f->planImage(), painted);
+    f->window->mannullaClick();
+    QCOMPARE(table->rowCount(), 2);
+
+    // Calibrated: positions in metres.
+    f->box("Text4")->setText("10");
+    f->press(2, 100, 400);
+    f->press(2, 300, 400);
+    QCOMPARE(table->horizontalHeaderItem(5)->text(), QString("x (m)"));
+    QCOMPARE(table->item(1, 5)->text(), QString("5"));
+    QCOMPARE(table->item(1, 6)->text(), QString("2.5"));
+}
+
+void TestSiteCommands::clearSiteIsUndoable()
+{
+    f->loadAntenna(circleAntenna());
+    placeCircle(300, 200);
+    f->window->picture1MouseDown(1, 2, 350, 200);
+    const Site placed = f->window->siteWork().site();
+    const QImage image = f->planImage();
+    f->window->findChild<QAction *>("mcancsito")->trigger();
+    QVERIFY(f->window->siteWork().site() == Site{});
+    QCOMPARE(f->planImage(), image); // what was painted stays
+    f->window->mannullaClick();
+    QVERIFY(f->window->siteWork().site() == placed);
+}
+
+QTEST_MAIN(TestSiteCommands)
+#include "tst_sitecommands.moc"

@@ -1,0 +1,137 @@
+#include "sitework.h"
+
+#include "canvas.h"
+#include "exposure.h"
+#include "numbers.h"
+#include "prompts.h"
+#include "session.h"
+#include "singlewindow.h"
+#include "sitedrawing.h"
+#include "sorgenti.h"
+#include "texts.h"
+#include "worksheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ondaviva {
+
+namespace {
+
+const QString noSources = QStringLiteral(
+    "Il sito non ha ancora antenne: cliccare con il tasto sinistro del mouse nel punto in cui "
+    "si trova ciascuna antenna, poi scegliere di nuovo 'Campo totale'.");
+
+// Above this the read-out gives up on digits: it is the antenna's own spot.
+constexpr double largestShownField = 9999.0;
+
+QString fieldValueText(double volts)
+{
+    if (!(volts <= largestShownField))
+        return QStringLiteral("> 9999");
+    return fixedNumber(volts, 2);
+}
+
+} // namespace
+
+SiteWork::SiteWork(Session &session, QObject *parent) : QObject(parent), m_session(session) {}
+
+void SiteWork::setSite(Site site)
+{
+    m_site = std::move(site);
+    m_outlines = unitOutlines(m_site);
+    refreshWindow();
+    emit changed();
+}
+
+void SiteWork::refreshWindow()
+{
+    if (m_sorgenti)
+        m_sorgenti->showSite(m_site, m_session.ws.metresPerPixel, m_levels);
+}
+
+void SiteWork::lobesDrawn(const LobePlot &plot, double direction)
+{
+    Site next = m_site;
+    next.sources.push_back(sourceFromClick(m_session.ws, plot, direction));
+    setSite(std::move(next));
+}
+
+void SiteWork::planReplaced()
+{
+    setSite(Site{});
+}
+
+void SiteWork::snapshotTaken()
+{
+    m_undo.taken(m_site);
+    // The scale may have changed with the snapshot's command: positions follow it.
+    refreshWindow();
+}
+
+void SiteWork::undone()
+{
+    setSite(m_undo.undone());
+}
+
+QString SiteWork::fieldText(QPointF p) const
+{
+    if (m_site.sources.empty())
+        return QString();
+    return fieldValueText(totalFieldAt(m_outlines, p));
+}
+
+void SiteWork::addVerificationPoint(QPointF at)
+{
+    Site next = m_site;
+    next.verificationPoints.push_back(at);
+    const double volts = totalFieldAt(m_outlines, at);
+    setSite(std::move(next));
+    drawVerificationPoint(m_session.plan, at, fieldValueText(volts) + QStringLiteral(" V/m"));
+    m_session.snapshot();
+}
+
+void SiteWork::msorgentiClick()
+{
+    const bool opening = !m_sorgenti;
+    showSingleWindow(m_sorgenti, [this] { return new Sorgenti(m_session.window); });
+    if (opening) {
+        connect(m_sorgenti, &Sorgenti::removeRequested, this, &SiteWork::removeSources);
+        refreshWindow();
+    }
+}
+
+void SiteWork::removeSources(const QList<int> &rows)
+{
+    Site next = m_site;
+    // From the last row back, so that each index still names its source.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        if (*row >= 0 && *row < int(next.sources.size()))
+            next.sources.erase(next.sources.begin() + *row);
+    setSite(std::move(next));
+    // Undo brings the sources back; the lobes already painted stay, as any painting does.
+    m_session.snapshot();
+}
+
+void SiteWork::mcampoClick()
+{
+    if (m_site.sources.empty()) {
+        m_session.prompts.message(Prompts::Icon::Information, texts::attention, noSources);
+        return;
+    }
+    // The lobes' colours, lowest level first, so the highest is painted last.
+    std::array<FieldLevel, 4> painted = fieldLevels;
+    for (std::size_t i = 0; i < painted.size(); ++i)
+        painted[i].volts = m_levels[m_levels.size() - 1 - i];
+    paintFieldOutlines(m_session.plan, totalFieldMap(m_outlines, m_session.plan.size()), painted);
+    m_session.snapshot();
+}
+
+void SiteWork::mcancsitoClick()
+{
+    setSite(Site{});
+    // Undo brings the site back.
+    m_session.snapshot();
+}
+
+} // namespace ondaviva

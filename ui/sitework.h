@@ -1,0 +1,72 @@
+#pragma once
+
+#include "field.h"
+#include "site.h"
+#include "siteundo.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QPointF>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace ondaviva {
+
+class Sorgenti;
+struct LobePlot;
+struct Session;
+
+// The site of the main window: its sources and verification points, kept in step with the
+// undo files, and the commands of the "Sito" menu. The window tells it what happened to the
+// canvas (a click drew lobes, a snapshot was taken, Undo, a new plan); it keeps the sources
+// window and the pointer read-out up to date.
+class SiteWork : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SiteWork(Session &session, QObject *parent = nullptr);
+
+    const Site &site() const { return m_site; }
+    // Field levels in V/m, highest first.
+    const std::array<float, 4> &levels() const { return m_levels; }
+
+    // What happened on the canvas.
+    void lobesDrawn(const LobePlot &plot, double direction); // before its snapshot
+    void planReplaced();                                     // before its snapshot
+    void snapshotTaken();
+    void undone();
+
+    // Ctrl + left click: marks a verification point with the total field there, and takes
+    // the snapshot.
+    void addVerificationPoint(QPointF at);
+
+    // The pointer read-out: the total field at p, two decimals, "> 9999" above that; empty
+    // while the site has no source.
+    QString fieldText(QPointF p) const;
+
+    // The "Sito" menu.
+    void msorgentiClick();
+    void mcampoClick();
+    void mcancsitoClick();
+
+signals:
+    // The site changed: the pointer read-out must be worked out again.
+    void changed();
+
+private:
+    void setSite(Site site);
+    void removeSources(const QList<int> &rows);
+    void refreshWindow();
+
+    Session &m_session;
+    Site m_site;
+    SiteUndo m_undo;
+    std::vector<SourceOutline> m_outlines; // one per source, for the field
+    std::array<float, 4> m_levels{20.0f, 6.0f, 4.0f, 3.0f};
+    QPointer<Sorgenti> m_sorgenti;
+};
+
+} // namespace ondaviva
