@@ -180,6 +180,20 @@ void Canvas::setPoint(QPointF p, std::optional<QColor> color)
     emit changed();
 }
 
+void Canvas::setPoints(std::span<const QPointF> points, QColor color)
+{
+    if (points.empty())
+        return;
+    m_current = points.back();
+    if (m_style != DrawStyle::Invisible) {
+        const QRgb rgb = rgbOf(color);
+        for (const QPointF &p : points)
+            if (const auto pixel = pixelOf(p))
+                paintPixel(pixel->x(), pixel->y(), rgb);
+    }
+    emit changed();
+}
+
 void Canvas::setPixels(std::span<const QPoint> pixels, QColor color)
 {
     const QRgb rgb = color.rgb();

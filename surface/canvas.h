@@ -72,8 +72,10 @@ public:
 
     // Operations; a colour left out is the foreground colour. Each moves the current
     // position as documented.
-    void setPoint(QPointF p, std::optional<QColor> color = std::nullopt);              // -> p
-    void line(QPointF end, std::optional<QColor> color = std::nullopt);                // -> end
+    void setPoint(QPointF p, std::optional<QColor> color = std::nullopt); // -> p
+    // setPoint on each point in turn, in one operation: a plot of many dots.
+    void setPoints(std::span<const QPointF> points, QColor color);      // -> the last point
+    void line(QPointF end, std::optional<QColor> color = std::nullopt); // -> end
     void line(QPointF start, QPointF end, std::optional<QColor> color = std::nullopt); // -> end
     void box(QPointF corner1, QPointF corner2, QColor color, bool filled);             // -> corner2
     void circle(QPointF centre, double radius,

@@ -684,9 +684,7 @@ void MainWindow::drawLobes()
     m_planCanvas->setDrawStyle(Canvas::DrawStyle::Solid);
     for (std::size_t level = 0; level < plot.levels.size(); ++level) {
         m_levelBoxes[level]->setText(plot.levels[level].shownText);
-        const QColor colour = paletteColor(fieldLevels[level].colour);
-        for (const QPointF &dot : plot.levels[level].dots)
-            m_planCanvas->setPoint(dot, colour);
+        m_planCanvas->setPoints(plot.levels[level].dots, paletteColor(fieldLevels[level].colour));
     }
     m_lobeDrawn = true;
     m_siteWork->lobesDrawn(plot, userNumber(m_text2->text()).value_or(0.0));

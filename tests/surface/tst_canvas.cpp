@@ -103,6 +103,8 @@ private slots:
     void paletteColours();
     void newCanvasIsBackgroundAt96Dpi();
     void setPixelsPaintsWholePixelsInOneColour();
+    void setPointsIsSetPointInTurn_data();
+    void setPointsIsSetPointInTurn();
     void markIsSymmetricCross();
     void lineLeavesOutEndPixel_data();
     void lineLeavesOutEndPixel();
@@ -663,6 +665,30 @@ void TestCanvas::setPixelsPaintsWholePixelsInOneColour()
     QCOMPARE(red, 3); // the three inside; the others fall off the edges
     QCOMPARE(canvas.image().pixelColor(19, 9), QColor(Qt::red));
     QCOMPARE(canvas.takeDirtyRect(), QRect(0, 0, 20, 10));
+}
+
+void TestCanvas::setPointsIsSetPointInTurn_data()
+{
+    QTest::addColumn<bool>("invisible");
+    QTest::newRow("solid") << false;
+    QTest::newRow("invisible") << true;
+}
+
+void TestCanvas::setPointsIsSetPointInTurn()
+{
+    QFETCH(bool, invisible);
+    const std::vector<QPointF> dots{
+        {1.5, 2.49}, {0.5, 0.5}, {-0.6, 3}, {19.49, 9.49}, {7.25, 4.75}};
+    Canvas one(QSize(20, 10), Qt::white, true);
+    Canvas bulk(QSize(20, 10), Qt::white, true);
+    for (Canvas *c : {&one, &bulk})
+        c->setDrawStyle(invisible ? Canvas::DrawStyle::Invisible : Canvas::DrawStyle::Solid);
+    for (const QPointF &p : dots)
+        one.setPoint(p, Qt::blue);
+    bulk.setPoints(dots, Qt::blue);
+    QCOMPARE(bulk.image(), one.image());
+    QCOMPARE(bulk.currentPosition(), QPointF(7.25, 4.75));
+    QCOMPARE(bulk.image().pixelColor(7, 5), invisible ? QColor(Qt::white) : QColor(Qt::blue));
 }
 
 QTEST_MAIN(TestCanvas)
