@@ -65,7 +65,8 @@ std::vector<QPointF> LobeDots::at(float levelRadius) const
 }
 
 LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
-                               QStringView directionText, QPointF position)
+                               QStringView directionText, QPointF position,
+                               const std::array<FieldLevel, 4> &levels)
 {
     LobePlotResult result;
 
@@ -105,10 +106,10 @@ LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
     const LobeDots dots(std::span<const float>(ws.patternRadius).first(std::size_t(count)),
                         std::span<const float>(ws.patternAngle).first(std::size_t(count)),
                         ws.maxRadius, plot.rotation, plot.mirrorSign, plot.originX, plot.originY);
-    for (std::size_t k = 0; k < fieldLevels.size(); ++k) {
+    for (std::size_t k = 0; k < levels.size(); ++k) {
         LobeLevel &level = plot.levels[k];
-        level.levelRadius = levelRadiusFor(d, fieldLevels[k].volts, ws.metresPerPixel);
-        level.shownDistance = shownDistance(d, fieldLevels[k].volts);
+        level.levelRadius = levelRadiusFor(d, levels[k].volts, ws.metresPerPixel);
+        level.shownDistance = shownDistance(d, levels[k].volts);
         level.shownText = plainNumber(level.shownDistance);
         level.dots = dots.at(level.levelRadius);
     }

@@ -85,7 +85,7 @@ struct LobePlot
     float rotation = 0.0f;
     float originX = 0.0f;
     std::int16_t originY = 0;
-    std::array<LobeLevel, 4> levels; // in the order of fieldLevels
+    std::array<LobeLevel, 4> levels; // in drawing order, lowest level first
 };
 
 struct LobePlotResult
@@ -97,9 +97,11 @@ struct LobePlotResult
 // The plot for a left click at `position` (canvas pixels). The power text must be a number of
 // watts not below 0 and the direction text a number, both in the user's number format; a
 // pattern with points but a zero maxRadius, and a position whose y is no 16-bit integer, are
-// refused too. The Worksheet is only read; the caller checks that an antenna is loaded.
+// refused too. The Worksheet is only read; the caller checks that an antenna is loaded. The
+// levels are given in drawing order, lowest first.
 LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
-                               QStringView directionText, QPointF position);
+                               QStringView directionText, QPointF position,
+                               const std::array<FieldLevel, 4> &levels = fieldLevels);
 
 // Keeps what the plot leaves in the Worksheet: powerW, mirrorSign, rotation, the origin and
 // the levelRadius of the last level drawn.

@@ -20,12 +20,14 @@ void drawScaleBar(Canvas &canvas, const ScaleBarLayout &bar)
     canvas.box(bar.barStart, bar.fullBarEnd, black, false);
 }
 
-void drawLegend(Canvas &canvas)
+void drawLegend(Canvas &canvas, const FieldLevelSet &levels)
 {
     canvas.setDrawStyle(Canvas::DrawStyle::Solid);
-    for (const LegendRow &row : legendRows) {
+    const std::array<QString, 4> texts = legendTexts(levels);
+    for (std::size_t i = 0; i < legendRows.size(); ++i) {
+        const LegendRow &row = legendRows[i];
         canvas.setCurrentPosition(row.textAt);
-        canvas.printText({row.text});
+        canvas.printText({texts[i]});
         canvas.box(row.swatchCorner1, row.swatchCorner2, paletteColor(row.colour), true);
     }
     canvas.box(legendFrameCorner1, legendFrameCorner2, paletteColor(PaletteIndex::Black), false);

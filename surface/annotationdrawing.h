@@ -2,6 +2,7 @@
 
 // The model header has the same name: reach it by its folder.
 #include "annotationlayout.h"
+#include "levels.h"
 
 namespace ondaviva {
 
@@ -12,7 +13,8 @@ class Canvas;
 // while the legend prints in whatever size the canvas has.
 
 void drawScaleBar(Canvas &canvas, const ScaleBarLayout &bar);
-void drawLegend(Canvas &canvas);
+// The texts follow the levels; the default set prints the legend's own texts.
+void drawLegend(Canvas &canvas, const FieldLevelSet &levels = dpcm2003Levels);
 // Dash-dot, in the foreground colour, labelled with its radius in metres.
 void drawRadiusCircle(Canvas &canvas, const CircleLayout &circle);
 

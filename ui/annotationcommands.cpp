@@ -30,9 +30,9 @@ void mscalaClick(Session &session)
     session.snapshot();
 }
 
-void mlegendaClick(Session &session)
+void mlegendaClick(Session &session, const FieldLevelSet &levels)
 {
-    drawLegend(session.plan);
+    drawLegend(session.plan, levels);
     session.snapshot();
 }
 

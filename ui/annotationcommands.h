@@ -1,5 +1,7 @@
 #pragma once
 
+#include "levels.h"
+
 namespace ondaviva {
 
 struct Session;
@@ -12,7 +14,7 @@ struct Session;
 void mscalaClick(Session &session);
 
 // The legend of the four field levels in the bottom-right corner.
-void mlegendaClick(Session &session);
+void mlegendaClick(Session &session, const FieldLevelSet &levels = dpcm2003Levels);
 
 // The dash-dot circle of a typed radius in metres around the antenna. lobeDrawnSinceLoad:
 // a left click has plotted the lobes of the antenna now loaded, so the antenna origin is a

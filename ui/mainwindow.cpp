@@ -13,11 +13,13 @@
 #include "infoant.h"
 #include "installpaths.h"
 #include "licenza.h"
+#include "livelli.h"
 #include "msifile.h"
 #include "numbers.h"
 #include "palette.h"
 #include "planfiles.h"
 #include "qtprompts.h"
+#include "settings.h"
 #include "sitework.h"
 #include "snapshots.h"
 #include "texts.h"
@@ -270,6 +272,7 @@ void MainWindow::buildPanel(QWidget *client)
     m_label17 = label("Label17");
     m_label22 = label("Label22");
     m_label24 = label("Label24");
+    m_levelCaptions = {label("Label18"), label("Label19"), label("Label20"), label("Label21")};
     for (int i = 0; i < 4; ++i)
         m_label5[i] = label(QStringLiteral("Label5_%1").arg(i).toLatin1().constData());
 
@@ -377,7 +380,8 @@ void MainWindow::buildMenus()
          "Sito",
          {{"msorgenti", "Sorgenti...", {}, &MainWindow::msorgentiClick},
           {"mcampo", "Campo totale", {}, &MainWindow::mcampoClick},
-          {"mcancsito", "Cancella sito", {}, &MainWindow::mcancsitoClick}}},
+          {"mcancsito", "Cancella sito", {}, &MainWindow::mcancsitoClick},
+          {"mlivelli", "Livelli di campo...", {}, &MainWindow::mlivelliClick}}},
         {"melp",
          "Help",
          {{"mabaut", "About", {}, &MainWindow::mabautClick},
@@ -409,6 +413,7 @@ void MainWindow::startUp()
     vscroll1Change();
     m_ws->metresPerPixel = 1.0f;
     m_text9->setPlainText(texts::help1);
+    showLevels(loadLevels());
     writeStartupSnapshot(*m_planCanvas);
 }
 
@@ -608,6 +613,32 @@ void MainWindow::mcancsitoClick()
     m_siteWork->mcancsitoClick();
 }
 
+void MainWindow::mlivelliClick()
+{
+    Livelli dialog(*m_prompts, m_levels, this);
+    if (m_prompts->runDialog(dialog) != QDialog::Accepted)
+        return;
+    showLevels(dialog.chosen());
+    if (!saveLevels(m_levels))
+        m_prompts->message(Prompts::Icon::Critical, texts::attention, texts::levelsNotKept);
+}
+
+void MainWindow::showLevels(const FieldLevelSet &levels)
+{
+    m_levels = levels;
+    m_siteWork->setLevels(levels);
+    const std::array<QString, 4> captions = levelCaptions(levels);
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        m_levelCaptions[i]->setText(captions[i]);
+    // The boxes of the last lobe follow at once; before any lobe they keep their 0.
+    if (!m_lobeDrawn)
+        return;
+    const float d = referenceDistance(m_ws->powerW, m_ws->gainDbi, m_ws->piValue);
+    const std::array<FieldLevel, 4> order = drawingOrder(levels);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        m_levelBoxes[k]->setText(plainNumber(shownDistance(d, order[k].volts)));
+}
+
 void MainWindow::mexitClick()
 {
     if (m_prompts->askYesNo(Prompts::Icon::Critical, texts::exitTitle, texts::exitQuestion, true))
@@ -627,7 +658,7 @@ void MainWindow::mscalaClick()
 
 void MainWindow::mlegendaClick()
 {
-    ondaviva::mlegendaClick(*m_session);
+    ondaviva::mlegendaClick(*m_session, m_levels);
 }
 
 void MainWindow::mraggioClick()
@@ -674,7 +705,8 @@ void MainWindow::drawLobes()
     if (m_ws->antennaName.isEmpty())
         return;
     const LobePlotResult result =
-        computeLobePlot(*m_ws, m_text3->text(), m_text2->text(), m_planCanvas->currentPosition());
+        computeLobePlot(*m_ws, m_text3->text(), m_text2->text(), m_planCanvas->currentPosition(),
+                        drawingOrder(m_levels));
     if (!result.plot) {
         m_prompts->message(Prompts::Icon::Critical, texts::attention, result.error);
         return;

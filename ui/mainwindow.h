@@ -1,6 +1,7 @@
 #pragma once
 
 #include "antennafile.h"
+#include "levels.h"
 #include "msifile.h"
 #include "prompts.h"
 #include "session.h"
@@ -72,6 +73,7 @@ public:
     void msorgentiClick();
     void mcampoClick();
     void mcancsitoClick();
+    void mlivelliClick();
 
     // The canvas events.
     void picture1MouseDown(int button, int shift, float x, float y);
@@ -96,6 +98,8 @@ private:
     void keepImportedAntenna(const AntennaFile &antenna, MsiCut cut);
     void drawDial(int direction);
     bool takeSnapshot();
+    // Uses the levels for everything that shows one: captions, boxes, lobes, legend, site.
+    void showLevels(const FieldLevelSet &levels);
     // Forgets the calibration and the reference point without drawing anything.
     void forgetCalibration();
     void drawMark(QPointF at, const QColor &colour);
@@ -137,6 +141,8 @@ private:
     QLineEdit *m_text10 = nullptr;
     QLineEdit *m_text11 = nullptr;   // the total field at the pointer
     QLineEdit *m_levelBoxes[4] = {}; // Text8, Text7, Text6, Text5: the levels in drawing order
+    std::array<QLabel *, 4> m_levelCaptions{}; // Label18 ... Label21: highest level first
+    FieldLevelSet m_levels = dpcm2003Levels;
     QPlainTextEdit *m_text9 = nullptr;
     QScrollBar *m_vscroll1 = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,8 @@ public:
     // settings.
     virtual QString openFile(FileDialogSettings &settings) = 0;
     virtual QString saveFile(FileDialogSettings &settings) = 0;
+    // Runs a dialog of the program's own modally; its result (QDialog::Accepted or Rejected).
+    virtual int runDialog(QDialog &dialog) { return dialog.exec(); }
     // The print dialog: true when the user chose to print, with the printer set up.
     virtual bool choosePrinter(QPrinter &printer, const QString &title)
     {

@@ -50,6 +50,12 @@ void SiteWork::refreshWindow()
         m_sorgenti->showSite(m_site, m_session.ws.metresPerPixel, m_levels);
 }
 
+void SiteWork::setLevels(const FieldLevelSet &levels)
+{
+    m_levels = levels;
+    refreshWindow();
+}
+
 void SiteWork::lobesDrawn(const LobePlot &plot, double direction)
 {
     Site next = m_site;
@@ -120,10 +126,8 @@ void SiteWork::mcampoClick()
         return;
     }
     // The lobes' colours, lowest level first, so the highest is painted last.
-    std::array<FieldLevel, 4> painted = fieldLevels;
-    for (std::size_t i = 0; i < painted.size(); ++i)
-        painted[i].volts = m_levels[m_levels.size() - 1 - i];
-    paintFieldOutlines(m_session.plan, totalFieldMap(m_outlines, m_session.plan.size()), painted);
+    paintFieldOutlines(m_session.plan, totalFieldMap(m_outlines, m_session.plan.size()),
+                       drawingOrder(m_levels));
     m_session.snapshot();
 }
 

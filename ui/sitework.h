@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field.h"
+#include "levels.h"
 #include "site.h"
 #include "siteundo.h"
 
@@ -31,7 +32,8 @@ public:
 
     const Site &site() const { return m_site; }
     // Field levels in V/m, highest first.
-    const std::array<float, 4> &levels() const { return m_levels; }
+    const FieldLevelSet &levels() const { return m_levels; }
+    void setLevels(const FieldLevelSet &levels);
 
     // What happened on the canvas.
     void lobesDrawn(const LobePlot &plot, double direction); // before its snapshot
@@ -65,7 +67,7 @@ private:
     Site m_site;
     SiteUndo m_undo;
     std::vector<SourceOutline> m_outlines; // one per source, for the field
-    std::array<float, 4> m_levels{20.0f, 6.0f, 4.0f, 3.0f};
+    FieldLevelSet m_levels = dpcm2003Levels;
     QPointer<Sorgenti> m_sorgenti;
 };
 

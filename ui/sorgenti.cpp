@@ -40,7 +40,7 @@ Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("sorgenti"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Sorgenti"));
-    resize(760, 260);
+    resize(920, 260);
 
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("tabella"));

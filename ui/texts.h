@@ -33,6 +33,9 @@ inline const QString noDistance =
 
 inline const QString cancel = QStringLiteral("Annulla");
 
+inline const QString levelsNotKept = QStringLiteral(
+    "I livelli scelti valgono per questa sessione, ma non si sono potuti salvare per le prossime.");
+
 inline const QString notAPlan = QStringLiteral(
     "Il file \"%1\" non è un'immagine che si possa aprire: la planimetria non è cambiata.");
 

@@ -17,6 +17,8 @@ inline constexpr auto snapshotFile = R"(c:\Programmi\ondaviva\temp\map.BMP)";
 inline constexpr auto undoFile = R"(c:\Programmi\ondaviva\temp\tmp.BMP)";
 inline constexpr auto handOffFileWritten = R"(c:\Programmi\ondaviva\temp\temp.tmp)";
 inline constexpr auto handOffFileRead = R"(c:\programmi\ondaviva\temp\temp.tmp)";
+// The program's own choices, kept between runs.
+inline constexpr auto settingsFile = R"(c:\programmi\ondaviva\prog\impostazioni.ini)";
 } // namespace paths
 
 // The folder that stands for "c:\Programmi\ondaviva": $ONDAVIVA_HOME when set, otherwise

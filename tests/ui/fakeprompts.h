@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include <functional>
+
 namespace ondaviva::test {
 
 // Prompts that answer from a script and record every question.
@@ -27,6 +29,8 @@ public:
     QStringList inputAnswers; // a null text stands for Cancel
     QList<int> choiceAnswers;
     QStringList fileAnswers;
+    // What the user does in a dialog of the program's own; none: it is cancelled.
+    std::function<void(QDialog &)> inDialog;
     // The print dialog prints into this PDF file; empty: the dialog is cancelled.
     QString printToPdf;
 
@@ -60,6 +64,15 @@ public:
     QString openFile(FileDialogSettings &settings) override { return file("open", settings); }
     QString saveFile(FileDialogSettings &settings) override { return file("save", settings); }
 
+    int runDialog(QDialog &dialog) override
+    {
+        asked.append(
+            {QStringLiteral("dialog"), Icon::Information, dialog.windowTitle(), {}, false, {}});
+        dialog.setResult(QDialog::Rejected);
+        if (inDialog)
+            inDialog(dialog);
+        return dialog.result();
+    }
     bool choosePrinter(QPrinter &printer, const QString &title) override
     {
         asked.append({QStringLiteral("print"), Icon::Information, title, {}, false, {}});

@@ -158,6 +158,7 @@ void TestMainWindow::menus()
         "msorgenti=Sorgenti...=",
         "mcampo=Campo totale=",
         "mcancsito=Cancella sito=",
+        "mlivelli=Livelli di campo...=",
         "melp=Help",
         "mabaut=About=",
         "minfoant=Informazioni antenna=",
