@@ -34,11 +34,8 @@ int main(int argc, char *argv[])
     if (qtTexts.load(QStringLiteral("qtbase_it"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    QString error;
-    if (!ondaviva::prepareInstallation(&error))
-        return refuse(error);
-    // Taken before anything is written, and held until the program ends: a second program in
-    // the same folder would share the undo snapshots in temp/.
+    // Taken first and held until the program ends: a second program in the same folder would
+    // share the undo snapshots in temp/, and must not even copy a missing sample there.
     ondaviva::InstanceLock lock;
     switch (lock.take()) {
     case ondaviva::InstanceLock::Outcome::Taken:
@@ -49,6 +46,9 @@ int main(int argc, char *argv[])
         return refuse(QStringLiteral("Impossibile creare il file %1")
                           .arg(QDir::toNativeSeparators(lock.path())));
     }
+    QString error;
+    if (!ondaviva::prepareInstallation(&error))
+        return refuse(error);
     ondaviva::recordSystemInfoProgram();
     ondaviva::MainWindow window;
     QObject::connect(&window, &ondaviva::MainWindow::exitRequested, &app, &QApplication::quit);

@@ -7,7 +7,8 @@
 namespace ondaviva {
 
 InstanceLock::InstanceLock(const QString &root)
-    : m_path(QDir(root).filePath(QStringLiteral("temp/ondaviva.lock"))), m_file(m_path)
+    : m_root(root), m_path(QDir(root).filePath(QStringLiteral("temp/ondaviva.lock"))),
+      m_file(m_path)
 {
     // The lock is held for the whole run, which may last days: its age says nothing. Whether
     // its owner still runs is what QLockFile checks through the process id it records.
@@ -20,6 +21,8 @@ InstanceLock::Outcome InstanceLock::take()
 {
     if (m_file.isLocked())
         return Outcome::Taken;
+    if (!QDir(m_root).mkpath(QStringLiteral("temp")))
+        return Outcome::Failed;
     if (m_file.tryLock(0))
         return Outcome::Taken;
     return m_file.error() == QLockFile::LockFailedError ? Outcome::HeldByAnother : Outcome::Failed;

@@ -17,12 +17,14 @@ public:
     explicit InstanceLock(const QString &root);
     InstanceLock();
 
-    // Takes the lock without waiting. Taking it again while held is harmless.
+    // Takes the lock without waiting, making the temp folder when there is none. Taking it
+    // again while held is harmless.
     Outcome take();
     bool isHeld() const { return m_file.isLocked(); }
     QString path() const { return m_path; }
 
 private:
+    QString m_root;
     QString m_path;
     QLockFile m_file;
 };

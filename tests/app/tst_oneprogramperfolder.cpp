@@ -113,6 +113,8 @@ qint64 TestOneProgramPerFolder::pidInLock() const
 void TestOneProgramPerFolder::secondProgramRefusedAndTouchesNothing()
 {
     startWorking(m_first);
+    // A sample the user removed: a start that goes on puts it back; a refused one must not.
+    QVERIFY(QFile::remove(m_home.filePath("prog/licenza.txt")));
     const auto before = contentsOf(m_home.path());
     QVERIFY(before.contains("temp/map.BMP"));
     QVERIFY(before.contains("temp/ondaviva.lock"));

@@ -63,7 +63,7 @@ private:
 void TestInstanceLock::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir(m_root->path()).mkdir("temp"));
+    QVERIFY(m_root->isValid());
     m_lockPath = m_root->filePath("temp/ondaviva.lock");
 }
 
@@ -82,10 +82,12 @@ QString TestInstanceLock::startHolder(QProcess &holder)
 
 void TestInstanceLock::takesAFreeFolder()
 {
+    // Taken before the folder is prepared: it makes the temp folder itself.
     InstanceLock lock(m_root->path());
     QCOMPARE(lock.path(), m_lockPath);
     QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
     QVERIFY(lock.isHeld());
+    QVERIFY(QFileInfo(m_root->filePath("temp")).isDir());
     QCOMPARE(pidInLock(m_lockPath), QCoreApplication::applicationPid());
 }
 
@@ -147,7 +149,6 @@ void TestInstanceLock::lockOfAKilledProgramDoesNotCount()
 void TestInstanceLock::failsWhereNoFileCanBeMade()
 {
     // A file where the temp folder should be: no lock can be made there, by anyone.
-    QVERIFY(QDir(m_root->path()).rmdir("temp"));
     QVERIFY(test::writeBytes(m_root->filePath("temp"), "not a folder"));
     InstanceLock lock(m_root->path());
     QCOMPARE(lock.take(), InstanceLock::Outcome::Failed);
