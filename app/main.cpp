@@ -1,26 +1,54 @@
 #include "installpaths.h"
+#include "instancelock.h"
 #include "mainwindow.h"
 #include "sysinfo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+// Said in a box and on the standard error, for a start from a terminal or a launcher's log.
+int refuse(const QString &text)
+{
+    std::fprintf(stderr, "ondaviva: %s\n", text.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Attenzione"), text);
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondaviva"));
+    // Lets the desktop match the windows with the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Ondaviva"));
     // The program speaks Italian, and so do the standard dialogs and buttons ("Sì", "Annulla").
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_it"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    QString error;
-    if (!ondaviva::prepareInstallation(&error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Attenzione"), error);
-        return 1;
+    // Taken first and held until the program ends: a second program in the same folder would
+    // share the undo snapshots in temp/, and must not even copy a missing sample there.
+    ondaviva::InstanceLock lock;
+    switch (lock.take()) {
+    case ondaviva::InstanceLock::Outcome::Taken:
+        break;
+    case ondaviva::InstanceLock::Outcome::HeldByAnother:
+        return refuse(ondaviva::alreadyRunningText);
+    case ondaviva::InstanceLock::Outcome::Failed:
+        return refuse(QStringLiteral("Impossibile creare il file %1")
+                          .arg(QDir::toNativeSeparators(lock.path())));
     }
+    QString error;
+    if (!ondaviva::prepareInstallation(&error))
+        return refuse(error);
     ondaviva::recordSystemInfoProgram();
     ondaviva::MainWindow window;
     QObject::connect(&window, &ondaviva::MainWindow::exitRequested, &app, &QApplication::quit);

@@ -1,0 +1,167 @@
+#include "instancelock.h"
+#include "testutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace ondaviva;
+
+namespace {
+
+// `tst_instancelock --hold ROOT` stands for another running program: it takes the lock of
+// ROOT, says "taken" or "refused", and keeps what it has until its input ends.
+int holdLock(const QString &root)
+{
+    InstanceLock lock(root);
+    std::puts(lock.take() == InstanceLock::Outcome::Taken ? "taken" : "refused");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+QString answerOf(QProcess &process)
+{
+    if (!process.canReadLine() && !process.waitForReadyRead(30000))
+        return QString();
+    return QString::fromLatin1(process.readLine()).trimmed();
+}
+
+qint64 pidInLock(const QString &path)
+{
+    return test::readBytes(path).split('\n').value(0).toLongLong();
+}
+
+} // namespace
+
+class TestInstanceLock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void takesAFreeFolder();
+    void anotherProgramHoldsIt();
+    void refusesAnotherProgram();
+    void ownLockTakenAgain();
+    void lockOfAKilledProgramDoesNotCount();
+    void failsWhereNoFileCanBeMade();
+
+private:
+    // Another program on the same folder, with the first line it said.
+    QString startHolder(QProcess &holder);
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_lockPath;
+};
+
+void TestInstanceLock::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    m_lockPath = m_root->filePath("temp/ondaviva.lock");
+}
+
+void TestInstanceLock::cleanup()
+{
+    m_root.reset();
+}
+
+QString TestInstanceLock::startHolder(QProcess &holder)
+{
+    holder.start(QCoreApplication::applicationFilePath(), {"--hold", m_root->path()});
+    if (!holder.waitForStarted())
+        return QString();
+    return answerOf(holder);
+}
+
+void TestInstanceLock::takesAFreeFolder()
+{
+    // Taken before the folder is prepared: it makes the temp folder itself.
+    InstanceLock lock(m_root->path());
+    QCOMPARE(lock.path(), m_lockPath);
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    QVERIFY(lock.isHeld());
+    QVERIFY(QFileInfo(m_root->filePath("temp")).isDir());
+    QCOMPARE(pidInLock(m_lockPath), QCoreApplication::applicationPid());
+}
+
+void TestInstanceLock::anotherProgramHoldsIt()
+{
+    QProcess holder;
+    QCOMPARE(startHolder(holder), QString("taken"));
+    const QByteArray held = test::readBytes(m_lockPath);
+    QCOMPARE(pidInLock(m_lockPath), holder.processId());
+
+    InstanceLock lock(m_root->path());
+    QCOMPARE(lock.take(), InstanceLock::Outcome::HeldByAnother);
+    QVERIFY(!lock.isHeld());
+    QCOMPARE(test::readBytes(m_lockPath), held);
+
+    // Once the other program has ended, the folder is free.
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(holder.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(m_lockPath));
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+}
+
+void TestInstanceLock::refusesAnotherProgram()
+{
+    InstanceLock lock(m_root->path());
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    const QByteArray held = test::readBytes(m_lockPath);
+    QProcess other;
+    QCOMPARE(startHolder(other), QString("refused"));
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(test::readBytes(m_lockPath), held);
+}
+
+void TestInstanceLock::ownLockTakenAgain()
+{
+    InstanceLock lock(m_root->path());
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    QVERIFY(lock.isHeld());
+}
+
+void TestInstanceLock::lockOfAKilledProgramDoesNotCount()
+{
+    QProcess holder;
+    QCOMPARE(startHolder(holder), QString("taken"));
+    const qint64 deadPid = holder.processId();
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    // Killed, it had no chance to remove its lock.
+    QCOMPARE(pidInLock(m_lockPath), deadPid);
+
+    InstanceLock lock(m_root->path());
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    QCOMPARE(pidInLock(m_lockPath), QCoreApplication::applicationPid());
+}
+
+void TestInstanceLock::failsWhereNoFileCanBeMade()
+{
+    // A file where the temp folder should be: no lock can be made there, by anyone.
+    QVERIFY(test::writeBytes(m_root->filePath("temp"), "not a folder"));
+    InstanceLock lock(m_root->path());
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Failed);
+    QVERIFY(!lock.isHeld());
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold") == 0)
+        return holdLock(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestInstanceLock test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_instancelock.moc"
