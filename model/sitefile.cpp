@@ -1,0 +1,589 @@
+#include "sitefile.h"
+
+#include "filebytes.h"
+#include "numbers.h"
+#include "worksheet.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QPointF>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+namespace ondaviva {
+
+namespace {
+
+const QString formatName = QStringLiteral("ondaviva-site");
+const QByteArray pngSignature("\x89PNG\r\n\x1A\n", 8);
+
+// A double rounds to a finite single below this: the largest single's shortest text,
+// "3.4028235e+38", lies a little above it; halfway to 2^128 rounds up, to infinity.
+constexpr double firstBeyondSingle = 0x1.ffffffp+127;
+
+// JSON numbers are doubles. A single goes in as the double nearest to its shortest decimal
+// text, which the writer prints as that text ("0.1", not "0.10000000149011612"); should that
+// double not round back to the same single, the single's exact value goes in instead.
+QJsonValue singleValue(float value)
+{
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    double shortest = 0.0;
+    const auto read = std::from_chars(buffer.data(), written.ptr, shortest);
+    if (written.ec == std::errc() && read.ec == std::errc() && read.ptr == written.ptr &&
+        std::abs(shortest) < firstBeyondSingle && static_cast<float>(shortest) == value) {
+        return shortest;
+    }
+    return static_cast<double>(value);
+}
+
+// An outline coordinate: a single from the antenna file, kept in a double.
+QJsonValue coordinateValue(double value)
+{
+    if (std::abs(value) < firstBeyondSingle &&
+        static_cast<double>(static_cast<float>(value)) == value) {
+        return singleValue(static_cast<float>(value));
+    }
+    return value;
+}
+
+QJsonArray pairValue(double x, double y)
+{
+    return QJsonArray{coordinateValue(x), coordinateValue(y)};
+}
+
+QString keyPath(const QString &parent, const char *key)
+{
+    const QString name = QString::fromLatin1(key);
+    return parent.isEmpty() ? name : parent + QLatin1Char('.') + name;
+}
+
+QString itemPath(const QString &parent, qsizetype index)
+{
+    return QStringLiteral("%1[%2]").arg(parent).arg(index);
+}
+
+QString keyText(const QString &name)
+{
+    return QStringLiteral("la chiave \"%1\"").arg(name);
+}
+
+QString notSiteFile(const QString &path, const QString &what)
+{
+    return QStringLiteral("Il file \"%1\" non è un file di sito: %2.")
+        .arg(QDir::toNativeSeparators(path), what);
+}
+
+QString invalidSiteFile(const QString &path, const QString &what)
+{
+    return QStringLiteral("Il file \"%1\" non è un file di sito valido: %2.")
+        .arg(QDir::toNativeSeparators(path), what);
+}
+
+// A number that a single holds, finite: checked without naming the key, for the many points of
+// an outline; the key is named only when the check fails.
+bool readsAsSingle(const QJsonValue &value, float &single)
+{
+    if (!value.isDouble()) {
+        return false;
+    }
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::abs(number) >= firstBeyondSingle) {
+        return false;
+    }
+    single = static_cast<float>(number);
+    return true;
+}
+
+class SiteReader
+{
+public:
+    explicit SiteReader(const QString &path) : m_path(path) {}
+
+    SiteFileReadResult run(const QByteArray &bytes)
+    {
+        SiteFileReadResult result;
+        result.file = read(bytes);
+        if (!result.file) {
+            result.error = m_error;
+        }
+        return result;
+    }
+
+private:
+    using Reader = bool (SiteReader::*)(const QJsonValue &, const QString &);
+
+    std::optional<SiteFile> read(QByteArray bytes)
+    {
+        // An editor may have put a byte-order mark in front; the JSON reader takes none.
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            bytes.remove(0, 3);
+        }
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+        if (document.isNull()) {
+            m_error = notSiteFile(m_path, QStringLiteral("il testo non è JSON valido (errore alla "
+                                                         "posizione %1)")
+                                              .arg(parseError.offset + 1));
+            return std::nullopt;
+        }
+        if (!document.isObject()) {
+            m_error = notSiteFile(m_path, QStringLiteral("il testo JSON non è un oggetto"));
+            return std::nullopt;
+        }
+        const QJsonObject root = document.object();
+
+        const auto format = root.constFind(QLatin1String("format"));
+        if (format == root.constEnd()) {
+            m_error = notSiteFile(m_path, QStringLiteral("manca la chiave \"format\""));
+            return std::nullopt;
+        }
+        if (format->toString() != formatName) {
+            m_error = notSiteFile(
+                m_path, QStringLiteral("la chiave \"format\" non vale \"%1\"").arg(formatName));
+            return std::nullopt;
+        }
+        if (!readVersion(root)) {
+            return std::nullopt;
+        }
+
+        SiteFile file;
+        float metresPerPixel = 0.0f;
+        if (!get(root, {}, "metresPerPixel", metresPerPixel, &SiteReader::asSingle)) {
+            return std::nullopt;
+        }
+        if (!(metresPerPixel > 0.0f)) {
+            fail(keyText(QStringLiteral("metresPerPixel")) +
+                 QStringLiteral(" deve essere maggiore di 0"));
+            return std::nullopt;
+        }
+        file.metresPerPixel = metresPerPixel;
+
+        if (root.contains(QLatin1String("calibration"))) {
+            SiteCalibration calibration;
+            if (!readCalibration(root, calibration)) {
+                return std::nullopt;
+            }
+            file.calibration = calibration;
+        }
+        if (!readLevels(root, file.levels) || !readSources(root, file) || !readPoints(root, file)) {
+            return std::nullopt;
+        }
+        if (root.contains(QLatin1String("canvas")) && !readCanvas(root, file.canvasPng)) {
+            return std::nullopt;
+        }
+        return file;
+    }
+
+    bool readVersion(const QJsonObject &root)
+    {
+        double version = 0.0;
+        if (!get(root, {}, "version", version, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (version != std::trunc(version)) {
+            return fail(keyText(QStringLiteral("version")) +
+                        QStringLiteral(" non è un numero intero"));
+        }
+        if (version > siteFileVersion) {
+            m_error =
+                QStringLiteral("Il file \"%1\" è stato fatto con una versione più recente del "
+                               "programma (file di sito versione %2; questa versione legge "
+                               "fino alla %3).")
+                    .arg(QDir::toNativeSeparators(m_path), plainNumber(version),
+                         QString::number(siteFileVersion));
+            return false;
+        }
+        if (version < 1) {
+            return fail(keyText(QStringLiteral("version")) +
+                        QStringLiteral(" vale %1: non è una versione").arg(plainNumber(version)));
+        }
+        return true;
+    }
+
+    bool readCalibration(const QJsonObject &root, SiteCalibration &calibration)
+    {
+        QJsonObject object;
+        const QString name = QStringLiteral("calibration");
+        return get(root, {}, "calibration", object, &SiteReader::asObject) &&
+               get(object, name, "calib1X", calibration.calib1X, &SiteReader::asSingle) &&
+               get(object, name, "calib1Y", calibration.calib1Y, &SiteReader::asSingle) &&
+               get(object, name, "calib2X", calibration.calib2X, &SiteReader::asSingle) &&
+               get(object, name, "calib2Y", calibration.calib2Y, &SiteReader::asSingle) &&
+               get(object, name, "refX", calibration.refX, &SiteReader::asSingle) &&
+               get(object, name, "refY", calibration.refY, &SiteReader::asInt16);
+    }
+
+    bool readLevels(const QJsonObject &root, FieldLevelSet &levels)
+    {
+        QJsonArray array;
+        const QString name = QStringLiteral("levels");
+        if (!get(root, {}, "levels", array, &SiteReader::asArray)) {
+            return false;
+        }
+        if (array.size() != qsizetype(levels.size())) {
+            return fail(
+                keyText(name) +
+                QStringLiteral(" ha %1 valori invece di %2").arg(array.size()).arg(levels.size()));
+        }
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (!asSingle(array.at(qsizetype(i)), itemPath(name, qsizetype(i)))) {
+                return false;
+            }
+            levels[i] = m_single;
+        }
+        if (!usableLevels(levels)) {
+            return fail(keyText(name) +
+                        QStringLiteral(" non ha quattro livelli decrescenti, sopra 0 e al più "
+                                       "%1 V/m")
+                            .arg(plainNumber(largestLevel)));
+        }
+        return true;
+    }
+
+    bool readSources(const QJsonObject &root, SiteFile &file)
+    {
+        QJsonArray array;
+        const QString name = QStringLiteral("sources");
+        if (!get(root, {}, "sources", array, &SiteReader::asArray)) {
+            return false;
+        }
+        file.site.sources.reserve(std::size_t(array.size()));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            Source source;
+            source.metresPerPixel = file.metresPerPixel;
+            if (!readSource(array.at(i), itemPath(name, i), source)) {
+                return false;
+            }
+            file.site.sources.push_back(std::move(source));
+        }
+        return true;
+    }
+
+    bool readSource(const QJsonValue &value, const QString &name, Source &source)
+    {
+        if (!asObject(value, name)) {
+            return false;
+        }
+        const QJsonObject object = m_object;
+        double lobeKind = 0.0;
+        if (!get(object, name, "name", source.antennaName, &SiteReader::asText) ||
+            !get(object, name, "gainDbi", source.gainDbi, &SiteReader::asSingle) ||
+            !get(object, name, "lobeKind", lobeKind, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (lobeKind != 1.0 && lobeKind != 2.0) {
+            return fail(keyText(keyPath(name, "lobeKind")) +
+                        QStringLiteral(" vale %1: deve valere 1 (lobo verticale) o 2 (lobo "
+                                       "orizzontale)")
+                            .arg(plainNumber(lobeKind)));
+        }
+        source.lobeKind = lobeKind == 1.0 ? QStringLiteral("1") : QStringLiteral("2");
+        if (!get(object, name, "powerW", source.powerW, &SiteReader::asSingle)) {
+            return false;
+        }
+        if (source.powerW < 0.0f) {
+            return fail(keyText(keyPath(name, "powerW")) + QStringLiteral(" è negativa"));
+        }
+        return get(object, name, "direction", source.direction, &SiteReader::asNumber) &&
+               get(object, name, "x", source.originX, &SiteReader::asSingle) &&
+               get(object, name, "y", source.originY, &SiteReader::asInt16) &&
+               readOutline(object, name, source.outline);
+    }
+
+    bool readOutline(const QJsonObject &source, const QString &parent,
+                     std::vector<QPointF> &outline)
+    {
+        QJsonArray array;
+        const QString name = keyPath(parent, "outline");
+        if (!get(source, parent, "outline", array, &SiteReader::asArray)) {
+            return false;
+        }
+        if (array.isEmpty()) {
+            return fail(keyText(name) + QStringLiteral(" non ha punti (almeno l'origine)"));
+        }
+        if (array.size() > maxPatternPoints) {
+            return fail(keyText(name) + QStringLiteral(" ha %1 punti: al massimo %2")
+                                            .arg(array.size())
+                                            .arg(maxPatternPoints));
+        }
+        outline.reserve(std::size_t(array.size()));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QJsonValue point = array.at(i);
+            const QJsonArray pair = point.toArray();
+            float x = 0.0f;
+            float y = 0.0f;
+            if (!point.isArray() || pair.size() != 2) {
+                return fail(keyText(itemPath(name, i)) +
+                            QStringLiteral(" non è una coppia di numeri [x, y]"));
+            }
+            if (!readsAsSingle(pair.at(0), x) || !readsAsSingle(pair.at(1), y)) {
+                // Slow path, only to name the coordinate.
+                const QString pointName = itemPath(name, i);
+                if (asSingle(pair.at(0), itemPath(pointName, 0))) {
+                    asSingle(pair.at(1), itemPath(pointName, 1));
+                }
+                return false;
+            }
+            outline.emplace_back(x, y);
+        }
+        // The lobes are drawn about the origin's y as a 16-bit integer, as when the antenna
+        // file was loaded.
+        if (!toInt16(outline.front().y())) {
+            return fail(keyText(itemPath(itemPath(name, 0), 1)) +
+                        QStringLiteral(" (la y dell'origine) è fuori intervallo: da -32768 a "
+                                       "32767"));
+        }
+        return true;
+    }
+
+    bool readPoints(const QJsonObject &root, SiteFile &file)
+    {
+        if (!root.contains(QLatin1String("points"))) {
+            return true;
+        }
+        QJsonArray array;
+        const QString name = QStringLiteral("points");
+        if (!get(root, {}, "points", array, &SiteReader::asArray)) {
+            return false;
+        }
+        file.site.verificationPoints.reserve(std::size_t(array.size()));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QString pointName = itemPath(name, i);
+            double x = 0.0;
+            double y = 0.0;
+            if (!asObject(array.at(i), pointName)) {
+                return false;
+            }
+            const QJsonObject point = m_object;
+            if (!get(point, pointName, "x", x, &SiteReader::asNumber) ||
+                !get(point, pointName, "y", y, &SiteReader::asNumber)) {
+                return false;
+            }
+            file.site.verificationPoints.emplace_back(x, y);
+        }
+        return true;
+    }
+
+    bool readCanvas(const QJsonObject &root, QByteArray &png)
+    {
+        QString base64;
+        if (!get(root, {}, "canvas", base64, &SiteReader::asText)) {
+            return false;
+        }
+        QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+            base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        // toLatin1() turns what is not Latin-1 into '?', which base64 refuses.
+        if (!decoded || !decoded.decoded.startsWith(pngSignature)) {
+            return fail(keyText(QStringLiteral("canvas")) +
+                        QStringLiteral(" non è un'immagine PNG in base64"));
+        }
+        png = std::move(decoded.decoded);
+        return true;
+    }
+
+    // The key's value read by `reader` into `out`; fails when the key is missing.
+    template <typename T>
+    bool get(const QJsonObject &object, const QString &parent, const char *key, T &out,
+             Reader reader)
+    {
+        const auto found = object.constFind(QLatin1String(key));
+        const QString name = keyPath(parent, key);
+        if (found == object.constEnd()) {
+            return fail(QStringLiteral("manca ") + keyText(name));
+        }
+        if (!(this->*reader)(*found, name)) {
+            return false;
+        }
+        out = take<T>();
+        return true;
+    }
+
+    template <typename T> T take()
+    {
+        if constexpr (std::is_same_v<T, double>) {
+            return m_number;
+        } else if constexpr (std::is_same_v<T, float>) {
+            return m_single;
+        } else if constexpr (std::is_same_v<T, std::int16_t>) {
+            return m_int16;
+        } else if constexpr (std::is_same_v<T, QString>) {
+            return m_text;
+        } else if constexpr (std::is_same_v<T, QJsonArray>) {
+            return m_array;
+        } else {
+            static_assert(std::is_same_v<T, QJsonObject>);
+            return m_object;
+        }
+    }
+
+    bool fail(const QString &what)
+    {
+        m_error = invalidSiteFile(m_path, what);
+        return false;
+    }
+
+    // Each reader leaves its value in its member; false with the error set.
+    bool asNumber(const QJsonValue &value, const QString &name)
+    {
+        if (!value.isDouble()) {
+            return fail(keyText(name) + QStringLiteral(" non è un numero"));
+        }
+        m_number = value.toDouble();
+        if (!std::isfinite(m_number)) {
+            return fail(keyText(name) + QStringLiteral(" non è un numero finito"));
+        }
+        return true;
+    }
+
+    bool asSingle(const QJsonValue &value, const QString &name)
+    {
+        if (!asNumber(value, name)) {
+            return false;
+        }
+        if (std::abs(m_number) >= firstBeyondSingle) {
+            return fail(keyText(name) + QStringLiteral(" è fuori intervallo (troppo grande)"));
+        }
+        m_single = static_cast<float>(m_number);
+        return true;
+    }
+
+    bool asInt16(const QJsonValue &value, const QString &name)
+    {
+        if (!asNumber(value, name)) {
+            return false;
+        }
+        if (m_number != std::trunc(m_number)) {
+            return fail(keyText(name) + QStringLiteral(" non è un numero intero"));
+        }
+        if (m_number < std::numeric_limits<std::int16_t>::min() ||
+            m_number > std::numeric_limits<std::int16_t>::max()) {
+            return fail(keyText(name) + QStringLiteral(" è fuori intervallo: da -32768 a 32767"));
+        }
+        m_int16 = static_cast<std::int16_t>(m_number);
+        return true;
+    }
+
+    bool asText(const QJsonValue &value, const QString &name)
+    {
+        if (!value.isString()) {
+            return fail(keyText(name) + QStringLiteral(" non è un testo"));
+        }
+        m_text = value.toString();
+        return true;
+    }
+
+    bool asArray(const QJsonValue &value, const QString &name)
+    {
+        if (!value.isArray()) {
+            return fail(keyText(name) + QStringLiteral(" non è un elenco"));
+        }
+        m_array = value.toArray();
+        return true;
+    }
+
+    bool asObject(const QJsonValue &value, const QString &name)
+    {
+        if (!value.isObject()) {
+            return fail(keyText(name) + QStringLiteral(" non è un oggetto"));
+        }
+        m_object = value.toObject();
+        return true;
+    }
+
+    const QString &m_path;
+    QString m_error;
+    double m_number = 0.0;
+    float m_single = 0.0f;
+    std::int16_t m_int16 = 0;
+    QString m_text;
+    QJsonArray m_array;
+    QJsonObject m_object;
+};
+
+} // namespace
+
+QByteArray siteFileText(const SiteFile &file)
+{
+    QJsonObject root;
+    root.insert(QLatin1String("format"), formatName);
+    root.insert(QLatin1String("version"), siteFileVersion);
+    root.insert(QLatin1String("metresPerPixel"), singleValue(file.metresPerPixel));
+    if (file.calibration) {
+        const SiteCalibration &c = *file.calibration;
+        root.insert(QLatin1String("calibration"),
+                    QJsonObject{{QLatin1String("calib1X"), singleValue(c.calib1X)},
+                                {QLatin1String("calib1Y"), singleValue(c.calib1Y)},
+                                {QLatin1String("calib2X"), singleValue(c.calib2X)},
+                                {QLatin1String("calib2Y"), singleValue(c.calib2Y)},
+                                {QLatin1String("refX"), singleValue(c.refX)},
+                                {QLatin1String("refY"), int(c.refY)}});
+    }
+    QJsonArray levels;
+    for (const float level : file.levels) {
+        levels.append(singleValue(level));
+    }
+    root.insert(QLatin1String("levels"), levels);
+
+    QJsonArray sources;
+    for (const Source &source : file.site.sources) {
+        QJsonArray outline;
+        for (const QPointF &point : source.outline) {
+            outline.append(pairValue(point.x(), point.y()));
+        }
+        // Only "1" and "2" are numbers the reader takes; another kind is kept as text, which
+        // the reader refuses rather than read as a kind it is not.
+        QJsonValue lobeKind = source.lobeKind;
+        if (source.lobeKind == QLatin1String("1") || source.lobeKind == QLatin1String("2")) {
+            lobeKind = source.lobeKind.toInt();
+        }
+        sources.append(QJsonObject{{QLatin1String("name"), source.antennaName},
+                                   {QLatin1String("gainDbi"), singleValue(source.gainDbi)},
+                                   {QLatin1String("lobeKind"), lobeKind},
+                                   {QLatin1String("powerW"), singleValue(source.powerW)},
+                                   {QLatin1String("direction"), source.direction},
+                                   {QLatin1String("x"), singleValue(source.originX)},
+                                   {QLatin1String("y"), int(source.originY)},
+                                   {QLatin1String("outline"), outline}});
+    }
+    root.insert(QLatin1String("sources"), sources);
+
+    QJsonArray points;
+    for (const QPointF &point : file.site.verificationPoints) {
+        points.append(
+            QJsonObject{{QLatin1String("x"), point.x()}, {QLatin1String("y"), point.y()}});
+    }
+    root.insert(QLatin1String("points"), points);
+
+    if (!file.canvasPng.isEmpty()) {
+        root.insert(QLatin1String("canvas"), QString::fromLatin1(file.canvasPng.toBase64()));
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+SiteFileReadResult parseSiteFile(const QByteArray &bytes, const QString &path)
+{
+    return SiteReader(path).run(bytes);
+}
+
+SiteFileReadResult readSiteFile(const QString &path)
+{
+    SiteFileReadResult result;
+    const std::optional<QByteArray> bytes = readWholeFile(path, maxSiteFileBytes, &result.error);
+    if (!bytes) {
+        return result;
+    }
+    return parseSiteFile(*bytes, path);
+}
+
+} // namespace ondaviva

@@ -1,0 +1,86 @@
+// The site file reader on any bytes: no crash, no sanitizer report; either a file or an error
+// naming it; what it accepts holds to the reader's rules, and is written back as a text that
+// reads as the same file and writes as the same text.
+
+#include "fuzzcheck.h"
+#include "levels.h"
+#include "numbers.h"
+#include "sitefile.h"
+#include "worksheet.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdint>
+
+using namespace ondaviva;
+
+namespace {
+
+bool finitePoint(const QPointF &point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+// A coordinate read as a single keeps a single's value.
+bool isSingle(double value)
+{
+    return static_cast<double>(static_cast<float>(value)) == value;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    QLocale::setDefault(QLocale::c());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const QString path = QStringLiteral("prova.ondaviva");
+    const SiteFileReadResult result = parseSiteFile(fuzz::inputBytes(data, size), path);
+
+    FUZZ_CHECK(result.file.has_value() == result.error.isEmpty());
+    if (!result.file) {
+        FUZZ_CHECK(result.error.contains(path));
+        return 0;
+    }
+    const SiteFile &file = *result.file;
+    FUZZ_CHECK(std::isfinite(file.metresPerPixel) && file.metresPerPixel > 0.0f);
+    FUZZ_CHECK(usableLevels(file.levels));
+    if (file.calibration) {
+        const SiteCalibration &c = *file.calibration;
+        FUZZ_CHECK(std::isfinite(c.calib1X) && std::isfinite(c.calib1Y) &&
+                   std::isfinite(c.calib2X) && std::isfinite(c.calib2Y) && std::isfinite(c.refX));
+    }
+    for (const Source &source : file.site.sources) {
+        FUZZ_CHECK(source.lobeKind == QLatin1String("1") || source.lobeKind == QLatin1String("2"));
+        FUZZ_CHECK(std::isfinite(source.gainDbi));
+        FUZZ_CHECK(std::isfinite(source.powerW) && source.powerW >= 0.0f);
+        FUZZ_CHECK(std::isfinite(source.direction));
+        FUZZ_CHECK(std::isfinite(source.originX));
+        FUZZ_CHECK(source.metresPerPixel == file.metresPerPixel);
+        FUZZ_CHECK(!source.outline.empty());
+        FUZZ_CHECK(source.outline.size() <= std::size_t(maxPatternPoints));
+        FUZZ_CHECK(toInt16(source.outline.front().y()).has_value());
+        for (const QPointF &point : source.outline) {
+            FUZZ_CHECK(finitePoint(point) && isSingle(point.x()) && isSingle(point.y()));
+        }
+    }
+    for (const QPointF &point : file.site.verificationPoints) {
+        FUZZ_CHECK(finitePoint(point));
+    }
+    FUZZ_CHECK(file.canvasPng.isEmpty() || file.canvasPng.startsWith("\x89PNG\r\n\x1A\n"));
+
+    // Written, it reads back as the same file, and writes as the same text.
+    const QByteArray text = siteFileText(file);
+    const SiteFileReadResult back = parseSiteFile(text, path);
+    if (!back.file) {
+        fuzz::note("error", back.error);
+    }
+    FUZZ_CHECK(back.file);
+    FUZZ_CHECK(*back.file == file);
+    FUZZ_CHECK(siteFileText(*back.file) == text);
+    return 0;
+}

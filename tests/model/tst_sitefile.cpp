@@ -1,0 +1,544 @@
+#include "filebytes.h"
+#include "levels.h"
+#include "site.h"
+#include "sitefile.h"
+#include "worksheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+using namespace ondaviva;
+
+namespace {
+
+const QString filePath = QStringLiteral("/cartella/sito.ondaviva");
+
+// A 1 x 1 PNG.
+QByteArray smallPng()
+{
+    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9Q"
+                                  "DwADhgGAWjR9awAAAABJRU5ErkJggg==");
+}
+
+// Exactly the same single, -0 told from 0: operator== and QCOMPARE would not tell.
+bool sameSingle(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Two sources, one of each lobe kind, with values a decimal text must carry exactly.
+SiteFile sampleFile()
+{
+    SiteFile file;
+    file.metresPerPixel = 0.1f;
+    file.calibration = SiteCalibration{12.5f, 0.3f, 1e-7f, 640.25f, 1.0f / 3.0f, -123};
+    file.levels = FieldLevelSet{50.0f, 10.0f, 1.0f / 3.0f, 0.1f};
+
+    Source horizontal;
+    horizontal.antennaName = QStringLiteral("Pannello «ù» 1800");
+    horizontal.gainDbi = 17.15f;
+    horizontal.lobeKind = QStringLiteral("2");
+    horizontal.outline = {QPointF(500.0, 500.0), QPointF(double(0.1f), double(1e-7f)),
+                          QPointF(double(3.4028235e38f), double(-3.4028235e38f)),
+                          QPointF(double(std::numeric_limits<float>::denorm_min()), -2.5)};
+    horizontal.powerW = 0.1f;
+    horizontal.direction = 0.1; // a double, as typed
+    horizontal.originX = 1e-7f;
+    horizontal.originY = -32768;
+    horizontal.metresPerPixel = file.metresPerPixel;
+
+    Source vertical;
+    vertical.antennaName = QStringLiteral("Dipolo");
+    vertical.gainDbi = -3.4028235e38f;
+    vertical.lobeKind = QStringLiteral("1");
+    vertical.outline = {QPointF(-1.0, 32767.0)};
+    vertical.powerW = 3.4028235e38f;
+    vertical.direction = -7.25;
+    vertical.originX = 3.4028235e38f;
+    vertical.originY = 32767;
+    vertical.metresPerPixel = file.metresPerPixel;
+
+    file.site.sources = {horizontal, vertical};
+    file.site.verificationPoints = {QPointF(0.1, 0.2), QPointF(-1e300, 123456.789012345)};
+    file.canvasPng = smallPng();
+    return file;
+}
+
+QJsonObject sampleObject()
+{
+    return QJsonDocument::fromJson(siteFileText(sampleFile())).object();
+}
+
+// The value with the one at `path` ("sources.1.outline") replaced; an undefined value removes
+// it.
+QJsonValue replaced(const QJsonValue &value, QStringList path, const QJsonValue &with)
+{
+    const QString head = path.takeFirst();
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        const int index = head.toInt();
+        if (!path.isEmpty())
+            array[index] = replaced(array[index], path, with);
+        else if (with.isUndefined())
+            array.removeAt(index);
+        else
+            array[index] = with;
+        return array;
+    }
+    QJsonObject object = value.toObject();
+    if (!path.isEmpty())
+        object[head] = replaced(object[head], path, with);
+    else if (with.isUndefined())
+        object.remove(head);
+    else
+        object[head] = with;
+    return object;
+}
+
+QByteArray edited(const QString &path, const QJsonValue &with)
+{
+    return QJsonDocument(replaced(sampleObject(), path.split(QLatin1Char('.')), with).toObject())
+        .toJson();
+}
+
+QByteArray without(const QString &path)
+{
+    return edited(path, QJsonValue(QJsonValue::Undefined));
+}
+
+QJsonArray outlineOf(int points)
+{
+    QJsonArray outline;
+    for (int i = 0; i < points; ++i)
+        outline.append(QJsonArray{i, 500});
+    return outline;
+}
+
+} // namespace
+
+class TestSiteFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip();
+    void singlesWrittenShortest_data();
+    void singlesWrittenShortest();
+    void optionalKeysLeftOut();
+    void unknownKeysIgnored();
+    void limitsAccepted_data();
+    void limitsAccepted();
+    void badFileRefused_data();
+    void badFileRefused();
+    void otherLobeKindNotReadBack();
+    void readFromDisk();
+    void missingFileNamed();
+    void oversizeFileRefusedUnread();
+};
+
+void TestSiteFile::roundTrip()
+{
+    const SiteFile file = sampleFile();
+    const QByteArray text = siteFileText(file);
+    const SiteFileReadResult back = parseSiteFile(text, filePath);
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(back.error.isEmpty());
+    QVERIFY(*back.file == file);
+
+    // operator== compares points to a relative 1e-12: check each value exactly.
+    const SiteFile &read = *back.file;
+    QVERIFY(sameSingle(read.metresPerPixel, file.metresPerPixel));
+    QVERIFY(read.calibration);
+    QVERIFY(sameSingle(read.calibration->calib2X, 1e-7f));
+    QVERIFY(sameSingle(read.calibration->refX, 1.0f / 3.0f));
+    QCOMPARE(read.calibration->refY, std::int16_t(-123));
+    for (std::size_t i = 0; i < file.levels.size(); ++i)
+        QVERIFY(sameSingle(read.levels[i], file.levels[i]));
+    QCOMPARE(read.site.sources.size(), file.site.sources.size());
+    for (std::size_t s = 0; s < file.site.sources.size(); ++s) {
+        const Source &want = file.site.sources[s];
+        const Source &got = read.site.sources[s];
+        QCOMPARE(got.antennaName, want.antennaName);
+        QCOMPARE(got.lobeKind, want.lobeKind);
+        QVERIFY(sameSingle(got.gainDbi, want.gainDbi));
+        QVERIFY(sameSingle(got.powerW, want.powerW));
+        QVERIFY(got.direction == want.direction);
+        QVERIFY(sameSingle(got.originX, want.originX));
+        QCOMPARE(got.originY, want.originY);
+        QVERIFY(sameSingle(got.metresPerPixel, file.metresPerPixel));
+        QCOMPARE(got.outline.size(), want.outline.size());
+        for (std::size_t i = 0; i < want.outline.size(); ++i) {
+            QVERIFY(got.outline[i].x() == want.outline[i].x());
+            QVERIFY(got.outline[i].y() == want.outline[i].y());
+        }
+    }
+    QCOMPARE(read.site.verificationPoints.size(), file.site.verificationPoints.size());
+    for (std::size_t i = 0; i < file.site.verificationPoints.size(); ++i) {
+        QVERIFY(read.site.verificationPoints[i].x() == file.site.verificationPoints[i].x());
+        QVERIFY(read.site.verificationPoints[i].y() == file.site.verificationPoints[i].y());
+    }
+    QCOMPARE(read.canvasPng, smallPng());
+
+    // Written again, the same text.
+    QCOMPARE(siteFileText(read), text);
+}
+
+void TestSiteFile::singlesWrittenShortest_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("0.1") << 0.1f << QByteArray("0.1");
+    QTest::newRow("1/3") << 1.0f / 3.0f << QByteArray("0.33333334");
+    QTest::newRow("1e-7") << 1e-7f << QByteArray("1e-07");
+    QTest::newRow("largest") << 3.4028235e38f << QByteArray("3.4028235e+38");
+    QTest::newRow("smallest") << std::numeric_limits<float>::denorm_min() << QByteArray("1e-45");
+    QTest::newRow("whole") << 16777216.0f << QByteArray("16777216");
+    QTest::newRow("negative") << -17.15f << QByteArray("-17.15");
+}
+
+void TestSiteFile::singlesWrittenShortest()
+{
+    QFETCH(float, value);
+    QFETCH(QByteArray, written);
+
+    SiteFile file;
+    Source source;
+    source.lobeKind = QStringLiteral("2");
+    source.gainDbi = value;
+    source.outline = {QPointF(0.0, 0.0)};
+    source.metresPerPixel = file.metresPerPixel;
+    file.site.sources = {source};
+    const QByteArray text = siteFileText(file);
+    QVERIFY2(text.contains("\"gainDbi\": " + written + ",\n"), text.constData());
+
+    const SiteFileReadResult back = parseSiteFile(text, filePath);
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(sameSingle(back.file->site.sources.front().gainDbi, value));
+}
+
+void TestSiteFile::optionalKeysLeftOut()
+{
+    SiteFile file = sampleFile();
+    file.calibration.reset();
+    file.canvasPng.clear();
+    file.site.verificationPoints.clear();
+    const QByteArray text = siteFileText(file);
+    QVERIFY(!text.contains("\"calibration\""));
+    QVERIFY(!text.contains("\"canvas\""));
+
+    SiteFileReadResult back = parseSiteFile(text, filePath);
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(*back.file == file);
+    QVERIFY(!back.file->calibration);
+    QVERIFY(back.file->canvasPng.isEmpty());
+
+    // "points" may be left out too.
+    QJsonObject object = QJsonDocument::fromJson(text).object();
+    object.remove(QStringLiteral("points"));
+    back = parseSiteFile(QJsonDocument(object).toJson(), filePath);
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(*back.file == file);
+}
+
+void TestSiteFile::unknownKeysIgnored()
+{
+    QJsonValue object = sampleObject();
+    const QJsonValue extra = QJsonObject{{QStringLiteral("a"), QJsonArray{1, QStringLiteral("b")}}};
+    for (const char *path : {"futureKey", "sources.0.futureKey", "sources.1.futureKey",
+                             "calibration.futureKey", "points.0.futureKey"}) {
+        object = replaced(object, QString::fromLatin1(path).split(QLatin1Char('.')), extra);
+    }
+    const QByteArray text = QJsonDocument(object.toObject()).toJson();
+    QVERIFY(text.contains("futureKey"));
+    const SiteFileReadResult back = parseSiteFile(text, filePath);
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(*back.file == sampleFile());
+}
+
+void TestSiteFile::limitsAccepted_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("outline of maxPatternPoints")
+        << edited(QStringLiteral("sources.0.outline"), outlineOf(maxPatternPoints));
+    QTest::newRow("y -32768") << edited(QStringLiteral("sources.0.y"), -32768);
+    QTest::newRow("y 32767.0") << edited(QStringLiteral("sources.0.y"), 32767.0);
+    QTest::newRow("origin y -32768.4, rounded")
+        << edited(QStringLiteral("sources.0.outline.0"), QJsonArray{0, -32768.4});
+    QTest::newRow("powerW 0") << edited(QStringLiteral("sources.0.powerW"), 0);
+    QTest::newRow("version 1.0") << edited(QStringLiteral("version"), 1.0);
+    QTest::newRow("no sources") << edited(QStringLiteral("sources"), QJsonArray());
+    QTest::newRow("levels up to 1000")
+        << edited(QStringLiteral("levels"), QJsonArray{1000, 999.5, 1e-3, 1e-30});
+    QTest::newRow("single just below 2^128, rounds to the largest")
+        << edited(QStringLiteral("sources.0.x"), 3.40282356e38);
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + siteFileText(sampleFile());
+}
+
+void TestSiteFile::limitsAccepted()
+{
+    QFETCH(QByteArray, bytes);
+    const SiteFileReadResult back = parseSiteFile(bytes, filePath);
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(back.error.isEmpty());
+}
+
+void TestSiteFile::badFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("head"); // after the file's name
+    QTest::addColumn<QString>("problem");
+
+    const QString notSite = QStringLiteral("non è un file di sito:");
+    const QString invalid = QStringLiteral("non è un file di sito valido:");
+    const QByteArray valid = siteFileText(sampleFile());
+
+    QRandomGenerator random(20240502);
+    QByteArray noise(4096, Qt::Uninitialized);
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+
+    QTest::newRow("not JSON") << QByteArray("Sito di prova\n") << notSite
+                              << QStringLiteral("non è JSON valido");
+    QTest::newRow("empty") << QByteArray() << notSite << QStringLiteral("non è JSON valido");
+    QTest::newRow("truncated") << valid.left(valid.size() / 2) << notSite
+                               << QStringLiteral("non è JSON valido");
+    QTest::newRow("random bytes") << noise << notSite << QStringLiteral("non è JSON valido");
+    QTest::newRow("array at top level") << QJsonDocument(QJsonArray{sampleObject()}).toJson()
+                                        << notSite << QStringLiteral("non è un oggetto");
+    QTest::newRow("other format") << edited(QStringLiteral("format"), QStringLiteral("ondaviva"))
+                                  << notSite << QStringLiteral("\"format\"");
+    QTest::newRow("format a number")
+        << edited(QStringLiteral("format"), 1) << notSite << QStringLiteral("\"format\"");
+    QTest::newRow("version 2") << edited(QStringLiteral("version"), 2)
+                               << QStringLiteral("è stato fatto con una versione più recente")
+                               << QStringLiteral("versione 2");
+    QTest::newRow("version \"1\"") << edited(QStringLiteral("version"), QStringLiteral("1"))
+                                   << invalid << QStringLiteral("\"version\" non è un numero");
+    QTest::newRow("version 1.5") << edited(QStringLiteral("version"), 1.5) << invalid
+                                 << QStringLiteral("\"version\" non è un numero intero");
+    QTest::newRow("version 0") << edited(QStringLiteral("version"), 0) << invalid
+                               << QStringLiteral("\"version\" vale 0");
+    QTest::newRow("no format") << without(QStringLiteral("format")) << notSite
+                               << QStringLiteral("manca la chiave \"format\"");
+    for (const char *key : {"version", "metresPerPixel", "levels", "sources"}) {
+        QTest::addRow("no %s", key) << without(QString::fromLatin1(key)) << invalid
+                                    << QStringLiteral("manca la chiave \"%1\"").arg(key);
+    }
+    QTest::newRow("metresPerPixel 0") << edited(QStringLiteral("metresPerPixel"), 0) << invalid
+                                      << QStringLiteral("\"metresPerPixel\" deve essere maggiore");
+    QTest::newRow("metresPerPixel -1") << edited(QStringLiteral("metresPerPixel"), -1) << invalid
+                                       << QStringLiteral("\"metresPerPixel\" deve essere maggiore");
+    QTest::newRow("metresPerPixel 0 as a single")
+        << edited(QStringLiteral("metresPerPixel"), 1e-50) << invalid
+        << QStringLiteral("\"metresPerPixel\" deve essere maggiore");
+    QTest::newRow("metresPerPixel null")
+        << edited(QStringLiteral("metresPerPixel"), QJsonValue()) << invalid
+        << QStringLiteral("\"metresPerPixel\" non è un numero");
+    QTest::newRow("metresPerPixel beyond a single")
+        << edited(QStringLiteral("metresPerPixel"), 3.5e38) << invalid
+        << QStringLiteral("\"metresPerPixel\" è fuori intervallo");
+    QTest::newRow("levels of 3") << edited(QStringLiteral("levels"), QJsonArray{20, 6, 4})
+                                 << invalid << QStringLiteral("\"levels\" ha 3 valori");
+    QTest::newRow("levels increasing") << edited(QStringLiteral("levels"), QJsonArray{3, 4, 6, 20})
+                                       << invalid << QStringLiteral("\"levels\" non ha quattro");
+    QTest::newRow("level 0") << edited(QStringLiteral("levels"), QJsonArray{20, 6, 4, 0}) << invalid
+                             << QStringLiteral("\"levels\" non ha quattro");
+    QTest::newRow("level above 1000") << edited(QStringLiteral("levels"), QJsonArray{1001, 6, 4, 3})
+                                      << invalid << QStringLiteral("\"levels\" non ha quattro");
+    QTest::newRow("level a text") << edited(QStringLiteral("levels"),
+                                            QJsonArray{20, 6, QStringLiteral("4"), 3})
+                                  << invalid << QStringLiteral("\"levels[2]\" non è un numero");
+    QTest::newRow("levels an object") << edited(QStringLiteral("levels"), QJsonObject()) << invalid
+                                      << QStringLiteral("\"levels\" non è un elenco");
+    QTest::newRow("sources an object") << edited(QStringLiteral("sources"), QJsonObject())
+                                       << invalid << QStringLiteral("\"sources\" non è un elenco");
+    QTest::newRow("source a number") << edited(QStringLiteral("sources.1"), 7) << invalid
+                                     << QStringLiteral("\"sources[1]\" non è un oggetto");
+    for (const char *key :
+         {"name", "gainDbi", "lobeKind", "powerW", "direction", "x", "y", "outline"}) {
+        QTest::addRow("source without %s", key)
+            << without(QStringLiteral("sources.1.") + QString::fromLatin1(key)) << invalid
+            << QStringLiteral("manca la chiave \"sources[1].%1\"").arg(key);
+    }
+    QTest::newRow("name a number") << edited(QStringLiteral("sources.0.name"), 5) << invalid
+                                   << QStringLiteral("\"sources[0].name\" non è un testo");
+    QTest::newRow("lobeKind 3") << edited(QStringLiteral("sources.0.lobeKind"), 3) << invalid
+                                << QStringLiteral("\"sources[0].lobeKind\" vale 3");
+    QTest::newRow("lobeKind 1.5") << edited(QStringLiteral("sources.0.lobeKind"), 1.5) << invalid
+                                  << QStringLiteral("\"sources[0].lobeKind\" vale 1.5");
+    QTest::newRow("lobeKind \"1\"")
+        << edited(QStringLiteral("sources.0.lobeKind"), QStringLiteral("1")) << invalid
+        << QStringLiteral("\"sources[0].lobeKind\" non è un numero");
+    QTest::newRow("powerW -1") << edited(QStringLiteral("sources.1.powerW"), -1) << invalid
+                               << QStringLiteral("\"sources[1].powerW\" è negativa");
+    QTest::newRow("powerW null") << edited(QStringLiteral("sources.1.powerW"), QJsonValue())
+                                 << invalid
+                                 << QStringLiteral("\"sources[1].powerW\" non è un numero");
+    QTest::newRow("gainDbi beyond a single")
+        << edited(QStringLiteral("sources.0.gainDbi"), -1e39) << invalid
+        << QStringLiteral("\"sources[0].gainDbi\" è fuori intervallo");
+    QTest::newRow("direction a text")
+        << edited(QStringLiteral("sources.0.direction"), QStringLiteral("90")) << invalid
+        << QStringLiteral("\"sources[0].direction\" non è un numero");
+    QTest::newRow("x beyond a single") << edited(QStringLiteral("sources.0.x"), 1e39) << invalid
+                                       << QStringLiteral("\"sources[0].x\" è fuori intervallo");
+    QTest::newRow("y 40000") << edited(QStringLiteral("sources.0.y"), 40000) << invalid
+                             << QStringLiteral("\"sources[0].y\" è fuori intervallo");
+    QTest::newRow("y -32769") << edited(QStringLiteral("sources.0.y"), -32769) << invalid
+                              << QStringLiteral("\"sources[0].y\" è fuori intervallo");
+    QTest::newRow("y 12.5") << edited(QStringLiteral("sources.0.y"), 12.5) << invalid
+                            << QStringLiteral("\"sources[0].y\" non è un numero intero");
+    QTest::newRow("outline a text")
+        << edited(QStringLiteral("sources.0.outline"), QStringLiteral("[]")) << invalid
+        << QStringLiteral("\"sources[0].outline\" non è un elenco");
+    QTest::newRow("outline empty")
+        << edited(QStringLiteral("sources.0.outline"), QJsonArray()) << invalid
+        << QStringLiteral("\"sources[0].outline\" non ha punti");
+    QTest::newRow("outline of maxPatternPoints + 1")
+        << edited(QStringLiteral("sources.0.outline"), outlineOf(maxPatternPoints + 1)) << invalid
+        << QStringLiteral("\"sources[0].outline\" ha %1 punti").arg(maxPatternPoints + 1);
+    QTest::newRow("outline point of three")
+        << edited(QStringLiteral("sources.0.outline.1"), QJsonArray{1, 2, 3}) << invalid
+        << QStringLiteral("\"sources[0].outline[1]\" non è una coppia");
+    QTest::newRow("outline point of one")
+        << edited(QStringLiteral("sources.0.outline.2"), QJsonArray{1}) << invalid
+        << QStringLiteral("\"sources[0].outline[2]\" non è una coppia");
+    QTest::newRow("outline point a number")
+        << edited(QStringLiteral("sources.1.outline.0"), 1) << invalid
+        << QStringLiteral("\"sources[1].outline[0]\" non è una coppia");
+    QTest::newRow("outline point an object")
+        << edited(QStringLiteral("sources.0.outline.3"),
+                  QJsonObject{{QStringLiteral("x"), 1}, {QStringLiteral("y"), 2}})
+        << invalid << QStringLiteral("\"sources[0].outline[3]\" non è una coppia");
+    QTest::newRow("outline x a text")
+        << edited(QStringLiteral("sources.0.outline.1"), QJsonArray{QStringLiteral("1"), 2})
+        << invalid << QStringLiteral("\"sources[0].outline[1][0]\" non è un numero");
+    QTest::newRow("outline y null")
+        << edited(QStringLiteral("sources.0.outline.1"), QJsonArray{1, QJsonValue()}) << invalid
+        << QStringLiteral("\"sources[0].outline[1][1]\" non è un numero");
+    QTest::newRow("outline y beyond a single")
+        << edited(QStringLiteral("sources.0.outline.3"), QJsonArray{1, 4e38}) << invalid
+        << QStringLiteral("\"sources[0].outline[3][1]\" è fuori intervallo");
+    QTest::newRow("origin y beyond 16 bits")
+        << edited(QStringLiteral("sources.0.outline.0"), QJsonArray{1, 32767.5}) << invalid
+        << QStringLiteral("\"sources[0].outline[0][1]\"");
+    QTest::newRow("calibration a list")
+        << edited(QStringLiteral("calibration"), QJsonArray()) << invalid
+        << QStringLiteral("\"calibration\" non è un oggetto");
+    for (const char *key : {"calib1X", "calib1Y", "calib2X", "calib2Y", "refX", "refY"}) {
+        QTest::addRow("calibration without %s", key)
+            << without(QStringLiteral("calibration.") + QString::fromLatin1(key)) << invalid
+            << QStringLiteral("manca la chiave \"calibration.%1\"").arg(key);
+    }
+    QTest::newRow("refY 1.5") << edited(QStringLiteral("calibration.refY"), 1.5) << invalid
+                              << QStringLiteral("\"calibration.refY\" non è un numero intero");
+    QTest::newRow("calib1X a text")
+        << edited(QStringLiteral("calibration.calib1X"), QStringLiteral("1")) << invalid
+        << QStringLiteral("\"calibration.calib1X\" non è un numero");
+    QTest::newRow("points an object") << edited(QStringLiteral("points"), QJsonObject()) << invalid
+                                      << QStringLiteral("\"points\" non è un elenco");
+    QTest::newRow("point a pair") << edited(QStringLiteral("points.1"), QJsonArray{1, 2}) << invalid
+                                  << QStringLiteral("\"points[1]\" non è un oggetto");
+    QTest::newRow("point without y") << without(QStringLiteral("points.1.y")) << invalid
+                                     << QStringLiteral("manca la chiave \"points[1].y\"");
+    QTest::newRow("point x a text") << edited(QStringLiteral("points.0.x"), QStringLiteral("1"))
+                                    << invalid << QStringLiteral("\"points[0].x\" non è un numero");
+    QTest::newRow("canvas a GIF")
+        << edited(QStringLiteral("canvas"),
+                  QString::fromLatin1(QByteArray("GIF89a\x01\x00\x01\x00", 10).toBase64()))
+        << invalid << QStringLiteral("\"canvas\" non è un'immagine PNG");
+    QTest::newRow("canvas not base64")
+        << edited(QStringLiteral("canvas"), QStringLiteral("*PNG*")) << invalid
+        << QStringLiteral("\"canvas\" non è un'immagine PNG");
+    QTest::newRow("canvas empty") << edited(QStringLiteral("canvas"), QString()) << invalid
+                                  << QStringLiteral("\"canvas\" non è un'immagine PNG");
+    QTest::newRow("canvas PNG with a non-Latin-1 character")
+        << edited(QStringLiteral("canvas"),
+                  QString::fromLatin1(smallPng().toBase64()) + QChar(0x20AC))
+        << invalid << QStringLiteral("\"canvas\" non è un'immagine PNG");
+    QTest::newRow("canvas a number") << edited(QStringLiteral("canvas"), 0) << invalid
+                                     << QStringLiteral("\"canvas\" non è un testo");
+}
+
+void TestSiteFile::badFileRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, head);
+    QFETCH(QString, problem);
+
+    const SiteFileReadResult result = parseSiteFile(bytes, filePath);
+    QVERIFY(!result.file);
+    const QString named = QStringLiteral("Il file \"%1\" ").arg(QDir::toNativeSeparators(filePath));
+    QVERIFY2(result.error.startsWith(named + head), qPrintable(result.error));
+    QVERIFY2(result.error.contains(problem), qPrintable(result.error));
+    QVERIFY2(result.error.endsWith(QLatin1Char('.')), qPrintable(result.error));
+}
+
+void TestSiteFile::otherLobeKindNotReadBack()
+{
+    // A kind other than "1" or "2" is written as it is, and refused on reading rather than
+    // read as a kind it is not.
+    SiteFile file = sampleFile();
+    file.site.sources[1].lobeKind = QStringLiteral("V");
+    const SiteFileReadResult back = parseSiteFile(siteFileText(file), filePath);
+    QVERIFY(!back.file);
+    QVERIFY2(back.error.contains(QStringLiteral("\"sources[1].lobeKind\" non è un numero")),
+             qPrintable(back.error));
+}
+
+void TestSiteFile::readFromDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sito.ondaviva"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(siteFileText(sampleFile()));
+    out.close();
+
+    const SiteFileReadResult back = readSiteFile(path);
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(*back.file == sampleFile());
+}
+
+void TestSiteFile::missingFileNamed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("manca.ondaviva"));
+    const SiteFileReadResult result = readSiteFile(path);
+    QVERIFY(!result.file);
+    QCOMPARE(result.error, cannotOpenMessage(path));
+    QVERIFY(result.error.contains(QDir::toNativeSeparators(path)));
+}
+
+void TestSiteFile::oversizeFileRefusedUnread()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("grande.ondaviva"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(maxSiteFileBytes + 1)); // sparse: no disk space taken
+    file.close();
+
+    // Read, its zeros would not be JSON: the size message says it was refused first.
+    const SiteFileReadResult result = readSiteFile(path);
+    QVERIFY(!result.file);
+    QCOMPARE(result.error, tooLargeMessage(path, maxSiteFileBytes + 1, maxSiteFileBytes));
+}
+
+QTEST_GUILESS_MAIN(TestSiteFile)
+#include "tst_sitefile.moc"
