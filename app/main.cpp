@@ -1,3 +1,4 @@
+#include "batch.h"
 #include "installpaths.h"
 #include "instancelock.h"
 #include "mainwindow.h"
@@ -25,8 +26,13 @@ int refuse(const QString &text)
 
 int main(int argc, char *argv[])
 {
+    // Batch work ends here, before any window or display is needed.
+    const ondaviva::StartRequest request = ondaviva::runCommandLine(argc, argv);
+    if (request.exitCode)
+        return *request.exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondaviva"));
+    QApplication::setApplicationVersion(QStringLiteral(ONDAVIVA_VERSION));
     // Lets the desktop match the windows with the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Ondaviva"));
     // The program speaks Italian, and so do the standard dialogs and buttons ("Sì", "Annulla").
@@ -53,5 +59,7 @@ int main(int argc, char *argv[])
     ondaviva::MainWindow window;
     QObject::connect(&window, &ondaviva::MainWindow::exitRequested, &app, &QApplication::quit);
     window.startUp();
+    if (!request.fileToOpen.isEmpty())
+        window.openGivenFile(request.fileToOpen);
     return app.exec();
 }

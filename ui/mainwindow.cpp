@@ -20,6 +20,7 @@
 #include "planfiles.h"
 #include "qtprompts.h"
 #include "settings.h"
+#include "sitefiles.h"
 #include "sitework.h"
 #include "snapshots.h"
 #include "texts.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -228,6 +230,17 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     connect(m_siteWork, &SiteWork::changed, this, [this] {
         m_text11->setText(m_lastPointer ? m_siteWork->fieldText(*m_lastPointer) : QString());
     });
+    m_siteFiles = std::make_unique<SiteFiles>(
+        *m_session, *m_siteWork,
+        SiteFiles::Hooks{[this](const FieldLevelSet &levels) {
+                             showLevels(levels);
+                             saveLevels(levels);
+                         },
+                         [this] {
+                             const bool calibrated = m_ws->metresPerPixel != 1.0f;
+                             m_label16->setText(unitCaption(calibrated));
+                             m_label17->setText(distanceCaption(calibrated));
+                         }});
     buildMenus();
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
@@ -362,6 +375,9 @@ void MainWindow::buildMenus()
           {"mapriantenna", "Apri antenna", {}, &MainWindow::mapriantennaClick},
           {"msalva", "Salva", {}, &MainWindow::msalvaClick},
           {"mstampa", "Stampa", {}, &MainWindow::mstampaClick},
+          {"mapresito", "Apri sito...", {}, &MainWindow::mapresitoClick},
+          {"msalvasito", "Salva sito...", {}, &MainWindow::msalvasitoClick},
+          {"mrelazione", "Relazione PDF...", {}, &MainWindow::mrelazioneClick},
           {"mexit", "Exit", {}, &MainWindow::mexitClick}}},
         {"msettings",
          "Modifica",
@@ -429,13 +445,17 @@ void MainWindow::maprimappaClick()
 {
     // Cancelling the dialog leaves the plan, the calibration and the undo level alone.
     const QString path = m_prompts->openFile(m_commonDialog2);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openPlan(path);
+}
+
+bool MainWindow::openPlan(const QString &path)
+{
     const QImage picture = readPlanPicture(path);
     if (picture.isNull()) {
         m_prompts->message(Prompts::Icon::Critical, texts::attention,
                            texts::notAPlan.arg(QDir::toNativeSeparators(path)));
-        return;
+        return false;
     }
     m_ws->planPath = path;
     m_planCanvas->setBackground(picture);
@@ -445,6 +465,7 @@ void MainWindow::maprimappaClick()
     forgetCalibration();
     m_siteWork->planReplaced();
     takeSnapshot();
+    return true;
 }
 
 void MainWindow::mincollaClick()
@@ -498,8 +519,12 @@ void MainWindow::mstampaClick()
 void MainWindow::mapriantennaClick()
 {
     const QString path = m_prompts->openFile(m_commonDialog1);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openAntenna(path);
+}
+
+bool MainWindow::openAntenna(const QString &path)
+{
     // Read into a value first: a bad file leaves the loaded antenna and the panel as they were.
     QString error;
     const std::optional<AntennaFile> antenna = readAntenna(path, &error);
@@ -507,7 +532,7 @@ void MainWindow::mapriantennaClick()
         if (!error.isEmpty())
             m_prompts->message(Prompts::Icon::Critical, texts::attention, error);
         vscroll1Change();
-        return;
+        return false;
     }
     m_lobeDrawn = false;
     m_label8->setText(m_ws->antennaName);
@@ -516,6 +541,7 @@ void MainWindow::mapriantennaClick()
     minfoantClick();
     vscroll1Change();
     m_text9->setPlainText(texts::help3);
+    return true;
 }
 
 std::optional<AntennaFile> MainWindow::readAntenna(const QString &path, QString *error)
@@ -611,6 +637,31 @@ void MainWindow::mcampoClick()
 void MainWindow::mcancsitoClick()
 {
     m_siteWork->mcancsitoClick();
+}
+
+void MainWindow::mapresitoClick()
+{
+    m_siteFiles->mapresitoClick();
+}
+
+void MainWindow::msalvasitoClick()
+{
+    m_siteFiles->msalvasitoClick();
+}
+
+void MainWindow::mrelazioneClick()
+{
+    m_siteFiles->mrelazioneClick();
+}
+
+bool MainWindow::openGivenFile(const QString &path)
+{
+    // The content decides, as the dialogs do: a site file, a picture, else an antenna.
+    if (path.endsWith(QLatin1String(".ondaviva"), Qt::CaseInsensitive))
+        return m_siteFiles->openSite(path);
+    if (!QImageReader(path).format().isEmpty())
+        return openPlan(path);
+    return openAntenna(path);
 }
 
 void MainWindow::mlivelliClick()

@@ -27,6 +27,7 @@ class CanvasWidget;
 class FrmAbout;
 class Infoant;
 class Licenza;
+class SiteFiles;
 class SiteWork;
 class Toolbar;
 
@@ -49,8 +50,15 @@ public:
     Canvas &dialCanvas() { return *m_dialCanvas; }
     Session &session() { return *m_session; }
     SiteWork &siteWork() { return *m_siteWork; }
+    SiteFiles &siteFiles() { return *m_siteFiles; }
     // True once a lobe has been drawn for the antenna loaded last.
     bool lobeDrawnSinceLoad() const { return m_lobeDrawn; }
+
+    // A file named on the command line: a site file, a plan or an antenna file, opened as
+    // its command would open it. False when it was refused (after the message).
+    bool openGivenFile(const QString &path);
+    bool openPlan(const QString &path);
+    bool openAntenna(const QString &path);
 
     // Commands, as the menus and the toolbar start them.
     void maprimappaClick();
@@ -74,6 +82,9 @@ public:
     void mcampoClick();
     void mcancsitoClick();
     void mlivelliClick();
+    void mapresitoClick();
+    void msalvasitoClick();
+    void mrelazioneClick();
 
     // The canvas events.
     void picture1MouseDown(int button, int shift, float x, float y);
@@ -110,6 +121,7 @@ private:
     Canvas *m_dialCanvas = nullptr;
     std::unique_ptr<Session> m_session;
     SiteWork *m_siteWork = nullptr;
+    std::unique_ptr<SiteFiles> m_siteFiles;
     std::optional<QPointF> m_lastPointer; // where the pointer was last seen on the plan
     bool m_lobeDrawn = false;
 

@@ -68,6 +68,11 @@ void SiteWork::planReplaced()
     setSite(Site{});
 }
 
+void SiteWork::replaceSite(const Site &site)
+{
+    setSite(site);
+}
+
 void SiteWork::snapshotTaken()
 {
     m_undo.taken(m_site);

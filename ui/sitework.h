@@ -38,6 +38,7 @@ public:
     // What happened on the canvas.
     void lobesDrawn(const LobePlot &plot, double direction); // before its snapshot
     void planReplaced();                                     // before its snapshot
+    void replaceSite(const Site &site);                      // a site opened; before its snapshot
     void snapshotTaken();
     void undone();
 

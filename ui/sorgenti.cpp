@@ -1,7 +1,6 @@
 #include "sorgenti.h"
 
-#include "calibration.h"
-#include "numbers.h"
+#include "report.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,19 +9,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace ondaviva {
 
 namespace {
-
-// A position on the plan as the table shows it: hundredths of a metre, or whole pixels.
-QString position(double pixels, float metresPerPixel, bool calibrated)
-{
-    if (!calibrated)
-        return plainNumber(pixels);
-    return plainNumber(std::round(pixels * double(metresPerPixel) * 100.0) / 100.0);
-}
 
 QTableWidgetItem *cell(const QString &text, bool number)
 {
@@ -79,40 +69,14 @@ Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void Sorgenti::showSite(const Site &site, float metresPerPixel, const std::array<float, 4> &levels)
 {
-    const bool calibrated = metresPerPixel != 1.0f;
-    const QString unit = calibrated ? QStringLiteral("m") : QStringLiteral("pixel");
-    QStringList headers = {QStringLiteral("N."),
-                           QStringLiteral("Antenna"),
-                           QStringLiteral("Guadagno (dBi)"),
-                           QStringLiteral("Potenza (W)"),
-                           QStringLiteral("Direzione o tilt (°)"),
-                           QStringLiteral("x (%1)").arg(unit),
-                           QStringLiteral("y (%1)").arg(unit)};
-    for (float level : levels)
-        headers.append(QStringLiteral("%1 V/m (m)").arg(plainNumber(level)));
-
+    const TextTable table = sourcesTable(site, metresPerPixel, levels);
     m_table->clear();
-    m_table->setColumnCount(int(headers.size()));
-    m_table->setHorizontalHeaderLabels(headers);
-    m_table->setRowCount(int(site.sources.size()));
-    for (int row = 0; row < int(site.sources.size()); ++row) {
-        const Source &source = site.sources[std::size_t(row)];
-        // A vertical pattern is turned by its tilt, which the panel shows in its place.
-        const bool vertical = source.lobeKind == QLatin1String("1");
-        const double turn =
-            vertical ? tiltFor(int(std::lround(source.direction))) : source.direction;
-        QStringList texts = {plainNumber(row + 1),
-                             source.antennaName,
-                             plainNumber(source.gainDbi),
-                             plainNumber(source.powerW),
-                             plainNumber(turn),
-                             position(source.originX, metresPerPixel, calibrated),
-                             position(source.originY, metresPerPixel, calibrated)};
-        for (double d : shownDistances(source, levels))
-            texts.append(plainNumber(d));
-        for (int column = 0; column < int(texts.size()); ++column)
-            m_table->setItem(row, column, cell(texts[column], column != 1));
-    }
+    m_table->setColumnCount(int(table.headers.size()));
+    m_table->setHorizontalHeaderLabels(table.headers);
+    m_table->setRowCount(int(table.rows.size()));
+    for (int row = 0; row < int(table.rows.size()); ++row)
+        for (int column = 0; column < int(table.rows[row].size()); ++column)
+            m_table->setItem(row, column, cell(table.rows[row][column], column != 1));
     m_table->resizeColumnsToContents();
     m_elimina->setEnabled(false);
 }

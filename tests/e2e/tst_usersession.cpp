@@ -398,8 +398,8 @@ void TestUserSession::wholeSession()
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.readAll().contains("/Image"));
 
-    // File > Exit, and Yes.
-    menu(17, 5);
+    // File > Exit, the last item after the site's three, and Yes.
+    menu(17, 8);
     const QString question = waitForWindow("^Uscita dal programma$");
     if (question.isEmpty())
         FAIL_WITH_SCREENSHOT("Exit asked nothing");

@@ -1,5 +1,6 @@
 // The field levels: the dialog, and everything in the window that shows a level.
 
+#include "circlesite.h"
 #include "livelli.h"
 #include "sitework.h"
 #include "windowfixture.h"
@@ -27,18 +28,6 @@ std::function<void(QDialog &)> pick(const QString &choice, const QStringList &ty
             dialog.findChild<QLineEdit *>(QString("livello%1").arg(i + 1))->setText(typed[i]);
         dialog.accept();
     };
-}
-
-// A circle of radius 50 around (100, 100): the same field in every direction.
-QByteArray circleAntenna()
-{
-    QByteArray text = "\"Cerchio\",0,2\n1,2,3,4,5,6,7,8,9,10,0.5\n100,100\n";
-    for (int k = 0; k < 360; ++k) {
-        const double a = k * 3.14159265358979323846 / 180.0;
-        text += QByteArray::number(100 + 50 * std::cos(a), 'g', 9) + ',' +
-                QByteArray::number(100 + 50 * std::sin(a), 'g', 9) + '\n';
-    }
-    return text;
 }
 
 } // namespace
@@ -195,7 +184,7 @@ void TestLevelsDialog::totalFieldUsesTheLevels()
     // (18.3 V/m) is on the 15 V/m outline, and 2 east (27.4) on the 20 V/m one.
     f->prompts->inDialog = pick("legge2023");
     f->window->mlivelliClick();
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     f->box("Text3")->setText("100");
     f->press(1, 300, 200);
     QImage white(640, 480, QImage::Format_RGB32);

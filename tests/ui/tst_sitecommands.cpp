@@ -2,6 +2,7 @@
 // move the site with the canvas, the "Sito" menu, the field at the pointer and the
 // verification points.
 
+#include "circlesite.h"
 #include "sitework.h"
 #include "sorgenti.h"
 #include "windowfixture.h"
@@ -18,19 +19,6 @@
 using namespace ondaviva;
 
 namespace {
-
-// A circle of radius 50 around (100, 100), a point every degree: the field of 10 W at 0 dBi
-// is 1 V/m at d = sqrt(10 * 377 / 4 / pi) = 17.32075 m in every direction.
-QByteArray circleAntenna(const char *name = "Cerchio")
-{
-    QByteArray text = QByteArray("\"") + name + "\",0,2\n1,2,3,4,5,6,7,8,9,10,0.5\n100,100\n";
-    for (int k = 0; k < 360; ++k) {
-        const double a = k * 3.14159265358979323846 / 180.0;
-        text += QByteArray::number(100 + 50 * std::cos(a), 'g', 9) + ',' +
-                QByteArray::number(100 + 50 * std::sin(a), 'g', 9) + '\n';
-    }
-    return text;
-}
 
 QImage whitePlan()
 {
@@ -100,7 +88,7 @@ void TestSiteCommands::fieldBoxInThePanel()
 
 void TestSiteCommands::leftClickAddsItsSource()
 {
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     f->box("Text2")->setText("200"); // a mirrored direction
     placeCircle(300, 200, "12.5");
     const Site &site = f->window->siteWork().site();
@@ -124,7 +112,7 @@ void TestSiteCommands::leftClickAddsItsSource()
 
 void TestSiteCommands::refusedClickAddsNothing()
 {
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     const Site before = f->window->siteWork().site();
     placeCircle(400, 300, "dieci");
@@ -139,7 +127,7 @@ void TestSiteCommands::refusedClickAddsNothing()
 
 void TestSiteCommands::undoTakesTheSourceAway()
 {
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     placeCircle(400, 300);
     f->window->findChild<QAction *>("mannulla")->trigger();
@@ -161,7 +149,7 @@ void TestSiteCommands::newPlanEmptiesTheSiteAndUndoBringsItBack_data()
 void TestSiteCommands::newPlanEmptiesTheSiteAndUndoBringsItBack()
 {
     QFETCH(bool, paste);
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     f->press(1, 200, 100); // a second click is the undo step's site
     const Site placed = f->window->siteWork().site();
@@ -215,7 +203,7 @@ void TestSiteCommands::pointerReadout()
     QFETCH(int, sources);
     QFETCH(QPointF, pointer);
 
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     for (int i = 0; i < sources; ++i)
         placeCircle(300, 200, power.toLatin1().constData());
     if (italian)
@@ -228,7 +216,7 @@ void TestSiteCommands::pointerReadout()
 
 void TestSiteCommands::pointerReadoutFollowsTheSite()
 {
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     f->move(305, 200);
     QCOMPARE(f->text("Text11"), QString());
     placeCircle(300, 200);
@@ -239,7 +227,7 @@ void TestSiteCommands::pointerReadoutFollowsTheSite()
 
 void TestSiteCommands::ctrlClickMarksAVerificationPoint()
 {
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     f->plan().setBackground(whitePlan());
     const QByteArray snapshot = test::readBytes(f->snapshotFile());
@@ -284,7 +272,7 @@ void TestSiteCommands::totalFieldPaintsTheLevelsInTheLobeColours()
     // 100 W at 0 dBi: 1 V/m at 54.77 pixels. Along the row of the antenna the last pixel at
     // or above each level is 2 (27.4 V/m) for 20, 9 (6.09) for 6, 13 (4.21) for 4 and 18
     // (3.04) for 3 V/m, the next one below it.
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200, "100");
     f->plan().setBackground(whitePlan()); // the lobes out of the way
     const QByteArray lobes = test::readBytes(f->snapshotFile());
@@ -306,9 +294,9 @@ void TestSiteCommands::totalFieldPaintsTheLevelsInTheLobeColours()
 
 void TestSiteCommands::sourcesWindowListsAndRemoves()
 {
-    f->loadAntenna(circleAntenna("Primo"));
+    f->loadAntenna(test::circleAntenna("Primo"));
     placeCircle(300, 200);
-    f->loadAntenna(circleAntenna("Secondo"));
+    f->loadAntenna(test::circleAntenna("Secondo"));
     f->box("Text2")->setText("45");
     placeCircle(100, 50, "2");
     f->window->findChild<QAction *>("msorgenti")->trigger();
@@ -360,7 +348,7 @@ void TestSiteCommands::sourcesWindowListsAndRemoves()
 
 void TestSiteCommands::clearSiteIsUndoable()
 {
-    f->loadAntenna(circleAntenna());
+    f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     f->window->picture1MouseDown(1, 2, 350, 200);
     const Site placed = f->window->siteWork().site();

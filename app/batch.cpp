@@ -1,0 +1,150 @@
+#include "batch.h"
+
+#include "field.h"
+#include "report.h"
+#include "reportpage.h"
+#include "sitefile.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+
+namespace ondaviva {
+
+namespace {
+
+constexpr int badUse = 2;
+
+void say(FILE *stream, const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stream);
+    std::fflush(stream);
+}
+
+int refuse(const QString &why)
+{
+    say(stderr, QStringLiteral("ondaviva: ") + why);
+    return badUse;
+}
+
+std::optional<double> coordinate(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+int printField(const QString &sitePath, const QStringList &position)
+{
+    if (position.size() != 2)
+        return refuse(QStringLiteral("--campo vuole il file del sito e le coordinate X Y in "
+                                     "pixel"));
+    const std::optional<double> x = coordinate(position[0]);
+    const std::optional<double> y = coordinate(position[1]);
+    if (!x || !y)
+        return refuse(QStringLiteral("le coordinate \"%1 %2\" non sono numeri")
+                          .arg(position[0], position[1]));
+    const SiteFileReadResult read = readSiteFile(sitePath);
+    if (!read.file)
+        return refuse(read.error);
+    const std::vector<SourceOutline> outlines = unitOutlines(read.file->site);
+    say(stdout, QString::number(totalFieldAt(outlines, QPointF(*x, *y)), 'f', 3));
+    return 0;
+}
+
+int writeReport(int argc, char *argv[], const QString &sitePath, const QStringList &rest)
+{
+    if (rest.size() != 1)
+        return refuse(QStringLiteral("--relazione vuole il file del sito e il file PDF da "
+                                     "scrivere"));
+    // A report needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const SiteFileReadResult read = readSiteFile(sitePath);
+    if (!read.file)
+        return refuse(read.error);
+    const SiteFile &file = *read.file;
+    QImage canvas = QImage::fromData(file.canvasPng, "PNG");
+    if (canvas.isNull()) {
+        canvas = QImage(640, 480, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+    }
+    ReportInput input;
+    input.site = file.site;
+    input.metresPerPixel = file.metresPerPixel;
+    input.levels = file.levels;
+    input.siteFileName = QFileInfo(sitePath).fileName();
+    input.date = QDate::currentDate();
+    input.programVersion = QStringLiteral(ONDAVIVA_VERSION);
+    QString error;
+    if (!writeReportPdf(rest.first(), reportText(input), canvas, &error))
+        return refuse(error);
+    return 0;
+}
+
+} // namespace
+
+StartRequest runCommandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Ondaviva: il campo elettrico delle antenne sulle planimetrie."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Mostra questo aiuto."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Mostra la versione."));
+    const QCommandLineOption field(
+        QStringLiteral("campo"),
+        QStringLiteral("Scrive il campo totale del sito nel punto X Y (pixel), in V/m."),
+        QStringLiteral("sito"));
+    const QCommandLineOption report(
+        QStringLiteral("relazione"),
+        QStringLiteral("Scrive la relazione PDF del sito nel file indicato dopo il sito."),
+        QStringLiteral("sito"));
+    parser.addOptions({help, version, field, report});
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("Un sito, una planimetria o un file antenna da "
+                                                "aprire all'avvio."),
+                                 QStringLiteral("[file]"));
+
+    StartRequest request;
+    if (!parser.parse(arguments)) {
+        request.exitCode = refuse(parser.errorText());
+        return request;
+    }
+    const QStringList rest = parser.positionalArguments();
+    if (parser.isSet(help)) {
+        say(stdout, parser.helpText());
+        request.exitCode = 0;
+    } else if (parser.isSet(version)) {
+        say(stdout, QStringLiteral("ondaviva %1").arg(QStringLiteral(ONDAVIVA_VERSION)));
+        request.exitCode = 0;
+    } else if (parser.isSet(field) && parser.isSet(report)) {
+        request.exitCode = refuse(QStringLiteral("--campo e --relazione non vanno insieme"));
+    } else if (parser.isSet(field)) {
+        request.exitCode = printField(parser.value(field), rest);
+    } else if (parser.isSet(report)) {
+        request.exitCode = writeReport(argc, argv, parser.value(report), rest);
+    } else if (rest.size() > 1) {
+        request.exitCode = refuse(QStringLiteral("si può aprire un solo file alla volta"));
+    } else if (rest.size() == 1) {
+        request.fileToOpen = rest.first();
+    }
+    return request;
+}
+
+} // namespace ondaviva

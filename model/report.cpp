@@ -1,0 +1,131 @@
+#include "report.h"
+
+#include "calibration.h"
+#include "field.h"
+#include "numbers.h"
+
+#include <cmath>
+
+namespace ondaviva {
+
+namespace {
+
+bool calibrated(float metresPerPixel)
+{
+    return metresPerPixel != 1.0f;
+}
+
+// Hundredths of a metre once calibrated, else pixels.
+QString position(double pixels, float metresPerPixel)
+{
+    if (!calibrated(metresPerPixel))
+        return plainNumber(pixels);
+    return plainNumber(std::round(pixels * double(metresPerPixel) * 100.0) / 100.0);
+}
+
+QString unit(float metresPerPixel)
+{
+    return calibrated(metresPerPixel) ? QStringLiteral("m") : QStringLiteral("pixel");
+}
+
+} // namespace
+
+TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels)
+{
+    TextTable table;
+    table.headers = {QStringLiteral("N."),
+                     QStringLiteral("Antenna"),
+                     QStringLiteral("Guadagno (dBi)"),
+                     QStringLiteral("Potenza (W)"),
+                     QStringLiteral("Direzione o tilt (°)"),
+                     QStringLiteral("x (%1)").arg(unit(metresPerPixel)),
+                     QStringLiteral("y (%1)").arg(unit(metresPerPixel))};
+    for (float level : levels)
+        table.headers.append(QStringLiteral("%1 V/m (m)").arg(plainNumber(level)));
+    int number = 0;
+    for (const Source &source : site.sources) {
+        // A vertical pattern is turned by its tilt, which the panel shows in its place.
+        const bool vertical = source.lobeKind == QLatin1String("1");
+        const double turn =
+            vertical ? tiltFor(int(std::lround(source.direction))) : source.direction;
+        QStringList row = {plainNumber(++number),
+                           source.antennaName,
+                           plainNumber(source.gainDbi),
+                           plainNumber(source.powerW),
+                           plainNumber(turn),
+                           position(source.originX, metresPerPixel),
+                           position(source.originY, metresPerPixel)};
+        for (double d : shownDistances(source, levels))
+            row.append(plainNumber(d));
+        table.rows.append(row);
+    }
+    return table;
+}
+
+TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels)
+{
+    TextTable table;
+    table.headers = {QStringLiteral("N."), QStringLiteral("x (%1)").arg(unit(metresPerPixel)),
+                     QStringLiteral("y (%1)").arg(unit(metresPerPixel)),
+                     QStringLiteral("Campo totale (V/m)"), QStringLiteral("Livello superato")};
+    const std::vector<SourceOutline> outlines = unitOutlines(site);
+    int number = 0;
+    for (const QPointF &p : site.verificationPoints) {
+        const double volts = totalFieldAt(outlines, p);
+        QString reached = QStringLiteral("nessuno");
+        for (float level : levels) // highest first: the first reached is the highest
+            if (volts >= double(level)) {
+                reached = plainNumber(level) + QStringLiteral(" V/m");
+                break;
+            }
+        table.rows.append({plainNumber(++number), position(p.x(), metresPerPixel),
+                           position(p.y(), metresPerPixel),
+                           std::isfinite(volts) ? fixedNumber(volts, 2) : QStringLiteral("> 9999"),
+                           reached});
+    }
+    return table;
+}
+
+QString levelsSource(const FieldLevelSet &levels)
+{
+    if (levels == dpcm2003Levels)
+        return QStringLiteral("DPCM 8 luglio 2003: limite di esposizione 20 V/m, valore di "
+                              "attenzione e obiettivo di qualità 6 V/m");
+    if (levels == law2023Levels)
+        return QStringLiteral("DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 (dal 2 "
+                              "maggio 2024): limite di esposizione 20 V/m, valore di attenzione "
+                              "e obiettivo di qualità 15 V/m");
+    return QStringLiteral("livelli scelti dall'utente");
+}
+
+ReportText reportText(const ReportInput &input)
+{
+    ReportText text;
+    text.title = QStringLiteral("Valutazione previsionale del campo elettrico");
+    text.heading.append(
+        QStringLiteral("Data: %1").arg(input.date.toString(QStringLiteral("dd/MM/yyyy"))));
+    if (!input.siteFileName.isEmpty())
+        text.heading.append(QStringLiteral("Sito: %1").arg(input.siteFileName));
+    for (float level : input.levels)
+        text.legend.append(plainNumber(level) + QStringLiteral(" V/m"));
+    text.sources = sourcesTable(input.site, input.metresPerPixel, input.levels);
+    text.points = pointsTable(input.site, input.metresPerPixel, input.levels);
+
+    QStringList levelTexts;
+    for (float level : input.levels)
+        levelTexts.append(plainNumber(level));
+    text.method = {
+        QStringLiteral(
+            "Campo di ciascuna antenna in campo lontano e spazio libero: E = √(30·P·G) / d, "
+            "con P la potenza al connettore in W, G il guadagno nella direzione del punto "
+            "(dal diagramma dell'antenna) e d la distanza in metri."),
+        QStringLiteral("Campo totale di più antenne: radice quadrata della somma dei quadrati dei "
+                       "campi delle singole antenne."),
+        QStringLiteral("Livelli: %1 V/m (%2).")
+            .arg(levelTexts.join(QStringLiteral(", ")), levelsSource(input.levels)),
+        QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion),
+    };
+    return text;
+}
+
+} // namespace ondaviva

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the report says, as texts: the title lines, the tables of the sources and of the
+// verification points, and the method. Nothing here draws; the page layout paints it.
+
+#include "levels.h"
+#include "site.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ondaviva {
+
+struct TextTable
+{
+    QStringList headers;
+    QList<QStringList> rows;
+};
+
+// The sources as the sources window and the report list them: number, antenna, gain, power,
+// direction (the tilt for a vertical pattern), position (metres when calibrated, else
+// pixels) and the distance of each level, highest first.
+TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);
+
+// The verification points: number, position, the total field there (two decimals) and the
+// highest level it reaches, or "nessuno".
+TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);
+
+// Where a set of levels comes from in law, for the report's method.
+QString levelsSource(const FieldLevelSet &levels);
+
+struct ReportInput
+{
+    Site site;
+    float metresPerPixel = 1.0f;
+    FieldLevelSet levels = dpcm2003Levels;
+    QString siteFileName; // empty: the work was not kept as a site file
+    QDate date;
+    QString programVersion;
+};
+
+struct ReportText
+{
+    QString title;
+    QStringList heading; // date, site file
+    QStringList legend;  // one text per level, highest first, in the lobe colours
+    TextTable sources;
+    TextTable points;
+    QStringList method;
+};
+
+ReportText reportText(const ReportInput &input);
+
+} // namespace ondaviva

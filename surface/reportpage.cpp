@@ -1,0 +1,227 @@
+#include "reportpage.h"
+
+#include "levels.h"
+#include "palette.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <numeric>
+
+namespace ondaviva {
+
+namespace {
+
+constexpr int dpi = 300;
+constexpr double mm = dpi / 25.4;
+
+QFont reportFont(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    // No ligatures: "fi" stays two letters for those who search or copy the text.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+// Paints top to bottom, starting a new page when the next block does not fit.
+class PageWriter
+{
+public:
+    PageWriter(QPdfWriter &writer, QPainter &painter)
+        : m_writer(writer), m_painter(painter),
+          m_area(writer.pageLayout().paintRectPixels(writer.resolution()))
+    {
+        m_area.moveTo(0, 0);
+        m_y = 0;
+    }
+
+    double width() const { return m_area.width(); }
+    double y() const { return m_y; }
+    void skip(double height) { m_y += height; }
+
+    // Room for `height` more, on this page or the next.
+    void need(double height)
+    {
+        if (m_y + height > m_area.height() && m_y > 0) {
+            m_writer.newPage();
+            m_y = 0;
+        }
+    }
+
+    // A paragraph wrapped to the page width.
+    void paragraph(const QString &text, const QFont &font, double after)
+    {
+        m_painter.setFont(font);
+        const QRectF bounds =
+            m_painter.boundingRect(QRectF(0, 0, width(), 1e6), Qt::TextWordWrap, text);
+        need(bounds.height());
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(QRectF(0, m_y, width(), bounds.height()), Qt::TextWordWrap, text);
+        m_y += bounds.height() + after;
+    }
+
+    void image(const QImage &picture)
+    {
+        // Whole pixels, scaled by a whole factor without smoothing, then fitted to the width.
+        const double height = width() * picture.height() / std::max(1, picture.width());
+        need(height);
+        const int factor = std::max(1, int(width() / std::max(1, picture.width())));
+        const QImage sharp =
+            picture.convertToFormat(QImage::Format_RGB32)
+                .scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        m_painter.drawImage(QRectF(0, m_y, width(), height), sharp);
+        m_painter.setPen(QPen(Qt::black, 0));
+        m_painter.drawRect(QRectF(0, m_y, width(), height));
+        m_y += height;
+    }
+
+    void legend(const QStringList &texts, double after)
+    {
+        // The lobe colours, highest level first.
+        static constexpr int colours[] = {12, 9, 0, 10};
+        const QFont font = reportFont(9);
+        m_painter.setFont(font);
+        const QFontMetricsF metrics(font, &m_writer);
+        const double line = metrics.height();
+        need(line);
+        double x = 0;
+        for (qsizetype i = 0; i < texts.size() && i < 4; ++i) {
+            const QRectF swatch(x, m_y + line * 0.2, line * 1.5, line * 0.6);
+            m_painter.fillRect(swatch, paletteColor(colours[i]));
+            m_painter.setPen(Qt::black);
+            x += swatch.width() + line * 0.4;
+            m_painter.drawText(QPointF(x, m_y + metrics.ascent()), texts[i]);
+            x += metrics.horizontalAdvance(texts[i]) + line * 1.5;
+        }
+        m_y += line + after;
+    }
+
+    void table(const TextTable &table, double after)
+    {
+        // The largest font up to 8 points at which the columns fit the width.
+        double points = 8.0;
+        std::vector<double> widths;
+        QFont font;
+        for (;; points -= 0.5) {
+            font = reportFont(points);
+            const QFontMetricsF metrics(font, &m_writer);
+            const QFontMetricsF boldMetrics(reportFont(points, true), &m_writer);
+            const double pad = metrics.height() * 0.8;
+            widths.assign(std::size_t(table.headers.size()), 0.0);
+            const auto widen = [&](const QStringList &row, const QFontMetricsF &rowMetrics) {
+                for (qsizetype c = 0; c < row.size() && c < table.headers.size(); ++c)
+                    widths[std::size_t(c)] = std::max(widths[std::size_t(c)],
+                                                      rowMetrics.horizontalAdvance(row[c]) + pad);
+            };
+            widen(table.headers, boldMetrics);
+            for (const QStringList &row : table.rows)
+                widen(row, metrics);
+            if (std::accumulate(widths.begin(), widths.end(), 0.0) <= width() || points <= 5.0)
+                break;
+        }
+        const QFontMetricsF metrics(font, &m_writer);
+        const double rowHeight = metrics.height() * 1.4;
+        const auto drawRow = [&](const QStringList &row, bool header) {
+            need(rowHeight);
+            double x = 0;
+            QFont rowFont = font;
+            rowFont.setBold(header);
+            m_painter.setFont(rowFont);
+            if (header)
+                m_painter.fillRect(QRectF(0, m_y, width(), rowHeight), QColor(230, 230, 230));
+            m_painter.setPen(QPen(QColor(160, 160, 160), 0));
+            m_painter.drawLine(QPointF(0, m_y + rowHeight), QPointF(width(), m_y + rowHeight));
+            m_painter.setPen(Qt::black);
+            for (qsizetype c = 0; c < row.size() && c < qsizetype(widths.size()); ++c) {
+                const QRectF cell(x + metrics.height() * 0.3, m_y, widths[std::size_t(c)],
+                                  rowHeight);
+                m_painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, row[c]);
+                x += widths[std::size_t(c)];
+            }
+            m_y += rowHeight;
+        };
+        need(rowHeight * 2);
+        drawRow(table.headers, true);
+        for (const QStringList &row : table.rows) {
+            if (m_y + rowHeight > m_area.height()) {
+                need(rowHeight * 2);
+                drawRow(table.headers, true); // the header again on the new page
+            }
+            drawRow(row, false);
+        }
+        m_y += after;
+    }
+
+private:
+    QPdfWriter &m_writer;
+    QPainter &m_painter;
+    QRectF m_area;
+    double m_y;
+};
+
+} // namespace
+
+bool writeReportPdf(const QString &path, const ReportText &text, const QImage &canvas,
+                    QString *error)
+{
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("La relazione \"%1\" non si è potuta scrivere: %2")
+                         .arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    // Written beside and renamed over, so that an older report stays whole until the new one is.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(dpi);
+        writer.setTitle(text.title);
+        writer.setCreator(QStringLiteral("Ondaviva"));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return fail(QStringLiteral("la pagina non si può disegnare"));
+        }
+        PageWriter page(writer, painter);
+        page.paragraph(text.title, reportFont(16, true), 2 * mm);
+        for (const QString &line : text.heading)
+            page.paragraph(line, reportFont(10), 0.5 * mm);
+        page.skip(4 * mm);
+        page.image(canvas);
+        page.skip(2 * mm);
+        page.legend(text.legend, 6 * mm);
+        page.paragraph(QStringLiteral("Sorgenti"), reportFont(12, true), 2 * mm);
+        if (text.sources.rows.isEmpty())
+            page.paragraph(QStringLiteral("Nessuna sorgente."), reportFont(9), 6 * mm);
+        else
+            page.table(text.sources, 6 * mm);
+        page.paragraph(QStringLiteral("Punti di verifica"), reportFont(12, true), 2 * mm);
+        if (text.points.rows.isEmpty())
+            page.paragraph(QStringLiteral("Nessun punto di verifica."), reportFont(9), 6 * mm);
+        else
+            page.table(text.points, 6 * mm);
+        page.paragraph(QStringLiteral("Metodo"), reportFont(12, true), 2 * mm);
+        for (const QString &line : text.method)
+            page.paragraph(line, reportFont(9), 1.5 * mm);
+        painter.end();
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+} // namespace ondaviva

@@ -1,0 +1,115 @@
+#include "circlesite.h"
+#include "field.h"
+#include "report.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ondaviva;
+
+namespace {
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void sourcesTableCalibrated();
+    void sourcesTableInPixelsShowsTheTilt();
+    void pointsReachTheirHighestLevel_data();
+    void pointsReachTheirHighestLevel();
+    void levelsNameTheirLaw();
+    void headingAndMethod();
+};
+
+void TestReport::sourcesTableCalibrated()
+{
+    Site site;
+    site.sources.push_back(test::circleSource(200, 100, 10.0f, 0.05f));
+    const TextTable table = sourcesTable(site, 0.05f, law2023Levels);
+    QCOMPARE(table.headers,
+             (QStringList{"N.", "Antenna", "Guadagno (dBi)", "Potenza (W)", "Direzione o tilt (°)",
+                          "x (m)", "y (m)", "20 V/m (m)", "15 V/m (m)", "6 V/m (m)", "3 V/m (m)"}));
+    QCOMPARE(table.rows.size(), 1);
+    // 17.32 m for 1 V/m: 0.9, 1.2, 2.9 and 5.8 m; the position 200 x 100 pixels is 10 x 5 m.
+    QCOMPARE(table.rows[0],
+             (QStringList{"1", "Cerchio", "0", "10", "90", "10", "5", "0.9", "1.2", "2.9", "5.8"}));
+}
+
+void TestReport::sourcesTableInPixelsShowsTheTilt()
+{
+    Site site;
+    Source vertical = test::circleSource(30, 40, 2.5f, 1.0f, 100);
+    vertical.lobeKind = QStringLiteral("1");
+    site.sources.push_back(vertical);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const TextTable table = sourcesTable(site, 1.0f, dpcm2003Levels);
+    QCOMPARE(table.headers[5], QString("x (pixel)"));
+    // Direction 100 is a tilt of 10 degrees; 2.5 W in the user's number format.
+    QCOMPARE(table.rows[0].mid(3, 4), (QStringList{"2,5", "10", "30", "40"}));
+}
+
+void TestReport::pointsReachTheirHighestLevel_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("reached");
+    // One source of 10 W at (300, 200), not calibrated: 17.32 V/m at 1 pixel.
+    QTest::newRow("0.5 px away: above 20") << QPointF(300.5, 200) << "34.64"
+                                           << "20 V/m";
+    QTest::newRow("1 px: between 15 and 20") << QPointF(301, 200) << "17.32"
+                                             << "15 V/m";
+    QTest::newRow("5 px: between 3 and 6") << QPointF(305, 200) << "3.46"
+                                           << "3 V/m";
+    QTest::newRow("10 px: none") << QPointF(310, 200) << "1.73"
+                                 << "nessuno";
+    QTest::newRow("on the antenna") << QPointF(300, 200) << "> 9999"
+                                    << "20 V/m";
+}
+
+void TestReport::pointsReachTheirHighestLevel()
+{
+    QFETCH(QPointF, point);
+    Site site;
+    site.sources.push_back(test::circleSource(300, 200, 10.0f, 1.0f));
+    site.verificationPoints.push_back(point);
+    const TextTable table = pointsTable(site, 1.0f, law2023Levels);
+    QCOMPARE(table.headers, (QStringList{"N.", "x (pixel)", "y (pixel)", "Campo totale (V/m)",
+                                         "Livello superato"}));
+    QCOMPARE(table.rows.size(), 1);
+    QTEST(table.rows[0][3], "field");
+    QTEST(table.rows[0][4], "reached");
+}
+
+void TestReport::levelsNameTheirLaw()
+{
+    QVERIFY(levelsSource(dpcm2003Levels).startsWith("DPCM 8 luglio 2003"));
+    QVERIFY(levelsSource(law2023Levels).contains("Legge 214/2023"));
+    QCOMPARE(levelsSource({50, 10, 5, 1}), QString("livelli scelti dall'utente"));
+}
+
+void TestReport::headingAndMethod()
+{
+    ReportInput input;
+    input.date = QDate(2026, 12, 13);
+    input.programVersion = QStringLiteral("1.0.0");
+    ReportText text = reportText(input);
+    QCOMPARE(text.title, QString("Valutazione previsionale del campo elettrico"));
+    QCOMPARE(text.heading, QStringList{"Data: 13/12/2026"});
+    QCOMPARE(text.legend, (QStringList{"20 V/m", "6 V/m", "4 V/m", "3 V/m"}));
+    QVERIFY(text.method.join(' ').contains("E = √(30·P·G) / d"));
+    QVERIFY(text.method.join(' ').contains("somma dei quadrati"));
+    QVERIFY(text.method.join(' ').contains("Livelli: 20, 6, 4, 3 V/m (DPCM 8 luglio 2003"));
+    QVERIFY(text.method.join(' ').contains("Ondaviva 1.0.0"));
+    input.siteFileName = QStringLiteral("Tetto via Roma.ondaviva");
+    text = reportText(input);
+    QCOMPARE(text.heading, (QStringList{"Data: 13/12/2026", "Sito: Tetto via Roma.ondaviva"}));
+}
+
+QTEST_GUILESS_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,186 @@
+// Site files and the report from the window: the work saved, opened again in a fresh
+// installation as it was, refused files that change nothing, and the PDF report.
+
+#include "circlesite.h"
+#include "sitefiles.h"
+#include "sitework.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace ondaviva;
+
+namespace {
+
+// pdftotext's text of a PDF, and pdfinfo's facts.
+QString pdfTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(tool, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestSiteFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { f = std::make_unique<test::WindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void saveThenOpenInAFreshWindow();
+    void refusedSiteChangesNothing_data();
+    void refusedSiteChangesNothing();
+    void reportHoldsTheTables();
+
+private:
+    // Calibrated at 0.05 m per pixel, the levels of L. 214/2023, two antennas and a point.
+    void buildWork()
+    {
+        f->box("Text4")->setText("10");
+        f->press(2, 100, 400);
+        f->press(2, 300, 400);
+        f->press(2, 50, 60); // the reference point
+        f->prompts->inDialog = [](QDialog &dialog) {
+            dialog.findChild<QRadioButton *>("legge2023")->setChecked(true);
+            dialog.accept();
+        };
+        f->window->mlivelliClick();
+        f->loadAntenna(test::circleAntenna());
+        f->box("Text3")->setText("10");
+        f->press(1, 300, 200);
+        f->box("Text2")->setText("200");
+        f->box("Text3")->setText("2.5");
+        f->press(1, 400, 250);
+        f->window->picture1MouseDown(1, 2, 600, 450); // about 1 V/m: no level reached
+        f->prompts->asked.clear();
+    }
+
+    std::unique_ptr<test::WindowFixture> f;
+};
+
+void TestSiteFiles::saveThenOpenInAFreshWindow()
+{
+    buildWork();
+    const QString path = f->home->path("Elaborati/Tetto.ondaviva");
+    f->prompts->fileAnswers = {path};
+    f->window->findChild<QAction *>("msalvasito")->trigger();
+    QCOMPARE(f->prompts->asked.size(), 1);
+    QCOMPARE(f->prompts->asked[0].dialog.title, QString("Salva sito"));
+    QCOMPARE(f->prompts->asked[0].dialog.fileName, QString("Sito_1.ondaviva")); // offered
+    QCOMPARE(f->prompts->asked[0].dialog.folder, f->home->path("Elaborati"));
+    QVERIFY(QFileInfo::exists(path));
+
+    const QImage canvas = f->planImage();
+    const Worksheet ws = f->ws();
+    const Site site = f->window->siteWork().site();
+
+    // Another installation, another start: open the site and carry on.
+    test::WindowFixture other;
+    QCOMPARE(other.prompts->asked.size(), 0);
+    other.prompts->fileAnswers = {path};
+    other.window->findChild<QAction *>("mapresito")->trigger();
+    QCOMPARE(other.prompts->asked.size(), 1); // the dialog only
+    QCOMPARE(other.prompts->asked[0].dialog.title, QString("Apri sito"));
+    QCOMPARE(other.planImage(), canvas);
+    QCOMPARE(other.ws().metresPerPixel, ws.metresPerPixel);
+    QCOMPARE(other.ws().calib1X, ws.calib1X);
+    QCOMPARE(other.ws().calib2Y, ws.calib2Y);
+    QCOMPARE(other.ws().refX, ws.refX);
+    QCOMPARE(other.ws().refY, ws.refY);
+    QCOMPARE(other.text("Label16"), QString("metri"));
+    QCOMPARE(other.text("Label19"), QString("15 V/m"));
+    QCOMPARE(other.window->siteWork().levels(), law2023Levels);
+    QVERIFY(other.window->siteWork().site() == site);
+    // The levels of the site are remembered for the next start too.
+    QVERIFY(QFileInfo::exists(other.home->path("prog/impostazioni.ini")));
+    other.move(305, 200);
+    f->move(305, 200);
+    QCOMPARE(other.text("Text11"), f->text("Text11"));
+
+    // Undo goes back to before the open.
+    const QImage opened = other.planImage();
+    other.window->mannullaClick();
+    QVERIFY(other.planImage() != opened);
+    QVERIFY(other.window->siteWork().site().sources.empty());
+}
+
+void TestSiteFiles::refusedSiteChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("random bytes") << QByteArray("\x89\x01\xff garbage {[")
+                                  << "non è un file di sito";
+    QTest::newRow("a plan picked by mistake")
+        << QByteArray("GIF89a\x01\x00") << "non è un file di sito";
+    QTest::newRow("newer version")
+        << QByteArray(R"({"format": "ondaviva-site", "version": 2, "metresPerPixel": 1,
+                          "levels": [20, 6, 4, 3], "sources": []})")
+        << "version";
+}
+
+void TestSiteFiles::refusedSiteChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    buildWork();
+    const QString path = f->home->path("Elaborati/rotto.ondaviva");
+    QVERIFY(test::writeBytes(path, bytes));
+    const QImage canvas = f->planImage();
+    const Worksheet ws = f->ws();
+    const Site site = f->window->siteWork().site();
+    const QByteArray snapshot = test::readBytes(f->snapshotFile());
+    f->prompts->fileAnswers = {path};
+    f->window->mapresitoClick();
+
+    QCOMPARE(f->prompts->asked.size(), 2);
+    const auto &message = f->prompts->asked.last();
+    QCOMPARE(message.title, QString("Attenzione"));
+    QVERIFY2(message.text.contains(path), qPrintable(message.text));
+    QVERIFY2(message.text.contains(problem), qPrintable(message.text));
+    QCOMPARE(f->planImage(), canvas);
+    QVERIFY(f->ws() == ws);
+    QVERIFY(f->window->siteWork().site() == site);
+    QCOMPARE(f->window->siteWork().levels(), law2023Levels);
+    QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
+}
+
+void TestSiteFiles::reportHoldsTheTables()
+{
+    buildWork();
+    const QString site = f->home->path("Elaborati/Tetto.ondaviva");
+    f->prompts->fileAnswers = {site};
+    f->window->msalvasitoClick();
+    const QString pdf = f->home->path("Elaborati/Relazione_1.pdf");
+    f->prompts->fileAnswers = {pdf};
+    f->window->findChild<QAction *>("mrelazione")->trigger();
+    QCOMPARE(f->prompts->asked.last().kind, QString("save"));
+    QCOMPARE(f->prompts->asked.last().dialog.fileName, QString("Relazione_1.pdf")); // offered
+    QCOMPARE(f->prompts->asked.last().dialog.folder, f->home->path("Elaborati"));
+    QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
+
+    const QString info = pdfTool("pdfinfo", {pdf});
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+[12]\\n")), qPrintable(info));
+    QVERIFY2(info.contains(
+                 QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")),
+             qPrintable(info));
+    const QString text = pdfTool("pdftotext", {"-layout", pdf, "-"});
+    for (const char *expected :
+         {"Valutazione previsionale del campo elettrico", "Sito: Tetto.ondaviva", "Sorgenti",
+          "Punti di verifica", "Metodo", "Cerchio", "15 V/m (m)",
+          // 10 W at 0 dBi: 17.32 m for 1 V/m; 0.9, 1.2, 2.9 and 5.8 m for the four levels.
+          "0.9", "1.2", "2.9", "5.8", "Legge 214/2023", "nessuno"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+QTEST_MAIN(TestSiteFiles)
+#include "tst_sitefiles.moc"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "levels.h"
+#include "prompts.h"
+#include "sitefile.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace ondaviva {
+
+class SiteWork;
+struct Session;
+
+// The File menu's commands for the work as a whole: site files and the PDF report.
+class SiteFiles
+{
+public:
+    struct Hooks
+    {
+        std::function<void(const FieldLevelSet &)> useLevels; // shows and keeps the levels
+        std::function<void()> showCalibration; // the panel's captions after a new calibration
+    };
+
+    SiteFiles(Session &session, SiteWork &siteWork, Hooks hooks);
+
+    // What the window holds now, as a site file.
+    SiteFile currentSite() const;
+
+    void mapresitoClick();
+    void msalvasitoClick();
+    void mrelazioneClick();
+
+    // Opens a site file without asking for it; false (after the message) when it is refused.
+    bool openSite(const QString &path);
+
+private:
+    Session &m_session;
+    SiteWork &m_siteWork;
+    Hooks m_hooks;
+    FileDialogSettings m_openDialog;
+    FileDialogSettings m_saveDialog;
+    FileDialogSettings m_reportDialog;
+    QString m_siteName; // the site file opened or saved last, for the report
+};
+
+} // namespace ondaviva
