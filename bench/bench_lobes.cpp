@@ -2,6 +2,7 @@
 // lobes of 10000 points and writes the undo snapshot; beside them their floors, the bare
 // arithmetic, pixels and file writing that no implementation of the click can skip.
 #include "antennafile.h"
+#include "bmpfile.h"
 #include "canvas.h"
 #include "exposure.h"
 #include "installpaths.h"
@@ -114,6 +115,17 @@ void undoSnapshotAlone(benchmark::State &state)
 }
 BENCHMARK(undoSnapshotAlone)->Unit(benchmark::kMillisecond);
 
+// The snapshot's own work without the disk: the canvas as BMP bytes.
+void snapshotBytes(benchmark::State &state)
+{
+    ondaviva::Canvas canvas(QSize(640, 480), Qt::white, true);
+    for (auto _ : state) {
+        const QByteArray bytes = ondaviva::bmp24Bytes(canvas.image());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(snapshotBytes)->Unit(benchmark::kMillisecond);
+
 void lobePlotAlone(benchmark::State &state)
 {
     Installation home;
@@ -129,7 +141,7 @@ void lobePlotAlone(benchmark::State &state)
 }
 BENCHMARK(lobePlotAlone)->Unit(benchmark::kMillisecond);
 
-constexpr qint64 snapshotBytes = 921654; // 24-bit BMP of 640 x 480
+constexpr qint64 snapshotSize = 921654; // 24-bit BMP of 640 x 480
 
 // Open, write, close: the least that putting a snapshot-sized file on disk costs.
 void writePlainly(const QString &path, const QByteArray &bytes)
@@ -144,7 +156,7 @@ void plainWrite(benchmark::State &state)
 {
     Installation home;
     const QString path = home.dir.filePath("temp/plain.BMP");
-    const QByteArray bytes(snapshotBytes, '\x7f');
+    const QByteArray bytes(snapshotSize, '\x7f');
     for (auto _ : state)
         writePlainly(path, bytes);
 }
@@ -156,7 +168,7 @@ void clickFloor(benchmark::State &state)
 {
     Installation home;
     const QString path = home.dir.filePath("temp/floor.BMP");
-    const QByteArray bytes(snapshotBytes, '\x7f');
+    const QByteArray bytes(snapshotSize, '\x7f');
     QImage image(640, 480, QImage::Format_RGB32);
     image.fill(Qt::white);
     auto *pixels = reinterpret_cast<QRgb *>(image.bits());
