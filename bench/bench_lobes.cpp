@@ -1,10 +1,13 @@
 // The costs a user feels: reading a large antenna file and one left click that plots four
-// lobes of 10000 points and writes the undo snapshot.
+// lobes of 10000 points and writes the undo snapshot; beside them their floors, the bare
+// arithmetic, pixels and file writing that no implementation of the click can skip.
 #include "antennafile.h"
+#include "bmpfile.h"
 #include "canvas.h"
 #include "exposure.h"
 #include "installpaths.h"
 #include "mainwindow.h"
+#include "sitework.h"
 #include "snapshots.h"
 
 #include <QApplication>
@@ -14,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdlib>
+#include <numbers>
 
 namespace {
 
@@ -74,6 +79,9 @@ private:
     QString m_path;
 };
 
+// One click on a site that already has state.range(0) sources. Each click is undone
+// between iterations, outside the timing, so that every timed click finds the same site:
+// otherwise the site grows with the iteration count and so does the figure.
 void leftClickWithSnapshot(benchmark::State &state)
 {
     Installation home;
@@ -81,10 +89,21 @@ void leftClickWithSnapshot(benchmark::State &state)
     window.startUp();
     window.mapriantennaClick();
     window.findChild<QLineEdit *>("Text3")->setText("20");
-    for (auto _ : state)
+    for (int i = 0; i < state.range(0); ++i)
+        window.picture1MouseDown(1, 0, float(20 + 10 * i), 240);
+    // The undo level holds the site before the click that follows.
+    window.picture1MouseDown(1, 0, 320, 240);
+    window.mannullaClick();
+    for (auto _ : state) {
         window.picture1MouseDown(1, 0, 320, 240);
+        state.PauseTiming();
+        window.mannullaClick();
+        state.ResumeTiming();
+    }
+    if (window.siteWork().site().sources.size() != std::size_t(state.range(0)))
+        state.SkipWithError("the site did not stay the same from click to click");
 }
-BENCHMARK(leftClickWithSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(leftClickWithSnapshot)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void undoSnapshotAlone(benchmark::State &state)
 {
@@ -95,6 +114,17 @@ void undoSnapshotAlone(benchmark::State &state)
         ondaviva::salvapic(canvas);
 }
 BENCHMARK(undoSnapshotAlone)->Unit(benchmark::kMillisecond);
+
+// The snapshot's own work without the disk: the canvas as BMP bytes.
+void snapshotBytes(benchmark::State &state)
+{
+    ondaviva::Canvas canvas(QSize(640, 480), Qt::white, true);
+    for (auto _ : state) {
+        const QByteArray bytes = ondaviva::bmp24Bytes(canvas.image());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(snapshotBytes)->Unit(benchmark::kMillisecond);
 
 void lobePlotAlone(benchmark::State &state)
 {
@@ -110,6 +140,53 @@ void lobePlotAlone(benchmark::State &state)
     }
 }
 BENCHMARK(lobePlotAlone)->Unit(benchmark::kMillisecond);
+
+constexpr qint64 snapshotSize = 921654; // 24-bit BMP of 640 x 480
+
+// Open, write, close: the least that putting a snapshot-sized file on disk costs.
+void writePlainly(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size())
+        std::abort();
+}
+
+void plainWrite(benchmark::State &state)
+{
+    Installation home;
+    const QString path = home.dir.filePath("temp/plain.BMP");
+    const QByteArray bytes(snapshotSize, '\x7f');
+    for (auto _ : state)
+        writePlainly(path, bytes);
+}
+BENCHMARK(plainWrite)->Unit(benchmark::kMillisecond);
+
+// The bare work of a click: as many sines and cosines and pixels as four lobes of 10000
+// points take, and one snapshot-sized file written plainly.
+void clickFloor(benchmark::State &state)
+{
+    Installation home;
+    const QString path = home.dir.filePath("temp/floor.BMP");
+    const QByteArray bytes(snapshotSize, '\x7f');
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    auto *pixels = reinterpret_cast<QRgb *>(image.bits());
+    constexpr int points = 40000;
+    double turn = 0;
+    for (auto _ : state) {
+        turn += 0.001; // new angles each time, so that nothing is computed once for all
+        for (int i = 0; i < points; ++i) {
+            const double a = turn + 2 * std::numbers::pi * i / points;
+            const int x = 320 + int(200 * std::cos(a));
+            const int y = 240 + int(200 * std::sin(a));
+            pixels[y * 640 + x] = qRgb(255, 0, 0);
+        }
+        benchmark::DoNotOptimize(pixels);
+        writePlainly(path, bytes);
+    }
+}
+BENCHMARK(clickFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

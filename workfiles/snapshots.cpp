@@ -1,11 +1,14 @@
 #include "snapshots.h"
 
+#include "bmpfile.h"
 #include "canvas.h"
 #include "installpaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <filesystem>
 #include <system_error>
@@ -40,31 +43,78 @@ std::filesystem::path nativePath(const QString &path)
 #endif
 }
 
-// Writes the canvas as the snapshot file. The image goes to a file beside it first; just
-// before it takes the snapshot file's name, `beforeReplacing` may move the old one away.
+// The new file written beside `path` before it takes its name is path.XXXXXXXX.new.
+QString newFileName(const QString &path, quint32 tag)
+{
+    return path + QStringLiteral(".%1.new").arg(tag, 8, 16, QLatin1Char('0'));
+}
+
+QString newFilePattern(const QString &path)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(".????????.new");
+}
+
+// Opens a file of a new name beside `path`, one that no one else is writing.
+bool openNewFileBeside(const QString &path, QFile &file)
+{
+    for (int attempt = 0;; ++attempt) {
+        file.setFileName(newFileName(path, QRandomGenerator::global()->generate()));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (attempt == 3 || !file.exists())
+            return false;
+    }
+}
+
+// Replaces the file at `path` by `bytes`. They go into a new file beside it in one write,
+// and that file then takes the name by a rename, so the file is never seen half-written;
+// just before, `beforeReplacing` may move the old file away. Nothing is forced to disk:
+// the temp folder's files are worthless after a power cut, and waiting for the disk would
+// be most of what a snapshot costs. On failure the new file is removed.
+template <typename BeforeReplacing>
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error,
+                 BeforeReplacing beforeReplacing)
+{
+    QFile file;
+    if (!openNewFileBeside(path, file))
+        return fail(error, file.errorString());
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.remove();
+        return fail(error, reason);
+    }
+    beforeReplacing();
+    std::error_code ec;
+    std::filesystem::rename(nativePath(file.fileName()), nativePath(path), ec);
+    if (ec) {
+        file.remove();
+        return fail(error, QString::fromLocal8Bit(ec.message()));
+    }
+    return true;
+}
+
+// Writes the canvas as the snapshot file, as a 24-bit BMP.
 template <typename BeforeReplacing>
 bool writeSnapshotFile(const Canvas &canvas, QString *error, BeforeReplacing beforeReplacing)
 {
-    QSaveFile file(snapshotPath());
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, file.errorString());
-    if (!canvas.image().save(&file, "BMP")) {
-        file.cancelWriting();
-        return fail(error, QStringLiteral("BMP: ") + file.errorString());
-    }
-    if (!beforeReplacing(error)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit() || fail(error, file.errorString());
+    const QByteArray bytes = bmp24Bytes(canvas.image());
+    if (bytes.isEmpty())
+        return fail(error, QStringLiteral("BMP: the canvas has no picture"));
+    return replaceFile(snapshotPath(), bytes, error, beforeReplacing);
 }
 
 } // namespace
 
 bool writeStartupSnapshot(const Canvas &canvas, QString *error)
 {
-    return writeSnapshotFile(canvas, error, [](QString *) { return true; });
+    // A run that ended in the middle of a snapshot may have left its new file behind.
+    const QString snapshot = snapshotPath();
+    QDir folder = QFileInfo(snapshot).dir();
+    for (const QString &name : folder.entryList({newFilePattern(snapshot)}, QDir::Files))
+        folder.remove(name);
+    return writeSnapshotFile(canvas, error, [] {});
 }
 
 bool salvapic(const Canvas &canvas, QString *error)
@@ -73,10 +123,9 @@ bool salvapic(const Canvas &canvas, QString *error)
     // replaces the undo file in one step. A snapshot file that is missing leaves the undo file
     // as it is; the new snapshot is written all the same, so one lost file never stops the
     // snapshots that follow.
-    return writeSnapshotFile(canvas, error, [](QString *) {
+    return writeSnapshotFile(canvas, error, [] {
         std::error_code ec;
         std::filesystem::rename(nativePath(snapshotPath()), nativePath(undoPath()), ec);
-        return true;
     });
 }
 
@@ -90,10 +139,8 @@ bool undoSnapshot(Canvas &canvas, QString *error)
     if (picture.isNull())
         return fail(error, QStringLiteral("not a picture"));
     // The snapshot file is replaced first so that the canvas and the files never disagree.
-    QSaveFile snapshot(snapshotPath());
-    if (!snapshot.open(QIODevice::WriteOnly) || snapshot.write(bytes) != bytes.size() ||
-        !snapshot.commit())
-        return fail(error, snapshot.errorString());
+    if (!replaceFile(snapshotPath(), bytes, error, [] {}))
+        return false;
     canvas.setBackground(picture);
     return true;
 }

@@ -1,10 +1,13 @@
+#include "bmpfile.h"
 #include "canvas.h"
 #include "installpaths.h"
 #include "snapshots.h"
 #include "testutils.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace ondaviva;
@@ -19,6 +22,29 @@ QImage fileImage(const QString &path)
 QImage shown(const Canvas &canvas)
 {
     return canvas.image().convertToFormat(QImage::Format_RGB32);
+}
+
+// What QImage's own BMP writer makes of the image.
+QByteArray savedByQt(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "BMP") ? bytes : QByteArray();
+}
+
+// Pixels that differ in every channel from one another, so that a swapped channel, a
+// shifted row or a row in the wrong order shows.
+QImage noise(QSize size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+    image.setDotsPerMeterX(2835 + size.width());
+    image.setDotsPerMeterY(3780 - size.height());
+    return image;
 }
 
 } // namespace
@@ -37,6 +63,16 @@ private slots:
     void undoFromAnEarlierRun();
     void snapshotWithoutSnapshotFileIsWrittenAnyway();
     void snapshotFailsWhenTheFolderIsGone();
+    void bmpBytesAreThoseOfQtsWriter_data();
+    void bmpBytesAreThoseOfQtsWriter();
+    void bmpOfAnyFormatIsTheImageInRgb32_data();
+    void bmpOfAnyFormatIsTheImageInRgb32();
+    void nullImageHasNoBmp();
+    void snapshotFileIsWhatQtWouldWrite_data();
+    void snapshotFileIsWhatQtWouldWrite();
+    void failedReplaceLeavesNothingBehind_data();
+    void failedReplaceLeavesNothingBehind();
+    void startupSnapshotClearsWhatACrashLeft();
 
 private:
     QString map() const { return m_home->path("temp/map.BMP"); }
@@ -174,6 +210,125 @@ void TestSnapshots::snapshotFailsWhenTheFolderIsGone()
     QVERIFY(!salvapic(*m_canvas, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(test::readBytes(m_home->path("temp")), QByteArray("a file where the folder was"));
+}
+
+void TestSnapshots::bmpBytesAreThoseOfQtsWriter_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("padding"); // bytes after each row's pixels
+    QTest::newRow("plan 640 x 480") << QSize(640, 480) << 0;
+    QTest::newRow("3 x 2") << QSize(3, 2) << 3;
+    QTest::newRow("641 x 3") << QSize(641, 3) << 1;
+    QTest::newRow("2 x 5") << QSize(2, 5) << 2;
+    QTest::newRow("1 x 1") << QSize(1, 1) << 1;
+    QTest::newRow("4 x 3") << QSize(4, 3) << 0;
+    QTest::newRow("1 x 7") << QSize(1, 7) << 1;
+}
+
+void TestSnapshots::bmpBytesAreThoseOfQtsWriter()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, padding);
+    const QImage image = noise(size, quint32(size.width() * 1000 + size.height()));
+    const QByteArray bytes = bmp24Bytes(image);
+    QCOMPARE(bytes.size(), 54 + (size.width() * 3 + padding) * size.height());
+    QCOMPARE(bytes, savedByQt(image));
+    QCOMPARE(QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32), image);
+}
+
+void TestSnapshots::bmpOfAnyFormatIsTheImageInRgb32_data()
+{
+    QTest::addColumn<QImage>("image");
+    const QImage source = noise(QSize(5, 3), 7);
+    QImage translucent = source.convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(1, 1, qRgba(200, 100, 50, 128));
+    QTest::newRow("ARGB32") << source.convertToFormat(QImage::Format_ARGB32);
+    QTest::newRow("ARGB32 translucent") << translucent;
+    QTest::newRow("ARGB32 premultiplied")
+        << translucent.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("RGB888") << source.convertToFormat(QImage::Format_RGB888);
+    QTest::newRow("RGB16") << source.convertToFormat(QImage::Format_RGB16);
+    QTest::newRow("Indexed8") << source.convertToFormat(QImage::Format_Indexed8);
+    QTest::newRow("Mono") << source.convertToFormat(QImage::Format_Mono);
+    QTest::newRow("Grayscale8") << source.convertToFormat(QImage::Format_Grayscale8);
+}
+
+void TestSnapshots::bmpOfAnyFormatIsTheImageInRgb32()
+{
+    QFETCH(QImage, image);
+    const QImage rgb32 = image.convertToFormat(QImage::Format_RGB32);
+    const QByteArray bytes = bmp24Bytes(image);
+    QCOMPARE(bytes, savedByQt(rgb32));
+    QCOMPARE(QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32), rgb32);
+}
+
+void TestSnapshots::nullImageHasNoBmp()
+{
+    QVERIFY(bmp24Bytes(QImage()).isEmpty());
+}
+
+void TestSnapshots::snapshotFileIsWhatQtWouldWrite_data()
+{
+    QTest::addColumn<bool>("startup");
+    QTest::newRow("start-up snapshot") << true;
+    QTest::newRow("undo snapshot") << false;
+}
+
+void TestSnapshots::snapshotFileIsWhatQtWouldWrite()
+{
+    QFETCH(bool, startup);
+    m_canvas->setBackground(noise(QSize(300, 200), 11));
+    m_canvas->setPoint(QPointF(639, 0), Qt::red);
+    m_canvas->setPoint(QPointF(0, 479), Qt::blue);
+    QVERIFY(startup ? writeStartupSnapshot(*m_canvas) : salvapic(*m_canvas));
+    QCOMPARE(test::readBytes(map()), savedByQt(m_canvas->image()));
+}
+
+void TestSnapshots::failedReplaceLeavesNothingBehind_data()
+{
+    QTest::addColumn<int>("step"); // 0: start-up snapshot, 1: snapshot, 2: undo
+    QTest::newRow("start-up snapshot") << 0;
+    QTest::newRow("snapshot") << 1;
+    QTest::newRow("undo") << 2;
+}
+
+void TestSnapshots::failedReplaceLeavesNothingBehind()
+{
+    QFETCH(int, step);
+    // A folder where the snapshot file should be: the new file can be written beside it,
+    // but can never take its name.
+    QVERIFY(QDir().mkpath(map()));
+    QVERIFY(test::writeBytes(map() + "/inside", "kept"));
+    QImage earlier(640, 480, QImage::Format_RGB32);
+    earlier.fill(Qt::yellow);
+    QVERIFY(earlier.save(tmp(), "BMP"));
+    const QByteArray undoBytes = test::readBytes(tmp());
+    m_canvas->setPoint(QPointF(3, 3), Qt::red);
+    const QImage drawn = shown(*m_canvas);
+
+    QString error;
+    const bool done = step == 0   ? writeStartupSnapshot(*m_canvas, &error)
+                      : step == 1 ? salvapic(*m_canvas, &error)
+                                  : undoSnapshot(*m_canvas, &error);
+    QVERIFY(!done);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(m_home->path("temp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"map.BMP", "tmp.BMP"}));
+    QCOMPARE(test::readBytes(tmp()), undoBytes);
+    QCOMPARE(test::readBytes(map() + "/inside"), QByteArray("kept"));
+    QCOMPARE(shown(*m_canvas), drawn);
+}
+
+void TestSnapshots::startupSnapshotClearsWhatACrashLeft()
+{
+    // A run that ended in the middle of a snapshot; other files are not the program's own
+    // leftovers and stay.
+    QVERIFY(test::writeBytes(m_home->path("temp/map.BMP.0badf00d.new"), "BM half"));
+    QVERIFY(test::writeBytes(m_home->path("temp/map.BMP.notes.new"), "someone's"));
+    QVERIFY(writeStartupSnapshot(*m_canvas));
+    QCOMPARE(QDir(m_home->path("temp")).entryList(QDir::Files),
+             (QStringList{"map.BMP", "map.BMP.notes.new"}));
+    QCOMPARE(fileImage(map()), shown(*m_canvas));
 }
 
 QTEST_GUILESS_MAIN(TestSnapshots)
