@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -70,6 +71,29 @@ protected:
             p.drawLine(0, top + 1, 789, top + 1);
             p.drawLine(0, top + 2, 789, top + 2);
         }
+    }
+};
+
+// Ctrl+Z and Ctrl+V belong to Annulla and Incolla immagine wherever the focus is in the
+// window: a text box would otherwise keep them for undoing and pasting its own text. The boxes
+// keep their context menu for that.
+class MenuShortcutsFirst : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+            if (pressed == QKeySequence(Qt::CTRL | Qt::Key_Z) ||
+                pressed == QKeySequence(Qt::CTRL | Qt::Key_V)) {
+                event->ignore(); // not the box's: the menu's shortcut runs
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -326,6 +350,10 @@ void MainWindow::buildPanel(QWidget *client)
     m_text9->setObjectName(QStringLiteral("Text9"));
     m_text9->setGeometry(1, 448, 149, 80);
     m_text9->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto *shortcutsFirst = new MenuShortcutsFirst(this);
+    for (QLineEdit *edit : client->findChildren<QLineEdit *>())
+        edit->installEventFilter(shortcutsFirst);
+    m_text9->installEventFilter(shortcutsFirst);
 
     m_dialCanvas = new Canvas(QSize(45, 45), systemColor(QPalette::Mid), false, this);
     m_picture2 = new CanvasWidget(m_dialCanvas, 0, client);
@@ -458,7 +486,7 @@ bool MainWindow::openPlan(const QString &path)
         return false;
     }
     m_ws->planPath = path;
-    m_planCanvas->setBackground(picture);
+    m_planCanvas->setBackground(fittedPlan(picture, texts::openPlanTitle));
     vscroll1Change();
     m_text9->setPlainText(texts::help2);
     // The marks belonged to the old plan, and went with it; so did its antennas.
@@ -468,11 +496,23 @@ bool MainWindow::openPlan(const QString &path)
     return true;
 }
 
+QImage MainWindow::fittedPlan(const QImage &picture, const QString &title)
+{
+    // Scans of whole sheets are far larger than the canvas: offer to show all of the plan.
+    const QSize canvas = m_planCanvas->size();
+    if (picture.width() <= canvas.width() && picture.height() <= canvas.height())
+        return picture;
+    const QString question = texts::planTooLarge.arg(picture.width()).arg(picture.height());
+    if (!m_prompts->askYesNo(Prompts::Icon::Information, title, question, true))
+        return picture;
+    return picture.scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 void MainWindow::mincollaClick()
 {
     const QImage picture = QGuiApplication::clipboard()->image();
     if (!picture.isNull()) {
-        m_planCanvas->setBackground(picture);
+        m_planCanvas->setBackground(fittedPlan(picture, texts::pastePlanTitle));
         // A new plan has a scale and antennas of its own.
         forgetCalibration();
         m_siteWork->planReplaced();

@@ -111,6 +111,8 @@ private:
     bool takeSnapshot();
     // Uses the levels for everything that shows one: captions, boxes, lobes, legend, site.
     void showLevels(const FieldLevelSet &levels);
+    // A plan larger than the canvas, scaled down to fit if the user wants it so.
+    QImage fittedPlan(const QImage &picture, const QString &title);
     // Forgets the calibration and the reference point without drawing anything.
     void forgetCalibration();
     void drawMark(QPointF at, const QColor &colour);

@@ -58,9 +58,11 @@ void SiteWork::setLevels(const FieldLevelSet &levels)
 
 void SiteWork::lobesDrawn(const LobePlot &plot, double direction)
 {
-    Site next = m_site;
-    next.sources.push_back(sourceFromClick(m_session.ws, plot, direction));
-    setSite(std::move(next));
+    m_site.sources.push_back(sourceFromClick(m_session.ws, plot, direction));
+    // Only the new source's outline is worked out: a click costs the same on a full site.
+    m_outlines.push_back(unitOutline(m_site.sources.back()));
+    refreshWindow();
+    emit changed();
 }
 
 void SiteWork::planReplaced()

@@ -36,6 +36,11 @@ inline const QString cancel = QStringLiteral("Annulla");
 inline const QString levelsNotKept = QStringLiteral(
     "I livelli scelti valgono per questa sessione, ma non si sono potuti salvare per le prossime.");
 
+inline const QString planTooLarge = QStringLiteral(
+    "La planimetria (%1 × %2 pixel) è più grande dell'area di disegno. Ridurla perché entri tutta?");
+inline const QString openPlanTitle = QStringLiteral("Apri planimetria");
+inline const QString pastePlanTitle = QStringLiteral("Incolla immagine");
+
 inline const QString notAPlan = QStringLiteral(
     "Il file \"%1\" non è un'immagine che si possa aprire: la planimetria non è cambiata.");
 

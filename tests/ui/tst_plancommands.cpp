@@ -40,6 +40,10 @@ private slots:
     void printSnapshotsAndPrintsTheCanvas();
     void cancelledPrintThenUndoChangesNothing();
     void lostSnapshotFileStopsNothing();
+    void largePlanOffersToFit_data();
+    void largePlanOffersToFit();
+    void shortcutsReachTheMenuFromTheBoxes_data();
+    void shortcutsReachTheMenuFromTheBoxes();
     void printWithoutSnapshotsPrintsTheCanvas();
 
 private:
@@ -236,6 +240,105 @@ void TestPlanCommands::saveAsGifIsRefused()
     QCOMPARE(f->prompts->asked[1].title, QString("Attenzione"));
     QVERIFY(f->prompts->asked[1].icon == Prompts::Icon::Critical);
     QVERIFY(!QFileInfo::exists(gif));
+}
+
+void TestPlanCommands::largePlanOffersToFit_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("fit"); // the answer; asked only when the plan is larger
+    QTest::newRow("open 3000 x 2000, Sì") << false << QSize(3000, 2000) << true;
+    QTest::newRow("open 3000 x 2000, No") << false << QSize(3000, 2000) << false;
+    QTest::newRow("paste 3000 x 2000, Sì") << true << QSize(3000, 2000) << true;
+    QTest::newRow("open 641 x 100, Sì") << false << QSize(641, 100) << true;
+    QTest::newRow("paste 640 x 480: never asked") << true << QSize(640, 480) << true;
+}
+
+void TestPlanCommands::largePlanOffersToFit()
+{
+    QFETCH(bool, paste);
+    QFETCH(QSize, size);
+    QFETCH(bool, fit);
+    // The left half green, the right half blue.
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(planColour);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+    f->prompts->yesNoAnswers = {fit};
+    if (paste) {
+        QGuiApplication::clipboard()->setImage(picture);
+        f->window->mincollaClick();
+    } else {
+        f->prompts->fileAnswers = {writePlan(picture, "grande.png")};
+        f->window->maprimappaClick();
+    }
+
+    const bool larger = size.width() > 640 || size.height() > 480;
+    const auto questions = std::count_if(f->prompts->asked.begin(), f->prompts->asked.end(),
+                                         [](const auto &a) { return a.kind == "yesno"; });
+    QCOMPARE(questions, larger ? 1 : 0);
+    const QImage image = f->planImage();
+    if (!larger) {
+        QCOMPARE(image, picture);
+        return;
+    }
+    const auto &asked = *std::find_if(f->prompts->asked.begin(), f->prompts->asked.end(),
+                                      [](const auto &a) { return a.kind == "yesno"; });
+    QCOMPARE(asked.text, QString("La planimetria (%1 × %2 pixel) è più grande dell'area di "
+                                 "disegno. Ridurla perché entri tutta?")
+                             .arg(size.width())
+                             .arg(size.height()));
+    QVERIFY(asked.noIsDefault);
+    QCOMPARE(asked.title, paste ? QString("Incolla immagine") : QString("Apri planimetria"));
+    if (fit) {
+        // All of it, proportions kept, from the top-left corner: the blue half reaches the
+        // right edge, and below the plan the canvas is bare.
+        const QSize fitted = size.scaled(640, 480, Qt::KeepAspectRatio);
+        QCOMPARE(image.pixelColor(639, 0), QColor(0, 0, 255));
+        QCOMPARE(image.pixelColor(10, 0), planColour);
+        if (fitted.height() < 479)
+            QCOMPARE(image.pixelColor(10, 479), f->plan().backgroundColor());
+    } else {
+        QCOMPARE(image, picture.copy(0, 0, 640, 480)); // cut at the canvas's edges
+    }
+}
+
+void TestPlanCommands::shortcutsReachTheMenuFromTheBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("power box") << "Text3";
+    QTest::newRow("calibration box") << "Text4";
+}
+
+void TestPlanCommands::shortcutsReachTheMenuFromTheBoxes()
+{
+    QFETCH(QString, box);
+    f->window->show();
+    f->window->activateWindow();
+    QApplication::setActiveWindow(f->window.get());
+    QLineEdit *edit = f->box(box);
+    edit->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+
+    // Ctrl+V right after the start: the plan on the clipboard, not text in the box.
+    QGuiApplication::clipboard()->setImage(plan(QSize(100, 100)));
+    const QString typed = edit->text();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f->planImage().pixelColor(50, 50), planColour);
+    QCOMPARE(edit->text(), typed);
+
+    // Type into the box, draw, then Ctrl+Z: the drawing goes, the typing stays.
+    QTest::keyClicks(edit, "5");
+    const QString afterTyping = edit->text();
+    const QImage pasted = f->planImage();
+    f->box("Text4")->setText("10");
+    f->press(2, 300, 300);
+    QVERIFY(f->planImage() != pasted);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f->planImage(), pasted);
+    QCOMPARE(edit->text(), box == "Text4" ? QString("10") : afterTyping);
 }
 
 void TestPlanCommands::lostSnapshotFileStopsNothing()
