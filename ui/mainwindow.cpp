@@ -14,6 +14,7 @@
 #include "installpaths.h"
 #include "licenza.h"
 #include "livelli.h"
+#include "menushortcuts.h"
 #include "msifile.h"
 #include "numbers.h"
 #include "palette.h"
@@ -34,7 +35,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -71,29 +71,6 @@ protected:
             p.drawLine(0, top + 1, 789, top + 1);
             p.drawLine(0, top + 2, 789, top + 2);
         }
-    }
-};
-
-// Ctrl+Z and Ctrl+V belong to Annulla and Incolla immagine wherever the focus is in the
-// window: a text box would otherwise keep them for undoing and pasting its own text. The boxes
-// keep their context menu for that.
-class MenuShortcutsFirst : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride) {
-            const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
-            if (pressed == QKeySequence(Qt::CTRL | Qt::Key_Z) ||
-                pressed == QKeySequence(Qt::CTRL | Qt::Key_V)) {
-                event->ignore(); // not the box's: the menu's shortcut runs
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
     }
 };
 

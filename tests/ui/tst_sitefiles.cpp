@@ -41,6 +41,7 @@ private slots:
     void refusedSiteChangesNothing_data();
     void refusedSiteChangesNothing();
     void reportHoldsTheTables();
+    void fileNamedAtTheStartOpensAsItsKind();
 
 private:
     // Calibrated at 0.05 m per pixel, the levels of L. 214/2023, two antennas and a point.
@@ -180,6 +181,40 @@ void TestSiteFiles::reportHoldsTheTables()
           // 10 W at 0 dBi: 17.32 m for 1 V/m; 0.9, 1.2, 2.9 and 5.8 m for the four levels.
           "0.9", "1.2", "2.9", "5.8", "Legge 214/2023", "nessuno"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+void TestSiteFiles::fileNamedAtTheStartOpensAsItsKind()
+{
+    // What a double click on a file hands the program: each kind opens as its command would.
+    buildWork();
+    const QString site = f->home->path("Elaborati/Tetto.ondaviva");
+    f->prompts->fileAnswers = {site};
+    f->window->msalvasitoClick();
+    const Site saved = f->window->siteWork().site();
+
+    test::WindowFixture other;
+    QVERIFY(other.window->openGivenFile(site));
+    QVERIFY(other.window->siteWork().site() == saved);
+
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(QColor(0, 128, 0));
+    const QString plan = other.home->path("planimetrie/pianta.png");
+    QVERIFY(picture.save(plan));
+    QVERIFY(other.window->openGivenFile(plan));
+    QCOMPARE(other.planImage().pixelColor(100, 50), QColor(0, 128, 0));
+    QCOMPARE(other.ws().planPath, plan);
+
+    const QString antenna = other.home->path("antenne/cerchio.ant");
+    QVERIFY(test::writeBytes(antenna, test::circleAntenna("Dal file")));
+    QVERIFY(other.window->openGivenFile(antenna));
+    QCOMPARE(other.ws().antennaName, QString("Dal file"));
+
+    const QString nothing = other.home->path("niente.txt");
+    QVERIFY(test::writeBytes(nothing, "appunti"));
+    other.prompts->asked.clear();
+    QVERIFY(!other.window->openGivenFile(nothing));
+    QCOMPARE(other.prompts->asked.last().title, QString("Attenzione"));
+    QCOMPARE(other.ws().antennaName, QString("Dal file"));
 }
 
 QTEST_MAIN(TestSiteFiles)
