@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <charconv>
@@ -391,6 +392,33 @@ AntennaReadResult readAntennaFile(const QString &path)
     if (!bytes)
         return result;
     return parseAntennaText(*bytes, path);
+}
+
+QString verticalCompanionPath(const QString &horizontalPath)
+{
+    static const QString horizontal = QStringLiteral(" orizzontale.ant");
+    const QFileInfo file(horizontalPath);
+    if (!file.fileName().endsWith(horizontal, Qt::CaseInsensitive))
+        return QString();
+    const QString wanted =
+        file.fileName().chopped(horizontal.size()) + QStringLiteral(" verticale.ant");
+    // Names written on another system may differ in case alone.
+    const QDir folder = file.dir();
+    for (const QString &name : folder.entryList(QDir::Files))
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    return folder.filePath(wanted);
+}
+
+std::optional<AntennaFile> readVerticalCompanion(const QString &horizontalPath)
+{
+    const QString path = verticalCompanionPath(horizontalPath);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    AntennaReadResult read = readAntennaFile(path);
+    if (!read.antenna || read.antenna->lobeKind != QLatin1String("1") || read.antenna->x.empty())
+        return std::nullopt;
+    return std::move(read.antenna);
 }
 
 bool storeAntenna(Worksheet &ws, const AntennaFile &antenna, const QString &path)

@@ -58,6 +58,15 @@ AntennaReadResult parseAntennaText(const QByteArray &bytes, const QString &path 
 // Reads and parses a file; fails with an error text also when it cannot be opened.
 AntennaReadResult readAntennaFile(const QString &path);
 
+// The file of the vertical cut kept beside a horizontal one: "<name> orizzontale.ant" pairs with
+// "<name> verticale.ant" in the same folder (the case of the words does not matter). Empty for a
+// file not named as one of a pair.
+QString verticalCompanionPath(const QString &horizontalPath);
+
+// The vertical cut paired with a horizontal antenna file, when that file is there and holds a
+// vertical pattern ("1"); empty otherwise.
+std::optional<AntennaFile> readVerticalCompanion(const QString &horizontalPath);
+
 // Stores a successfully read antenna into the Worksheet and computes its polar form.
 // Pattern entries beyond the new point count keep what an older file left there. With no
 // pair at all, the origin is taken from index 0 as an earlier file left it.

@@ -544,7 +544,8 @@ bool MainWindow::openAntenna(const QString &path)
 {
     // Read into a value first: a bad file leaves the loaded antenna and the panel as they were.
     QString error;
-    const std::optional<AntennaFile> antenna = readAntenna(path, &error);
+    std::optional<AntennaFile> verticalCut;
+    const std::optional<AntennaFile> antenna = readAntenna(path, &error, &verticalCut);
     if (!antenna || !storeAntenna(*m_ws, *antenna, path)) {
         if (!error.isEmpty())
             m_prompts->message(Prompts::Icon::Critical, texts::attention, error);
@@ -552,6 +553,14 @@ bool MainWindow::openAntenna(const QString &path)
         return false;
     }
     m_lobeDrawn = false;
+    // A floor plan's antenna brings its vertical cut along when there is one: the manufacturer's
+    // file had it, or it was kept beside the horizontal cut.
+    if (m_ws->lobeKind == QLatin1String("2") && !verticalCut)
+        verticalCut = readVerticalCompanion(path);
+    m_verticalCut.clear();
+    if (m_ws->lobeKind == QLatin1String("2") && verticalCut)
+        for (std::size_t i = 0; i < verticalCut->x.size(); ++i)
+            m_verticalCut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
     m_label8->setText(m_ws->antennaName);
     m_text1->setText(plainNumber(m_ws->gainDbi));
     setPanelForLobeKind();
@@ -561,7 +570,8 @@ bool MainWindow::openAntenna(const QString &path)
     return true;
 }
 
-std::optional<AntennaFile> MainWindow::readAntenna(const QString &path, QString *error)
+std::optional<AntennaFile> MainWindow::readAntenna(const QString &path, QString *error,
+                                                   std::optional<AntennaFile> *verticalCut)
 {
     const std::optional<QByteArray> content = readWholeFile(path, maxPatternFileBytes, error);
     if (!content)
@@ -594,6 +604,15 @@ std::optional<AntennaFile> MainWindow::readAntenna(const QString &path, QString 
         return std::nullopt;
     }
     keepImportedAntenna(*antenna, cut);
+    // The other cut is kept too, beside it, so that opening either file later gives both.
+    const MsiCut other = cut == MsiCut::Horizontal ? MsiCut::Vertical : MsiCut::Horizontal;
+    if (hasCut(pattern, other)) {
+        if (const std::optional<AntennaFile> otherCut = antennaFromMsi(pattern, other)) {
+            keepImportedAntenna(*otherCut, other);
+            if (other == MsiCut::Vertical)
+                *verticalCut = otherCut;
+        }
+    }
     return antenna;
 }
 

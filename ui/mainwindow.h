@@ -51,6 +51,8 @@ public:
     Session &session() { return *m_session; }
     SiteWork &siteWork() { return *m_siteWork; }
     SiteFiles &siteFiles() { return *m_siteFiles; }
+    // The vertical cut that came with the horizontal antenna loaded last; empty without one.
+    const std::vector<QPointF> &verticalCut() const { return m_verticalCut; }
     // True once a lobe has been drawn for the antenna loaded last.
     bool lobeDrawnSinceLoad() const { return m_lobeDrawn; }
 
@@ -105,7 +107,9 @@ private:
     void buildPanel(QWidget *client);
     void buildMenus();
     void setPanelForLobeKind();
-    std::optional<AntennaFile> readAntenna(const QString &path, QString *error);
+    // The antenna in a file, and the vertical cut that came with it from a manufacturer's file.
+    std::optional<AntennaFile> readAntenna(const QString &path, QString *error,
+                                           std::optional<AntennaFile> *verticalCut);
     void keepImportedAntenna(const AntennaFile &antenna, MsiCut cut);
     void drawDial(int direction);
     bool takeSnapshot();
@@ -126,6 +130,9 @@ private:
     std::unique_ptr<SiteFiles> m_siteFiles;
     std::optional<QPointF> m_lastPointer; // where the pointer was last seen on the plan
     bool m_lobeDrawn = false;
+    // The vertical cut of the horizontal antenna loaded last, as its file holds it; empty
+    // when it has none.
+    std::vector<QPointF> m_verticalCut;
 
     FileDialogSettings m_commonDialog1; // antenna file
     FileDialogSettings m_commonDialog2; // plan

@@ -28,6 +28,10 @@ private slots:
     void brokenPatternSaysWhereAndChangesNothing();
     void existingFileIsReplacedOnlyOnYes();
     void oneCutNeedsNoQuestion();
+    void bothCutsAreKept_data();
+    void bothCutsAreKept();
+    void antennaPairFilesGiveBothCuts_data();
+    void antennaPairFilesGiveBothCuts();
     void shippedSamplesLoad_data();
     void shippedSamplesLoad();
 
@@ -141,6 +145,78 @@ void TestAntennaImport::oneCutNeedsNoQuestion()
     f->loadAntenna(horizontalOnly, "solo.txt");
     QCOMPARE(f->prompts->asked.size(), 1);
     QCOMPARE(f->ws().lobeKind, QString("2"));
+}
+
+void TestAntennaImport::bothCutsAreKept_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("verticalPoints"); // of the cut kept with the loaded antenna
+    QTest::newRow("horizontal chosen: the vertical comes along") << 0 << 5;
+    QTest::newRow("vertical chosen: a section needs no other cut") << 1 << 0;
+}
+
+void TestAntennaImport::bothCutsAreKept()
+{
+    QFETCH(int, choice);
+    QFETCH(int, verticalPoints);
+    f->prompts->choiceAnswers = {choice};
+    f->loadAntenna(panel, "pannello.msi");
+    QCOMPARE(int(f->window->verticalCut().size()), verticalPoints);
+
+    const AntennaReadResult horizontal =
+        readAntennaFile(f->home->path("antenne/Pannello MSI orizzontale.ant"));
+    const AntennaReadResult vertical =
+        readAntennaFile(f->home->path("antenne/Pannello MSI verticale.ant"));
+    QVERIFY2(horizontal.antenna, qPrintable(horizontal.error));
+    QVERIFY2(vertical.antenna, qPrintable(vertical.error));
+    QCOMPARE(horizontal.antenna->lobeKind, QString("2"));
+    QCOMPARE(vertical.antenna->lobeKind, QString("1"));
+    if (verticalPoints) {
+        QCOMPARE(f->window->verticalCut().front(),
+                 QPointF(vertical.antenna->x[0], vertical.antenna->y[0]));
+        QCOMPARE(f->window->verticalCut().back(),
+                 QPointF(vertical.antenna->x.back(), vertical.antenna->y.back()));
+    }
+
+    // Opening the kept horizontal file later gives both cuts again.
+    f->prompts->fileAnswers = {f->home->path("antenne/Pannello MSI orizzontale.ant")};
+    f->window->mapriantennaClick();
+    QCOMPARE(f->ws().lobeKind, QString("2"));
+    QCOMPARE(f->window->verticalCut().size(), std::size_t(5));
+}
+
+void TestAntennaImport::antennaPairFilesGiveBothCuts_data()
+{
+    QTest::addColumn<QString>("horizontalName");
+    QTest::addColumn<QString>("verticalName");
+    QTest::addColumn<QByteArray>("verticalKind");
+    QTest::addColumn<bool>("paired");
+    QTest::newRow("a pair") << "Yagi orizzontale.ant"
+                            << "Yagi verticale.ant" << QByteArray("1") << true;
+    QTest::newRow("case of the words") << "Yagi ORIZZONTALE.ant"
+                                       << "Yagi Verticale.ant" << QByteArray("1") << true;
+    QTest::newRow("the other file is not a vertical cut")
+        << "Yagi orizzontale.ant"
+        << "Yagi verticale.ant" << QByteArray("2") << false;
+    QTest::newRow("no pair by name") << "Yagi.ant"
+                                     << "Yagi verticale.ant" << QByteArray("1") << false;
+}
+
+void TestAntennaImport::antennaPairFilesGiveBothCuts()
+{
+    QFETCH(QString, horizontalName);
+    QFETCH(QString, verticalName);
+    QFETCH(QByteArray, verticalKind);
+    QFETCH(bool, paired);
+    QVERIFY(test::writeBytes(f->home->path("antenne/" + verticalName),
+                             test::axisAntenna("Yagi V", "12", verticalKind.constData())));
+    f->loadAntenna(test::axisAntenna("Yagi H", "12", "2"), horizontalName);
+    QCOMPARE(f->ws().antennaName, QString("Yagi H"));
+    QCOMPARE(f->window->verticalCut().size(), paired ? std::size_t(3) : std::size_t(0));
+
+    // A vertical antenna of its own brings no other cut.
+    f->loadAntenna(test::axisAntenna("Sezione", "12", "1"), "sezione.ant");
+    QVERIFY(f->window->verticalCut().empty());
 }
 
 void TestAntennaImport::shippedSamplesLoad_data()
