@@ -151,7 +151,6 @@ void addElevatedRow(const ReachTable &table, const SourceElevation &elevation,
         }
         return;
     }
-    const double scale = 1.0 / (elevation.verticalPeak * elevation.verticalPeak);
     const double bx = elevation.boresight.x() * elevation.tilt;
     const double by = elevation.boresight.y() * elevation.tilt;
     for (std::size_t x = 0; x < n; ++x) {
@@ -164,8 +163,8 @@ void addElevatedRow(const ReachTable &table, const SourceElevation &elevation,
         const double r = std::sqrt(r2);
         // eps - tilt * cos(phi), within -pi ... pi as the table wants it.
         const double e = std::atan2(h, r) - (dx * bx + dy * by) / r;
-        sum[x] += double(table.squaredReachAt(index[x])) * double(vertical->squaredReach(e)) *
-                  scale / (r2 + h2);
+        sum[x] +=
+            double(table.squaredReachAt(index[x])) * double(vertical->squaredReach(e)) / (r2 + h2);
     }
 }
 
@@ -195,8 +194,12 @@ SourceOutline unitOutline(const Source &source, double planeHeight)
             corners.push_back(source.verticalOutline[i] - origin);
         }
         const double peak = farthestFrom(QPointF(0.0, 0.0), corners);
-        // A cut with every point on its origin has no shape to read: f_V = 1.
+        // A cut with every point on its origin has no shape to read: f_V = 1. The others are
+        // scaled to a peak of 1, so that f_V is the reach itself, squared as a single too.
         if (peak > 0.0 && std::isfinite(peak)) {
+            for (QPointF &corner : corners) {
+                corner /= peak;
+            }
             elevation.verticalPeak = peak;
             elevation.verticalCorners = std::move(corners);
         }
@@ -220,9 +223,7 @@ double verticalFactorAt(const SourceElevation &elevation, double e)
     if (elevation.verticalCorners.empty()) {
         return 1.0;
     }
-    return farthestCrossing(QPointF(0.0, 0.0), elevation.verticalCorners, std::cos(e),
-                            std::sin(e)) /
-           elevation.verticalPeak;
+    return farthestCrossing(QPointF(0.0, 0.0), elevation.verticalCorners, std::cos(e), std::sin(e));
 }
 
 double reachAt(const SourceOutline &outline, double theta)

@@ -37,9 +37,9 @@ struct SourceElevation
     double tilt = 0.0;         // mechanical downtilt, radians
     QPointF boresight;         // unit vector on the canvas along which the beam points
     double peakReach = 0.0;    // the farthest corner's distance from the centre: rho where f_H = 1
-    double verticalPeak = 0.0; // the farthest vertical corner's distance from its origin
-    // The vertical cut about its origin in file axes (beam along +x, y down), the last joined to
-    // the first; empty when f_V = 1.
+    double verticalPeak = 0.0; // the farthest vertical point's distance from its origin
+    // The vertical cut about its origin in file axes (beam along +x, y down) over verticalPeak,
+    // the last joined to the first; empty when f_V = 1.
     std::vector<QPointF> verticalCorners;
 };
 
