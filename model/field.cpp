@@ -25,12 +25,11 @@ double cross(double ax, double ay, double bx, double by)
 constexpr double edgeSlack = 1e-9;
 
 // The farthest crossing of the ray from the centre along v with the outline, in units of |v|.
-double farthestCrossing(const SourceOutline &outline, double vx, double vy)
+double farthestCrossing(QPointF centre, std::span<const QPointF> corners, double vx, double vy)
 {
-    const std::vector<QPointF> &corners = outline.corners;
     const std::size_t n = corners.size();
-    const double cx = outline.centre.x();
-    const double cy = outline.centre.y();
+    const double cx = centre.x();
+    const double cy = centre.y();
     double best = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const QPointF &a = corners[i];
@@ -56,12 +55,53 @@ double farthestCrossing(const SourceOutline &outline, double vx, double vy)
     return best;
 }
 
+double farthestCrossing(const SourceOutline &outline, double vx, double vy)
+{
+    return farthestCrossing(outline.centre, outline.corners, vx, vy);
+}
+
 // Whether any corner lies off the centre (compared exactly: QPointF's == is fuzzy).
+bool spreadsOut(QPointF c, std::span<const QPointF> corners)
+{
+    return std::any_of(corners.begin(), corners.end(),
+                       [c](const QPointF &p) { return p.x() != c.x() || p.y() != c.y(); });
+}
+
 bool spreadsOut(const SourceOutline &outline)
 {
-    const QPointF c = outline.centre;
-    return std::any_of(outline.corners.begin(), outline.corners.end(),
-                       [c](const QPointF &p) { return p.x() != c.x() || p.y() != c.y(); });
+    return spreadsOut(outline.centre, outline.corners);
+}
+
+double farthestFrom(QPointF c, std::span<const QPointF> corners)
+{
+    double farthest = 0.0;
+    for (const QPointF &p : corners) {
+        farthest = std::max(farthest, std::hypot(p.x() - c.x(), p.y() - c.y()));
+    }
+    return farthest;
+}
+
+// The field of an elevated source at v = q - c (pixels), as the header sets it out.
+double elevatedField(const SourceOutline &outline, const SourceElevation &elevation, double vx,
+                     double vy)
+{
+    const double h = elevation.height;
+    const double r2 = vx * vx + vy * vy;
+    if (r2 == 0.0) {
+        if (!spreadsOut(outline)) {
+            return 0.0;
+        }
+        return h == 0.0 ? std::numeric_limits<double>::infinity()
+                        : elevation.peakReach / std::abs(h);
+    }
+    const double r = std::sqrt(r2);
+    const double reach = farthestCrossing(outline, vx, vy) * r;
+    double fv = 1.0;
+    if (!elevation.verticalCorners.empty()) {
+        const double cosPhi = (vx * elevation.boresight.x() + vy * elevation.boresight.y()) / r;
+        fv = verticalFactorAt(elevation, std::atan2(h, r) - elevation.tilt * cosPhi);
+    }
+    return reach * fv / std::sqrt(r2 + h * h);
 }
 
 // Directions of the table's angles, shared by every table.
@@ -90,13 +130,81 @@ const SampleDirections &sampleDirections()
     return directions;
 }
 
+// One row's E^2 of an elevated source added to `sum`, the angles of its pixels already in
+// `index`: rho^2 * f_V^2 / (r^2 + dh^2), f_V^2 read from the vertical table when there is one.
+void addElevatedRow(const ReachTable &table, const SourceElevation &elevation,
+                    const std::optional<ReachTable> &vertical, double dy,
+                    const std::vector<int> &index, std::vector<double> &sum)
+{
+    const double cx = table.centre().x();
+    const double h = elevation.height;
+    const double h2 = h * h;
+    // Straight above or below the antenna: the peak's field, unbounded in its own plane.
+    const double foot = h == 0.0 ? std::numeric_limits<double>::infinity()
+                                 : elevation.peakReach * elevation.peakReach / h2;
+    const std::size_t n = sum.size();
+    if (!vertical) {
+        for (std::size_t x = 0; x < n; ++x) {
+            const double dx = double(x) - cx;
+            const double r2 = dx * dx + dy * dy;
+            sum[x] += r2 == 0.0 ? foot : double(table.squaredReachAt(index[x])) / (r2 + h2);
+        }
+        return;
+    }
+    const double bx = elevation.boresight.x() * elevation.tilt;
+    const double by = elevation.boresight.y() * elevation.tilt;
+    for (std::size_t x = 0; x < n; ++x) {
+        const double dx = double(x) - cx;
+        const double r2 = dx * dx + dy * dy;
+        if (r2 == 0.0) {
+            sum[x] += foot;
+            continue;
+        }
+        const double r = std::sqrt(r2);
+        // eps - tilt * cos(phi), within -pi ... pi as the table wants it.
+        const double e = std::atan2(h, r) - (dx * bx + dy * by) / r;
+        sum[x] +=
+            double(table.squaredReachAt(index[x])) * double(vertical->squaredReach(e)) / (r2 + h2);
+    }
+}
+
 } // namespace
 
-SourceOutline unitOutline(const Source &source)
+SourceOutline unitOutline(const Source &source, double planeHeight)
 {
     SourceOutline outline;
     outline.centre = QPointF(source.originX, source.originY);
     outline.corners = lobeDotsOf(source, 1.0f);
+    // Without a scale no lobe is drawn, and the source adds nothing wherever it stands.
+    if (!usesHeights(source, planeHeight) || !(source.metresPerPixel > 0.0f)) {
+        return outline;
+    }
+    SourceElevation elevation;
+    elevation.height = (source.height - planeHeight) / double(source.metresPerPixel);
+    elevation.tilt = source.mechanicalTilt / 180.0 * std::numbers::pi;
+    // Where the file's +x lands once the plot is turned and mirrored, as the dots are.
+    const double rotation = rotationOf(source);
+    elevation.boresight = QPointF(mirrorSignOf(source) * std::cos(rotation), std::sin(rotation));
+    elevation.peakReach = farthestFrom(outline.centre, outline.corners);
+    if (source.verticalOutline.size() > 1) {
+        const QPointF origin = source.verticalOutline.front();
+        std::vector<QPointF> corners;
+        corners.reserve(source.verticalOutline.size() - 1);
+        for (std::size_t i = 1; i < source.verticalOutline.size(); ++i) {
+            corners.push_back(source.verticalOutline[i] - origin);
+        }
+        const double peak = farthestFrom(QPointF(0.0, 0.0), corners);
+        // A cut with every point on its origin has no shape to read: f_V = 1. The others are
+        // scaled to a peak of 1, so that f_V is the reach itself, squared as a single too.
+        if (peak > 0.0 && std::isfinite(peak)) {
+            for (QPointF &corner : corners) {
+                corner /= peak;
+            }
+            elevation.verticalPeak = peak;
+            elevation.verticalCorners = std::move(corners);
+        }
+    }
+    outline.elevation = std::move(elevation);
     return outline;
 }
 
@@ -105,9 +213,17 @@ std::vector<SourceOutline> unitOutlines(const Site &site)
     std::vector<SourceOutline> outlines;
     outlines.reserve(site.sources.size());
     for (const Source &source : site.sources) {
-        outlines.push_back(unitOutline(source));
+        outlines.push_back(unitOutline(source, site.planeHeight));
     }
     return outlines;
+}
+
+double verticalFactorAt(const SourceElevation &elevation, double e)
+{
+    if (elevation.verticalCorners.empty()) {
+        return 1.0;
+    }
+    return farthestCrossing(QPointF(0.0, 0.0), elevation.verticalCorners, std::cos(e), std::sin(e));
 }
 
 double reachAt(const SourceOutline &outline, double theta)
@@ -119,6 +235,9 @@ double fieldAt(const SourceOutline &outline, QPointF q)
 {
     const double vx = q.x() - outline.centre.x();
     const double vy = q.y() - outline.centre.y();
+    if (outline.elevation) {
+        return elevatedField(outline, *outline.elevation, vx, vy);
+    }
     if (vx == 0.0 && vy == 0.0) {
         return spreadsOut(outline) ? std::numeric_limits<double>::infinity() : 0.0;
     }
@@ -136,11 +255,14 @@ double totalFieldAt(std::span<const SourceOutline> outlines, QPointF q)
     return std::sqrt(sum);
 }
 
-ReachTable::ReachTable(const SourceOutline &outline)
-    : m_centre(outline.centre), m_hasExtent(spreadsOut(outline)),
+ReachTable::ReachTable(const SourceOutline &outline) : ReachTable(outline.centre, outline.corners)
+{
+}
+
+ReachTable::ReachTable(QPointF centre, std::span<const QPointF> corners)
+    : m_centre(centre), m_hasExtent(spreadsOut(centre, corners)),
       m_squared(static_cast<std::size_t>(size), 0.0f)
 {
-    const std::vector<QPointF> &corners = outline.corners;
     const std::size_t n = corners.size();
     if (!m_hasExtent) {
         return;
@@ -206,16 +328,27 @@ FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
     map.values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f);
 
     // One table per source, built on the cores too: with many sources they cost a tenth of
-    // the map.
+    // the map. An elevated source with a vertical cut has a second one, of f_V^2 (unscaled).
     std::vector<std::optional<ReachTable>> built(outlines.size());
+    std::vector<std::optional<ReachTable>> builtVertical(outlines.size());
     std::vector<std::size_t> which(outlines.size());
     std::iota(which.begin(), which.end(), std::size_t(0));
-    QtConcurrent::blockingMap(which, [&](std::size_t i) { built[i].emplace(outlines[i]); });
+    QtConcurrent::blockingMap(which, [&](std::size_t i) {
+        built[i].emplace(outlines[i]);
+        const std::optional<SourceElevation> &elevation = outlines[i].elevation;
+        if (elevation && !elevation->verticalCorners.empty()) {
+            builtVertical[i].emplace(QPointF(0.0, 0.0), elevation->verticalCorners);
+        }
+    });
     std::vector<ReachTable> tables;
+    std::vector<const SourceElevation *> elevations;
+    std::vector<std::optional<ReachTable>> verticals;
     tables.reserve(outlines.size());
-    for (std::optional<ReachTable> &table : built) {
-        if (table->hasExtent()) {
-            tables.push_back(std::move(*table));
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (built[i]->hasExtent()) {
+            tables.push_back(std::move(*built[i]));
+            elevations.push_back(outlines[i].elevation ? &*outlines[i].elevation : nullptr);
+            verticals.push_back(std::move(builtVertical[i]));
         }
     }
     if (tables.empty() || width == 0) {
@@ -229,13 +362,18 @@ FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
         const std::size_t n = static_cast<std::size_t>(width);
         std::vector<double> sum(n, 0.0);
         std::vector<int> index(n);
-        for (const ReachTable &table : tables) {
+        for (std::size_t k = 0; k < tables.size(); ++k) {
+            const ReachTable &table = tables[k];
             const double cx = table.centre().x();
             const double dy = double(y) - table.centre().y();
             // The angles first, then the sums: the second loop has no call in it and runs
             // a fifth faster than one loop doing both.
             for (std::size_t x = 0; x < n; ++x) {
                 index[x] = ReachTable::indexOf(std::atan2(dy, double(x) - cx));
+            }
+            if (const SourceElevation *elevation = elevations[k]) {
+                addElevatedRow(table, *elevation, verticals[k], dy, index, sum);
+                continue;
             }
             for (std::size_t x = 0; x < n; ++x) {
                 const double dx = double(x) - cx;

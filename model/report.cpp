@@ -4,6 +4,7 @@
 #include "field.h"
 #include "numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ondaviva {
@@ -86,6 +87,15 @@ TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSe
     return table;
 }
 
+QString ruleOf(const Source &source, double planeHeight)
+{
+    if (!usesHeights(source, planeHeight))
+        return QStringLiteral("piano dell'antenna");
+    if (!source.verticalOutline.empty())
+        return QStringLiteral("quote e diagramma verticale");
+    return QStringLiteral("quote, solo diagramma orizzontale (f_V = 1)");
+}
+
 QString levelsSource(const FieldLevelSet &levels)
 {
     if (levels == dpcm2003Levels)
@@ -123,8 +133,26 @@ ReportText reportText(const ReportInput &input)
                        "campi delle singole antenne."),
         QStringLiteral("Livelli: %1 V/m (%2).")
             .arg(levelTexts.join(QStringLiteral(", ")), levelsSource(input.levels)),
-        QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion),
     };
+    // Only a site with heights says so: the report of any other reads as before.
+    const std::vector<Source> &sources = input.site.sources;
+    if (std::any_of(sources.begin(), sources.end(), [&](const Source &source) {
+            return usesHeights(source, input.site.planeHeight);
+        })) {
+        QStringList rules;
+        int number = 0;
+        for (const Source &source : sources)
+            rules.append(
+                QStringLiteral("%1: %2").arg(++number).arg(ruleOf(source, input.site.planeHeight)));
+        text.method.append(
+            QStringLiteral("Quota del piano: %1 m. Per le antenne con quota, tilt meccanico o "
+                           "diagramma verticale: E = √(30·P·G) · f_V / R, con R la distanza "
+                           "inclinata tra l'antenna e il punto del piano e f_V il diagramma "
+                           "verticale all'angolo sotto l'orizzonte meno il tilt meccanico "
+                           "(pesato sul coseno dell'azimut). Regola per antenna: %2.")
+                .arg(plainNumber(input.site.planeHeight), rules.join(QStringLiteral("; "))));
+    }
+    text.method.append(QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion));
     return text;
 }
 

@@ -28,6 +28,11 @@ TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelS
 // highest level it reaches, or "nessuno".
 TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);
 
+// The rule a source's field was computed by, for the report: "piano dell'antenna" (a
+// horizontal pattern in the plane of the plan, or a vertical pattern, whose drawing is its own
+// plane), "quote e diagramma verticale", or "quote, solo diagramma orizzontale (f_V = 1)".
+QString ruleOf(const Source &source, double planeHeight);
+
 // Where a set of levels comes from in law, for the report's method.
 QString levelsSource(const FieldLevelSet &levels);
 

@@ -4,6 +4,7 @@
 #include "numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ondaviva {
 
@@ -92,6 +93,101 @@ std::vector<QPointF> lobeDotsOf(const Source &source, float volts)
     const LobeDots dots(pattern->patternRadius, pattern->patternAngle, pattern->maxRadius,
                         rotationOf(source), mirrorSignOf(source), source.originX, source.originY);
     return dots.at(levelRadiusFor(referenceDistanceOf(source), volts, source.metresPerPixel));
+}
+
+namespace {
+
+std::optional<QString> heightOutOfRange(double metres, const char *box)
+{
+    if (std::isfinite(metres) && metres >= 0.0 && metres <= maxHeightMetres) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Bisogna inserire nella casella '%1' un numero di metri da 0 a %2")
+        .arg(QString::fromUtf8(box), plainNumber(maxHeightMetres));
+}
+
+} // namespace
+
+std::optional<QString> planeHeightProblem(double metres)
+{
+    return heightOutOfRange(metres, "Quota del piano");
+}
+
+std::optional<QString> antennaHeightProblem(double metres)
+{
+    return heightOutOfRange(metres, "Quota antenna");
+}
+
+std::optional<QString> tiltProblem(double degrees)
+{
+    if (std::isfinite(degrees) && std::abs(degrees) <= maxTiltDegrees) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Bisogna inserire nella casella 'Tilt meccanico' un numero di gradi "
+                          "da -%1 a %1 (positivo verso il basso)")
+        .arg(plainNumber(maxTiltDegrees));
+}
+
+std::optional<QString> verticalOutlineProblem(std::span<const QPointF> points)
+{
+    if (points.empty()) {
+        return std::nullopt;
+    }
+    if (points.size() > static_cast<std::size_t>(maxPatternPoints)) {
+        return QStringLiteral("Il 'Diagramma verticale' ha %1 punti: al massimo %2")
+            .arg(points.size())
+            .arg(maxPatternPoints);
+    }
+    const auto finite = [](const QPointF &p) {
+        return std::isfinite(p.x()) && std::isfinite(p.y());
+    };
+    if (!std::all_of(points.begin(), points.end(), finite)) {
+        return QStringLiteral("Il 'Diagramma verticale' ha un punto che non è un numero finito");
+    }
+    const QPointF origin = points.front();
+    const bool spread = std::any_of(points.begin() + 1, points.end(), [origin](const QPointF &p) {
+        return p.x() != origin.x() || p.y() != origin.y();
+    });
+    if (!spread) {
+        return QStringLiteral("Tutti i punti del 'Diagramma verticale' coincidono con "
+                              "l'origine: bisogna aprire un altro file antenna");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> heightProblem(const Site &site)
+{
+    if (std::optional<QString> problem = planeHeightProblem(site.planeHeight)) {
+        return problem;
+    }
+    for (const Source &source : site.sources) {
+        for (std::optional<QString> problem :
+             {antennaHeightProblem(source.height), tiltProblem(source.mechanicalTilt),
+              verticalOutlineProblem(source.verticalOutline)}) {
+            if (problem) {
+                return problem;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<QPointF> verticalOutlineOf(const AntennaFile &file)
+{
+    const std::size_t count = std::min(file.x.size(), file.y.size());
+    std::vector<QPointF> points;
+    points.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        points.emplace_back(file.x[i], file.y[i]);
+    }
+    return points;
+}
+
+bool usesHeights(const Source &source, double planeHeight)
+{
+    return source.lobeKind == QLatin1String("2") &&
+           (source.height - planeHeight != 0.0 || source.mechanicalTilt != 0.0 ||
+            !source.verticalOutline.empty());
 }
 
 } // namespace ondaviva

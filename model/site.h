@@ -4,6 +4,7 @@
 // the points where the field is to be verified. The values are those the lobe plot used, so
 // the lobes and the field of a source can be drawn again exactly as they were.
 
+#include "antennafile.h"
 #include "exposure.h"
 #include "worksheet.h"
 
@@ -30,6 +31,13 @@ struct Source
     float originX = 0.0f;   // the clicked point, canvas pixels
     std::int16_t originY = 0;
     float metresPerPixel = 0.0f;
+    // Off the plan's plane (horizontal patterns only; a vertical pattern's drawing already is
+    // its vertical plane): the electrical centre's height in metres, the mechanical downtilt in
+    // degrees (positive downwards) and the vertical cut, the points of a vertical antenna file
+    // with the origin first (empty: the same field at every elevation).
+    double height = 0.0;
+    double mechanicalTilt = 0.0;
+    std::vector<QPointF> verticalOutline;
 
     friend bool operator==(const Source &, const Source &) = default;
 };
@@ -40,9 +48,33 @@ struct Site
 {
     std::vector<Source> sources;
     std::vector<QPointF> verificationPoints; // canvas pixels
+    double planeHeight = 0.0;                // metres: the height of the plan's floor
 
     friend bool operator==(const Site &, const Site &) = default;
 };
+
+// Heights in metres from 0 up to this, tilts in degrees within -maxTilt ... maxTilt.
+inline constexpr double maxHeightMetres = 10000.0;
+inline constexpr double maxTiltDegrees = 90.0;
+
+// What is wrong with a value as typed in its box, in Italian naming the box ("Quota del
+// piano", "Quota antenna", "Tilt meccanico", "Diagramma verticale"); nothing when usable.
+// A vertical cut needs its origin and at least one point off it, all finite, at most
+// maxPatternPoints in all.
+std::optional<QString> planeHeightProblem(double metres);
+std::optional<QString> antennaHeightProblem(double metres);
+std::optional<QString> tiltProblem(double degrees);
+std::optional<QString> verticalOutlineProblem(std::span<const QPointF> points);
+// The first of the above for a site: its plane, then each source in turn.
+std::optional<QString> heightProblem(const Site &site);
+
+// The points of a vertical antenna file as a source keeps its vertical cut.
+std::vector<QPointF> verticalOutlineOf(const AntennaFile &file);
+
+// Whether the source's field is computed off the antenna's horizontal plane: a horizontal
+// pattern standing above or below the plane, tilted, or with a vertical cut. The others keep
+// the field in the plane of their drawing.
+bool usesHeights(const Source &source, double planeHeight);
 
 // Field levels in V/m, highest first, as a new site starts with them.
 inline constexpr std::array<float, 4> defaultSiteLevels{20.0f, 6.0f, 4.0f, 3.0f};

@@ -176,7 +176,8 @@ private:
             }
             file.calibration = calibration;
         }
-        if (!readLevels(root, file.levels) || !readSources(root, file) || !readPoints(root, file)) {
+        if (!readHeight(root, {}, "planeHeight", file.site.planeHeight) ||
+            !readLevels(root, file.levels) || !readSources(root, file) || !readPoints(root, file)) {
             return std::nullopt;
         }
         if (root.contains(QLatin1String("canvas")) && !readCanvas(root, file.canvasPng)) {
@@ -298,7 +299,72 @@ private:
         return get(object, name, "direction", source.direction, &SiteReader::asNumber) &&
                get(object, name, "x", source.originX, &SiteReader::asSingle) &&
                get(object, name, "y", source.originY, &SiteReader::asInt16) &&
-               readOutline(object, name, source.outline);
+               readOutline(object, name, source.outline) &&
+               readHeight(object, name, "height", source.height) &&
+               readTilt(object, name, source.mechanicalTilt) &&
+               readVerticalOutline(object, name, source.verticalOutline);
+    }
+
+    // An optional height in metres, 0 when absent.
+    bool readHeight(const QJsonObject &object, const QString &parent, const char *key,
+                    double &metres)
+    {
+        if (!object.contains(QLatin1String(key))) {
+            return true;
+        }
+        if (!get(object, parent, key, metres, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (metres < 0.0 || metres > maxHeightMetres) {
+            return fail(keyText(keyPath(parent, key)) +
+                        QStringLiteral(" vale %1: deve essere una quota da 0 a %2 metri")
+                            .arg(plainNumber(metres), plainNumber(maxHeightMetres)));
+        }
+        return true;
+    }
+
+    // An optional mechanical downtilt in degrees, 0 when absent.
+    bool readTilt(const QJsonObject &object, const QString &parent, double &degrees)
+    {
+        if (!object.contains(QLatin1String("mechanicalTilt"))) {
+            return true;
+        }
+        if (!get(object, parent, "mechanicalTilt", degrees, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (std::abs(degrees) > maxTiltDegrees) {
+            return fail(keyText(keyPath(parent, "mechanicalTilt")) +
+                        QStringLiteral(" vale %1: deve essere un angolo da -%2 a %2 gradi")
+                            .arg(plainNumber(degrees), plainNumber(maxTiltDegrees)));
+        }
+        return true;
+    }
+
+    // An optional vertical cut, empty when absent: the origin and at least one point off it.
+    bool readVerticalOutline(const QJsonObject &source, const QString &parent,
+                             std::vector<QPointF> &outline)
+    {
+        if (!source.contains(QLatin1String("verticalOutline"))) {
+            return true;
+        }
+        QJsonArray array;
+        const QString name = keyPath(parent, "verticalOutline");
+        if (!get(source, parent, "verticalOutline", array, &SiteReader::asArray)) {
+            return false;
+        }
+        if (array.size() > maxPatternPoints) {
+            return fail(keyText(name) + QStringLiteral(" ha %1 punti: al massimo %2")
+                                            .arg(array.size())
+                                            .arg(maxPatternPoints));
+        }
+        if (!readPairs(array, name, outline)) {
+            return false;
+        }
+        if (verticalOutlineProblem(outline) || outline.size() < 2) {
+            return fail(keyText(name) +
+                        QStringLiteral(" non ha punti fuori dall'origine (il primo punto)"));
+        }
+        return true;
     }
 
     bool readOutline(const QJsonObject &source, const QString &parent,
@@ -317,6 +383,22 @@ private:
                                             .arg(array.size())
                                             .arg(maxPatternPoints));
         }
+        if (!readPairs(array, name, outline)) {
+            return false;
+        }
+        // The lobes are drawn about the origin's y as a 16-bit integer, as when the antenna
+        // file was loaded.
+        if (!toInt16(outline.front().y())) {
+            return fail(keyText(itemPath(itemPath(name, 0), 1)) +
+                        QStringLiteral(" (la y dell'origine) è fuori intervallo: da -32768 a "
+                                       "32767"));
+        }
+        return true;
+    }
+
+    // Pairs [x, y] of finite singles, as an antenna file's points.
+    bool readPairs(const QJsonArray &array, const QString &name, std::vector<QPointF> &outline)
+    {
         outline.reserve(std::size_t(array.size()));
         for (qsizetype i = 0; i < array.size(); ++i) {
             const QJsonValue point = array.at(i);
@@ -336,13 +418,6 @@ private:
                 return false;
             }
             outline.emplace_back(x, y);
-        }
-        // The lobes are drawn about the origin's y as a 16-bit integer, as when the antenna
-        // file was loaded.
-        if (!toInt16(outline.front().y())) {
-            return fail(keyText(itemPath(itemPath(name, 0), 1)) +
-                        QStringLiteral(" (la y dell'origine) è fuori intervallo: da -32768 a "
-                                       "32767"));
         }
         return true;
     }
@@ -529,6 +604,9 @@ QByteArray siteFileText(const SiteFile &file)
                                 {QLatin1String("refX"), singleValue(c.refX)},
                                 {QLatin1String("refY"), int(c.refY)}});
     }
+    if (file.site.planeHeight != 0.0) {
+        root.insert(QLatin1String("planeHeight"), file.site.planeHeight);
+    }
     QJsonArray levels;
     for (const float level : file.levels) {
         levels.append(singleValue(level));
@@ -547,14 +625,29 @@ QByteArray siteFileText(const SiteFile &file)
         if (source.lobeKind == QLatin1String("1") || source.lobeKind == QLatin1String("2")) {
             lobeKind = source.lobeKind.toInt();
         }
-        sources.append(QJsonObject{{QLatin1String("name"), source.antennaName},
-                                   {QLatin1String("gainDbi"), singleValue(source.gainDbi)},
-                                   {QLatin1String("lobeKind"), lobeKind},
-                                   {QLatin1String("powerW"), singleValue(source.powerW)},
-                                   {QLatin1String("direction"), source.direction},
-                                   {QLatin1String("x"), singleValue(source.originX)},
-                                   {QLatin1String("y"), int(source.originY)},
-                                   {QLatin1String("outline"), outline}});
+        QJsonObject object{{QLatin1String("name"), source.antennaName},
+                           {QLatin1String("gainDbi"), singleValue(source.gainDbi)},
+                           {QLatin1String("lobeKind"), lobeKind},
+                           {QLatin1String("powerW"), singleValue(source.powerW)},
+                           {QLatin1String("direction"), source.direction},
+                           {QLatin1String("x"), singleValue(source.originX)},
+                           {QLatin1String("y"), int(source.originY)},
+                           {QLatin1String("outline"), outline}};
+        // Heights only where set, so that a site without them is written as before.
+        if (source.height != 0.0) {
+            object.insert(QLatin1String("height"), source.height);
+        }
+        if (source.mechanicalTilt != 0.0) {
+            object.insert(QLatin1String("mechanicalTilt"), source.mechanicalTilt);
+        }
+        if (!source.verticalOutline.empty()) {
+            QJsonArray vertical;
+            for (const QPointF &point : source.verticalOutline) {
+                vertical.append(pairValue(point.x(), point.y()));
+            }
+            object.insert(QLatin1String("verticalOutline"), vertical);
+        }
+        sources.append(object);
     }
     root.insert(QLatin1String("sources"), sources);
 

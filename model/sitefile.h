@@ -6,8 +6,11 @@
 //   "metresPerPixel": number,
 //   "calibration" (optional): {"calib1X", "calib1Y", "calib2X", "calib2Y", "refX", "refY"},
 //   "levels": four numbers in V/m, highest first,
+//   "planeHeight" (optional): the plan's plane in metres, 0 when absent,
 //   "sources": [{"name", "gainDbi", "lobeKind" (1 vertical, 2 horizontal), "powerW",
-//                "direction", "x", "y", "outline": [[x, y], ...]}],
+//                "direction", "x", "y", "outline": [[x, y], ...],
+//                "height", "mechanicalTilt" (optional: metres, degrees; 0 when absent),
+//                "verticalOutline" (optional: [[x, y], ...], the origin first)}],
 //   "points" (optional): [{"x", "y"}],
 //   "canvas" (optional): the canvas as a PNG, in base64.
 // Unknown keys are ignored, so later versions may add keys of their own.
@@ -64,8 +67,10 @@ struct SiteFileReadResult
 // site ("format"), a newer version, a missing key, a key of the wrong type, a value that is not
 // usable (levels not four decreasing numbers above 0, a lobe kind other than 1 or 2, a
 // position or a coordinate that is not a finite single, an origin y that is no 16-bit integer,
-// an outline beyond maxPatternPoints points, a power below 0), a canvas that is not base64 of
-// a PNG (checked by its signature; the window checks that it decodes).
+// an outline beyond maxPatternPoints points, a power below 0, a height outside 0 ... 10000 m,
+// a tilt beyond 90 degrees either way, a vertical outline without a point off its origin), a
+// canvas that is not base64 of a PNG (checked by its signature; the window checks that it
+// decodes).
 SiteFileReadResult parseSiteFile(const QByteArray &bytes, const QString &path);
 
 // Reads a site file from disk; a file over maxSiteFileBytes is refused before it is read.

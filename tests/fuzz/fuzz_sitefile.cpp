@@ -5,6 +5,7 @@
 #include "fuzzcheck.h"
 #include "levels.h"
 #include "numbers.h"
+#include "site.h"
 #include "sitefile.h"
 #include "worksheet.h"
 
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const SiteFile &file = *result.file;
     FUZZ_CHECK(std::isfinite(file.metresPerPixel) && file.metresPerPixel > 0.0f);
     FUZZ_CHECK(usableLevels(file.levels));
+    FUZZ_CHECK(!heightProblem(file.site));
     if (file.calibration) {
         const SiteCalibration &c = *file.calibration;
         FUZZ_CHECK(std::isfinite(c.calib1X) && std::isfinite(c.calib1Y) &&
@@ -65,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(source.outline.size() <= std::size_t(maxPatternPoints));
         FUZZ_CHECK(toInt16(source.outline.front().y()).has_value());
         for (const QPointF &point : source.outline) {
+            FUZZ_CHECK(finitePoint(point) && isSingle(point.x()) && isSingle(point.y()));
+        }
+        // A vertical cut, when kept, has a point off its origin.
+        FUZZ_CHECK(source.verticalOutline.empty() || source.verticalOutline.size() >= 2);
+        for (const QPointF &point : source.verticalOutline) {
             FUZZ_CHECK(finitePoint(point) && isSingle(point.x()) && isSingle(point.y()));
         }
     }

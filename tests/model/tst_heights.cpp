@@ -1,0 +1,710 @@
+// Floors above and below the antenna: a horizontal pattern's field read off its plane, with the
+// slant distance, the vertical cut and the mechanical tilt.
+
+#include "exposure.h"
+#include "field.h"
+#include "report.h"
+#include "site.h"
+#include "sitefile.h"
+#include "sitefixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTest>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+using namespace ondaviva;
+
+namespace {
+
+const QSize canvas(640, 480);
+constexpr double degree = std::numbers::pi / 180.0;
+
+// Exactly the same double.
+bool same(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The points of an antenna file about the origin (500, 500), as singles as a file holds them.
+std::vector<QPointF> filePoints(const std::vector<QPointF> &offsets)
+{
+    std::vector<QPointF> points{QPointF(500.0, 500.0)};
+    for (const QPointF &p : offsets) {
+        points.emplace_back(double(float(500.0 + p.x())), double(float(500.0 + p.y())));
+    }
+    return points;
+}
+
+// A vertical cut whose beam (400 at its tip, over a round 15) points `below` degrees under the
+// horizon; a point lies exactly on the tip, so its peak is there.
+std::vector<QPointF> tiltedBeam(double below)
+{
+    constexpr int count = 720;
+    std::vector<QPointF> offsets;
+    for (int i = 0; i < count; ++i) {
+        const double a = -std::numbers::pi + 2 * std::numbers::pi * i / count;
+        const double r =
+            15 + (std::abs(a) < std::numbers::pi / 2 ? 385 * std::pow(std::cos(a), 6) : 0.0);
+        offsets.emplace_back(r * std::cos(a + below * degree), r * std::sin(a + below * degree));
+    }
+    return filePoints(offsets);
+}
+
+// An isotropic antenna (0 dBi, both cuts circles) at the middle of the canvas.
+Source isotropic(float metresPerPixel, double powerW, double direction = 90.0)
+{
+    const AntennaFile antenna =
+        test::patternAntenna(QStringLiteral("2"), test::circle(360, 100), 0.0f);
+    return test::click(antenna, metresPerPixel, powerW, direction, QPointF(320, 240)).source;
+}
+
+// The boresight on the canvas for a direction: bearing clockwise from the top, y down.
+QPointF boresightOf(double direction)
+{
+    return QPointF(std::sin(direction * degree), -std::cos(direction * degree));
+}
+
+// The elevation (degrees below the horizon) where the relative field E * R / d is largest
+// along the ground from the antenna in `way`, walking in hundredths of a degree.
+double peakElevation(const Site &site, QPointF way)
+{
+    const Source &source = site.sources.front();
+    const std::vector<SourceOutline> outlines = unitOutlines(site);
+    const double dh = source.height - site.planeHeight;
+    const double d = referenceDistanceOf(source);
+    const QPointF c(source.originX, source.originY);
+    double best = -1.0;
+    double bestAt = 0.0;
+    for (int k = 50; k <= 3000; ++k) {
+        const double eps = k / 100.0;
+        const double r = dh / std::tan(eps * degree); // metres
+        const QPointF q = c + way * (r / source.metresPerPixel);
+        const double f = totalFieldAt(outlines, q) * std::hypot(r, dh) / d;
+        if (f > best) {
+            best = f;
+            bestAt = eps;
+        }
+    }
+    return bestAt;
+}
+
+// A site of the shipped panels, horizontal and vertical, spread over the canvas.
+Site sampleSite()
+{
+    const AntennaFile horizontal = test::sampleAntenna(QStringLiteral("pannello_orizzontale.ant"));
+    const AntennaFile vertical = test::sampleAntenna(QStringLiteral("pannello_verticale.ant"));
+    Site site;
+    site.sources = {test::click(horizontal, 0.05f, 20.0, 30.0, QPointF(200, 150)).source,
+                    test::click(horizontal, 0.05f, 8.0, 250.0, QPointF(450, 300)).source,
+                    test::click(vertical, 0.05f, 15.0, 10.0, QPointF(320, 400)).source};
+    site.verificationPoints = {QPointF(10, 10), QPointF(321.5, 240.25), QPointF(600, 470)};
+    return site;
+}
+
+QByteArray bytesOf(const std::vector<float> &values)
+{
+    return QByteArray(reinterpret_cast<const char *>(values.data()),
+                      qsizetype(values.size() * sizeof(float)));
+}
+
+} // namespace
+
+class TestHeights : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void isotropicAtHeight_data();
+    void isotropicAtHeight();
+    void footOfTheAntenna();
+    void peakFollowsTilt_data();
+    void peakFollowsTilt();
+    void verticalFactorReadsTheCut();
+    void inThePlaneIdentical();
+    void sectionsKeepTheirRule();
+    void mapReadsTheTabulatedRule_data();
+    void mapReadsTheTabulatedRule();
+    void mapAgainstPoints_data();
+    void mapAgainstPoints();
+    void problems_data();
+    void problems();
+    void siteFileRoundTrip();
+    void siteFileWithoutHeightsUnchanged();
+    void siteFileBadHeightsRefused_data();
+    void siteFileBadHeightsRefused();
+    void rules();
+};
+
+void TestHeights::isotropicAtHeight_data()
+{
+    QTest::addColumn<double>("planeHeight");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("verticalCut");
+    QTest::addColumn<double>("tilt");
+    QTest::addColumn<double>("bearing"); // of the point from the antenna, degrees
+
+    QTest::newRow("3 m above, no vertical cut") << 0.0 << 3.0 << false << 0.0 << 90.0;
+    QTest::newRow("3 m above, round vertical cut") << 0.0 << 3.0 << true << 0.0 << 90.0;
+    QTest::newRow("3 m above a raised plane") << 12.0 << 15.0 << true << 0.0 << 200.0;
+    QTest::newRow("3 m below, the floor above") << 3.0 << 0.0 << true << 0.0 << 333.0;
+    QTest::newRow("tilted: a round cut does not care") << 0.0 << 3.0 << true << 7.5 << 45.0;
+}
+
+// 10 W at 0 dBi, 3 m off the plane, 4 m away along it: E = sqrt(30 * 10) / 5 V/m. The program's
+// d takes 377 / 4 pi for 30 (1.2e-5 more in E) and the 360-gon for the circle (less, by at most
+// 1 - cos(0.5 deg) = 3.8e-5): within 1e-4.
+void TestHeights::isotropicAtHeight()
+{
+    QFETCH(double, planeHeight);
+    QFETCH(double, height);
+    QFETCH(bool, verticalCut);
+    QFETCH(double, tilt);
+    QFETCH(double, bearing);
+
+    Site site;
+    site.planeHeight = planeHeight;
+    Source source = isotropic(0.1f, 10.0);
+    source.height = height;
+    source.mechanicalTilt = tilt;
+    if (verticalCut) {
+        source.verticalOutline = filePoints(test::circle(360, 100));
+    }
+    site.sources = {source};
+    const std::vector<SourceOutline> outlines = unitOutlines(site);
+    QVERIFY(outlines.front().elevation);
+
+    const double expected = std::sqrt(30.0 * 10.0) / 5.0;
+    const QPointF q = QPointF(320, 240) + boresightOf(bearing) * 40.0; // 4 m
+    const double e = totalFieldAt(outlines, q);
+    QVERIFY2(std::abs(e - expected) <= 1e-4 * expected,
+             qPrintable(QStringLiteral("%1 V/m").arg(e, 0, 'g', 10)));
+
+    // The map's pixel 40 to the right: the same rule read from its tables.
+    const FieldMap map = totalFieldMap(outlines, canvas);
+    QVERIFY(std::abs(double(map.at(360, 240)) - expected) <= 1e-4 * expected);
+    // Without the height, 4 m away is 5/4 as strong.
+    site.planeHeight = height;
+    QVERIFY(std::abs(totalFieldAt(unitOutlines(site), q) * 4.0 / 5.0 - e) <= 1e-4 * expected);
+}
+
+// Straight under the antenna no direction is defined: the peak's field, d / dh, the same in the
+// map and at the point (d to the lobe's single levelRadius). In its own plane it stays
+// unbounded.
+void TestHeights::footOfTheAntenna()
+{
+    Site site;
+    Source source = isotropic(0.1f, 10.0);
+    source.height = 3.0;
+    source.verticalOutline = tiltedBeam(6.0);
+    site.sources = {source};
+    const std::vector<SourceOutline> outlines = unitOutlines(site);
+    const double expected = double(referenceDistanceOf(source)) / 3.0;
+    const double e = totalFieldAt(outlines, QPointF(320, 240));
+    QVERIFY2(std::abs(e - expected) <= 1e-6 * expected, qPrintable(QString::number(e)));
+    const FieldMap map = totalFieldMap(outlines, canvas);
+    QCOMPARE(map.at(320, 240), float(e));
+
+    site.sources.front().height = 0.0;
+    site.sources.front().mechanicalTilt = 5.0;
+    const std::vector<SourceOutline> flat = unitOutlines(site);
+    QVERIFY(flat.front().elevation);
+    QCOMPARE(totalFieldAt(flat, QPointF(320, 240)), std::numeric_limits<double>::infinity());
+    QCOMPARE(totalFieldMap(flat, canvas).at(320, 240), std::numeric_limits<float>::infinity());
+}
+
+void TestHeights::peakFollowsTilt_data()
+{
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("tilt");
+    QTest::addColumn<double>("front");  // peak along the boresight, degrees below the horizon
+    QTest::addColumn<double>("behind"); // and the other way
+
+    // The beam 6 deg down: a downtilt lowers it ahead and raises it behind.
+    for (double direction : {90.0, 0.0, 30.0, 180.0, 200.0, 270.0, 359.0}) {
+        QTest::addRow("downtilt 4, direction %g", direction) << direction << 4.0 << 10.0 << 2.0;
+    }
+    QTest::newRow("uptilt 3, direction 250") << 250.0 << -3.0 << 3.0 << 9.0;
+    QTest::newRow("no tilt, direction 120") << 120.0 << 0.0 << 6.0 << 6.0;
+}
+
+void TestHeights::peakFollowsTilt()
+{
+    QFETCH(double, direction);
+    QFETCH(double, tilt);
+    QFETCH(double, front);
+    QFETCH(double, behind);
+
+    Site site;
+    site.planeHeight = 1.5;
+    Source source = isotropic(0.1f, 50.0, direction);
+    source.height = 31.5; // 30 m above the plane
+    source.mechanicalTilt = tilt;
+    source.verticalOutline = tiltedBeam(6.0);
+    site.sources = {source};
+
+    const QPointF ahead = boresightOf(direction);
+    QCOMPARE(peakElevation(site, ahead), front);
+    QCOMPARE(peakElevation(site, -ahead), behind);
+    // Across the boresight the tilt does not act.
+    QCOMPARE(peakElevation(site, QPointF(-ahead.y(), ahead.x())), 6.0);
+}
+
+void TestHeights::verticalFactorReadsTheCut()
+{
+    Source source = isotropic(0.1f, 10.0);
+    source.height = 10.0;
+    source.verticalOutline = tiltedBeam(6.0);
+    const SourceOutline outline = unitOutline(source, 0.0);
+    QVERIFY(outline.elevation);
+    const SourceElevation &elevation = *outline.elevation;
+    QCOMPARE(elevation.verticalPeak,
+             std::hypot(double(float(500.0 + 400 * std::cos(6 * degree))) - 500.0,
+                        double(float(500.0 + 400 * std::sin(6 * degree))) - 500.0));
+    // The tip's angle is 6 deg to a single's rounding; the edges beside it fall by 10 per radian.
+    QVERIFY(std::abs(verticalFactorAt(elevation, 6 * degree) - 1.0) <= 1e-6);
+    // 30 deg off the beam: (15 + 385 cos^6 30) / 400, to the 720-gon's chord.
+    const double off = (15 + 385 * std::pow(std::cos(30 * degree), 6)) / 400;
+    QVERIFY(std::abs(verticalFactorAt(elevation, 36 * degree) - off) <= 1e-3 * off);
+    QVERIFY(std::abs(verticalFactorAt(elevation, -24 * degree) - off) <= 1e-3 * off);
+    // Behind the vertical cut: its round back, 15 / 400.
+    QVERIFY(std::abs(verticalFactorAt(elevation, 186 * degree) - 15.0 / 400) <= 1e-3);
+    // Without a cut, f_V = 1.
+    source.verticalOutline.clear();
+    QCOMPARE(verticalFactorAt(*unitOutline(source, 0.0).elevation, 1.0), 1.0);
+}
+
+// With the antenna in the plane, no tilt and no vertical cut, nothing changes: the same map, pixel
+// for pixel, and the same value at every point, whatever the plane's height.
+void TestHeights::inThePlaneIdentical()
+{
+    const Site plain = sampleSite();
+    Site raised = plain;
+    raised.planeHeight = 12.5;
+    for (Source &source : raised.sources) {
+        source.height = 12.5;
+    }
+    const std::vector<SourceOutline> before = unitOutlines(plain);
+    const std::vector<SourceOutline> after = unitOutlines(raised);
+    for (const SourceOutline &outline : after) {
+        QVERIFY(!outline.elevation);
+    }
+    QCOMPARE(bytesOf(totalFieldMap(after, canvas).values),
+             bytesOf(totalFieldMap(before, canvas).values));
+    for (int y = 0; y < canvas.height(); y += 7) {
+        for (int x = 0; x < canvas.width(); x += 5) {
+            const QPointF q(x + 0.25, y + 0.5);
+            QVERIFY(same(totalFieldAt(after, q), totalFieldAt(before, q)));
+        }
+    }
+    for (const Source &source : raised.sources) {
+        QCOMPARE(ruleOf(source, raised.planeHeight), QStringLiteral("piano dell'antenna"));
+    }
+}
+
+// A vertical pattern's drawing is already its vertical plane: heights change nothing.
+void TestHeights::sectionsKeepTheirRule()
+{
+    Site plain = sampleSite();
+    plain.sources.erase(plain.sources.begin(), plain.sources.begin() + 2);
+    QCOMPARE(plain.sources.front().lobeKind, QStringLiteral("1"));
+    Site raised = plain;
+    raised.planeHeight = 2.0;
+    raised.sources.front().height = 40.0;
+    raised.sources.front().mechanicalTilt = 8.0;
+    raised.sources.front().verticalOutline = tiltedBeam(6.0);
+    QVERIFY(!usesHeights(raised.sources.front(), raised.planeHeight));
+    const std::vector<SourceOutline> before = unitOutlines(plain);
+    const std::vector<SourceOutline> after = unitOutlines(raised);
+    QVERIFY(!after.front().elevation);
+    QCOMPARE(bytesOf(totalFieldMap(after, canvas).values),
+             bytesOf(totalFieldMap(before, canvas).values));
+    QVERIFY(same(totalFieldAt(after, QPointF(100, 50)), totalFieldAt(before, QPointF(100, 50))));
+}
+
+void TestHeights::mapReadsTheTabulatedRule_data()
+{
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("tilt");
+
+    QTest::newRow("direction 30, 10 m up, tilt 6") << 30.0 << 10.0 << 6.0;
+    QTest::newRow("direction 250 (mirrored), 4 m down, uptilt 15") << 250.0 << -4.0 << -15.0;
+    QTest::newRow("direction 180, in the plane, tilt 90") << 180.0 << 0.0 << 90.0;
+}
+
+// Each pixel holds the exact rule at the nearest of the horizontal table's angles and the
+// nearest of the vertical table's, to float rounding.
+void TestHeights::mapReadsTheTabulatedRule()
+{
+    QFETCH(double, direction);
+    QFETCH(double, height);
+    QFETCH(double, tilt);
+
+    const AntennaFile horizontal = test::sampleAntenna(QStringLiteral("pannello_orizzontale.ant"));
+    Source source = test::click(horizontal, 0.05f, 20.0, direction, QPointF(300, 200)).source;
+    source.height = 20.0 + height;
+    source.mechanicalTilt = tilt;
+    source.verticalOutline =
+        verticalOutlineOf(test::sampleAntenna(QStringLiteral("pannello_verticale.ant")));
+    const SourceOutline outline = unitOutline(source, 20.0);
+    QVERIFY(outline.elevation);
+    const SourceElevation &elevation = *outline.elevation;
+    const QPointF boresight = boresightOf(direction);
+    QVERIFY(std::abs(elevation.boresight.x() - boresight.x()) <= 1e-6);
+    QVERIFY(std::abs(elevation.boresight.y() - boresight.y()) <= 1e-6);
+
+    const auto tabulated = [](double angle) {
+        const int k = ReachTable::indexOf(angle);
+        return -std::numbers::pi + 2 * std::numbers::pi * k / ReachTable::size;
+    };
+    const FieldMap map = totalFieldMap(std::span(&outline, 1), canvas);
+    const double h = elevation.height;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const double dx = x - outline.centre.x();
+            const double dy = y - outline.centre.y();
+            const double r = std::hypot(dx, dy);
+            if (r == 0) {
+                continue;
+            }
+            const double cosPhi = (dx * elevation.boresight.x() + dy * elevation.boresight.y()) / r;
+            const double e = std::atan2(h, r) - elevation.tilt * cosPhi;
+            const float expected =
+                float(reachAt(outline, tabulated(std::atan2(dy, dx))) *
+                      verticalFactorAt(elevation, tabulated(e)) / std::hypot(r, h));
+            const float got = map.at(x, y);
+            if (std::abs(got - expected) > 1e-5f * expected) {
+                QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 against %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(got, 0, 'g', 9)
+                                     .arg(expected, 0, 'g', 9)));
+            }
+        }
+    }
+}
+
+void TestHeights::mapAgainstPoints_data()
+{
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("tilt");
+    QTest::addColumn<bool>("verticalCut");
+
+    QTest::newRow("10 m up, tilt 6, shipped vertical cut") << 10.0 << 6.0 << true;
+    QTest::newRow("3 m down, uptilt 10, shipped vertical cut") << -3.0 << -10.0 << true;
+    QTest::newRow("in the plane, tilt 4, shipped vertical cut") << 0.0 << 4.0 << true;
+    QTest::newRow("25 m up, no vertical cut") << 25.0 << 0.0 << false;
+    QTest::newRow("in the plane, as before") << 0.0 << 0.0 << false;
+}
+
+// The map reads the rule at the tables' nearest angles, so it is off where the patterns turn
+// sharply within a step. For the shipped panels, at 1 V/m and more (the levels' range): within
+// 1% everywhere and within 0.1% at 95% of the pixels (measured: 0.61% at worst, 3.7% of the
+// pixels beyond 0.1%, in the panels' side lobes and nulls; in the plane, where few pixels in
+// such directions reach 1 V/m, 0.21% at worst).
+void TestHeights::mapAgainstPoints()
+{
+    QFETCH(double, height);
+    QFETCH(double, tilt);
+    QFETCH(bool, verticalCut);
+
+    const AntennaFile vertical = test::sampleAntenna(QStringLiteral("pannello_verticale.ant"));
+    Site site = sampleSite();
+    site.planeHeight = 5.0;
+    for (Source &source : site.sources) {
+        source.height = 5.0 + height;
+        source.mechanicalTilt = tilt;
+        if (verticalCut) {
+            source.verticalOutline = verticalOutlineOf(vertical);
+        }
+    }
+    const std::vector<SourceOutline> outlines = unitOutlines(site);
+    const FieldMap map = totalFieldMap(outlines, canvas);
+    std::vector<double> exact(map.values.size());
+    double largest = 0.0;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const double e = totalFieldAt(outlines, QPointF(x, y));
+            exact[std::size_t(y * canvas.width() + x)] = e;
+            if (std::isfinite(e)) {
+                largest = std::max(largest, e);
+            }
+        }
+    }
+    double worst = 0.0;
+    int beyond = 0;
+    int counted = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const double e = exact[std::size_t(y * canvas.width() + x)];
+            const double m = map.at(x, y);
+            if (std::isinf(e)) {
+                QCOMPARE(m, std::numeric_limits<double>::infinity());
+            } else if (e >= 1.0) {
+                worst = std::max(worst, std::abs(m - e) / e);
+                ++counted;
+                beyond += std::abs(m - e) > 1e-3 * e;
+            }
+        }
+    }
+    qInfo("worst relative difference %.3g, %d of %d beyond 1e-3", worst, beyond, counted);
+    QVERIFY2(worst <= 1e-2, qPrintable(QString::number(worst)));
+    QVERIFY(beyond <= counted / 20);
+}
+
+void TestHeights::problems_data()
+{
+    QTest::addColumn<QString>("box"); // which check
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("named"); // empty: accepted
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const QString plane = QStringLiteral("Quota del piano");
+    const QString antenna = QStringLiteral("Quota antenna");
+    const QString tilt = QStringLiteral("Tilt meccanico");
+    for (const QString &box : {plane, antenna}) {
+        QTest::addRow("%s 0", qPrintable(box)) << box << 0.0 << QString();
+        QTest::addRow("%s 10000", qPrintable(box)) << box << 10000.0 << QString();
+        QTest::addRow("%s 2.75", qPrintable(box)) << box << 2.75 << QString();
+        QTest::addRow("%s -0.01", qPrintable(box)) << box << -0.01 << box;
+        QTest::addRow("%s 10000.5", qPrintable(box)) << box << 10000.5 << box;
+        QTest::addRow("%s 1e300", qPrintable(box)) << box << 1e300 << box;
+        QTest::addRow("%s NaN", qPrintable(box)) << box << nan << box;
+        QTest::addRow("%s infinity", qPrintable(box)) << box << infinity << box;
+    }
+    QTest::newRow("tilt 90") << tilt << 90.0 << QString();
+    QTest::newRow("tilt -90") << tilt << -90.0 << QString();
+    QTest::newRow("tilt -12.5") << tilt << -12.5 << QString();
+    QTest::newRow("tilt 90.01") << tilt << 90.01 << tilt;
+    QTest::newRow("tilt -91") << tilt << -91.0 << tilt;
+    QTest::newRow("tilt 360") << tilt << 360.0 << tilt;
+    QTest::newRow("tilt NaN") << tilt << nan << tilt;
+    QTest::newRow("tilt -infinity") << tilt << -infinity << tilt;
+}
+
+void TestHeights::problems()
+{
+    QFETCH(QString, box);
+    QFETCH(double, value);
+    QFETCH(QString, named);
+
+    const std::optional<QString> problem =
+        box == QLatin1String("Quota del piano") ? planeHeightProblem(value)
+        : box == QLatin1String("Quota antenna") ? antennaHeightProblem(value)
+                                                : tiltProblem(value);
+    QCOMPARE(problem.has_value(), !named.isEmpty());
+    if (problem) {
+        QVERIFY2(problem->contains(QLatin1Char('\'') + named + QLatin1Char('\'')),
+                 qPrintable(*problem));
+    }
+
+    // The site's check finds it wherever it is.
+    Site site;
+    site.sources = {isotropic(0.1f, 1.0), isotropic(0.1f, 1.0)};
+    if (box == QLatin1String("Quota del piano")) {
+        site.planeHeight = value;
+    } else if (box == QLatin1String("Quota antenna")) {
+        site.sources[1].height = value;
+    } else {
+        site.sources[1].mechanicalTilt = value;
+    }
+    QCOMPARE(heightProblem(site), problem);
+}
+
+void TestHeights::siteFileRoundTrip()
+{
+    SiteFile file;
+    file.metresPerPixel = 0.1f;
+    file.site.planeHeight = 6.3;
+    Source source = isotropic(0.1f, 10.0, 200.0);
+    source.height = 31.25;
+    source.mechanicalTilt = -2.5;
+    source.verticalOutline =
+        verticalOutlineOf(test::sampleAntenna(QStringLiteral("pannello_verticale.ant")));
+    Source tiltOnly = isotropic(0.1f, 4.0);
+    tiltOnly.mechanicalTilt = 90.0;
+    file.site.sources = {source, tiltOnly, isotropic(0.1f, 1.0)};
+
+    const QByteArray text = siteFileText(file);
+    const QJsonObject root = QJsonDocument::fromJson(text).object();
+    QCOMPARE(root.value(QStringLiteral("planeHeight")).toDouble(), 6.3);
+    const QJsonArray sources = root.value(QStringLiteral("sources")).toArray();
+    QCOMPARE(sources[0].toObject().value(QStringLiteral("height")).toDouble(), 31.25);
+    QCOMPARE(sources[1].toObject().keys().contains(QStringLiteral("height")), false);
+    QCOMPARE(sources[1].toObject().value(QStringLiteral("mechanicalTilt")).toDouble(), 90.0);
+    QCOMPARE(sources[2].toObject().keys().contains(QStringLiteral("verticalOutline")), false);
+    QCOMPARE(sources[0].toObject().value(QStringLiteral("verticalOutline")).toArray().size(),
+             qsizetype(source.verticalOutline.size()));
+
+    const SiteFileReadResult back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(*back.file == file);
+    QVERIFY(back.file->site.sources[0].verticalOutline == source.verticalOutline);
+    QCOMPARE(siteFileText(*back.file), text);
+}
+
+// A site without heights is written as before, without the new keys, and reads as defaults.
+void TestHeights::siteFileWithoutHeightsUnchanged()
+{
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    file.site = sampleSite();
+    const QByteArray text = siteFileText(file);
+    for (const char *key : {"planeHeight", "\"height\"", "mechanicalTilt", "verticalOutline"}) {
+        QVERIFY2(!text.contains(key), key);
+    }
+    const SiteFileReadResult back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
+    QVERIFY2(back.file, qPrintable(back.error));
+    QCOMPARE(back.file->site.planeHeight, 0.0);
+    for (const Source &source : back.file->site.sources) {
+        QVERIFY(source.height == 0.0 && source.mechanicalTilt == 0.0);
+        QVERIFY(source.verticalOutline.empty());
+    }
+    QCOMPARE(siteFileText(*back.file), text);
+
+    // Written zeros, as another program may write them, read as the defaults too.
+    QJsonObject root = QJsonDocument::fromJson(text).object();
+    root.insert(QStringLiteral("planeHeight"), 0);
+    QJsonArray sources = root.value(QStringLiteral("sources")).toArray();
+    QJsonObject first = sources[0].toObject();
+    first.insert(QStringLiteral("height"), 0);
+    first.insert(QStringLiteral("mechanicalTilt"), -0.0);
+    sources[0] = first;
+    root.insert(QStringLiteral("sources"), sources);
+    const SiteFileReadResult zeros =
+        parseSiteFile(QJsonDocument(root).toJson(), QStringLiteral("sito.ondaviva"));
+    QVERIFY2(zeros.file, qPrintable(zeros.error));
+    QCOMPARE(siteFileText(*zeros.file), text);
+}
+
+void TestHeights::siteFileBadHeightsRefused_data()
+{
+    QTest::addColumn<QString>("key"); // "planeHeight" or a source's key
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("plane below 0") << QStringLiteral("planeHeight") << QJsonValue(-1)
+                                   << QStringLiteral("\"planeHeight\" vale -1");
+    QTest::newRow("plane a text") << QStringLiteral("planeHeight")
+                                  << QJsonValue(QStringLiteral("3"))
+                                  << QStringLiteral("\"planeHeight\" non è un numero");
+    QTest::newRow("plane 1e5") << QStringLiteral("planeHeight") << QJsonValue(1e5)
+                               << QStringLiteral("\"planeHeight\" vale 100000");
+    QTest::newRow("height -0.5") << QStringLiteral("height") << QJsonValue(-0.5)
+                                 << QStringLiteral("\"sources[0].height\" vale -0.5");
+    QTest::newRow("height 20000") << QStringLiteral("height") << QJsonValue(20000)
+                                  << QStringLiteral("\"sources[0].height\" vale 20000");
+    QTest::newRow("height null") << QStringLiteral("height") << QJsonValue()
+                                 << QStringLiteral("\"sources[0].height\" non è un numero");
+    QTest::newRow("tilt 91") << QStringLiteral("mechanicalTilt") << QJsonValue(91)
+                             << QStringLiteral("\"sources[0].mechanicalTilt\" vale 91");
+    QTest::newRow("tilt -180") << QStringLiteral("mechanicalTilt") << QJsonValue(-180)
+                               << QStringLiteral("\"sources[0].mechanicalTilt\" vale -180");
+    QTest::newRow("vertical outline a number")
+        << QStringLiteral("verticalOutline") << QJsonValue(3)
+        << QStringLiteral("\"sources[0].verticalOutline\" non è un elenco");
+    QTest::newRow("vertical outline empty")
+        << QStringLiteral("verticalOutline") << QJsonValue(QJsonArray())
+        << QStringLiteral("\"sources[0].verticalOutline\" non ha punti fuori dall'origine");
+    QTest::newRow("vertical outline only the origin")
+        << QStringLiteral("verticalOutline") << QJsonValue(QJsonArray{QJsonArray{500, 500}})
+        << QStringLiteral("\"sources[0].verticalOutline\" non ha punti fuori dall'origine");
+    QTest::newRow("vertical outline all on the origin")
+        << QStringLiteral("verticalOutline")
+        << QJsonValue(QJsonArray{QJsonArray{500, 500}, QJsonArray{500, 500}})
+        << QStringLiteral("\"sources[0].verticalOutline\" non ha punti fuori dall'origine");
+    QTest::newRow("vertical point of three")
+        << QStringLiteral("verticalOutline")
+        << QJsonValue(QJsonArray{QJsonArray{500, 500}, QJsonArray{1, 2, 3}})
+        << QStringLiteral("\"sources[0].verticalOutline[1]\" non è una coppia");
+    QTest::newRow("vertical y beyond a single")
+        << QStringLiteral("verticalOutline")
+        << QJsonValue(QJsonArray{QJsonArray{500, 500}, QJsonArray{1, 4e38}})
+        << QStringLiteral("\"sources[0].verticalOutline[1][1]\" è fuori intervallo");
+    QJsonArray tooMany;
+    for (int i = 0; i <= maxPatternPoints; ++i) {
+        tooMany.append(QJsonArray{i, 500});
+    }
+    QTest::newRow("vertical outline of maxPatternPoints + 1")
+        << QStringLiteral("verticalOutline") << QJsonValue(tooMany)
+        << QStringLiteral("\"sources[0].verticalOutline\" ha 10002 punti");
+}
+
+void TestHeights::siteFileBadHeightsRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, problem);
+
+    SiteFile file;
+    file.metresPerPixel = 0.1f;
+    file.site.sources = {isotropic(0.1f, 10.0)};
+    QJsonObject root = QJsonDocument::fromJson(siteFileText(file)).object();
+    if (key == QLatin1String("planeHeight")) {
+        root.insert(key, value);
+    } else {
+        QJsonArray sources = root.value(QStringLiteral("sources")).toArray();
+        QJsonObject source = sources[0].toObject();
+        source.insert(key, value);
+        sources[0] = source;
+        root.insert(QStringLiteral("sources"), sources);
+    }
+    const SiteFileReadResult read =
+        parseSiteFile(QJsonDocument(root).toJson(), QStringLiteral("sito.ondaviva"));
+    QVERIFY(!read.file);
+    QVERIFY2(read.error.contains(QStringLiteral("non è un file di sito valido")),
+             qPrintable(read.error));
+    QVERIFY2(read.error.contains(problem), qPrintable(read.error));
+}
+
+void TestHeights::rules()
+{
+    Source source = isotropic(0.1f, 10.0);
+    QCOMPARE(ruleOf(source, 0.0), QStringLiteral("piano dell'antenna"));
+    source.height = 4.0;
+    QCOMPARE(ruleOf(source, 4.0), QStringLiteral("piano dell'antenna"));
+    QCOMPARE(ruleOf(source, 0.0), QStringLiteral("quote, solo diagramma orizzontale (f_V = 1)"));
+    source.height = 0.0;
+    source.mechanicalTilt = 2.0;
+    QCOMPARE(ruleOf(source, 0.0), QStringLiteral("quote, solo diagramma orizzontale (f_V = 1)"));
+    source.verticalOutline = tiltedBeam(0.0);
+    QCOMPARE(ruleOf(source, 0.0), QStringLiteral("quote e diagramma verticale"));
+    source.lobeKind = QStringLiteral("1");
+    QCOMPARE(ruleOf(source, 0.0), QStringLiteral("piano dell'antenna"));
+
+    // The report's tables keep their columns; its method lists the rules only when some
+    // source is off its plane.
+    ReportInput input;
+    input.site = sampleSite();
+    input.metresPerPixel = 0.05f;
+    const ReportText plain = reportText(input);
+    input.site.planeHeight = 3.0;
+    const ReportText raised = reportText(input);
+    QCOMPARE(raised.sources.headers, plain.sources.headers);
+    QCOMPARE(raised.sources.rows, plain.sources.rows);
+    QCOMPARE(raised.method.size(), plain.method.size() + 1);
+    QCOMPARE(raised.method.last(), plain.method.last());
+    const QString heights = raised.method.at(raised.method.size() - 2);
+    QVERIFY2(heights.contains(QStringLiteral("Quota del piano: 3 m")), qPrintable(heights));
+    QVERIFY2(heights.contains(QStringLiteral("1: quote, solo diagramma orizzontale (f_V = 1); "
+                                             "2: quote, solo diagramma orizzontale (f_V = 1); "
+                                             "3: piano dell'antenna")),
+             qPrintable(heights));
+    // The points' fields follow the heights: 3 m under the plane, farther and weaker.
+    QVERIFY(raised.points.rows != plain.points.rows);
+}
+
+QTEST_GUILESS_MAIN(TestHeights)
+#include "tst_heights.moc"
