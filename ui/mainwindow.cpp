@@ -806,7 +806,7 @@ void MainWindow::drawLobes()
         m_planCanvas->setPoints(plot.levels[level].dots, paletteColor(fieldLevels[level].colour));
     }
     m_lobeDrawn = true;
-    m_siteWork->lobesDrawn(plot, userNumber(m_text2->text()).value_or(0.0));
+    m_siteWork->lobesDrawn(plot, userNumber(m_text2->text()).value_or(0.0), m_verticalCut);
     takeSnapshot();
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ondaviva {
 
@@ -56,11 +57,15 @@ void SiteWork::setLevels(const FieldLevelSet &levels)
     refreshWindow();
 }
 
-void SiteWork::lobesDrawn(const LobePlot &plot, double direction)
+void SiteWork::lobesDrawn(const LobePlot &plot, double direction,
+                          const std::vector<QPointF> &verticalCut)
 {
-    m_site.sources.push_back(sourceFromClick(m_session.ws, plot, direction));
+    Source source = sourceFromClick(m_session.ws, plot, direction);
+    if (source.lobeKind == QLatin1String("2") && !verticalOutlineProblem(verticalCut))
+        source.verticalOutline = verticalCut;
+    m_site.sources.push_back(std::move(source));
     // Only the new source's outline is worked out: a click costs the same on a full site.
-    m_outlines.push_back(unitOutline(m_site.sources.back()));
+    m_outlines.push_back(unitOutline(m_site.sources.back(), m_site.planeHeight));
     refreshWindow();
     emit changed();
 }
@@ -110,6 +115,11 @@ void SiteWork::msorgentiClick()
     showSingleWindow(m_sorgenti, [this] { return new Sorgenti(m_session.window); });
     if (opening) {
         connect(m_sorgenti, &Sorgenti::removeRequested, this, &SiteWork::removeSources);
+        connect(m_sorgenti, &Sorgenti::planeHeightTyped, this, &SiteWork::typePlaneHeight);
+        connect(m_sorgenti, &Sorgenti::sourceHeightTyped, this,
+                [this](int row, const QString &text) { typeSourceValue(row, text, false); });
+        connect(m_sorgenti, &Sorgenti::sourceTiltTyped, this,
+                [this](int row, const QString &text) { typeSourceValue(row, text, true); });
         refreshWindow();
     }
 }
@@ -124,6 +134,48 @@ void SiteWork::removeSources(const QList<int> &rows)
     setSite(std::move(next));
     // Undo brings the sources back; the lobes already painted stay, as any painting does.
     m_session.snapshot();
+}
+
+bool SiteWork::applyTyped(const QString &text,
+                          const std::function<std::optional<QString>(double)> &problem,
+                          const std::function<void(Site &, double)> &apply)
+{
+    const std::optional<double> value = userNumber(text);
+    const std::optional<QString> refused =
+        value ? problem(*value) : problem(std::numeric_limits<double>::quiet_NaN());
+    if (refused) {
+        m_session.prompts.message(Prompts::Icon::Critical, texts::attention, *refused);
+        refreshWindow(); // the value it had comes back
+        return false;
+    }
+    Site next = m_site;
+    apply(next, *value);
+    if (next == m_site)
+        return true;
+    setSite(std::move(next));
+    // Undo brings the value before back.
+    m_session.snapshot();
+    return true;
+}
+
+void SiteWork::typePlaneHeight(const QString &text)
+{
+    applyTyped(text, planeHeightProblem,
+               [](Site &site, double metres) { site.planeHeight = metres; });
+}
+
+void SiteWork::typeSourceValue(int row, const QString &text, bool tilt)
+{
+    if (row < 0 || row >= int(m_site.sources.size()))
+        return;
+    const auto index = std::size_t(row);
+    if (tilt)
+        applyTyped(text, tiltProblem, [index](Site &site, double degrees) {
+            site.sources[index].mechanicalTilt = degrees;
+        });
+    else
+        applyTyped(text, antennaHeightProblem,
+                   [index](Site &site, double metres) { site.sources[index].height = metres; });
 }
 
 void SiteWork::mcampoClick()

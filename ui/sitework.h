@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,9 +37,11 @@ public:
     void setLevels(const FieldLevelSet &levels);
 
     // What happened on the canvas.
-    void lobesDrawn(const LobePlot &plot, double direction); // before its snapshot
-    void planReplaced();                                     // before its snapshot
-    void replaceSite(const Site &site);                      // a site opened; before its snapshot
+    // Before its snapshot; a floor plan's source takes the vertical cut along, if any.
+    void lobesDrawn(const LobePlot &plot, double direction,
+                    const std::vector<QPointF> &verticalCut = {});
+    void planReplaced();                // before its snapshot
+    void replaceSite(const Site &site); // a site opened; before its snapshot
     void snapshotTaken();
     void undone();
 
@@ -62,6 +65,12 @@ signals:
 private:
     void setSite(Site site);
     void removeSources(const QList<int> &rows);
+    void typePlaneHeight(const QString &text);
+    void typeSourceValue(int row, const QString &text, bool tilt);
+    // Refuses a typed value with its message, or changes the site with it.
+    bool applyTyped(const QString &text,
+                    const std::function<std::optional<QString>(double)> &problem,
+                    const std::function<void(Site &, double)> &apply);
     void refreshWindow();
 
     Session &m_session;

@@ -1,9 +1,12 @@
 #include "sorgenti.h"
 
+#include "numbers.h"
 #include "report.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -36,7 +39,8 @@ Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
     m_table->setObjectName(QStringLiteral("tabella"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
     m_table->verticalHeader()->hide();
 
     m_elimina = new QPushButton(QStringLiteral("Elimina"), this);
@@ -49,7 +53,17 @@ Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
     buttons->addWidget(m_elimina);
     buttons->addStretch();
     buttons->addWidget(chiudi);
+    m_planeHeight = new QLineEdit(this);
+    m_planeHeight->setObjectName(QStringLiteral("quotaPiano"));
+    m_planeHeight->setAlignment(Qt::AlignRight);
+    m_planeHeight->setMaximumWidth(80);
+    auto *plane = new QHBoxLayout;
+    plane->addWidget(new QLabel(QStringLiteral("Quota del piano (m)"), this));
+    plane->addWidget(m_planeHeight);
+    plane->addStretch();
+
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(plane);
     layout->addWidget(m_table);
     layout->addLayout(buttons);
 
@@ -65,19 +79,49 @@ Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
             emit removeRequested(rows);
     });
     connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_planeHeight, &QLineEdit::editingFinished, this,
+            [this] { emit planeHeightTyped(m_planeHeight->text()); });
+    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (m_filling)
+            return;
+        if (item->column() == HeightColumn)
+            emit sourceHeightTyped(item->row(), item->text());
+        else if (item->column() == TiltColumn)
+            emit sourceTiltTyped(item->row(), item->text());
+    });
 }
 
 void Sorgenti::showSite(const Site &site, float metresPerPixel, const std::array<float, 4> &levels)
 {
     const TextTable table = sourcesTable(site, metresPerPixel, levels);
+    QStringList headers = table.headers;
+    headers << QStringLiteral("Quota antenna (m)") << QStringLiteral("Tilt meccanico (°)")
+            << QStringLiteral("Diagramma verticale");
+    m_filling = true;
     m_table->clear();
-    m_table->setColumnCount(int(table.headers.size()));
-    m_table->setHorizontalHeaderLabels(table.headers);
+    m_table->setColumnCount(int(headers.size()));
+    m_table->setHorizontalHeaderLabels(headers);
     m_table->setRowCount(int(table.rows.size()));
-    for (int row = 0; row < int(table.rows.size()); ++row)
+    for (int row = 0; row < int(table.rows.size()); ++row) {
         for (int column = 0; column < int(table.rows[row].size()); ++column)
             m_table->setItem(row, column, cell(table.rows[row][column], column != 1));
+        const Source &source = site.sources[std::size_t(row)];
+        QTableWidgetItem *height = cell(plainNumber(source.height), true);
+        QTableWidgetItem *tilt = cell(plainNumber(source.mechanicalTilt), true);
+        for (QTableWidgetItem *editable : {height, tilt})
+            editable->setFlags(editable->flags() | Qt::ItemIsEditable);
+        m_table->setItem(row, HeightColumn, height);
+        m_table->setItem(row, TiltColumn, tilt);
+        // Without a vertical cut the field is read from the horizontal one alone (f_V = 1).
+        QTableWidgetItem *vertical = cell(
+            source.verticalOutline.empty() ? QStringLiteral("no") : QStringLiteral("sì"), false);
+        vertical->setToolTip(ruleOf(source, site.planeHeight));
+        m_table->setItem(row, VerticalCutColumn, vertical);
+    }
     m_table->resizeColumnsToContents();
+    m_filling = false;
+    if (!m_planeHeight->hasFocus())
+        m_planeHeight->setText(plainNumber(site.planeHeight));
     m_elimina->setEnabled(false);
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -25,13 +26,22 @@ public:
     // than 1), else in pixels; the distances are those of the levels, highest first.
     void showSite(const Site &site, float metresPerPixel, const std::array<float, 4> &levels);
 
+    // The editable columns after those of the report's table.
+    enum Column { HeightColumn = 11, TiltColumn, VerticalCutColumn };
+
 signals:
     // The rows (0 the first source) the user asked to remove, in increasing order.
     void removeRequested(const QList<int> &rows);
+    // A value typed, as typed: the height of the plan's plane, or a source's height or tilt.
+    void planeHeightTyped(const QString &text);
+    void sourceHeightTyped(int row, const QString &text);
+    void sourceTiltTyped(int row, const QString &text);
 
 private:
     QTableWidget *m_table;
     QPushButton *m_elimina;
+    QLineEdit *m_planeHeight;
+    bool m_filling = false; // the table is being filled, not edited
 };
 
 } // namespace ondaviva

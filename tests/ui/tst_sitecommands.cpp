@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -59,6 +60,9 @@ private slots:
     void totalFieldPaintsTheLevelsInTheLobeColours();
     void sourcesWindowListsAndRemoves();
     void clearSiteIsUndoable();
+    void heightsFromTheSourcesWindow();
+    void heightsRefused_data();
+    void heightsRefused();
 
 private:
     void placeCircle(float x, float y, const char *power = "10")
@@ -311,13 +315,14 @@ void TestSiteCommands::sourcesWindowListsAndRemoves()
         headers << table->horizontalHeaderItem(c)->text();
     QCOMPARE(headers, (QStringList{"N.", "Antenna", "Guadagno (dBi)", "Potenza (W)",
                                    "Direzione o tilt (°)", "x (pixel)", "y (pixel)", "20 V/m (m)",
-                                   "6 V/m (m)", "4 V/m (m)", "3 V/m (m)"}));
+                                   "6 V/m (m)", "4 V/m (m)", "3 V/m (m)", "Quota antenna (m)",
+                                   "Tilt meccanico (°)", "Diagramma verticale"}));
     QStringList second;
     for (int c = 0; c < table->columnCount(); ++c)
         second << table->item(1, c)->text();
     // 2 W at 0 dBi: d = 7.75 m.
     QCOMPARE(second, (QStringList{"2", "Secondo", "0", "2", "45", "100", "50", "0.4", "1.3", "1.9",
-                                  "2.6"}));
+                                  "2.6", "0", "0", "no"}));
 
     // A second showing is the same window.
     f->window->msorgentiClick();
@@ -358,6 +363,98 @@ void TestSiteCommands::clearSiteIsUndoable()
     QCOMPARE(f->planImage(), image); // what was painted stays
     f->window->mannullaClick();
     QVERIFY(f->window->siteWork().site() == placed);
+}
+
+void TestSiteCommands::heightsFromTheSourcesWindow()
+{
+    // Both cuts circles: 10 W at 0 dBi is 17.32 V/m at 1 m in every direction, so with the
+    // antenna 3 m above the plan, 4 m away on the plan the field is 17.32 / 5 = 3.464 V/m.
+    QVERIFY(test::writeBytes(f->home->path("antenne/Cerchio verticale.ant"),
+                             test::circleAntenna("Cerchio V").replace(",0,2\n", ",0,1\n")));
+    f->loadAntenna(test::circleAntenna(), "Cerchio orizzontale.ant");
+    QCOMPARE(f->window->verticalCut().size(), std::size_t(361));
+    f->box("Text4")->setText("10");
+    f->press(2, 100, 400);
+    f->press(2, 300, 400); // 0.05 m per pixel
+    placeCircle(300, 200);
+    QCOMPARE(f->window->siteWork().site().sources.front().verticalOutline.size(), std::size_t(361));
+    f->move(380, 200); // 4 m east
+    QCOMPARE(f->text("Text11"), QString("4.33"));
+
+    f->window->msorgentiClick();
+    auto *window = f->window->findChild<Sorgenti *>();
+    auto *table = window->findChild<QTableWidget *>();
+    QCOMPARE(table->horizontalHeaderItem(11)->text(), QString("Quota antenna (m)"));
+    QCOMPARE(table->horizontalHeaderItem(12)->text(), QString("Tilt meccanico (°)"));
+    QCOMPARE(table->horizontalHeaderItem(13)->text(), QString("Diagramma verticale"));
+    QCOMPARE(table->item(0, 13)->text(), QString("sì"));
+    QVERIFY(table->item(0, 11)->flags() & Qt::ItemIsEditable);
+    QVERIFY(!(table->item(0, 13)->flags() & Qt::ItemIsEditable));
+
+    table->item(0, 11)->setText("3");
+    QCOMPARE(f->window->siteWork().site().sources.front().height, 3.0);
+    QCOMPARE(f->text("Text11"), QString("3.46")); // at once
+    // The plan's plane at the antenna's height: the plane of the lobes again.
+    auto *plane = window->findChild<QLineEdit *>("quotaPiano");
+    QCOMPARE(plane->text(), QString("0"));
+    plane->setText("3");
+    emit plane->editingFinished();
+    QCOMPARE(f->window->siteWork().site().planeHeight, 3.0);
+    QCOMPARE(f->text("Text11"), QString("4.33"));
+    // Undo takes the last change back.
+    f->window->mannullaClick();
+    QCOMPARE(f->window->siteWork().site().planeHeight, 0.0);
+    QCOMPARE(f->text("Text11"), QString("3.46"));
+}
+
+void TestSiteCommands::heightsRefused_data()
+{
+    QTest::addColumn<QString>("where"); // "plane", or the column of the source's row
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("negative antenna height") << "11"
+                                             << "-3"
+                                             << "Quota antenna";
+    QTest::newRow("antenna height not a number") << "11"
+                                                 << "alta"
+                                                 << "Quota antenna";
+    QTest::newRow("tilt beyond 90") << "12"
+                                    << "95"
+                                    << "Tilt meccanico";
+    QTest::newRow("negative plane") << "plane"
+                                    << "-1"
+                                    << "Quota del piano";
+    QTest::newRow("absurd plane") << "plane"
+                                  << "1e6"
+                                  << "Quota del piano";
+}
+
+void TestSiteCommands::heightsRefused()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200);
+    const Site before = f->window->siteWork().site();
+    f->window->msorgentiClick();
+    auto *window = f->window->findChild<Sorgenti *>();
+    auto *table = window->findChild<QTableWidget *>();
+    f->prompts->asked.clear();
+    if (where == "plane") {
+        auto *plane = window->findChild<QLineEdit *>("quotaPiano");
+        plane->setText(typed);
+        emit plane->editingFinished();
+        QCOMPARE(plane->text(), QString("0")); // the value it had comes back
+    } else {
+        table->item(0, where.toInt())->setText(typed);
+        QCOMPARE(table->item(0, where.toInt())->text(), QString("0"));
+    }
+    QCOMPARE(f->prompts->asked.size(), 1);
+    QCOMPARE(f->prompts->asked.first().title, QString("Attenzione"));
+    QVERIFY2(f->prompts->asked.first().text.contains(named),
+             qPrintable(f->prompts->asked.first().text));
+    QVERIFY(f->window->siteWork().site() == before);
 }
 
 QTEST_MAIN(TestSiteCommands)
