@@ -63,6 +63,14 @@ TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelS
     return table;
 }
 
+QString fieldValueText(double volts)
+{
+    constexpr double largestShown = 9999.0;
+    if (!(volts <= largestShown))
+        return QStringLiteral("> 9999");
+    return fixedNumber(volts, 2);
+}
+
 TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels)
 {
     TextTable table;
@@ -80,9 +88,7 @@ TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSe
                 break;
             }
         table.rows.append({plainNumber(++number), position(p.x(), metresPerPixel),
-                           position(p.y(), metresPerPixel),
-                           std::isfinite(volts) ? fixedNumber(volts, 2) : QStringLiteral("> 9999"),
-                           reached});
+                           position(p.y(), metresPerPixel), fieldValueText(volts), reached});
     }
     return table;
 }

@@ -24,6 +24,10 @@ struct TextTable
 // pixels) and the distance of each level, highest first.
 TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);
 
+// A field as the program shows it: two decimals in the user's number format, "> 9999" above
+// that (the antenna's own spot).
+QString fieldValueText(double volts);
+
 // The verification points: number, position, the total field there (two decimals) and the
 // highest level it reaches, or "nessuno".
 TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);

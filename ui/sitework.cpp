@@ -4,6 +4,7 @@
 #include "exposure.h"
 #include "numbers.h"
 #include "prompts.h"
+#include "report.h"
 #include "session.h"
 #include "singlewindow.h"
 #include "sitedrawing.h"
@@ -22,16 +23,6 @@ namespace {
 const QString noSources = QStringLiteral(
     "Il sito non ha ancora antenne: cliccare con il tasto sinistro del mouse nel punto in cui "
     "si trova ciascuna antenna, poi scegliere di nuovo 'Campo totale'.");
-
-// Above this the read-out gives up on digits: it is the antenna's own spot.
-constexpr double largestShownField = 9999.0;
-
-QString fieldValueText(double volts)
-{
-    if (!(volts <= largestShownField))
-        return QStringLiteral("> 9999");
-    return fixedNumber(volts, 2);
-}
 
 } // namespace
 
