@@ -33,6 +33,12 @@ struct PointerReadout
 };
 PointerReadout pointerReadout(const Worksheet &ws, QPointF p);
 
+// A scale of exactly 1 metre per pixel stands for a plan not calibrated.
+inline bool isCalibrated(float metresPerPixel)
+{
+    return metresPerPixel != 1.0f;
+}
+
 // Unit captions of the read-out, before and after calibration.
 QString unitCaption(bool calibrated);     // "pixel" / "metri"
 QString distanceCaption(bool calibrated); // "dist. dal rifer. (pixel)" / "(metri)"

@@ -11,22 +11,17 @@ namespace ondaviva {
 
 namespace {
 
-bool calibrated(float metresPerPixel)
-{
-    return metresPerPixel != 1.0f;
-}
-
 // Hundredths of a metre once calibrated, else pixels.
 QString position(double pixels, float metresPerPixel)
 {
-    if (!calibrated(metresPerPixel))
+    if (!isCalibrated(metresPerPixel))
         return plainNumber(pixels);
     return plainNumber(std::round(pixels * double(metresPerPixel) * 100.0) / 100.0);
 }
 
 QString unit(float metresPerPixel)
 {
-    return calibrated(metresPerPixel) ? QStringLiteral("m") : QStringLiteral("pixel");
+    return isCalibrated(metresPerPixel) ? QStringLiteral("m") : QStringLiteral("pixel");
 }
 
 } // namespace

@@ -170,7 +170,7 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
                              saveLevels(levels);
                          },
                          [this] {
-                             const bool calibrated = m_ws->metresPerPixel != 1.0f;
+                             const bool calibrated = isCalibrated(m_ws->metresPerPixel);
                              m_label16->setText(unitCaption(calibrated));
                              m_label17->setText(distanceCaption(calibrated));
                          }});

@@ -187,9 +187,7 @@ void TestLevelsDialog::totalFieldUsesTheLevels()
     f->loadAntenna(test::circleAntenna());
     f->box("Text3")->setText("100");
     f->press(1, 300, 200);
-    QImage white(640, 480, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    f->plan().setBackground(white);
+    f->plan().setBackground(test::whitePlan());
     f->window->mcampoClick();
     const QImage image = f->planImage();
     QCOMPARE(image.pixelColor(302, 200), QColor(255, 0, 0));

@@ -21,13 +21,6 @@ using namespace ondaviva;
 
 namespace {
 
-QImage whitePlan()
-{
-    QImage image(640, 480, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
 const QColor red(255, 0, 0);
 const QColor blue(0, 0, 255);
 const QColor black(0, 0, 0);
@@ -161,11 +154,11 @@ void TestSiteCommands::newPlanEmptiesTheSiteAndUndoBringsItBack()
     QVERIFY(!f->text("Text11").isEmpty());
 
     if (paste) {
-        QGuiApplication::clipboard()->setImage(whitePlan());
+        QGuiApplication::clipboard()->setImage(test::whitePlan());
         f->window->mincollaClick();
     } else {
         const QString path = f->home->path("planimetrie/bianca.png");
-        QVERIFY(whitePlan().save(path));
+        QVERIFY(test::whitePlan().save(path));
         f->prompts->fileAnswers = {path};
         f->window->maprimappaClick();
     }
@@ -233,7 +226,7 @@ void TestSiteCommands::ctrlClickMarksAVerificationPoint()
 {
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
-    f->plan().setBackground(whitePlan());
+    f->plan().setBackground(test::whitePlan());
     const QByteArray snapshot = test::readBytes(f->snapshotFile());
     f->window->picture1MouseDown(1, 2, 350, 200); // Ctrl + left button
 
@@ -278,7 +271,7 @@ void TestSiteCommands::totalFieldPaintsTheLevelsInTheLobeColours()
     // (3.04) for 3 V/m, the next one below it.
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200, "100");
-    f->plan().setBackground(whitePlan()); // the lobes out of the way
+    f->plan().setBackground(test::whitePlan()); // the lobes out of the way
     const QByteArray lobes = test::readBytes(f->snapshotFile());
     f->window->findChild<QAction *>("mcampo")->trigger();
     QVERIFY(f->prompts->asked.size() == 1); // the antenna's dialog only: no message

@@ -70,6 +70,14 @@ public:
     std::unique_ptr<MainWindow> window;
 };
 
+// A plan all white: what is painted on it afterwards stands out.
+inline QImage whitePlan()
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
 // An antenna whose farthest point lies on the pattern's +x axis, 50 units from the origin,
 // with a second point 30 units straight below it.
 inline QByteArray axisAntenna(const char *name = "Settore", const char *gain = "15",
