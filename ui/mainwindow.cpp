@@ -3,23 +3,25 @@
 #include "annotationcommands.h"
 #include "annotationlayout.h"
 #include "antennafile.h"
+#include "antennaimport.h"
 #include "bussola.h"
 #include "calibration.h"
+#include "calibrationcommands.h"
 #include "canvas.h"
 #include "canvaswidget.h"
+#include "dial.h"
 #include "exposure.h"
-#include "filebytes.h"
 #include "frmabout.h"
 #include "infoant.h"
 #include "installpaths.h"
 #include "licenza.h"
 #include "livelli.h"
 #include "menushortcuts.h"
-#include "msifile.h"
 #include "numbers.h"
 #include "palette.h"
 #include "panelplaces.h"
 #include "planfiles.h"
+#include "printcommand.h"
 #include "qtprompts.h"
 #include "settings.h"
 #include "sitefiles.h"
@@ -33,7 +35,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
@@ -42,8 +43,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -163,6 +162,11 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     connect(m_siteWork, &SiteWork::changed, this, [this] {
         m_text11->setText(m_lastPointer ? m_siteWork->fieldText(*m_lastPointer) : QString());
     });
+    CalibrationCommands::Hooks calibrationHooks;
+    // A new or forgotten scale changes nothing else yet; the site is to follow it from here.
+    calibrationHooks.scaleChanged = [] {};
+    m_calibration = std::make_unique<CalibrationCommands>(*m_session, m_text4, m_label16, m_label17,
+                                                          calibrationHooks);
     m_siteFiles = std::make_unique<SiteFiles>(
         *m_session, *m_siteWork,
         SiteFiles::Hooks{[this](const FieldLevelSet &levels) {
@@ -399,7 +403,7 @@ bool MainWindow::openPlan(const QString &path)
     vscroll1Change();
     m_text9->setPlainText(texts::help2);
     // The marks belonged to the old plan, and went with it; so did its antennas.
-    forgetCalibration();
+    m_calibration->forgetCalibration();
     m_siteWork->planReplaced();
     takeSnapshot();
     return true;
@@ -423,7 +427,7 @@ void MainWindow::mincollaClick()
     if (!picture.isNull()) {
         m_planCanvas->setBackground(fittedPlan(picture, texts::pastePlanTitle));
         // A new plan has a scale and antennas of its own.
-        forgetCalibration();
+        m_calibration->forgetCalibration();
         m_siteWork->planReplaced();
     }
     takeSnapshot();
@@ -445,23 +449,7 @@ void MainWindow::msalvaClick()
 
 void MainWindow::mstampaClick()
 {
-    takeSnapshot();
-    // The page shows the snapshot as it was read back; should the snapshot not be there, it
-    // shows the canvas as it is, never an empty page.
-    const QImage snapshot = readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile)));
-    if (!snapshot.isNull())
-        m_planCanvas->setBackground(snapshot);
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        // The printed rectangle is wider than a portrait page.
-        m_printer->setPageOrientation(QPageLayout::Landscape);
-        // Without a printer the page goes to a PDF file beside the saved results.
-        if (QPrinterInfo::availablePrinterNames().isEmpty())
-            m_printer->setOutputFileName(QDir(hostPath(QString::fromLatin1(paths::resultsFolder)))
-                                             .filePath(QStringLiteral("Simulaz_1.pdf")));
-    }
-    if (m_prompts->choosePrinter(*m_printer, QStringLiteral("Stampa")))
-        printPicture(*m_printer, snapshot.isNull() ? m_planCanvas->image() : snapshot);
+    ondaviva::mstampaClick(*m_session, m_printer);
     vscroll1Change();
 }
 
@@ -477,7 +465,8 @@ bool MainWindow::openAntenna(const QString &path)
     // Read into a value first: a bad file leaves the loaded antenna and the panel as they were.
     QString error;
     std::optional<AntennaFile> verticalCut;
-    const std::optional<AntennaFile> antenna = readAntenna(path, &error, &verticalCut);
+    const std::optional<AntennaFile> antenna =
+        ondaviva::readAntenna(*m_session, path, &error, &verticalCut);
     if (!antenna || !storeAntenna(*m_ws, *antenna, path)) {
         if (!error.isEmpty())
             m_prompts->message(Prompts::Icon::Critical, texts::attention, error);
@@ -500,74 +489,6 @@ bool MainWindow::openAntenna(const QString &path)
     vscroll1Change();
     m_text9->setPlainText(texts::help3);
     return true;
-}
-
-std::optional<AntennaFile> MainWindow::readAntenna(const QString &path, QString *error,
-                                                   std::optional<AntennaFile> *verticalCut)
-{
-    const std::optional<QByteArray> content = readWholeFile(path, maxPatternFileBytes, error);
-    if (!content)
-        return std::nullopt;
-    const QByteArray &bytes = *content;
-    if (!looksLikeMsi(bytes)) {
-        AntennaReadResult read = parseAntennaText(bytes, path);
-        *error = read.error;
-        return read.antenna;
-    }
-    // A manufacturer's pattern holds both cuts: the user picks the one the plan shows.
-    const MsiReadResult read = parseMsiText(bytes, path);
-    if (!read.pattern) {
-        *error = read.error;
-        return std::nullopt;
-    }
-    const MsiPattern &pattern = *read.pattern;
-    MsiCut cut = hasCut(pattern, MsiCut::Horizontal) ? MsiCut::Horizontal : MsiCut::Vertical;
-    if (hasCut(pattern, MsiCut::Horizontal) && hasCut(pattern, MsiCut::Vertical)) {
-        const int choice =
-            m_prompts->chooseOne(texts::msiCutTitle, texts::msiCutQuestion.arg(pattern.name),
-                                 {texts::msiHorizontal, texts::msiVertical, texts::cancel});
-        if (choice != 0 && choice != 1)
-            return std::nullopt; // cancelled: nothing to say
-        cut = choice == 0 ? MsiCut::Horizontal : MsiCut::Vertical;
-    }
-    std::optional<AntennaFile> antenna = antennaFromMsi(pattern, cut);
-    if (!antenna) {
-        *error = texts::msiUnusable.arg(QDir::toNativeSeparators(path));
-        return std::nullopt;
-    }
-    keepImportedAntenna(*antenna, cut);
-    // The other cut is kept too, beside it, so that opening either file later gives both.
-    const MsiCut other = cut == MsiCut::Horizontal ? MsiCut::Vertical : MsiCut::Horizontal;
-    if (hasCut(pattern, other)) {
-        if (const std::optional<AntennaFile> otherCut = antennaFromMsi(pattern, other)) {
-            keepImportedAntenna(*otherCut, other);
-            if (other == MsiCut::Vertical)
-                *verticalCut = otherCut;
-        }
-    }
-    return antenna;
-}
-
-void MainWindow::keepImportedAntenna(const AntennaFile &antenna, MsiCut cut)
-{
-    const QString suffix =
-        cut == MsiCut::Horizontal ? QStringLiteral(" orizzontale") : QStringLiteral(" verticale");
-    const QString target = QDir(hostPath(QString::fromLatin1(paths::antennaFolder)))
-                               .filePath(antennaFileNameFor(antenna.name + suffix));
-    const QByteArray text = antennaFileText(antenna);
-    QFile existing(target);
-    if (existing.exists()) {
-        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text)
-            return;
-        if (!m_prompts->askYesNo(Prompts::Icon::Information, texts::msiCutTitle,
-                                 texts::msiReplace.arg(QDir::toNativeSeparators(target)), true))
-            return;
-    }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        m_prompts->message(
-            Prompts::Icon::Critical, texts::attention,
-            texts::msiNotKept.arg(QDir::toNativeSeparators(target), file.errorString()));
 }
 
 void MainWindow::setPanelForLobeKind()
@@ -742,95 +663,19 @@ void MainWindow::drawLobes()
     takeSnapshot();
 }
 
-void MainWindow::drawMark(QPointF at, const QColor &colour)
-{
-    m_planCanvas->setDrawStyle(Canvas::DrawStyle::Solid);
-    for (const QLineF &line : markLines(at))
-        m_planCanvas->line(line.p1(), line.p2(), colour);
-}
-
 void MainWindow::markPoint()
 {
-    Worksheet &ws = *m_ws;
-    const QPointF at = m_planCanvas->currentPosition();
-    const QColor black = m_planCanvas->foreground();
-    // A step that cannot be computed ends the click: the distance box is reset and
-    // neither the snapshot nor the help text follows.
-    auto fail = [this] { m_text4->setText(QStringLiteral("0")); };
-
-    // Three tests in a row, each seeing the fields as the one before left them.
-    if (ws.calib2X != 0 && ws.refX == 0) {
-        const std::optional<std::int16_t> y = toInt16(at.y());
-        if (!y)
-            return fail();
-        ws.refX = static_cast<float>(at.x());
-        ws.refY = *y;
-        drawMark(QPointF(ws.refX, ws.refY), black);
-    }
-    if (ws.calib1X != 0 && ws.calib2X == 0) {
-        ws.calib2X = static_cast<float>(at.x());
-        ws.calib2Y = static_cast<float>(at.y());
-        const QPointF first(ws.calib1X, ws.calib1Y);
-        const QPointF second(ws.calib2X, ws.calib2Y);
-        drawMark(second, black);
-        m_planCanvas->line(first, second, black);
-        const std::optional<float> scale =
-            calibrationScale(typedMeasure(m_text4->text()), first, second);
-        if (!scale) {
-            // Without a usable distance, or with two clicks on one pixel, the calibration
-            // starts again from nothing; this click sets no other point.
-            m_prompts->message(Prompts::Icon::Critical, texts::attention, texts::noDistance);
-            mcanccalClick();
-        } else {
-            ws.metresPerPixel = *scale;
-            m_label16->setText(unitCaption(true));
-            m_label17->setText(distanceCaption(true));
-        }
-    } else if (ws.calib1X == 0) {
-        ws.calib1X = static_cast<float>(at.x());
-        ws.calib1Y = static_cast<float>(at.y());
-        drawMark(QPointF(ws.calib1X, ws.calib1Y), black);
-    }
-    if (!takeSnapshot())
-        return fail();
-    m_text9->setPlainText(texts::help4);
+    m_calibration->markPoint();
 }
 
 void MainWindow::mcanccalClick()
 {
-    // White goes only over the marks that were drawn: a point not set is at x = 0.
-    const Worksheet &ws = *m_ws;
-    const QColor white = paletteColor(PaletteIndex::BrightWhite);
-    const QPointF first(ws.calib1X, ws.calib1Y);
-    const QPointF second(ws.calib2X, ws.calib2Y);
-    if (ws.calib1X != 0)
-        drawMark(first, white);
-    if (ws.calib2X != 0) {
-        drawMark(second, white);
-        m_planCanvas->line(first, second, white);
-    }
-    if (ws.refX != 0)
-        drawMark(QPointF(ws.refX, ws.refY), white);
-    forgetCalibration();
+    m_calibration->mcanccalClick();
 }
 
 void MainWindow::mcancrifClick()
 {
-    if (m_ws->refX != 0)
-        drawMark(QPointF(m_ws->refX, m_ws->refY), paletteColor(PaletteIndex::BrightWhite));
-    m_ws->refX = 0.0f;
-    m_ws->refY = 0;
-}
-
-void MainWindow::forgetCalibration()
-{
-    Worksheet &ws = *m_ws;
-    m_label17->setText(distanceCaption(false));
-    m_label16->setText(unitCaption(false));
-    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
-    ws.metresPerPixel = 1.0f;
-    ws.refX = 0.0f;
-    ws.refY = 0;
+    m_calibration->mcancrifClick();
 }
 
 void MainWindow::picture1MouseMove(int, int, float x, float y)
@@ -847,12 +692,8 @@ void MainWindow::picture1MouseMove(int, int, float x, float y)
 
 void MainWindow::picture2Mouse(int button, int, float x, float y)
 {
-    m_dialCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
-    m_dialCanvas->setPoint(QPointF(x, y));
-    if (button != 1)
-        return;
-    const int direction = dialDirection(m_dialCanvas->currentPosition(), m_ws->piValue);
-    m_text2->setText(QString::number(direction));
+    if (const std::optional<int> direction = dialMouse(*m_dialCanvas, *m_ws, button, QPointF(x, y)))
+        m_text2->setText(QString::number(*direction));
 }
 
 void MainWindow::vscroll1Change()
@@ -867,7 +708,7 @@ void MainWindow::vscroll1Change()
     m_text2->setText(QString::number(m_vscroll1->value()));
     const int direction = static_cast<int>(userNumber(m_text2->text()).value_or(0.0));
     m_text10->setText(QString::number(tiltFor(direction)));
-    drawDial(direction);
+    drawDial(*m_dialCanvas, *m_ws, direction);
 }
 
 void MainWindow::text2Change()
@@ -880,29 +721,6 @@ void MainWindow::text2Change()
     }
     m_vscroll1->setValue(*value);
     vscroll1Change();
-}
-
-void MainWindow::drawDial(int direction)
-{
-    Canvas &dial = *m_dialCanvas;
-    dial.setDrawStyle(Canvas::DrawStyle::Solid);
-    dial.refresh();
-    const QPointF centre(22, 22);
-    if (m_ws->lobeKind == QLatin1String("2")) {
-        dial.circle(centre, 14, paletteColor(PaletteIndex::Black));
-        dial.circle(centre, 12, paletteColor(PaletteIndex::Black));
-        dial.circle(centre, 3, paletteColor(PaletteIndex::Blue));
-    } else if (m_ws->lobeKind == QLatin1String("1")) {
-        dial.line(centre, QPointF(18, 44));
-        dial.line(QPointF(26, 44));
-        dial.line(centre);
-    }
-    const DialArrow arrow = dialArrow(direction, m_ws->piValue);
-    const QColor blue = paletteColor(PaletteIndex::Blue);
-    dial.line(centre, arrow.shaftEnd, blue);
-    dial.line(arrow.p1, arrow.p2, blue);
-    dial.line(arrow.tip, blue);
-    dial.line(arrow.p1, blue);
 }
 
 } // namespace ondaviva

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "antennafile.h"
 #include "levels.h"
-#include "msifile.h"
 #include "prompts.h"
 #include "session.h"
 #include "worksheet.h"
@@ -22,6 +20,7 @@ class QPrinter;
 namespace ondaviva {
 
 class Bussola;
+class CalibrationCommands;
 class Canvas;
 class CanvasWidget;
 class FrmAbout;
@@ -107,25 +106,18 @@ private:
     void buildPanel(QWidget *client);
     void buildMenus();
     void setPanelForLobeKind();
-    // The antenna in a file, and the vertical cut that came with it from a manufacturer's file.
-    std::optional<AntennaFile> readAntenna(const QString &path, QString *error,
-                                           std::optional<AntennaFile> *verticalCut);
-    void keepImportedAntenna(const AntennaFile &antenna, MsiCut cut);
-    void drawDial(int direction);
     bool takeSnapshot();
     // Uses the levels for everything that shows one: captions, boxes, lobes, legend, site.
     void showLevels(const FieldLevelSet &levels);
     // A plan larger than the canvas, scaled down to fit if the user wants it so.
     QImage fittedPlan(const QImage &picture, const QString &title);
-    // Forgets the calibration and the reference point without drawing anything.
-    void forgetCalibration();
-    void drawMark(QPointF at, const QColor &colour);
 
     std::unique_ptr<Prompts> m_prompts;
     std::unique_ptr<Worksheet> m_ws;
     Canvas *m_planCanvas = nullptr;
     Canvas *m_dialCanvas = nullptr;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<CalibrationCommands> m_calibration;
     SiteWork *m_siteWork = nullptr;
     std::unique_ptr<SiteFiles> m_siteFiles;
     std::optional<QPointF> m_lastPointer; // where the pointer was last seen on the plan

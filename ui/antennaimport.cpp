@@ -1,0 +1,88 @@
+#include "antennaimport.h"
+
+#include "filebytes.h"
+#include "installpaths.h"
+#include "msifile.h"
+#include "prompts.h"
+#include "session.h"
+#include "texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace ondaviva {
+
+namespace {
+
+void keepImportedAntenna(Prompts &prompts, const AntennaFile &antenna, MsiCut cut)
+{
+    const QString suffix =
+        cut == MsiCut::Horizontal ? QStringLiteral(" orizzontale") : QStringLiteral(" verticale");
+    const QString target = QDir(hostPath(QString::fromLatin1(paths::antennaFolder)))
+                               .filePath(antennaFileNameFor(antenna.name + suffix));
+    const QByteArray text = antennaFileText(antenna);
+    QFile existing(target);
+    if (existing.exists()) {
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text)
+            return;
+        if (!prompts.askYesNo(Prompts::Icon::Information, texts::msiCutTitle,
+                              texts::msiReplace.arg(QDir::toNativeSeparators(target)), true))
+            return;
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        prompts.message(
+            Prompts::Icon::Critical, texts::attention,
+            texts::msiNotKept.arg(QDir::toNativeSeparators(target), file.errorString()));
+}
+
+} // namespace
+
+std::optional<AntennaFile> readAntenna(Session &session, const QString &path, QString *error,
+                                       std::optional<AntennaFile> *verticalCut)
+{
+    const std::optional<QByteArray> content = readWholeFile(path, maxPatternFileBytes, error);
+    if (!content)
+        return std::nullopt;
+    const QByteArray &bytes = *content;
+    if (!looksLikeMsi(bytes)) {
+        AntennaReadResult read = parseAntennaText(bytes, path);
+        *error = read.error;
+        return read.antenna;
+    }
+    // A manufacturer's pattern holds both cuts: the user picks the one the plan shows.
+    const MsiReadResult read = parseMsiText(bytes, path);
+    if (!read.pattern) {
+        *error = read.error;
+        return std::nullopt;
+    }
+    const MsiPattern &pattern = *read.pattern;
+    MsiCut cut = hasCut(pattern, MsiCut::Horizontal) ? MsiCut::Horizontal : MsiCut::Vertical;
+    if (hasCut(pattern, MsiCut::Horizontal) && hasCut(pattern, MsiCut::Vertical)) {
+        const int choice =
+            session.prompts.chooseOne(texts::msiCutTitle, texts::msiCutQuestion.arg(pattern.name),
+                                      {texts::msiHorizontal, texts::msiVertical, texts::cancel});
+        if (choice != 0 && choice != 1)
+            return std::nullopt; // cancelled: nothing to say
+        cut = choice == 0 ? MsiCut::Horizontal : MsiCut::Vertical;
+    }
+    std::optional<AntennaFile> antenna = antennaFromMsi(pattern, cut);
+    if (!antenna) {
+        *error = texts::msiUnusable.arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    keepImportedAntenna(session.prompts, *antenna, cut);
+    // The other cut is kept too, beside it, so that opening either file later gives both.
+    const MsiCut other = cut == MsiCut::Horizontal ? MsiCut::Vertical : MsiCut::Horizontal;
+    if (hasCut(pattern, other)) {
+        if (const std::optional<AntennaFile> otherCut = antennaFromMsi(pattern, other)) {
+            keepImportedAntenna(session.prompts, *otherCut, other);
+            if (other == MsiCut::Vertical)
+                *verticalCut = otherCut;
+        }
+    }
+    return antenna;
+}
+
+} // namespace ondaviva

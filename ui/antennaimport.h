@@ -1,0 +1,20 @@
+#pragma once
+
+#include "antennafile.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ondaviva {
+
+struct Session;
+
+// The antenna in a file: an antenna file, or one cut of a manufacturer's (MSI) pattern, which
+// the user picks when it has both. The cuts of a manufacturer's pattern are kept as antenna
+// files in the antenna folder, and the vertical one comes back through verticalCut. Empty
+// with the reason in error, or with no error when the user cancelled.
+std::optional<AntennaFile> readAntenna(Session &session, const QString &path, QString *error,
+                                       std::optional<AntennaFile> *verticalCut);
+
+} // namespace ondaviva

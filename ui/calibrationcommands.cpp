@@ -1,0 +1,124 @@
+#include "calibrationcommands.h"
+
+#include "calibration.h"
+#include "canvas.h"
+#include "numbers.h"
+#include "palette.h"
+#include "prompts.h"
+#include "session.h"
+#include "texts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace ondaviva {
+
+CalibrationCommands::CalibrationCommands(Session &session, QLineEdit *distance, QLabel *unit,
+                                         QLabel *distanceCaption, Hooks hooks)
+    : m_session(session), m_distance(distance), m_unit(unit), m_distanceCaption(distanceCaption),
+      m_hooks(std::move(hooks))
+{
+}
+
+void CalibrationCommands::drawMark(QPointF at, const QColor &colour)
+{
+    m_session.plan.setDrawStyle(Canvas::DrawStyle::Solid);
+    for (const QLineF &line : markLines(at))
+        m_session.plan.line(line.p1(), line.p2(), colour);
+}
+
+void CalibrationCommands::scaleChanged()
+{
+    if (m_hooks.scaleChanged)
+        m_hooks.scaleChanged();
+}
+
+void CalibrationCommands::markPoint()
+{
+    Worksheet &ws = m_session.ws;
+    Canvas &plan = m_session.plan;
+    const QPointF at = plan.currentPosition();
+    const QColor black = plan.foreground();
+    // A step that cannot be computed ends the click: the distance box is reset and
+    // neither the snapshot nor the help text follows.
+    auto fail = [this] { m_distance->setText(QStringLiteral("0")); };
+
+    // Three tests in a row, each seeing the fields as the one before left them.
+    if (ws.calib2X != 0 && ws.refX == 0) {
+        const std::optional<std::int16_t> y = toInt16(at.y());
+        if (!y)
+            return fail();
+        ws.refX = static_cast<float>(at.x());
+        ws.refY = *y;
+        drawMark(QPointF(ws.refX, ws.refY), black);
+    }
+    if (ws.calib1X != 0 && ws.calib2X == 0) {
+        ws.calib2X = static_cast<float>(at.x());
+        ws.calib2Y = static_cast<float>(at.y());
+        const QPointF first(ws.calib1X, ws.calib1Y);
+        const QPointF second(ws.calib2X, ws.calib2Y);
+        drawMark(second, black);
+        plan.line(first, second, black);
+        const std::optional<float> scale =
+            calibrationScale(typedMeasure(m_distance->text()), first, second);
+        if (!scale) {
+            // Without a usable distance, or with two clicks on one pixel, the calibration
+            // starts again from nothing; this click sets no other point.
+            m_session.prompts.message(Prompts::Icon::Critical, texts::attention, texts::noDistance);
+            mcanccalClick();
+        } else {
+            ws.metresPerPixel = *scale;
+            m_unit->setText(unitCaption(true));
+            m_distanceCaption->setText(distanceCaption(true));
+            scaleChanged();
+        }
+    } else if (ws.calib1X == 0) {
+        ws.calib1X = static_cast<float>(at.x());
+        ws.calib1Y = static_cast<float>(at.y());
+        drawMark(QPointF(ws.calib1X, ws.calib1Y), black);
+    }
+    if (!m_session.snapshot())
+        return fail();
+    m_session.setHelp(texts::help4);
+}
+
+void CalibrationCommands::mcanccalClick()
+{
+    // White goes only over the marks that were drawn: a point not set is at x = 0.
+    const Worksheet &ws = m_session.ws;
+    const QColor white = paletteColor(PaletteIndex::BrightWhite);
+    const QPointF first(ws.calib1X, ws.calib1Y);
+    const QPointF second(ws.calib2X, ws.calib2Y);
+    if (ws.calib1X != 0)
+        drawMark(first, white);
+    if (ws.calib2X != 0) {
+        drawMark(second, white);
+        m_session.plan.line(first, second, white);
+    }
+    if (ws.refX != 0)
+        drawMark(QPointF(ws.refX, ws.refY), white);
+    forgetCalibration();
+}
+
+void CalibrationCommands::mcancrifClick()
+{
+    Worksheet &ws = m_session.ws;
+    if (ws.refX != 0)
+        drawMark(QPointF(ws.refX, ws.refY), paletteColor(PaletteIndex::BrightWhite));
+    ws.refX = 0.0f;
+    ws.refY = 0;
+}
+
+void CalibrationCommands::forgetCalibration()
+{
+    Worksheet &ws = m_session.ws;
+    m_distanceCaption->setText(distanceCaption(false));
+    m_unit->setText(unitCaption(false));
+    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
+    ws.metresPerPixel = 1.0f;
+    ws.refX = 0.0f;
+    ws.refY = 0;
+    scaleChanged();
+}
+
+} // namespace ondaviva

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointF>
+
+#include <functional>
+
+class QColor;
+class QLabel;
+class QLineEdit;
+
+namespace ondaviva {
+
+struct Session;
+
+// The plan's calibration on a known distance and its reference point, as the right clicks on
+// the plan set them and the Modifica menu clears them.
+class CalibrationCommands
+{
+public:
+    struct Hooks
+    {
+        // The plan's scale changed: a calibration was completed, or forgotten (cleared, refused
+        // at its second point, or gone with its plan). Runs before the snapshot, if any.
+        std::function<void()> scaleChanged;
+    };
+
+    // distance: the box of the known distance in metres (Text4); unit and distanceCaption: the
+    // read-out's captions, in pixels or in metres (Label16, Label17).
+    CalibrationCommands(Session &session, QLineEdit *distance, QLabel *unit,
+                        QLabel *distanceCaption, Hooks hooks = {});
+
+    // A right click at the canvas's current position: the calibration's first point, then its
+    // second, then the reference point.
+    void markPoint();
+    void mcanccalClick();
+    void mcancrifClick();
+    // Forgets the calibration and the reference point without drawing anything.
+    void forgetCalibration();
+
+private:
+    void drawMark(QPointF at, const QColor &colour);
+    void scaleChanged();
+
+    Session &m_session;
+    QLineEdit *m_distance;
+    QLabel *m_unit;
+    QLabel *m_distanceCaption;
+    Hooks m_hooks;
+};
+
+} // namespace ondaviva

@@ -1,0 +1,36 @@
+#include "printcommand.h"
+
+#include "canvas.h"
+#include "installpaths.h"
+#include "planfiles.h"
+#include "prompts.h"
+#include "session.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace ondaviva {
+
+void mstampaClick(Session &session, std::unique_ptr<QPrinter> &printer)
+{
+    session.snapshot();
+    // The page shows the snapshot as it was read back; should the snapshot not be there, it
+    // shows the canvas as it is, never an empty page.
+    const QImage snapshot = readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile)));
+    if (!snapshot.isNull())
+        session.plan.setBackground(snapshot);
+    if (!printer) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The printed rectangle is wider than a portrait page.
+        printer->setPageOrientation(QPageLayout::Landscape);
+        // Without a printer the page goes to a PDF file beside the saved results.
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            printer->setOutputFileName(QDir(hostPath(QString::fromLatin1(paths::resultsFolder)))
+                                           .filePath(QStringLiteral("Simulaz_1.pdf")));
+    }
+    if (session.prompts.choosePrinter(*printer, QStringLiteral("Stampa")))
+        printPicture(*printer, snapshot.isNull() ? session.plan.image() : snapshot);
+}
+
+} // namespace ondaviva

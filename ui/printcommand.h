@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+class QPrinter;
+
+namespace ondaviva {
+
+struct Session;
+
+// File > Stampa: takes the snapshot and prints the plan as it holds it. The printer is made
+// on first use and kept by the caller, so the choices made in the print dialog stay.
+void mstampaClick(Session &session, std::unique_ptr<QPrinter> &printer);
+
+} // namespace ondaviva
