@@ -6,10 +6,7 @@
 #include "sitefile.h"
 
 #include <QCommandLineParser>
-#include <QDate>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLocale>
 #include <QStringList>
 
@@ -66,31 +63,28 @@ int writeReport(int argc, char *argv[], const QString &sitePath, const QStringLi
     if (rest.size() != 1)
         return refuse(QStringLiteral("--relazione vuole il file del sito e il file PDF da "
                                      "scrivere"));
-    // A report needs fonts, not a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Checked before anything is read: a wrong name must not even touch the site file.
+    if (const std::optional<QString> problem = reportPathProblem(rest.first(), sitePath))
+        return refuse(*problem);
+    // A report needs fonts, not a screen: whatever platform the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const SiteFileReadResult read = readSiteFile(sitePath);
     if (!read.file)
         return refuse(read.error);
-    const SiteFile &file = *read.file;
-    QImage canvas = QImage::fromData(file.canvasPng, "PNG");
-    if (canvas.isNull()) {
-        canvas = QImage(640, 480, QImage::Format_RGB32);
-        canvas.fill(Qt::white);
-    }
-    ReportInput input;
-    input.site = file.site;
-    input.metresPerPixel = file.metresPerPixel;
-    input.levels = file.levels;
-    input.siteFileName = QFileInfo(sitePath).fileName();
-    input.date = QDate::currentDate();
-    input.programVersion = QStringLiteral(ONDAVIVA_VERSION);
     QString error;
-    if (!writeReportPdf(rest.first(), reportText(input), canvas, &error))
+    if (!writeSiteReport(rest.first(), *read.file, sitePath, &error))
         return refuse(error);
     return 0;
 }
+
+} // namespace
+
+namespace {
+
+// The commands' contract is one line of their own on standard error: Qt's notes (a runtime
+// folder not set, a font not found) are not for the user of a script.
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
 
@@ -128,7 +122,9 @@ StartRequest runCommandLine(int argc, char *argv[])
     }
     const QStringList rest = parser.positionalArguments();
     if (parser.isSet(help)) {
-        say(stdout, parser.helpText());
+        // Without an application object the parser knows no program name.
+        say(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                              QStringLiteral("ondaviva")));
         request.exitCode = 0;
     } else if (parser.isSet(version)) {
         say(stdout, QStringLiteral("ondaviva %1").arg(QStringLiteral(ONDAVIVA_VERSION)));
@@ -136,9 +132,13 @@ StartRequest runCommandLine(int argc, char *argv[])
     } else if (parser.isSet(field) && parser.isSet(report)) {
         request.exitCode = refuse(QStringLiteral("--campo e --relazione non vanno insieme"));
     } else if (parser.isSet(field)) {
+        const QtMessageHandler previous = qInstallMessageHandler(quiet);
         request.exitCode = printField(parser.value(field), rest);
+        qInstallMessageHandler(previous);
     } else if (parser.isSet(report)) {
+        const QtMessageHandler previous = qInstallMessageHandler(quiet);
         request.exitCode = writeReport(argc, argv, parser.value(report), rest);
+        qInstallMessageHandler(previous);
     } else if (rest.size() > 1) {
         request.exitCode = refuse(QStringLiteral("si può aprire un solo file alla volta"));
     } else if (rest.size() == 1) {

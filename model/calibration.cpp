@@ -27,15 +27,11 @@ std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPoi
     return static_cast<float>(scale);
 }
 
-namespace {
-
-QString singleReadout(double coordinate, float metresPerPixel)
+QString positionText(double coordinate, float metresPerPixel)
 {
     const float product = static_cast<float>(coordinate * double(metresPerPixel) * 100.0);
     return plainNumber(static_cast<float>(std::floor(product) / 100.0));
 }
-
-} // namespace
 
 PointerReadout pointerReadout(const Worksheet &ws, QPointF p)
 {
@@ -43,7 +39,7 @@ PointerReadout pointerReadout(const Worksheet &ws, QPointF p)
     const double dy = p.y() - double(ws.refY);
     const double distance =
         std::floor(std::sqrt(dx * dx + dy * dy) * double(ws.metresPerPixel) * 100.0) / 100.0;
-    return {singleReadout(p.x(), ws.metresPerPixel), singleReadout(p.y(), ws.metresPerPixel),
+    return {positionText(p.x(), ws.metresPerPixel), positionText(p.y(), ws.metresPerPixel),
             plainNumber(distance)};
 }
 

@@ -25,6 +25,10 @@ std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPoi
 
 // The texts of the pointer read-out for the pointer at p: x and y in metres (or pixels before
 // calibration) and the distance from the reference point, each rounded down to hundredths.
+// A canvas coordinate as every place shows it: in metres (in pixels before calibration),
+// rounded down to hundredths, held as a single.
+QString positionText(double coordinate, float metresPerPixel);
+
 struct PointerReadout
 {
     QString x;        // Label12, single precision

@@ -19,9 +19,9 @@ double shownDistance(float d, float volts)
     return intFloor(double(d) / double(volts) * 10.0 + 0.5) / 10.0;
 }
 
-std::int16_t mirrorSignFor(double direction)
+std::int16_t mirrorSignFor(double direction, QStringView lobeKind)
 {
-    return direction > 180.0 ? -1 : 1;
+    return lobeKind == QLatin1String("1") && direction > 180.0 ? -1 : 1;
 }
 
 float rotationFor(double direction, std::int16_t mirrorSign, float piValue)
@@ -95,7 +95,8 @@ LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
 
     LobePlot plot;
     plot.powerW = static_cast<float>(*power);
-    plot.mirrorSign = mirrorSignFor(*direction);
+    plot.direction = *direction;
+    plot.mirrorSign = mirrorSignFor(*direction, ws.lobeKind);
     plot.rotation = rotationFor(*direction, plot.mirrorSign, ws.piValue);
     plot.originX = static_cast<float>(position.x());
     plot.originY = *originY;
@@ -116,6 +117,12 @@ LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
 
     result.plot = std::move(plot);
     return result;
+}
+
+bool drawsLobes(const LobePlot &plot)
+{
+    return std::any_of(plot.levels.begin(), plot.levels.end(),
+                       [](const LobeLevel &level) { return !level.dots.empty(); });
 }
 
 void applyLobePlot(Worksheet &ws, const LobePlot &plot)

@@ -38,8 +38,10 @@ float referenceDistance(float powerW, float gainDbi, float piValue);
 // The distance for a level as its box shows it: Int(d / E * 10 + 0.5) / 10.
 double shownDistance(float d, float volts);
 
-// -1 for a direction above 180 degrees (the plot is mirrored left to right), else +1.
-std::int16_t mirrorSignFor(double direction);
+// -1 for a vertical pattern (lobe kind "1") at a direction above 180 degrees: on a section an
+// antenna facing left is the mirror image of one facing right, its downtilt still down. +1
+// otherwise: a horizontal pattern only turns, so a squinted beam keeps its side.
+std::int16_t mirrorSignFor(double direction, QStringView lobeKind);
 
 // Rotation of the plot in radians: (direction * mirrorSign - 90) / 180 * pi.
 float rotationFor(double direction, std::int16_t mirrorSign, float piValue);
@@ -81,6 +83,7 @@ struct LobeLevel
 struct LobePlot
 {
     float powerW = 0.0f;
+    double direction = 0.0; // degrees as typed; the tilt for a vertical pattern
     std::int16_t mirrorSign = 1;
     float rotation = 0.0f;
     float originX = 0.0f;
@@ -102,6 +105,10 @@ struct LobePlotResult
 LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
                                QStringView directionText, QPointF position,
                                const std::array<FieldLevel, 4> &levels = fieldLevels);
+
+// Whether the plot draws anything: a pattern of its origin alone (or of no point) draws no
+// lobe, and such a click places no antenna.
+bool drawsLobes(const LobePlot &plot);
 
 // Keeps what the plot leaves in the Worksheet: powerW, mirrorSign, rotation, the origin and
 // the levelRadius of the last level drawn.

@@ -92,7 +92,7 @@ double elevatedField(const SourceOutline &outline, const SourceElevation &elevat
             return 0.0;
         }
         return h == 0.0 ? std::numeric_limits<double>::infinity()
-                        : elevation.peakReach / std::abs(h);
+                        : elevation.footReach / std::abs(h);
     }
     const double r = std::sqrt(r2);
     const double reach = farthestCrossing(outline, vx, vy) * r;
@@ -141,7 +141,7 @@ void addElevatedRow(const ReachTable &table, const SourceElevation &elevation,
     const double h2 = h * h;
     // Straight above or below the antenna: the peak's field, unbounded in its own plane.
     const double foot = h == 0.0 ? std::numeric_limits<double>::infinity()
-                                 : elevation.peakReach * elevation.peakReach / h2;
+                                 : elevation.footReach * elevation.footReach / h2;
     const std::size_t n = sum.size();
     if (!vertical) {
         for (std::size_t x = 0; x < n; ++x) {
@@ -168,6 +168,35 @@ void addElevatedRow(const ReachTable &table, const SourceElevation &elevation,
     }
 }
 
+// Every direction's limit straight below (or above) the antenna, the largest. The horizontal
+// cut's farthest crossing over all directions is its farthest corner; with a tilt, f_V changes
+// with the direction too, and the directions are sampled every 360 / 4096 degrees (finer than
+// 0.1) from the table of rho, which holds the exact crossing at each of its angles.
+double footReachOf(const SourceOutline &outline, const SourceElevation &elevation)
+{
+    const double straight = (elevation.height > 0.0 ? 0.5 : -0.5) * std::numbers::pi;
+    if (elevation.verticalCorners.empty() || elevation.tilt == 0.0) {
+        return farthestFrom(outline.centre, outline.corners) *
+               verticalFactorAt(elevation, straight);
+    }
+    const ReachTable table(outline);
+    if (!table.hasExtent()) {
+        return 0.0;
+    }
+    constexpr int step = ReachTable::size / 4096;
+    const SampleDirections &directions = sampleDirections();
+    double best = 0.0;
+    for (int k = 0; k < ReachTable::size; k += step) {
+        const auto j = static_cast<std::size_t>(k);
+        const double rho = std::sqrt(double(table.squaredReachAt(k)));
+        const double cosPhi = directions.cosines[j] * elevation.boresight.x() +
+                              directions.sines[j] * elevation.boresight.y();
+        best =
+            std::max(best, rho * verticalFactorAt(elevation, straight - elevation.tilt * cosPhi));
+    }
+    return best;
+}
+
 } // namespace
 
 SourceOutline unitOutline(const Source &source, double planeHeight)
@@ -185,7 +214,6 @@ SourceOutline unitOutline(const Source &source, double planeHeight)
     // Where the file's +x lands once the plot is turned and mirrored, as the dots are.
     const double rotation = rotationOf(source);
     elevation.boresight = QPointF(mirrorSignOf(source) * std::cos(rotation), std::sin(rotation));
-    elevation.peakReach = farthestFrom(outline.centre, outline.corners);
     if (source.verticalOutline.size() > 1) {
         const QPointF origin = source.verticalOutline.front();
         std::vector<QPointF> corners;
@@ -200,10 +228,10 @@ SourceOutline unitOutline(const Source &source, double planeHeight)
             for (QPointF &corner : corners) {
                 corner /= peak;
             }
-            elevation.verticalPeak = peak;
             elevation.verticalCorners = std::move(corners);
         }
     }
+    elevation.footReach = footReachOf(outline, elevation);
     outline.elevation = std::move(elevation);
     return outline;
 }

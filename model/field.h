@@ -15,7 +15,8 @@
 // lies eps = atan2(dh, r) below the horizon and phi from the boresight, and
 // E = rho(theta) * f_V(eps - tilt * cos(phi)) / R: rho gives the horizontal cut (d * f_H), f_V
 // is the vertical cut's reach at that angle over its largest. Straight above or below the
-// antenna, where no direction is defined, E = d / |dh|, the peak's field: an upper bound.
+// antenna, where no direction is defined, E is the limit of that rule taken over every
+// direction, the largest: max over phi of rho * f_V(+-90 degrees - tilt * cos(phi)) / |dh|.
 
 #include "site.h"
 
@@ -33,13 +34,14 @@ namespace ondaviva {
 // How a source stands off the plan's plane; see usesHeights().
 struct SourceElevation
 {
-    double height = 0.0;       // antenna above the plane, canvas pixels (below: negative)
-    double tilt = 0.0;         // mechanical downtilt, radians
-    QPointF boresight;         // unit vector on the canvas along which the beam points
-    double peakReach = 0.0;    // the farthest corner's distance from the centre: rho where f_H = 1
-    double verticalPeak = 0.0; // the farthest vertical point's distance from its origin
-    // The vertical cut about its origin in file axes (beam along +x, y down) over verticalPeak,
-    // the last joined to the first; empty when f_V = 1.
+    double height = 0.0; // antenna above the plane, canvas pixels (below: negative)
+    double tilt = 0.0;   // mechanical downtilt, radians
+    QPointF boresight;   // unit vector on the canvas along which the beam points
+    // Straight below or above the antenna: the largest rho * f_V over the directions, in
+    // pixels; the field there is footReach / |height|.
+    double footReach = 0.0;
+    // The vertical cut about its origin in file axes (beam along +x, y down) over its farthest
+    // point, the last joined to the first; empty when f_V = 1.
     std::vector<QPointF> verticalCorners;
 };
 

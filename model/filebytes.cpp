@@ -67,8 +67,10 @@ std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QS
             *error = message;
         return std::nullopt;
     };
+    if (const std::optional<QString> problem = notRegularFileProblem(path))
+        return fail(*problem);
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return fail(cannotOpenMessage(path));
     // The size a file says it has decides before anything is read; the read itself stops one
     // byte past the limit, for a file that grows or does not know its size.
@@ -85,7 +87,29 @@ std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QS
 
 QString cannotOpenMessage(const QString &path)
 {
-    return QStringLiteral("Il file \"%1\" non si può aprire.").arg(QDir::toNativeSeparators(path));
+    const QString name = QDir::toNativeSeparators(path);
+    if (path.isEmpty())
+        return QStringLiteral("Il file \"%1\" non si può aprire.").arg(name);
+    const QFileInfo info(path);
+    QString reason;
+    if (!info.exists())
+        reason = QStringLiteral("non esiste");
+    else if (info.isDir())
+        reason = QStringLiteral("è una cartella");
+    else if (!info.isFile())
+        reason = QStringLiteral("non è un file normale (è una coda, un dispositivo o un socket)");
+    else if (!info.isReadable())
+        reason = QStringLiteral("non si ha il permesso di leggerlo");
+    else
+        reason = QStringLiteral("la lettura non è riuscita");
+    return QStringLiteral("Il file \"%1\" non si può aprire: %2.").arg(name, reason);
+}
+
+std::optional<QString> notRegularFileProblem(const QString &path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return std::nullopt;
+    return cannotOpenMessage(path);
 }
 
 QString tooLargeMessage(const QString &path, qint64 bytes, qint64 maxBytes)

@@ -15,7 +15,8 @@ inline constexpr qint64 maxSiteFileBytes = 64 * 1000 * 1000;
 inline constexpr qint64 maxTextFileBytes = 16 * 1000 * 1000; // texts the program shows
 
 // The whole content of a file; empty when it cannot be opened or read (an empty name, a
-// folder, a missing file) or holds more than maxBytes, which is checked before reading.
+// folder, a missing file, anything but a regular file) or holds more than maxBytes, which is
+// checked before reading.
 // The error, when asked for, names the file as the user sees it.
 std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes,
                                         QString *error = nullptr);
@@ -28,8 +29,13 @@ QString decodeText(QByteArray bytes);
 bool isBlank(QChar c);
 QStringView trimBlanks(QStringView text);
 
-// The message for a file that cannot be opened, naming it as the user sees it.
+// The message for a file that cannot be opened, naming it as the user sees it and saying why,
+// in Italian, as far as the file system tells.
 QString cannotOpenMessage(const QString &path);
+
+// Nothing for a regular file (a link to one included); otherwise cannotOpenMessage(). Asked
+// before a user's file is opened: a FIFO's open waits for a writer, a device never ends.
+std::optional<QString> notRegularFileProblem(const QString &path);
 
 // The message for a file refused for its size, naming it and its size.
 QString tooLargeMessage(const QString &path, qint64 bytes, qint64 maxBytes);

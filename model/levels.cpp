@@ -19,7 +19,7 @@ std::array<FieldLevel, 4> drawingOrder(const FieldLevelSet &levels)
 bool usableLevels(const FieldLevelSet &levels)
 {
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (!(levels[i] > 0.0f) || !(levels[i] <= largestLevel))
+        if (!(levels[i] >= smallestLevel) || !(levels[i] <= largestLevel))
             return false;
         if (i > 0 && !(levels[i] < levels[i - 1]))
             return false;
@@ -33,12 +33,14 @@ LevelsReadResult levelsFromTexts(const std::array<QString, 4> &texts)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const QString box = QStringLiteral("Livello %1").arg(i + 1);
         const std::optional<double> typed = userNumber(texts[i]);
-        if (!typed || !(*typed > 0.0) || *typed > double(largestLevel))
+        // The value kept is a single: that is what must be usable ("1e-50" is 0 as one).
+        const float stored = typed ? static_cast<float>(*typed) : 0.0f;
+        if (!typed || !(stored >= smallestLevel) || !(stored <= largestLevel))
             return {std::nullopt,
-                    QStringLiteral("Nella casella '%1' bisogna inserire un numero di V/m maggiore "
-                                   "di 0 e non oltre %2")
-                        .arg(box, plainNumber(largestLevel))};
-        levels[i] = static_cast<float>(*typed);
+                    QStringLiteral("Nella casella '%1' bisogna inserire un numero di V/m da %2 a "
+                                   "%3")
+                        .arg(box, plainNumber(smallestLevel), plainNumber(largestLevel))};
+        levels[i] = stored;
         if (i > 0 && !(levels[i] < levels[i - 1]))
             return {std::nullopt,
                     QStringLiteral("Il valore della casella '%1' deve essere minore di quello "
@@ -80,7 +82,7 @@ QString levelsText(const FieldLevelSet &levels)
 {
     QStringList parts;
     for (float level : levels)
-        parts << QString::number(level);
+        parts << shortestSingleText(level);
     return parts.join(QLatin1Char(' '));
 }
 

@@ -18,13 +18,14 @@ using FieldLevelSet = std::array<float, 4>; // V/m, highest first
 
 inline constexpr FieldLevelSet dpcm2003Levels{20.0f, 6.0f, 4.0f, 3.0f};
 inline constexpr FieldLevelSet law2023Levels{20.0f, 15.0f, 6.0f, 3.0f};
-inline constexpr float largestLevel = 1000.0f;
+inline constexpr float smallestLevel = 0.01f;
+inline constexpr float largestLevel = 10000.0f;
 
 // The levels in drawing order, each with its lobe's colour: the lowest first, the highest
 // (red, like 20 V/m) last, so that it ends on top.
 std::array<FieldLevel, 4> drawingOrder(const FieldLevelSet &levels);
 
-// Four levels above 0, at most largestLevel and strictly decreasing.
+// Four levels from smallestLevel to largestLevel, as stored, strictly decreasing.
 bool usableLevels(const FieldLevelSet &levels);
 
 struct LevelsReadResult
@@ -44,8 +45,8 @@ std::array<QString, 4> levelCaptions(const FieldLevelSet &levels);
 // bottom): " 4V/m" is padded to line up under "20V/m".
 std::array<QString, 4> legendTexts(const FieldLevelSet &levels);
 
-// The levels as kept in a settings file ("20 15 6 3"), and read back; empty for a text that
-// is not a usable set.
+// The levels as kept in a settings file ("20 15 6 3"), each in the shortest text that reads
+// back as the same single, and read back; empty for a text that is not a usable set.
 QString levelsText(const FieldLevelSet &levels);
 std::optional<FieldLevelSet> levelsFromSettingsText(const QString &text);
 

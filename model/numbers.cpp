@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -64,6 +65,13 @@ std::optional<std::int16_t> toInt16(double value)
 double intFloor(double value)
 {
     return std::floor(value);
+}
+
+QString shortestSingleText(float value)
+{
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
 }
 
 QString plainNumber(float value)

@@ -26,6 +26,8 @@ double intFloor(double value);
 // gives the classic BASIC form "1E+07", "1.5E-05". The minus sign is "-"; zero never shows
 // as "-0".
 QString plainNumber(float value);
+// The shortest text, "." for the decimal mark, that reads back as the same single (C locale).
+QString shortestSingleText(float value);
 QString plainNumber(double value);
 QString plainNumber(int value);
 

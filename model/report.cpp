@@ -4,20 +4,15 @@
 #include "field.h"
 #include "numbers.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
 namespace ondaviva {
 
 namespace {
-
-// Hundredths of a metre once calibrated, else pixels.
-QString position(double pixels, float metresPerPixel)
-{
-    if (!isCalibrated(metresPerPixel))
-        return plainNumber(pixels);
-    return plainNumber(std::round(pixels * double(metresPerPixel) * 100.0) / 100.0);
-}
 
 QString unit(float metresPerPixel)
 {
@@ -49,8 +44,8 @@ TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelS
                            plainNumber(source.gainDbi),
                            plainNumber(source.powerW),
                            plainNumber(turn),
-                           position(source.originX, metresPerPixel),
-                           position(source.originY, metresPerPixel)};
+                           positionText(source.originX, metresPerPixel),
+                           positionText(source.originY, metresPerPixel)};
         for (double d : shownDistances(source, levels))
             row.append(plainNumber(d));
         table.rows.append(row);
@@ -82,8 +77,8 @@ TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSe
                 reached = plainNumber(level) + QStringLiteral(" V/m");
                 break;
             }
-        table.rows.append({plainNumber(++number), position(p.x(), metresPerPixel),
-                           position(p.y(), metresPerPixel), fieldValueText(volts), reached});
+        table.rows.append({plainNumber(++number), positionText(p.x(), metresPerPixel),
+                           positionText(p.y(), metresPerPixel), fieldValueText(volts), reached});
     }
     return table;
 }
@@ -107,6 +102,37 @@ QString levelsSource(const FieldLevelSet &levels)
                               "maggio 2024): limite di esposizione 20 V/m, valore di attenzione "
                               "e obiettivo di qualità 15 V/m");
     return QStringLiteral("livelli scelti dall'utente");
+}
+
+std::optional<QString> reportPathProblem(const QString &pdfPath, const QString &sitePath)
+{
+    const QString name = QDir::toNativeSeparators(pdfPath);
+    if (!pdfPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return QStringLiteral("La relazione \"%1\" non si è scritta: il nome del file deve finire "
+                              "in .pdf.")
+            .arg(name);
+    const QFileInfo pdf(pdfPath);
+    const QFileInfo site(sitePath);
+    // The same file under two names (a link, "./") counts as the same file.
+    if (!sitePath.isEmpty() &&
+        (pdf.absoluteFilePath() == site.absoluteFilePath() ||
+         (pdf.exists() && pdf.canonicalFilePath() == site.canonicalFilePath())))
+        return QStringLiteral("La relazione \"%1\" non si è scritta: è il file del sito stesso, "
+                              "che andrebbe perso.")
+            .arg(name);
+    return std::nullopt;
+}
+
+ReportInput reportInputOf(const SiteFile &file, const QString &siteFileName, const QDate &date)
+{
+    ReportInput input;
+    input.site = file.site;
+    input.metresPerPixel = file.metresPerPixel;
+    input.levels = file.levels;
+    input.siteFileName = siteFileName;
+    input.date = date;
+    input.programVersion = QStringLiteral(ONDAVIVA_VERSION);
+    return input;
 }
 
 ReportText reportText(const ReportInput &input)

@@ -5,11 +5,14 @@
 
 #include "levels.h"
 #include "site.h"
+#include "sitefile.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace ondaviva {
 
@@ -60,6 +63,14 @@ struct ReportText
     QStringList method;
 };
 
+// What the report of a site says, dated `date`, by this version of the program; the window's
+// work and a site file on the command line are both reported from their site file.
+ReportInput reportInputOf(const SiteFile &file, const QString &siteFileName, const QDate &date);
+
 ReportText reportText(const ReportInput &input);
+
+// Why a report may not be written at pdfPath: a name that does not end in .pdf (any case), or
+// the site file it reports on (sitePath, empty when there is none). Nothing when it may.
+std::optional<QString> reportPathProblem(const QString &pdfPath, const QString &sitePath);
 
 } // namespace ondaviva

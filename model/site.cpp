@@ -8,7 +8,7 @@
 
 namespace ondaviva {
 
-Source sourceFromClick(const Worksheet &ws, const LobePlot &plot, double direction)
+Source sourceFromClick(const Worksheet &ws, const LobePlot &plot)
 {
     Source source;
     source.antennaName = ws.antennaName;
@@ -21,11 +21,19 @@ Source sourceFromClick(const Worksheet &ws, const LobePlot &plot, double directi
         source.outline.emplace_back(ws.patternX[i], ws.patternY[i]);
     }
     source.powerW = plot.powerW;
-    source.direction = direction;
+    source.direction = plot.direction;
     source.originX = plot.originX;
     source.originY = plot.originY;
     source.metresPerPixel = ws.metresPerPixel;
     return source;
+}
+
+Site withScale(Site site, float metresPerPixel)
+{
+    for (Source &source : site.sources) {
+        source.metresPerPixel = metresPerPixel;
+    }
+    return site;
 }
 
 std::optional<PolarPattern> polarPatternOf(const Source &source)
@@ -59,7 +67,7 @@ std::optional<PolarPattern> polarPatternOf(const Source &source)
 
 std::int16_t mirrorSignOf(const Source &source)
 {
-    return mirrorSignFor(source.direction);
+    return mirrorSignFor(source.direction, source.lobeKind);
 }
 
 float rotationOf(const Source &source)
@@ -95,11 +103,21 @@ std::vector<QPointF> lobeDotsOf(const Source &source, float volts)
     return dots.at(levelRadiusFor(referenceDistanceOf(source), volts, source.metresPerPixel));
 }
 
+bool usableHeight(double metres)
+{
+    return std::isfinite(metres) && metres >= 0.0 && metres <= maxHeightMetres;
+}
+
+bool usableTilt(double degrees)
+{
+    return std::isfinite(degrees) && std::abs(degrees) <= maxTiltDegrees;
+}
+
 namespace {
 
 std::optional<QString> heightOutOfRange(double metres, const char *box)
 {
-    if (std::isfinite(metres) && metres >= 0.0 && metres <= maxHeightMetres) {
+    if (usableHeight(metres)) {
         return std::nullopt;
     }
     return QStringLiteral("Bisogna inserire nella casella '%1' un numero di metri da 0 a %2")
@@ -120,7 +138,7 @@ std::optional<QString> antennaHeightProblem(double metres)
 
 std::optional<QString> tiltProblem(double degrees)
 {
-    if (std::isfinite(degrees) && std::abs(degrees) <= maxTiltDegrees) {
+    if (usableTilt(degrees)) {
         return std::nullopt;
     }
     return QStringLiteral("Bisogna inserire nella casella 'Tilt meccanico' un numero di gradi "

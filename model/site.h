@@ -53,9 +53,17 @@ struct Site
     friend bool operator==(const Site &, const Site &) = default;
 };
 
+// A site has one scale, the plan's: the site with every source at that scale, so that a
+// calibration made after a click applies to its source too.
+Site withScale(Site site, float metresPerPixel);
+
 // Heights in metres from 0 up to this, tilts in degrees within -maxTilt ... maxTilt.
 inline constexpr double maxHeightMetres = 10000.0;
 inline constexpr double maxTiltDegrees = 90.0;
+
+// The ranges themselves, for values read from a file.
+bool usableHeight(double metres);
+bool usableTilt(double degrees);
 
 // What is wrong with a value as typed in its box, in Italian naming the box ("Quota del
 // piano", "Quota antenna", "Tilt meccanico", "Diagramma verticale"); nothing when usable.
@@ -79,10 +87,10 @@ bool usesHeights(const Source &source, double planeHeight);
 // Field levels in V/m, highest first, as a new site starts with them.
 inline constexpr std::array<float, 4> defaultSiteLevels{20.0f, 6.0f, 4.0f, 3.0f};
 
-// The source a left click drew: the antenna loaded in the Worksheet, the plot computeLobePlot()
-// returned for the click (power, origin) and the direction the plot was computed from. The
-// source turns its plot with singlePi(), the Worksheet's piValue since start-up.
-Source sourceFromClick(const Worksheet &ws, const LobePlot &plot, double direction);
+// The source a left click drew: the antenna loaded in the Worksheet and the plot
+// computeLobePlot() returned for the click (power, direction, origin). The source turns its
+// plot with singlePi(), the Worksheet's piValue since start-up.
+Source sourceFromClick(const Worksheet &ws, const LobePlot &plot);
 
 // A pattern in polar form as the antenna load leaves it in the Worksheet: entries
 // 1 ... pointCount - 1 of patternRadius and patternAngle, index 0 being the origin.

@@ -11,6 +11,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QPointF>
+#include <QtEndian>
 
 #include <array>
 #include <charconv>
@@ -245,9 +246,8 @@ private:
         }
         if (!usableLevels(levels)) {
             return fail(keyText(name) +
-                        QStringLiteral(" non ha quattro livelli decrescenti, sopra 0 e al più "
-                                       "%1 V/m")
-                            .arg(plainNumber(largestLevel)));
+                        QStringLiteral(" non ha quattro livelli decrescenti, da %1 a %2 V/m")
+                            .arg(plainNumber(smallestLevel), plainNumber(largestLevel)));
         }
         return true;
     }
@@ -257,6 +257,9 @@ private:
         QJsonArray array;
         const QString name = QStringLiteral("sources");
         if (!get(root, {}, "sources", array, &SiteReader::asArray)) {
+            return false;
+        }
+        if (!notTooMany(array, name, maxSiteSources)) {
             return false;
         }
         file.site.sources.reserve(std::size_t(array.size()));
@@ -315,7 +318,7 @@ private:
         if (!get(object, parent, key, metres, &SiteReader::asNumber)) {
             return false;
         }
-        if (metres < 0.0 || metres > maxHeightMetres) {
+        if (!usableHeight(metres)) {
             return fail(keyText(keyPath(parent, key)) +
                         QStringLiteral(" vale %1: deve essere una quota da 0 a %2 metri")
                             .arg(plainNumber(metres), plainNumber(maxHeightMetres)));
@@ -332,7 +335,7 @@ private:
         if (!get(object, parent, "mechanicalTilt", degrees, &SiteReader::asNumber)) {
             return false;
         }
-        if (std::abs(degrees) > maxTiltDegrees) {
+        if (!usableTilt(degrees)) {
             return fail(keyText(keyPath(parent, "mechanicalTilt")) +
                         QStringLiteral(" vale %1: deve essere un angolo da -%2 a %2 gradi")
                             .arg(plainNumber(degrees), plainNumber(maxTiltDegrees)));
@@ -347,17 +350,8 @@ private:
         if (!source.contains(QLatin1String("verticalOutline"))) {
             return true;
         }
-        QJsonArray array;
         const QString name = keyPath(parent, "verticalOutline");
-        if (!get(source, parent, "verticalOutline", array, &SiteReader::asArray)) {
-            return false;
-        }
-        if (array.size() > maxPatternPoints) {
-            return fail(keyText(name) + QStringLiteral(" ha %1 punti: al massimo %2")
-                                            .arg(array.size())
-                                            .arg(maxPatternPoints));
-        }
-        if (!readPairs(array, name, outline)) {
+        if (!readPointList(source, parent, "verticalOutline", outline)) {
             return false;
         }
         if (verticalOutlineProblem(outline) || outline.size() < 2) {
@@ -370,21 +364,12 @@ private:
     bool readOutline(const QJsonObject &source, const QString &parent,
                      std::vector<QPointF> &outline)
     {
-        QJsonArray array;
         const QString name = keyPath(parent, "outline");
-        if (!get(source, parent, "outline", array, &SiteReader::asArray)) {
+        if (!readPointList(source, parent, "outline", outline)) {
             return false;
         }
-        if (array.isEmpty()) {
+        if (outline.empty()) {
             return fail(keyText(name) + QStringLiteral(" non ha punti (almeno l'origine)"));
-        }
-        if (array.size() > maxPatternPoints) {
-            return fail(keyText(name) + QStringLiteral(" ha %1 punti: al massimo %2")
-                                            .arg(array.size())
-                                            .arg(maxPatternPoints));
-        }
-        if (!readPairs(array, name, outline)) {
-            return false;
         }
         // The lobes are drawn about the origin's y as a 16-bit integer, as when the antenna
         // file was loaded.
@@ -394,6 +379,23 @@ private:
                                        "32767"));
         }
         return true;
+    }
+
+    // An antenna file's points: at most maxPatternPoints pairs.
+    bool readPointList(const QJsonObject &source, const QString &parent, const char *key,
+                       std::vector<QPointF> &outline)
+    {
+        QJsonArray array;
+        const QString name = keyPath(parent, key);
+        if (!get(source, parent, key, array, &SiteReader::asArray)) {
+            return false;
+        }
+        if (array.size() > maxPatternPoints) {
+            return fail(keyText(name) + QStringLiteral(" ha %1 punti: al massimo %2")
+                                            .arg(array.size())
+                                            .arg(maxPatternPoints));
+        }
+        return readPairs(array, name, outline);
     }
 
     // Pairs [x, y] of finite singles, as an antenna file's points.
@@ -432,6 +434,9 @@ private:
         if (!get(root, {}, "points", array, &SiteReader::asArray)) {
             return false;
         }
+        if (!notTooMany(array, name, maxSitePoints)) {
+            return false;
+        }
         file.site.verificationPoints.reserve(std::size_t(array.size()));
         for (qsizetype i = 0; i < array.size(); ++i) {
             const QString pointName = itemPath(name, i);
@@ -463,8 +468,35 @@ private:
             return fail(keyText(QStringLiteral("canvas")) +
                         QStringLiteral(" non è un'immagine PNG in base64"));
         }
+        // The size is in the header, the first chunk: known before anything is decoded.
+        const QByteArray &bytes = decoded.decoded;
+        if (bytes.size() < 24 || bytes.mid(12, 4) != "IHDR") {
+            return fail(keyText(QStringLiteral("canvas")) +
+                        QStringLiteral(" non è un'immagine PNG leggibile"));
+        }
+        const quint32 width = qFromBigEndian<quint32>(bytes.constData() + 16);
+        const quint32 height = qFromBigEndian<quint32>(bytes.constData() + 20);
+        if (width != quint32(planCanvasSize.width()) ||
+            height != quint32(planCanvasSize.height())) {
+            return fail(keyText(QStringLiteral("canvas")) +
+                        QStringLiteral(" è un'immagine di %1 x %2 pixel: il disegno è di %3 x "
+                                       "%4 pixel")
+                            .arg(width)
+                            .arg(height)
+                            .arg(planCanvasSize.width())
+                            .arg(planCanvasSize.height()));
+        }
         png = std::move(decoded.decoded);
         return true;
+    }
+
+    bool notTooMany(const QJsonArray &array, const QString &name, int most)
+    {
+        if (array.size() <= most) {
+            return true;
+        }
+        return fail(keyText(name) +
+                    QStringLiteral(" ha %1 elementi: al massimo %2").arg(array.size()).arg(most));
     }
 
     // The key's value read by `reader` into `out`; fails when the key is missing.
@@ -588,6 +620,31 @@ private:
 
 } // namespace
 
+SiteFile siteFileOf(const Worksheet &ws, const Site &site, const FieldLevelSet &levels)
+{
+    SiteFile file;
+    file.metresPerPixel = ws.metresPerPixel;
+    if (ws.calib1X != 0 || ws.refX != 0) {
+        file.calibration =
+            SiteCalibration{ws.calib1X, ws.calib1Y, ws.calib2X, ws.calib2Y, ws.refX, ws.refY};
+    }
+    file.levels = levels;
+    file.site = withScale(site, ws.metresPerPixel);
+    return file;
+}
+
+void takeCalibration(Worksheet &ws, const SiteFile &file)
+{
+    const SiteCalibration calibration = file.calibration.value_or(SiteCalibration{});
+    ws.calib1X = calibration.calib1X;
+    ws.calib1Y = calibration.calib1Y;
+    ws.calib2X = calibration.calib2X;
+    ws.calib2Y = calibration.calib2Y;
+    ws.refX = calibration.refX;
+    ws.refY = calibration.refY;
+    ws.metresPerPixel = file.metresPerPixel;
+}
+
 QByteArray siteFileText(const SiteFile &file)
 {
     QJsonObject root;
@@ -667,6 +724,15 @@ QByteArray siteFileText(const SiteFile &file)
 SiteFileReadResult parseSiteFile(const QByteArray &bytes, const QString &path)
 {
     return SiteReader(path).run(bytes);
+}
+
+std::optional<QString> unreadableSiteProblem(const SiteFile &file, const QString &path)
+{
+    const SiteFileReadResult back = parseSiteFile(siteFileText(file), path);
+    if (back.file) {
+        return std::nullopt;
+    }
+    return back.error;
 }
 
 SiteFileReadResult readSiteFile(const QString &path)

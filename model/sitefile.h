@@ -28,6 +28,11 @@ namespace ondaviva {
 
 inline constexpr int siteFileVersion = 1;
 
+// Far more than any real site; a file beyond them was not made by the program, and its field
+// map alone would take gigabytes.
+inline constexpr int maxSiteSources = 1000;
+inline constexpr int maxSitePoints = 10000;
+
 // The calibration as the Worksheet holds it: the two calibration points and the reference
 // point, 0 for a point not set.
 struct SiteCalibration
@@ -47,11 +52,20 @@ struct SiteFile
     float metresPerPixel = 1.0f; // exactly 1: not calibrated
     std::optional<SiteCalibration> calibration;
     FieldLevelSet levels = dpcm2003Levels;
-    Site site; // each source's metresPerPixel is the file's
+    Site site;            // each source's metresPerPixel is the file's
     QByteArray canvasPng; // the PNG's bytes; empty when the file keeps no canvas
 
     friend bool operator==(const SiteFile &, const SiteFile &) = default;
 };
+
+struct Worksheet;
+
+// The work as a site file: the Worksheet's scale and calibration, the levels and the site,
+// without a canvas (the caller adds its PNG).
+SiteFile siteFileOf(const Worksheet &ws, const Site &site, const FieldLevelSet &levels);
+
+// Puts the file's scale and calibration into the Worksheet (no calibration: none).
+void takeCalibration(Worksheet &ws, const SiteFile &file);
 
 // The file's text: indented JSON, UTF-8. Numbers are written so that each single reads back
 // as the same single.
@@ -67,13 +81,18 @@ struct SiteFileReadResult
 // site ("format"), a newer version, a missing key, a key of the wrong type, a value that is not
 // usable (levels not four decreasing numbers above 0, a lobe kind other than 1 or 2, a
 // position or a coordinate that is not a finite single, an origin y that is no 16-bit integer,
-// an outline beyond maxPatternPoints points, a power below 0, a height outside 0 ... 10000 m,
-// a tilt beyond 90 degrees either way, a vertical outline without a point off its origin), a
-// canvas that is not base64 of a PNG (checked by its signature; the window checks that it
-// decodes).
+// an outline beyond maxPatternPoints points, a power below 0, a height outside 0 ... 10000 m, a
+// tilt beyond 90 degrees either way, a vertical outline without a point off its origin), more than
+// maxSiteSources sources or maxSitePoints points, a canvas that is not base64 of a PNG of
+// planCanvasSize (checked by its signature and its header, before any decoding; siteCanvas()
+// decodes it).
 SiteFileReadResult parseSiteFile(const QByteArray &bytes, const QString &path);
 
 // Reads a site file from disk; a file over maxSiteFileBytes is refused before it is read.
 SiteFileReadResult readSiteFile(const QString &path);
+
+// The reader's message, should it refuse the file's own text: a site that cannot be opened
+// again must not be written.
+std::optional<QString> unreadableSiteProblem(const SiteFile &file, const QString &path);
 
 } // namespace ondaviva

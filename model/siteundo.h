@@ -1,30 +1,43 @@
 #pragma once
 
 #include "site.h"
+#include "sitefile.h"
 
+#include <optional>
 #include <utility>
 
 namespace ondaviva {
 
 // The site as the two undo files hold the canvas: the site of the last snapshot and the one
 // of the snapshot before it. The window moves them whenever the files move, so that Undo
-// brings back the sources and points together with the drawing they belong to.
+// brings back the sources and points together with the drawing they belong to. A snapshot
+// taken after a site was opened also keeps the scale, calibration and levels the open
+// replaced, which Undo puts back with the site.
 struct SiteUndo
 {
-    Site snapshot; // as of the last snapshot
-    Site undo;     // as of the snapshot before it
+    Site snapshot;                    // as of the last snapshot
+    Site undo;                        // as of the snapshot before it
+    std::optional<SiteFile> replaced; // what the last snapshot's open replaced, without a site
 
     // A snapshot was taken of the canvas, the site being `now`.
-    void taken(const Site &now)
+    void taken(const Site &now, std::optional<SiteFile> openReplaced = std::nullopt)
     {
         undo = std::move(snapshot);
         snapshot = now;
+        replaced = std::move(openReplaced);
     }
+
+    struct Undone
+    {
+        Site site;
+        std::optional<SiteFile> replaced; // to be put back first, when an open was undone
+    };
+
     // The undo file went back on the canvas: the site it belongs to.
-    const Site &undone()
+    Undone undone()
     {
         snapshot = undo;
-        return snapshot;
+        return {snapshot, std::exchange(replaced, std::nullopt)};
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -9,6 +10,9 @@ namespace ondaviva {
 
 // Largest number of pattern points an antenna file may hold, the origin included.
 inline constexpr int maxPatternPoints = 10001;
+
+// The plan canvas, in pixels: every site is drawn on one of this size.
+inline constexpr QSize planCanvasSize(640, 480);
 
 using PatternArray = std::array<float, maxPatternPoints>;
 

@@ -2,9 +2,12 @@
 
 #include "levels.h"
 #include "palette.h"
+#include "sitecanvas.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -87,8 +90,10 @@ public:
 
     void legend(const QStringList &texts, double after)
     {
-        // The lobe colours, highest level first.
-        static constexpr int colours[] = {12, 9, 0, 10};
+        // The lobes' colours, highest level first: the drawing order read backwards.
+        const auto colour = [](qsizetype i) {
+            return paletteColor(fieldLevels[fieldLevels.size() - 1 - std::size_t(i)].colour);
+        };
         const QFont font = reportFont(9);
         m_painter.setFont(font);
         const QFontMetricsF metrics(font, &m_writer);
@@ -97,7 +102,7 @@ public:
         double x = 0;
         for (qsizetype i = 0; i < texts.size() && i < 4; ++i) {
             const QRectF swatch(x, m_y + line * 0.2, line * 1.5, line * 0.6);
-            m_painter.fillRect(swatch, paletteColor(colours[i]));
+            m_painter.fillRect(swatch, colour(i));
             m_painter.setPen(Qt::black);
             x += swatch.width() + line * 0.4;
             m_painter.drawText(QPointF(x, m_y + metrics.ascent()), texts[i]);
@@ -222,6 +227,29 @@ bool writeReportPdf(const QString &path, const ReportText &text, const QImage &c
     if (!file.commit())
         return fail(file.errorString());
     return true;
+}
+
+bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString &sitePath,
+                     QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (const std::optional<QString> problem = reportPathProblem(pdfPath, sitePath))
+        return fail(*problem);
+    const SiteCanvasRead read = siteCanvas(file, sitePath);
+    if (!read.error.isEmpty())
+        return fail(read.error);
+    QImage canvas = read.canvas.value_or(QImage());
+    if (canvas.isNull()) {
+        canvas = QImage(planCanvasSize, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+    }
+    const QString siteName = sitePath.isEmpty() ? QString() : QFileInfo(sitePath).fileName();
+    return writeReportPdf(pdfPath, reportText(reportInputOf(file, siteName, QDate::currentDate())),
+                          canvas, error);
 }
 
 } // namespace ondaviva

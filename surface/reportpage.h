@@ -14,4 +14,11 @@ namespace ondaviva {
 bool writeReportPdf(const QString &path, const ReportText &text, const QImage &canvas,
                     QString *error = nullptr);
 
+// The report of a site file, dated today, written to pdfPath: refused (nothing written) when
+// the name does not end in .pdf, names the site file itself (sitePath, empty when the work
+// was never kept) or the file's canvas cannot be decoded. A file that keeps no canvas is
+// reported on a white one.
+bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString &sitePath,
+                     QString *error = nullptr);
+
 } // namespace ondaviva

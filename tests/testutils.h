@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace ondaviva::test {
 
 // A fresh installation root for one test: ONDAVIVA_HOME points at a temporary folder that
@@ -26,6 +28,34 @@ inline QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A FIFO in the folder: opening it to read would wait for a writer for ever.
+inline QString makeFifo(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        qFatal("mkfifo %s failed", qPrintable(path));
+    return path;
+}
+
+// Why each kind of path that is no readable regular file cannot be opened, as the readers say
+// it: rows "missing", "empty name", "folder", "FIFO" and "device" with the path and the
+// message's end after the file's name.
+inline void addUnopenableRows(const QTemporaryDir &dir, const QString &suffix)
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << dir.filePath(QStringLiteral("manca") + suffix)
+                             << QStringLiteral(" non si può aprire: non esiste.");
+    QTest::newRow("empty name") << QString() << QStringLiteral(" non si può aprire.");
+    QTest::newRow("folder") << dir.path() << QStringLiteral(" non si può aprire: è una cartella.");
+    QTest::newRow("FIFO") << makeFifo(dir, QStringLiteral("coda") + suffix)
+                          << QStringLiteral(" non si può aprire: non è un file normale (è una "
+                                            "coda, un dispositivo o un socket).");
+    QTest::newRow("device") << QStringLiteral("/dev/zero")
+                            << QStringLiteral(" non si può aprire: non è un file normale (è una "
+                                              "coda, un dispositivo o un socket).");
 }
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)

@@ -1,5 +1,6 @@
 #include "infoant.h"
 
+#include "filebytes.h"
 #include "installpaths.h"
 #include "prompts.h"
 #include "session.h"
@@ -76,8 +77,11 @@ bool Infoant::load()
     if (name.isEmpty() || leavesAntennaFolder(name))
         return false;
 
-    QImageReader reader(
-        hostPath(QString::fromLatin1(paths::antennaPictureStart) + name + QStringLiteral(".inf")));
+    const QString picturePath =
+        hostPath(QString::fromLatin1(paths::antennaPictureStart) + name + QStringLiteral(".inf"));
+    if (notRegularFileProblem(picturePath))
+        return false;
+    QImageReader reader(picturePath);
     reader.setDecideFormatFromContent(true);
     const QImage picture = reader.read();
     if (picture.isNull())

@@ -11,6 +11,7 @@
 #include "canvaswidget.h"
 #include "dial.h"
 #include "exposure.h"
+#include "filebytes.h"
 #include "frmabout.h"
 #include "infoant.h"
 #include "installpaths.h"
@@ -163,16 +164,14 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
         m_text11->setText(m_lastPointer ? m_siteWork->fieldText(*m_lastPointer) : QString());
     });
     CalibrationCommands::Hooks calibrationHooks;
-    // A new or forgotten scale changes nothing else yet; the site is to follow it from here.
-    calibrationHooks.scaleChanged = [] {};
+    // The site has the plan's one scale: its sources follow a new or forgotten calibration.
+    calibrationHooks.scaleChanged = [this] { m_siteWork->scaleChanged(); };
     m_calibration = std::make_unique<CalibrationCommands>(*m_session, m_text4, m_label16, m_label17,
                                                           calibrationHooks);
     m_siteFiles = std::make_unique<SiteFiles>(
         *m_session, *m_siteWork,
-        SiteFiles::Hooks{[this](const FieldLevelSet &levels) {
-                             showLevels(levels);
-                             saveLevels(levels);
-                         },
+        // A site's levels are its own: the remembered ones change only in Livelli di campo.
+        SiteFiles::Hooks{[this](const FieldLevelSet &levels) { showLevels(levels); },
                          [this] {
                              const bool calibrated = isCalibrated(m_ws->metresPerPixel);
                              m_label16->setText(unitCaption(calibrated));
@@ -275,7 +274,7 @@ void MainWindow::buildPanel(QWidget *client)
     m_picture2->setCursor(Qt::ArrowCursor);
     m_picture2->hide();
 
-    m_planCanvas = new Canvas(QSize(640, 480), systemColor(QPalette::Base), true, this);
+    m_planCanvas = new Canvas(planCanvasSize, systemColor(QPalette::Base), true, this);
     m_picture1 = new CanvasWidget(m_planCanvas, 2, client);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->setGeometry(152, 44, 644, 484);
@@ -510,7 +509,7 @@ void MainWindow::setPanelForLobeKind()
 void MainWindow::mannullaClick()
 {
     if (undoSnapshot(*m_planCanvas))
-        m_siteWork->undone();
+        m_siteWork->undone([this](const SiteFile &before) { m_siteFiles->putBack(before); });
 }
 
 void MainWindow::msorgentiClick()
@@ -545,6 +544,11 @@ void MainWindow::mrelazioneClick()
 
 bool MainWindow::openGivenFile(const QString &path)
 {
+    // Asked first: finding out what a FIFO holds would wait for a writer for ever.
+    if (const std::optional<QString> problem = notRegularFileProblem(path)) {
+        m_prompts->message(Prompts::Icon::Critical, texts::attention, *problem);
+        return false;
+    }
     // The content decides, as the dialogs do: a site file, a picture, else an antenna.
     if (path.endsWith(QLatin1String(".ondaviva"), Qt::CaseInsensitive))
         return m_siteFiles->openSite(path);
@@ -659,7 +663,7 @@ void MainWindow::drawLobes()
         m_planCanvas->setPoints(plot.levels[level].dots, paletteColor(fieldLevels[level].colour));
     }
     m_lobeDrawn = true;
-    m_siteWork->lobesDrawn(plot, userNumber(m_text2->text()).value_or(0.0), m_verticalCut);
+    m_siteWork->lobesDrawn(plot, m_verticalCut);
     takeSnapshot();
 }
 

@@ -2,18 +2,13 @@
 
 #include "canvas.h"
 #include "installpaths.h"
-#include "report.h"
 #include "reportpage.h"
 #include "session.h"
+#include "sitecanvas.h"
 #include "sitework.h"
 #include "texts.h"
-#include "worksheet.h"
 
-#include <QBuffer>
-#include <QDate>
 #include <QDir>
-#include <QFileInfo>
-#include <QImage>
 #include <QSaveFile>
 
 namespace ondaviva {
@@ -46,18 +41,7 @@ SiteFiles::SiteFiles(Session &session, SiteWork &siteWork, Hooks hooks)
 
 SiteFile SiteFiles::currentSite() const
 {
-    const Worksheet &ws = m_session.ws;
-    SiteFile file;
-    file.metresPerPixel = ws.metresPerPixel;
-    if (ws.calib1X != 0 || ws.refX != 0)
-        file.calibration =
-            SiteCalibration{ws.calib1X, ws.calib1Y, ws.calib2X, ws.calib2Y, ws.refX, ws.refY};
-    file.levels = m_siteWork.levels();
-    file.site = m_siteWork.site();
-    QBuffer png(&file.canvasPng);
-    png.open(QIODevice::WriteOnly);
-    m_session.plan.image().save(&png, "PNG");
-    return file;
+    return siteFileOf(m_session.ws, m_siteWork.site(), m_siteWork.levels(), m_session.plan.image());
 }
 
 void SiteFiles::msalvasitoClick()
@@ -78,7 +62,15 @@ void SiteFiles::msalvasitoClick()
     const QString path = m_session.prompts.saveFile(m_saveDialog);
     if (path.isEmpty())
         return;
-    const QByteArray text = siteFileText(currentSite());
+    const SiteFile site = currentSite();
+    // Whatever the reader would refuse stays unwritten: the user's work must open again.
+    if (const std::optional<QString> problem = unreadableSiteProblem(site, path)) {
+        m_session.prompts.message(Prompts::Icon::Critical, texts::attention,
+                                  QStringLiteral("Il sito non si è potuto salvare in \"%1\": %2")
+                                      .arg(QDir::toNativeSeparators(path), *problem));
+        return;
+    }
+    const QByteArray text = siteFileText(site);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         m_session.prompts.message(Prompts::Icon::Critical, texts::attention,
@@ -86,7 +78,7 @@ void SiteFiles::msalvasitoClick()
                                       .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
-    m_siteName = QFileInfo(path).fileName();
+    m_sitePath = path;
 }
 
 void SiteFiles::mapresitoClick()
@@ -99,41 +91,29 @@ void SiteFiles::mapresitoClick()
 bool SiteFiles::openSite(const QString &path)
 {
     const SiteFileReadResult read = readSiteFile(path);
-    if (!read.file) {
-        m_session.prompts.message(Prompts::Icon::Critical, texts::attention, read.error);
+    const SiteCanvasRead canvas = read.file ? siteCanvas(*read.file, path) : SiteCanvasRead{};
+    const QString error = read.file ? canvas.error : read.error;
+    if (!error.isEmpty()) {
+        m_session.prompts.message(Prompts::Icon::Critical, texts::attention, error);
         return false;
     }
     const SiteFile &file = *read.file;
-    QImage canvas;
-    if (!file.canvasPng.isEmpty()) {
-        canvas = QImage::fromData(file.canvasPng, "PNG");
-        if (canvas.isNull()) {
-            m_session.prompts.message(
-                Prompts::Icon::Critical, texts::attention,
-                QStringLiteral("Il file \"%1\" non è un file di sito valido: l'immagine del "
-                               "disegno non si può leggere.")
-                    .arg(QDir::toNativeSeparators(path)));
-            return false;
-        }
-    }
-    // Everything checked: now the window takes it all.
-    if (!canvas.isNull())
-        m_session.plan.setBackground(canvas);
-    Worksheet &ws = m_session.ws;
-    const SiteCalibration calibration = file.calibration.value_or(SiteCalibration{});
-    ws.calib1X = calibration.calib1X;
-    ws.calib1Y = calibration.calib1Y;
-    ws.calib2X = calibration.calib2X;
-    ws.calib2Y = calibration.calib2Y;
-    ws.refX = calibration.refX;
-    ws.refY = calibration.refY;
-    ws.metresPerPixel = file.metresPerPixel;
-    m_hooks.showCalibration();
-    m_hooks.useLevels(file.levels);
-    m_siteWork.replaceSite(file.site);
-    m_siteName = QFileInfo(path).fileName();
+    // Everything checked: now the window takes it all, keeping what Undo puts back.
+    SiteFile before = siteFileOf(m_session.ws, {}, m_siteWork.levels());
+    if (canvas.canvas)
+        m_session.plan.setBackground(*canvas.canvas);
+    putBack(file);
+    m_siteWork.replaceSite(file.site, std::move(before));
+    m_sitePath = path;
     m_session.snapshot();
     return true;
+}
+
+void SiteFiles::putBack(const SiteFile &file)
+{
+    takeCalibration(m_session.ws, file);
+    m_hooks.showCalibration();
+    m_hooks.useLevels(file.levels);
 }
 
 void SiteFiles::mrelazioneClick()
@@ -141,15 +121,8 @@ void SiteFiles::mrelazioneClick()
     const QString path = m_session.prompts.saveFile(m_reportDialog);
     if (path.isEmpty())
         return;
-    ReportInput input;
-    input.site = m_siteWork.site();
-    input.metresPerPixel = m_session.ws.metresPerPixel;
-    input.levels = m_siteWork.levels();
-    input.siteFileName = m_siteName;
-    input.date = QDate::currentDate();
-    input.programVersion = QStringLiteral(ONDAVIVA_VERSION);
     QString error;
-    if (!writeReportPdf(path, reportText(input), m_session.plan.image(), &error))
+    if (!writeSiteReport(path, currentSite(), m_sitePath, &error))
         m_session.prompts.message(Prompts::Icon::Critical, texts::attention, error);
 }
 

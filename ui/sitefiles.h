@@ -19,7 +19,7 @@ class SiteFiles
 public:
     struct Hooks
     {
-        std::function<void(const FieldLevelSet &)> useLevels; // shows and keeps the levels
+        std::function<void(const FieldLevelSet &)> useLevels; // shows the levels
         std::function<void()> showCalibration; // the panel's captions after a new calibration
     };
 
@@ -35,6 +35,10 @@ public:
     // Opens a site file without asking for it; false (after the message) when it is refused.
     bool openSite(const QString &path);
 
+    // Takes the scale, the calibration and the levels of a site file (Undo after an open puts
+    // back those it replaced).
+    void putBack(const SiteFile &file);
+
 private:
     Session &m_session;
     SiteWork &m_siteWork;
@@ -42,7 +46,7 @@ private:
     FileDialogSettings m_openDialog;
     FileDialogSettings m_saveDialog;
     FileDialogSettings m_reportDialog;
-    QString m_siteName; // the site file opened or saved last, for the report
+    QString m_sitePath; // the site file opened or saved last, for the report
 };
 
 } // namespace ondaviva

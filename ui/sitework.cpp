@@ -30,7 +30,7 @@ SiteWork::SiteWork(Session &session, QObject *parent) : QObject(parent), m_sessi
 
 void SiteWork::setSite(Site site)
 {
-    m_site = std::move(site);
+    m_site = withScale(std::move(site), m_session.ws.metresPerPixel);
     m_outlines = unitOutlines(m_site);
     refreshWindow();
     emit changed();
@@ -48,10 +48,11 @@ void SiteWork::setLevels(const FieldLevelSet &levels)
     refreshWindow();
 }
 
-void SiteWork::lobesDrawn(const LobePlot &plot, double direction,
-                          const std::vector<QPointF> &verticalCut)
+void SiteWork::lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut)
 {
-    Source source = sourceFromClick(m_session.ws, plot, direction);
+    if (!drawsLobes(plot))
+        return;
+    Source source = sourceFromClick(m_session.ws, plot);
     if (source.lobeKind == QLatin1String("2") && !verticalOutlineProblem(verticalCut))
         source.verticalOutline = verticalCut;
     m_site.sources.push_back(std::move(source));
@@ -66,21 +67,30 @@ void SiteWork::planReplaced()
     setSite(Site{});
 }
 
-void SiteWork::replaceSite(const Site &site)
+void SiteWork::replaceSite(const Site &site, SiteFile before)
 {
+    m_openReplaced = std::move(before);
     setSite(site);
+}
+
+void SiteWork::scaleChanged()
+{
+    setSite(m_site);
 }
 
 void SiteWork::snapshotTaken()
 {
-    m_undo.taken(m_site);
+    m_undo.taken(m_site, std::exchange(m_openReplaced, std::nullopt));
     // The scale may have changed with the snapshot's command: positions follow it.
     refreshWindow();
 }
 
-void SiteWork::undone()
+void SiteWork::undone(const std::function<void(const SiteFile &)> &putBack)
 {
-    setSite(m_undo.undone());
+    SiteUndo::Undone back = m_undo.undone();
+    if (back.replaced && putBack)
+        putBack(*back.replaced);
+    setSite(std::move(back.site));
 }
 
 QString SiteWork::fieldText(QPointF p) const

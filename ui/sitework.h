@@ -3,6 +3,7 @@
 #include "field.h"
 #include "levels.h"
 #include "site.h"
+#include "sitefile.h"
 #include "siteundo.h"
 
 #include <QObject>
@@ -38,12 +39,17 @@ public:
 
     // What happened on the canvas.
     // Before its snapshot; a floor plan's source takes the vertical cut along, if any.
-    void lobesDrawn(const LobePlot &plot, double direction,
-                    const std::vector<QPointF> &verticalCut = {});
-    void planReplaced();                // before its snapshot
-    void replaceSite(const Site &site); // a site opened; before its snapshot
+    void lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut = {});
+    void planReplaced(); // before its snapshot
+    // A site opened, replacing the scale, calibration and levels in `before`; before its
+    // snapshot.
+    void replaceSite(const Site &site, SiteFile before);
     void snapshotTaken();
-    void undone();
+    // After the undo file went back on the canvas. `putBack` restores the scale, calibration
+    // and levels an undone open replaced, before the site takes the scale.
+    void undone(const std::function<void(const SiteFile &)> &putBack = {});
+    // The plan's scale changed: every source follows it.
+    void scaleChanged();
 
     // Ctrl + left click: marks a verification point with the total field there, and takes
     // the snapshot.
@@ -76,7 +82,8 @@ private:
     Session &m_session;
     Site m_site;
     SiteUndo m_undo;
-    std::vector<SourceOutline> m_outlines; // one per source, for the field
+    std::optional<SiteFile> m_openReplaced; // for the snapshot that follows an open
+    std::vector<SourceOutline> m_outlines;  // one per source, for the field
     FieldLevelSet m_levels = dpcm2003Levels;
     QPointer<Sorgenti> m_sorgenti;
 };

@@ -1,5 +1,7 @@
 #include "planfiles.h"
 
+#include "filebytes.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -53,6 +55,9 @@ bool bitmapCutShort(QIODevice &file)
 
 QImage readPlanPicture(const QString &path)
 {
+    // A FIFO or a device would hold the program at its open or its read.
+    if (notRegularFileProblem(path))
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || bitmapCutShort(file))
         return {};

@@ -2,14 +2,11 @@
 // display, one clear line on stderr and exit code 2 for what it cannot do.
 
 #include "circlesite.h"
-#include "field.h"
 #include "sitefile.h"
 #include "testutils.h"
 
 #include <QProcess>
 #include <QtTest>
-
-#include <cmath>
 
 using namespace ondaviva;
 
@@ -35,6 +32,8 @@ private slots:
     void reportWithoutADisplay();
     void refused_data();
     void refused();
+    void reportNeverOverwritesTheSite();
+    void reportWhateverThePlatform();
     void helpAndVersion();
 
 private:
@@ -45,6 +44,7 @@ private:
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.remove("QT_QPA_PLATFORM"); // as a script on a server would run it
+        env.remove("XDG_RUNTIME_DIR");
         env.insert("ONDAVIVA_HOME", m_home.path());
         process.setProcessEnvironment(env);
         process.start(m_program, arguments);
@@ -70,23 +70,37 @@ void TestCommandLine::initTestCase()
     QVERIFY2(QFileInfo(m_program).isExecutable(), "ONDAVIVA_PROGRAM names no program");
     m_file.metresPerPixel = 0.05f;
     m_file.levels = law2023Levels;
+    m_file.site.planeHeight = 3.0;
     m_file.site.sources = {test::circleSource(300, 200, 10.0f, 0.05f),
                            test::circleSource(400, 250, 2.5f, 0.05f)};
+    m_file.site.sources[0].height = 3.0; // in the plan's plane
+    m_file.site.sources[1].height = 6.0; // 3 m above it
     m_file.site.verificationPoints = {QPointF(600, 450)};
     m_site = m_files.filePath("Tetto.ondaviva");
     QVERIFY(test::writeBytes(m_site, siteFileText(m_file)));
 }
 
+// Worked out by hand. The antennas radiate alike all round, 0 dBi: 10 W is 1 V/m at
+// d = 17.32071 m, 2.5 W at 8.660356 m (single pi, d held as a single). The first stands in the
+// plan's plane, the second 3 m above it: E = d / sqrt(r^2 + 3^2). The points lie along the
+// outlines' corners, one a degree, where the rule reads the circle exactly.
 void TestCommandLine::fieldAtAPoint_data()
 {
     QTest::addColumn<QString>("x");
     QTest::addColumn<QString>("y");
-    QTest::newRow("beside the first antenna") << "305"
-                                              << "200";
-    QTest::newRow("between the two") << "350.5"
-                                     << "225";
-    QTest::newRow("far corner") << "0"
-                                << "479";
+    QTest::addColumn<QString>("printed");
+    // 2.5 m below the first (6.928284 V/m), 5 m left of the second (1.485239 V/m).
+    QTest::newRow("below the first") << "300"
+                                     << "250"
+                                     << "7.086\n";
+    // 5 m right of the first (3.464142), 2.5 m above the second (2.217690).
+    QTest::newRow("above the second") << "400"
+                                      << "200"
+                                      << "4.113\n";
+    // Straight under the second: d / 3 = 2.886785; the first 5.59 m away, 3.098423.
+    QTest::newRow("under the second") << "400"
+                                      << "250"
+                                      << "4.235\n";
 }
 
 void TestCommandLine::fieldAtAPoint()
@@ -94,20 +108,16 @@ void TestCommandLine::fieldAtAPoint()
     QFETCH(QString, x);
     QFETCH(QString, y);
     const Run result = run({"--campo", m_site, x, y});
-    QCOMPARE(result.code, 0);
     QCOMPARE(result.err, QString());
-    const double expected =
-        totalFieldAt(unitOutlines(m_file.site), QPointF(x.toDouble(), y.toDouble()));
-    QCOMPARE(result.out, QString::number(expected, 'f', 3) + "\n");
-    // 10 W at 0 dBi is 1 V/m at 346.4 pixels: 5 pixels away, about 69 V/m.
-    if (x == "305")
-        QVERIFY(std::abs(result.out.toDouble() - 69.36) < 0.2);
+    QCOMPARE(result.code, 0);
+    QTEST(result.out, "printed");
 }
 
 void TestCommandLine::reportWithoutADisplay()
 {
     const QString pdf = m_files.filePath("relazione.pdf");
     const Run result = run({"--relazione", m_site, pdf});
+    QCOMPARE(result.err, QString()); // not even a note of Qt's
     QCOMPARE(result.code, 0);
     QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
     QProcess text;
@@ -123,7 +133,18 @@ void TestCommandLine::refused_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("problem");
     QTest::newRow("missing site") << QStringList{"--campo", "/nessuna/parte.ondaviva", "1", "2"}
-                                  << "non si può aprire";
+                                  << "\"/nessuna/parte.ondaviva\" non si può aprire: non esiste.";
+    QTest::newRow("site a FIFO") << QStringList{"--campo", "FIFO", "1", "2"}
+                                 << "non si può aprire: non è un file normale";
+    QTest::newRow("site a device") << QStringList{"--campo", "/dev/zero", "1", "2"}
+                                   << "non si può aprire: non è un file normale";
+    QTest::newRow("report of a FIFO") << QStringList{"--relazione", "FIFO", "OUT.pdf"}
+                                      << "non si può aprire: non è un file normale";
+    QTest::newRow("report of a small canvas")
+        << QStringList{"--relazione", "SMALL", "OUT.pdf"}
+        << "la chiave \"canvas\" è un'immagine di 1 x 1 pixel";
+    QTest::newRow("report not named .pdf")
+        << QStringList{"--relazione", "SITE", "OUT.txt"} << "il nome del file deve finire in .pdf";
     QTest::newRow("one coordinate") << QStringList{"--campo", "SITE", "1"} << "--campo";
     QTest::newRow("coordinate not a number")
         << QStringList{"--campo", "SITE", "uno", "2"} << "non sono numeri";
@@ -138,16 +159,66 @@ void TestCommandLine::refused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, problem);
-    const QString plan = m_files.filePath("pianta.png");
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("pianta.png");
     QVERIFY(test::writeBytes(plan, "\x89PNG\r\n\x1a\n not really"));
+    // A site whose canvas is a 1 x 1 PNG: the window refuses it, and so must a report.
+    SiteFile small = m_file;
+    small.canvasPng = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
+                                             "lEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    const QString smallSite = dir.filePath("piccolo.ondaviva");
+    QVERIFY(test::writeBytes(smallSite, siteFileText(small)));
+    const QString out = dir.filePath(arguments.last().startsWith("OUT") ? arguments.last() : "-");
     arguments.replaceInStrings("SITE", m_site);
     arguments.replaceInStrings("PLAN", plan);
+    arguments.replaceInStrings("SMALL", smallSite);
+    if (arguments.contains("FIFO"))
+        arguments.replaceInStrings("FIFO", test::makeFifo(dir, "coda.ondaviva"));
+    arguments.replaceInStrings(QRegularExpression("^OUT"), dir.filePath("OUT"));
     const Run result = run(arguments);
     QCOMPARE(result.code, 2);
     QCOMPARE(result.out, QString());
     QVERIFY2(result.err.startsWith("ondaviva: "), qPrintable(result.err));
     QVERIFY2(result.err.contains(problem), qPrintable(result.err));
     QCOMPARE(result.err.count('\n'), 1); // one line
+    QVERIFY2(!QFileInfo::exists(out), "a refused report wrote a file");
+}
+
+// The site named as the report: refused, and the site stays byte for byte as it was.
+void TestCommandLine::reportNeverOverwritesTheSite()
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath("sito.pdf");
+    QVERIFY(test::writeBytes(site, siteFileText(m_file)));
+    const QByteArray before = test::readBytes(site);
+    for (const QString &name : {site, dir.path() + "/./sito.pdf"}) {
+        const Run result = run({"--relazione", site, name});
+        QCOMPARE(result.code, 2);
+        QVERIFY2(result.err.contains("è il file del sito stesso"), qPrintable(result.err));
+        QCOMPARE(test::readBytes(site), before);
+    }
+    const Run same = run({"--relazione", m_site, m_site});
+    QCOMPARE(same.code, 2);
+    QCOMPARE(test::readBytes(m_site), siteFileText(m_file));
+}
+
+// A platform with no screen behind it, inherited from the environment, changes nothing.
+void TestCommandLine::reportWhateverThePlatform()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("ONDAVIVA_HOME", m_home.path());
+    process.setProcessEnvironment(env);
+    const QString pdf = dir.filePath("r.pdf");
+    process.start(m_program, {"--relazione", m_site, pdf});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
 }
 
 void TestCommandLine::helpAndVersion()
@@ -157,6 +228,7 @@ void TestCommandLine::helpAndVersion()
     QVERIFY2(version.out.startsWith("ondaviva 1."), qPrintable(version.out));
     const Run help = run({"--help"});
     QCOMPARE(help.code, 0);
+    QVERIFY2(help.out.startsWith("Usage: ondaviva [options] [file]\n"), qPrintable(help.out));
     QVERIFY(help.out.contains("--campo"));
     QVERIFY(help.out.contains("--relazione"));
 }

@@ -120,7 +120,7 @@ inline Click click(const AntennaFile &antenna, float metresPerPixel, double powe
         qFatal("no plot: %s", qPrintable(plot.error));
     }
     result.plot = *plot.plot;
-    result.source = sourceFromClick(ws, result.plot, direction);
+    result.source = sourceFromClick(ws, result.plot);
     applyLobePlot(ws, result.plot);
     return result;
 }

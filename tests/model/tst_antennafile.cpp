@@ -1,5 +1,6 @@
 #include "antennafile.h"
 #include "msifile.h"
+#include "testutils.h"
 #include "worksheet.h"
 
 #include <QFile>
@@ -80,6 +81,7 @@ private slots:
     void errors();
     void pointLimit_data();
     void pointLimit();
+    void unreadableFile_data();
     void unreadableFile();
     void fileTooLargeIsNotRead_data();
     void fileTooLargeIsNotRead();
@@ -88,6 +90,9 @@ private slots:
     void smallerSecondFile();
     void failedLoadLeavesWorksheetUntouched();
     void storeRefusesWhatItCannotHold();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void TestAntennaFile::workedExampleFields()
@@ -358,18 +363,19 @@ void TestAntennaFile::pointLimit()
     QCOMPARE(ws.antennaPath, path);
 }
 
+void TestAntennaFile::unreadableFile_data()
+{
+    // A cancelled dialog gives an empty name; a FIFO or a device is refused unopened.
+    test::addUnopenableRows(m_dir, QStringLiteral(".ant"));
+}
+
 void TestAntennaFile::unreadableFile()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString missing = dir.filePath(QStringLiteral("manca.ant"));
-    QCOMPARE(readAntennaFile(missing).error,
-             QStringLiteral("Il file \"%1\" non si può aprire.").arg(missing));
-    QVERIFY(!readAntennaFile(missing).antenna);
-    // A cancelled dialog gives an empty name.
-    QCOMPARE(readAntennaFile(QString()).error, QStringLiteral("Il file \"\" non si può aprire."));
-    QCOMPARE(readAntennaFile(dir.path()).error,
-             QStringLiteral("Il file \"%1\" non si può aprire.").arg(dir.path()));
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    const AntennaReadResult read = readAntennaFile(path);
+    QVERIFY(!read.antenna);
+    QCOMPARE(read.error, QStringLiteral("Il file \"%1\"").arg(path) + reason);
 }
 
 void TestAntennaFile::fileTooLargeIsNotRead_data()

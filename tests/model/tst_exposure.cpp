@@ -59,6 +59,7 @@ private slots:
 
 void TestExposure::workedExample_data()
 {
+    QTest::addColumn<QString>("lobeKind");
     QTest::addColumn<QString>("direction");
     QTest::addColumn<float>("metresPerPixel");
     QTest::addColumn<int>("level");
@@ -70,39 +71,62 @@ void TestExposure::workedExample_data()
     QTest::addColumn<QPointF>("slantDot");
 
     // Boxes and radii per level, uncalibrated and at 0.05 m per pixel.
-    QTest::newRow("3 V/m") << "90" << 1.0f << 0 << 32.46717f << "32.5" << 1 << 0.0f
+    QTest::newRow("3 V/m") << "1"
+                           << "90" << 1.0f << 0 << 32.46717f << "32.5" << 1 << 0.0f
                            << QPointF(352.46716, 240) << QPointF(348.1174, 256.23358);
-    QTest::newRow("4 V/m") << "90" << 1.0f << 1 << 24.35038f << "24.4" << 1 << 0.0f
+    QTest::newRow("4 V/m") << "1"
+                           << "90" << 1.0f << 1 << 24.35038f << "24.4" << 1 << 0.0f
                            << QPointF(344.35037, 240) << QPointF(341.08804, 252.17519);
-    QTest::newRow("6 V/m") << "90" << 1.0f << 2 << 16.23359f << "16.2" << 1 << 0.0f
+    QTest::newRow("6 V/m") << "1"
+                           << "90" << 1.0f << 2 << 16.23359f << "16.2" << 1 << 0.0f
                            << QPointF(336.23358, 240) << QPointF(334.05869, 248.11679);
-    QTest::newRow("20 V/m") << "90" << 1.0f << 3 << 4.870076f << "4.9" << 1 << 0.0f
+    QTest::newRow("20 V/m") << "1"
+                            << "90" << 1.0f << 3 << 4.870076f << "4.9" << 1 << 0.0f
                             << QPointF(324.87009, 240) << QPointF(324.21762, 242.43504);
-    QTest::newRow("3 V/m calibrated") << "90" << 0.05f << 0 << 649.3434f << "32.5" << 1 << 0.0f
+    QTest::newRow("3 V/m calibrated") << "1"
+                                      << "90" << 0.05f << 0 << 649.3434f << "32.5" << 1 << 0.0f
                                       << QPointF(969.34344, 240) << QPointF(882.3479, 564.67175);
-    QTest::newRow("4 V/m calibrated") << "90" << 0.05f << 1 << 487.0076f << "24.4" << 1 << 0.0f
+    QTest::newRow("4 V/m calibrated") << "1"
+                                      << "90" << 0.05f << 1 << 487.0076f << "24.4" << 1 << 0.0f
                                       << QPointF(807.00757, 240) << QPointF(741.76093, 483.50381);
-    QTest::newRow("6 V/m calibrated") << "90" << 0.05f << 2 << 324.6717f << "16.2" << 1 << 0.0f
+    QTest::newRow("6 V/m calibrated") << "1"
+                                      << "90" << 0.05f << 2 << 324.6717f << "16.2" << 1 << 0.0f
                                       << QPointF(644.67175, 240) << QPointF(601.17395, 402.33588);
-    QTest::newRow("20 V/m calibrated") << "90" << 0.05f << 3 << 97.40152f << "4.9" << 1 << 0.0f
+    QTest::newRow("20 V/m calibrated") << "1"
+                                       << "90" << 0.05f << 3 << 97.40152f << "4.9" << 1 << 0.0f
                                        << QPointF(417.40152, 240) << QPointF(404.3522, 288.70078);
 
-    // Directions: a bearing clockwise from the top; above 180 the plot is mirrored.
-    QTest::newRow("direction 0 up") << "0" << 1.0f << 0 << 32.46717f << "32.5" << 1 << -1.5707964f
+    // Directions: a bearing clockwise from the top; above 180 a section's plot is mirrored.
+    QTest::newRow("direction 0 up") << "1"
+                                    << "0" << 1.0f << 0 << 32.46717f << "32.5" << 1 << -1.5707964f
                                     << QPointF(320, 207.53282) << QPointF(336.23358, 211.8826);
     QTest::newRow("direction 180 down")
+        << "1"
         << "180" << 1.0f << 0 << 32.46717f << "32.5" << 1 << 1.5707964f << QPointF(320, 272.46716)
         << QPointF(303.76642, 268.1174);
     QTest::newRow("direction 181 mirrored")
+        << "1"
         << "181" << 1.0f << 0 << 32.46717f << "32.5" << -1 << -4.7298422f
         << QPointF(319.43338, 272.46222) << QPointF(335.74039, 268.39642);
     QTest::newRow("direction 270 mirrors 90")
+        << "1"
         << "270" << 1.0f << 0 << 32.46717f << "32.5" << -1 << -6.2831855f << QPointF(287.53284, 240)
         << QPointF(291.8826, 256.23358);
+    // A floor plan's pattern only turns: its point 30 degrees clockwise of the axis stays
+    // clockwise of it, where the mirror would move it to the other side.
+    QTest::newRow("horizontal 181 turned")
+        << "2"
+        << "181" << 1.0f << 0 << 32.46717f << "32.5" << 1 << 1.5882496f
+        << QPointF(319.43338, 272.46222) << QPointF(303.27813, 267.82987);
+    QTest::newRow("horizontal 270 turned")
+        << "2"
+        << "270" << 1.0f << 0 << 32.46717f << "32.5" << 1 << 3.1415927f << QPointF(287.53284, 240)
+        << QPointF(291.8826, 223.76642);
 }
 
 void TestExposure::workedExample()
 {
+    QFETCH(QString, lobeKind);
     QFETCH(QString, direction);
     QFETCH(float, metresPerPixel);
     QFETCH(int, level);
@@ -117,6 +141,7 @@ void TestExposure::workedExample()
 
     Worksheet ws = exampleWorksheet();
     ws.metresPerPixel = metresPerPixel;
+    ws.lobeKind = lobeKind;
     const LobePlotResult result = computeLobePlot(ws, u"10", direction, click);
     QVERIFY2(result.plot, qPrintable(result.error));
     const LobePlot &plot = *result.plot;
@@ -250,6 +275,7 @@ void TestExposure::onlyOriginGivesBoxesWithoutDots()
 void TestExposure::applyWritesTheFields()
 {
     Worksheet ws = exampleWorksheet();
+    ws.lobeKind = QStringLiteral("1");
     const LobePlotResult result = computeLobePlot(ws, u"10", u"270", QPointF(100.25, 60.5));
     QVERIFY2(result.plot, qPrintable(result.error));
 

@@ -1,5 +1,6 @@
 #include "exposure.h"
 #include "field.h"
+#include "msifile.h"
 #include "site.h"
 #include "sitefixtures.h"
 
@@ -167,6 +168,8 @@ private slots:
     void outlinePixels();
     void fieldsAddInPower();
     void emptySite();
+    void squintedBeamTurnsWithItsSector_data();
+    void squintedBeamTurnsWithItsSector();
 };
 
 void TestField::pointFieldByHand_data()
@@ -678,6 +681,55 @@ void TestField::emptySite()
     QCOMPARE(map.values, std::vector<float>(35, 0.0f));
     QVERIFY(isoFieldOutline(map, 3.0f).empty());
     QCOMPARE(totalFieldAt({}, QPointF(1, 1)), 0.0);
+}
+
+// A real sector panel whose beam peaks 32 deg off its file's axis, clockwise on the plan: turned
+// to 60 and to 240 deg, its beam lies 32 deg clockwise of each, at 92 and 272 deg, in the lobe
+// and in the field alike. A mirrored plot would put the second at 208.
+void TestField::squintedBeamTurnsWithItsSector_data()
+{
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("beam");
+    QTest::newRow("60") << 60.0 << 92.0;
+    QTest::newRow("240") << 240.0 << 272.0;
+    QTest::newRow("330") << 330.0 << 2.0;
+}
+
+void TestField::squintedBeamTurnsWithItsSector()
+{
+    QFETCH(double, direction);
+    QFETCH(double, beam);
+    const MsiReadResult read = readMsiFile(QStringLiteral(REAL_PATTERNS_DIR) +
+                                           QStringLiteral("/AMB4520R8v06_1845_M45_04T_y1.msi"));
+    QVERIFY2(read.pattern, qPrintable(read.error));
+    const std::optional<AntennaFile> antenna = antennaFromMsi(*read.pattern, MsiCut::Horizontal);
+    QVERIFY(antenna);
+    const QPointF c(320, 240);
+    const Source source = test::click(*antenna, 0.5f, 20.0, direction, c).source;
+    const auto bearingOf = [c](QPointF p) {
+        const double b = std::atan2(p.x() - c.x(), c.y() - p.y()) * 180.0 / std::numbers::pi;
+        return b < 0 ? b + 360.0 : b;
+    };
+    const std::vector<QPointF> dots = lobeDotsOf(source, 6.0f);
+    const auto farthest = std::max_element(dots.begin(), dots.end(), [c](QPointF a, QPointF b) {
+        return std::hypot(a.x() - c.x(), a.y() - c.y()) < std::hypot(b.x() - c.x(), b.y() - c.y());
+    });
+    const double drawn = bearingOf(*farthest);
+    QVERIFY2(std::abs(std::remainder(drawn - beam, 360.0)) <= 1.5,
+             qPrintable(QString::number(drawn)));
+    // The field 100 pixels out is strongest along the same bearing.
+    const SourceOutline outline = unitOutline(source);
+    double strongest = 0.0;
+    double at = -1.0;
+    for (int tenth = 0; tenth < 3600; ++tenth) {
+        const double b = tenth / 10.0 * std::numbers::pi / 180.0;
+        const double e = fieldAt(outline, c + 100.0 * QPointF(std::sin(b), -std::cos(b)));
+        if (e > strongest) {
+            strongest = e;
+            at = tenth / 10.0;
+        }
+    }
+    QVERIFY2(std::abs(std::remainder(at - beam, 360.0)) <= 1.5, qPrintable(QString::number(at)));
 }
 
 QTEST_GUILESS_MAIN(TestField)

@@ -127,6 +127,7 @@ private slots:
 
     void isotropicAtHeight_data();
     void isotropicAtHeight();
+    void footOfTheAntenna_data();
     void footOfTheAntenna();
     void peakFollowsTilt_data();
     void peakFollowsTilt();
@@ -198,22 +199,43 @@ void TestHeights::isotropicAtHeight()
     QVERIFY(std::abs(totalFieldAt(unitOutlines(site), q) * 4.0 / 5.0 - e) <= 1e-4 * expected);
 }
 
-// Straight under the antenna no direction is defined: the peak's field, d / dh, the same in the
-// map and at the point (d to the lobe's single levelRadius). In its own plane it stays
-// unbounded.
+// Straight under the antenna no direction is defined: the largest limit of the rule over the
+// directions, d * f_V(90 - tilt * cos(phi)) / dh for an isotropic horizontal cut, the same in
+// the map and at the point; a pixel away the field is about the same. The beam of the cut
+// points 6 deg down, so straight down is 84 deg off it (74 with a 10 deg downtilt, looking
+// ahead), where the cut's reach is 15 + 385 cos^6 of that over its 400. In its own plane the
+// field stays unbounded.
+void TestHeights::footOfTheAntenna_data()
+{
+    QTest::addColumn<double>("tilt");
+    QTest::addColumn<double>("offBeam");
+    QTest::newRow("no tilt") << 0.0 << 84.0;
+    QTest::newRow("10 deg downtilt") << 10.0 << 74.0;
+}
+
 void TestHeights::footOfTheAntenna()
 {
+    QFETCH(double, tilt);
+    QFETCH(double, offBeam);
     Site site;
     Source source = isotropic(0.1f, 10.0);
     source.height = 3.0;
+    source.mechanicalTilt = tilt;
     source.verticalOutline = tiltedBeam(6.0);
     site.sources = {source};
     const std::vector<SourceOutline> outlines = unitOutlines(site);
-    const double expected = double(referenceDistanceOf(source)) / 3.0;
+    const double fv = (15 + 385 * std::pow(std::cos(offBeam * degree), 6)) / 400;
+    const double expected = double(referenceDistanceOf(source)) * fv / 3.0;
     const double e = totalFieldAt(outlines, QPointF(320, 240));
-    QVERIFY2(std::abs(e - expected) <= 1e-6 * expected, qPrintable(QString::number(e)));
+    // To the 720-gon's chord.
+    QVERIFY2(std::abs(e - expected) <= 1e-3 * expected,
+             qPrintable(QStringLiteral("%1 against %2").arg(e).arg(expected)));
     const FieldMap map = totalFieldMap(outlines, canvas);
     QCOMPARE(map.at(320, 240), float(e));
+    // One pixel ahead (direction 90: +x) lies 1.9 deg off the vertical.
+    const double ahead = totalFieldAt(outlines, QPointF(321, 240));
+    QVERIFY2(std::abs(ahead - e) <= 0.05 * e,
+             qPrintable(QStringLiteral("%1 beside %2").arg(ahead).arg(e)));
 
     site.sources.front().height = 0.0;
     site.sources.front().mechanicalTilt = 5.0;
@@ -268,9 +290,6 @@ void TestHeights::verticalFactorReadsTheCut()
     const SourceOutline outline = unitOutline(source, 0.0);
     QVERIFY(outline.elevation);
     const SourceElevation &elevation = *outline.elevation;
-    QCOMPARE(elevation.verticalPeak,
-             std::hypot(double(float(500.0 + 400 * std::cos(6 * degree))) - 500.0,
-                        double(float(500.0 + 400 * std::sin(6 * degree))) - 500.0));
     // The tip's angle is 6 deg to a single's rounding; the edges beside it fall by 10 per radian.
     QVERIFY(std::abs(verticalFactorAt(elevation, 6 * degree) - 1.0) <= 1e-6);
     // 30 deg off the beam: (15 + 385 cos^6 30) / 400, to the 720-gon's chord.
@@ -702,8 +721,15 @@ void TestHeights::rules()
                                              "2: quote, solo diagramma orizzontale (f_V = 1); "
                                              "3: piano dell'antenna")),
              qPrintable(heights));
-    // The points' fields follow the heights: 3 m under the plane, farther and weaker.
-    QVERIFY(raised.points.rows != plain.points.rows);
+    // The points' fields follow the heights. An isotropic 10 W (d = 17.32 m) 4 m from a point
+    // in its plane gives 4.33 V/m; 3 m under the plane, 5 m away, 3.46 V/m.
+    ReportInput isotropicInput;
+    isotropicInput.site.sources = {isotropic(0.1f, 10.0)};
+    isotropicInput.site.verificationPoints = {QPointF(360, 240)};
+    isotropicInput.metresPerPixel = 0.1f;
+    QCOMPARE(reportText(isotropicInput).points.rows.front().at(3), QStringLiteral("4.33"));
+    isotropicInput.site.planeHeight = 3.0;
+    QCOMPARE(reportText(isotropicInput).points.rows.front().at(3), QStringLiteral("3.46"));
 }
 
 QTEST_GUILESS_MAIN(TestHeights)

@@ -144,7 +144,10 @@ void TestLevels::customSetRefused_data()
     QTest::newRow("increasing") << QStringList{"3", "4", "6", "20"} << "Livello 2";
     QTest::newRow("text") << QStringList{"venti", "6", "4", "3"} << "Livello 1";
     QTest::newRow("empty box") << QStringList{"20", "6", "", "3"} << "Livello 3";
-    QTest::newRow("above 1000") << QStringList{"1000.5", "6", "4", "3"} << "Livello 1";
+    QTest::newRow("above 10000") << QStringList{"10000.5", "6", "4", "3"} << "Livello 1";
+    QTest::newRow("below 0.01") << QStringList{"20", "6", "4", "0.0099"} << "Livello 4";
+    // Above 0 as typed, 0 as the single that would be kept.
+    QTest::newRow("1e-50") << QStringList{"20", "6", "4", "1e-50"} << "Livello 4";
     QTest::newRow("not a number") << QStringList{"20", "nan", "4", "3"} << "Livello 2";
 }
 
@@ -164,6 +167,8 @@ void TestLevels::customSetRead_data()
     QTest::addColumn<FieldLevelSet>("levels");
     QTest::newRow("whole numbers") << false << QStringList{"1000", "15", "6", "3"}
                                    << FieldLevelSet{1000.0f, 15.0f, 6.0f, 3.0f};
+    QTest::newRow("the limits") << false << QStringList{"10000", "15", "6", "0.01"}
+                                << FieldLevelSet{10000.0f, 15.0f, 6.0f, 0.01f};
     QTest::newRow("Italian comma") << true << QStringList{"20", "10,5", " 6 ", "0,5"}
                                    << FieldLevelSet{20.0f, 10.5f, 6.0f, 0.5f};
 }
@@ -188,6 +193,10 @@ void TestLevels::settingsText_data()
     QTest::newRow("written by the program") << levelsText(law2023Levels) << true << law2023Levels;
     QTest::newRow("fractions") << levelsText({12.5f, 7.25f, 0.5f, 0.1f}) << true
                                << FieldLevelSet{12.5f, 7.25f, 0.5f, 0.1f};
+    // Seven and more digits: a six-digit text would read back as another single.
+    QTest::newRow("seventh digit")
+        << levelsText({19.99999f, 6.123457f, 4.000001f, 0.0123457f}) << true
+        << FieldLevelSet{19.99999f, 6.123457f, 4.000001f, 0.0123457f};
     QTest::newRow("three values") << "20 6 4" << false << FieldLevelSet{};
     QTest::newRow("increasing") << "3 4 6 20" << false << FieldLevelSet{};
     QTest::newRow("words") << "venti 6 4 3" << false << FieldLevelSet{};

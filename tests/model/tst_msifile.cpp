@@ -119,6 +119,7 @@ private slots:
     void errors_data();
     void errors();
     void readFromDisk();
+    void unreadableFile_data();
     void unreadableFile();
     void looksLikeMsi_data();
     void looksLikeMsi();
@@ -139,6 +140,9 @@ private slots:
     void importWrittenAndReadBack();
     void fileName_data();
     void fileName();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void TestMsiFile::quirks_data()
@@ -446,17 +450,18 @@ void TestMsiFile::readFromDisk()
                  .arg(broken));
 }
 
+void TestMsiFile::unreadableFile_data()
+{
+    test::addUnopenableRows(m_dir, QStringLiteral(".msi"));
+}
+
 void TestMsiFile::unreadableFile()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString missing = dir.filePath(QStringLiteral("manca.msi"));
-    const MsiReadResult result = readMsiFile(missing);
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    const MsiReadResult result = readMsiFile(path);
     QVERIFY(!result.pattern);
-    QCOMPARE(result.error, QStringLiteral("Il file \"%1\" non si può aprire.").arg(missing));
-    QCOMPARE(readMsiFile(QString()).error, QStringLiteral("Il file \"\" non si può aprire."));
-    QCOMPARE(readMsiFile(dir.path()).error,
-             QStringLiteral("Il file \"%1\" non si può aprire.").arg(dir.path()));
+    QCOMPARE(result.error, QStringLiteral("Il file \"%1\"").arg(path) + reason);
 }
 
 void TestMsiFile::looksLikeMsi_data()

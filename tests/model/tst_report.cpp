@@ -1,3 +1,4 @@
+#include "calibration.h"
 #include "circlesite.h"
 #include "field.h"
 #include "report.h"
@@ -9,10 +10,6 @@
 
 using namespace ondaviva;
 
-namespace {
-
-} // namespace
-
 class TestReport : public QObject
 {
     Q_OBJECT
@@ -21,6 +18,8 @@ private slots:
 
     void sourcesTableCalibrated();
     void sourcesTableInPixelsShowsTheTilt();
+    void positionsRoundedAsThePanelRoundsThem_data();
+    void positionsRoundedAsThePanelRoundsThem();
     void pointsReachTheirHighestLevel_data();
     void pointsReachTheirHighestLevel();
     void levelsNameTheirLaw();
@@ -52,6 +51,34 @@ void TestReport::sourcesTableInPixelsShowsTheTilt()
     QCOMPARE(table.headers[5], QString("x (pixel)"));
     // Direction 100 is a tilt of 10 degrees; 2.5 W in the user's number format.
     QCOMPARE(table.rows[0].mid(3, 4), (QStringList{"2,5", "10", "30", "40"}));
+}
+
+// The panel shows the pointer's position rounded down to hundredths; the report and the
+// sources window show a source or a point there the same, not 10 where the panel said 9.99.
+void TestReport::positionsRoundedAsThePanelRoundsThem_data()
+{
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("metresPerPixel");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("9.9975 m") << 199.95f << 0.05f << "9.99";
+    QTest::newRow("whole metres") << 200.0f << 0.05f << "10";
+    QTest::newRow("pixels") << 30.25f << 1.0f << "30.25";
+}
+
+void TestReport::positionsRoundedAsThePanelRoundsThem()
+{
+    QFETCH(float, x);
+    QFETCH(float, metresPerPixel);
+    QFETCH(QString, shown);
+    Worksheet ws;
+    ws.metresPerPixel = metresPerPixel;
+    const QString panel = pointerReadout(ws, QPointF(x, 100)).x;
+    QCOMPARE(panel, shown);
+    Site site;
+    site.sources.push_back(test::circleSource(x, 100, 10.0f, metresPerPixel));
+    site.verificationPoints.emplace_back(x, 100);
+    QCOMPARE(sourcesTable(site, metresPerPixel, dpcm2003Levels).rows[0][5], shown);
+    QCOMPARE(pointsTable(site, metresPerPixel, dpcm2003Levels).rows[0][1], shown);
 }
 
 void TestReport::pointsReachTheirHighestLevel_data()

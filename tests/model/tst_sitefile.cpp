@@ -2,6 +2,7 @@
 #include "levels.h"
 #include "site.h"
 #include "sitefile.h"
+#include "testutils.h"
 #include "worksheet.h"
 
 #include <QDir>
@@ -24,11 +25,21 @@ namespace {
 
 const QString filePath = QStringLiteral("/cartella/sito.ondaviva");
 
-// A 1 x 1 PNG.
-QByteArray smallPng()
+// White PNGs of one bit a pixel: the canvas's 640 x 480, and 320 x 240.
+QByteArray canvasPng()
 {
-    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9Q"
-                                  "DwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    return QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAoAAAAHgAQAAAAAdquFJAAAAnklEQVR42u3MMQEAAAwCIPuX1hLbBwFIj0UoFAqFQqFQ"
+        "KBQKhUKhUCgUCoVCoVAoFAqFQqFQKBQKhUKhUCgUCoVCoVAoFAqFQqFQKBQKhUKhUCgUCoVCoVAoFAqFQqFQKBQKhUKh"
+        "UCgUCoVCoVAoFAqFQqFQKBQKhUKhUCgUCoVCoVAoFAqFQqFQKBQKhUKhUCgUCoVCoVAoFAqFwv9w7sZyvM+bBGAAAAAA"
+        "SUVORK5CYII=");
+}
+
+QByteArray quarterPng()
+{
+    return QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAUAAAADwAQAAAABZVoDGAAAANklEQVR42u3KMQEAAAwCIPuX1gr7BzfpUURRFEVRFEVR"
+        "FEVRFEVRFEVRFEVRFEVRFEVRFMXPcYUzXKyOfwj7AAAAAElFTkSuQmCC");
 }
 
 // Exactly the same single, -0 told from 0: operator== and QCOMPARE would not tell.
@@ -71,7 +82,7 @@ SiteFile sampleFile()
 
     file.site.sources = {horizontal, vertical};
     file.site.verificationPoints = {QPointF(0.1, 0.2), QPointF(-1e300, 123456.789012345)};
-    file.canvasPng = smallPng();
+    file.canvasPng = canvasPng();
     return file;
 }
 
@@ -142,8 +153,12 @@ private slots:
     void badFileRefused();
     void otherLobeKindNotReadBack();
     void readFromDisk();
-    void missingFileNamed();
+    void unopenableFileNamed_data();
+    void unopenableFileNamed();
     void oversizeFileRefusedUnread();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void TestSiteFile::roundTrip()
@@ -187,7 +202,7 @@ void TestSiteFile::roundTrip()
         QVERIFY(read.site.verificationPoints[i].x() == file.site.verificationPoints[i].x());
         QVERIFY(read.site.verificationPoints[i].y() == file.site.verificationPoints[i].y());
     }
-    QCOMPARE(read.canvasPng, smallPng());
+    QCOMPARE(read.canvasPng, canvasPng());
 
     // Written again, the same text.
     QCOMPARE(siteFileText(read), text);
@@ -279,8 +294,8 @@ void TestSiteFile::limitsAccepted_data()
     QTest::newRow("powerW 0") << edited(QStringLiteral("sources.0.powerW"), 0);
     QTest::newRow("version 1.0") << edited(QStringLiteral("version"), 1.0);
     QTest::newRow("no sources") << edited(QStringLiteral("sources"), QJsonArray());
-    QTest::newRow("levels up to 1000")
-        << edited(QStringLiteral("levels"), QJsonArray{1000, 999.5, 1e-3, 1e-30});
+    QTest::newRow("levels from 0.01 to 10000")
+        << edited(QStringLiteral("levels"), QJsonArray{10000, 9999.5, 0.02, 0.01});
     QTest::newRow("single just below 2^128, rounds to the largest")
         << edited(QStringLiteral("sources.0.x"), 3.40282356e38);
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + siteFileText(sampleFile());
@@ -355,8 +370,12 @@ void TestSiteFile::badFileRefused_data()
                                        << invalid << QStringLiteral("\"levels\" non ha quattro");
     QTest::newRow("level 0") << edited(QStringLiteral("levels"), QJsonArray{20, 6, 4, 0}) << invalid
                              << QStringLiteral("\"levels\" non ha quattro");
-    QTest::newRow("level above 1000") << edited(QStringLiteral("levels"), QJsonArray{1001, 6, 4, 3})
-                                      << invalid << QStringLiteral("\"levels\" non ha quattro");
+    QTest::newRow("level above 10000")
+        << edited(QStringLiteral("levels"), QJsonArray{10001, 6, 4, 3}) << invalid
+        << QStringLiteral("\"levels\" non ha quattro");
+    QTest::newRow("level below 0.01")
+        << edited(QStringLiteral("levels"), QJsonArray{20, 6, 4, 0.009}) << invalid
+        << QStringLiteral("\"levels\" non ha quattro");
     QTest::newRow("level a text") << edited(QStringLiteral("levels"),
                                             QJsonArray{20, 6, QStringLiteral("4"), 3})
                                   << invalid << QStringLiteral("\"levels[2]\" non è un numero");
@@ -466,8 +485,33 @@ void TestSiteFile::badFileRefused_data()
                                   << QStringLiteral("\"canvas\" non è un'immagine PNG");
     QTest::newRow("canvas PNG with a non-Latin-1 character")
         << edited(QStringLiteral("canvas"),
-                  QString::fromLatin1(smallPng().toBase64()) + QChar(0x20AC))
+                  QString::fromLatin1(canvasPng().toBase64()) + QChar(0x20AC))
         << invalid << QStringLiteral("\"canvas\" non è un'immagine PNG");
+    QTest::newRow("canvas of 320 x 240")
+        << edited(QStringLiteral("canvas"), QString::fromLatin1(quarterPng().toBase64())) << invalid
+        << QStringLiteral("\"canvas\" è un'immagine di 320 x 240 pixel: il disegno è di 640 x "
+                          "480 pixel");
+    // Only the header: a canvas this size is refused before any of it is decoded.
+    QByteArray huge = canvasPng().left(33);
+    huge.replace(16, 8, QByteArray::fromHex("000007d0000007d0"));
+    QTest::newRow("canvas of 2000 x 2000")
+        << edited(QStringLiteral("canvas"), QString::fromLatin1(huge.toBase64())) << invalid
+        << QStringLiteral("\"canvas\" è un'immagine di 2000 x 2000 pixel");
+    QTest::newRow("canvas a PNG signature alone")
+        << edited(QStringLiteral("canvas"), QString::fromLatin1(canvasPng().left(8).toBase64()))
+        << invalid << QStringLiteral("\"canvas\" non è un'immagine PNG leggibile");
+    QJsonArray manySources;
+    for (int i = 0; i < 1001; ++i)
+        manySources.append(sampleObject()[QLatin1String("sources")].toArray().at(0));
+    QTest::newRow("1001 sources") << edited(QStringLiteral("sources"), manySources) << invalid
+                                  << QStringLiteral(
+                                         "\"sources\" ha 1001 elementi: al massimo 1000");
+    QJsonArray manyPoints;
+    for (int i = 0; i < 10001; ++i)
+        manyPoints.append(QJsonObject{{QStringLiteral("x"), i}, {QStringLiteral("y"), 1}});
+    QTest::newRow("10001 points") << edited(QStringLiteral("points"), manyPoints) << invalid
+                                  << QStringLiteral("\"points\" ha 10001 elementi: al massimo "
+                                                    "10000");
     QTest::newRow("canvas a number") << edited(QStringLiteral("canvas"), 0) << invalid
                                      << QStringLiteral("\"canvas\" non è un testo");
 }
@@ -513,15 +557,18 @@ void TestSiteFile::readFromDisk()
     QVERIFY(*back.file == sampleFile());
 }
 
-void TestSiteFile::missingFileNamed()
+void TestSiteFile::unopenableFileNamed_data()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("manca.ondaviva"));
+    test::addUnopenableRows(m_dir, QStringLiteral(".ondaviva"));
+}
+
+void TestSiteFile::unopenableFileNamed()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
     const SiteFileReadResult result = readSiteFile(path);
     QVERIFY(!result.file);
-    QCOMPARE(result.error, cannotOpenMessage(path));
-    QVERIFY(result.error.contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(result.error, QStringLiteral("Il file \"%1\"").arg(path) + reason);
 }
 
 void TestSiteFile::oversizeFileRefusedUnread()
@@ -537,7 +584,10 @@ void TestSiteFile::oversizeFileRefusedUnread()
     // Read, its zeros would not be JSON: the size message says it was refused first.
     const SiteFileReadResult result = readSiteFile(path);
     QVERIFY(!result.file);
-    QCOMPARE(result.error, tooLargeMessage(path, maxSiteFileBytes + 1, maxSiteFileBytes));
+    QCOMPARE(result.error,
+             QStringLiteral("Il file \"%1\" è di 64 MB: troppo grande per un file di questo tipo "
+                            "(al massimo 64 MB). Forse è stato scelto il file sbagliato.")
+                 .arg(path));
 }
 
 QTEST_GUILESS_MAIN(TestSiteFile)

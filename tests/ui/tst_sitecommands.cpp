@@ -3,6 +3,8 @@
 // verification points.
 
 #include "circlesite.h"
+#include "report.h"
+#include "sitefiles.h"
 #include "sitework.h"
 #include "sorgenti.h"
 #include "windowfixture.h"
@@ -42,6 +44,8 @@ private slots:
     void fieldBoxInThePanel();
     void leftClickAddsItsSource();
     void refusedClickAddsNothing();
+    void clickThatDrawsNothingAddsNothing();
+    void calibrationAppliesToPlacedSources();
     void undoTakesTheSourceAway();
     void newPlanEmptiesTheSiteAndUndoBringsItBack_data();
     void newPlanEmptiesTheSiteAndUndoBringsItBack();
@@ -120,6 +124,50 @@ void TestSiteCommands::refusedClickAddsNothing()
     fresh.box("Text3")->setText("10");
     fresh.press(1, 300, 200);
     QVERIFY(fresh.window->siteWork().site().sources.empty());
+}
+
+// An antenna file of its header alone draws no lobe: the click places no antenna, and the
+// site saved afterwards opens again.
+void TestSiteCommands::clickThatDrawsNothingAddsNothing()
+{
+    f->loadAntenna("\"Vuota\",3,\"2\"\n1,2,3,4,5,6,7,8,9,10,0.5\n");
+    QCOMPARE(f->ws().antennaName, QString("Vuota"));
+    placeCircle(300, 200);
+    QVERIFY(f->window->siteWork().site().sources.empty());
+    const QString path = f->home->path("Elaborati/Vuoto.ondaviva");
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+    const SiteFileReadResult back = readSiteFile(path);
+    QVERIFY2(back.file, qPrintable(back.error));
+}
+
+// One scale for the whole site: 10 W at 0 dBi is 1 V/m at 17.32071 m. Calibrated at 0.1 m a
+// pixel, 5 pixels east is 0.5 m away: 34.64 V/m; calibrated again at 0.2 m a pixel, the same
+// source 1 m away reads 17.32 V/m, and so does every copy of the site.
+void TestSiteCommands::calibrationAppliesToPlacedSources()
+{
+    const auto calibrate = [this](const char *metres) {
+        f->window->mcanccalClick();
+        f->box("Text4")->setText(metres);
+        f->press(2, 100, 400);
+        f->press(2, 200, 400);
+    };
+    calibrate("10");
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200);
+    f->move(305, 200);
+    QCOMPARE(f->text("Text11"), QString("34.64"));
+    calibrate("20");
+    QCOMPARE(f->ws().metresPerPixel, 0.2f);
+    QCOMPARE(f->text("Text11"), QString("17.32")); // at once, where the pointer stands
+    const SiteFile file = f->window->siteFiles().currentSite();
+    QCOMPARE(file.metresPerPixel, 0.2f);
+    QCOMPARE(file.site.sources.front().metresPerPixel, 0.2f);
+    QCOMPARE(reportText(reportInputOf(file, {}, {})).sources.rows.front().at(5), QString("60"));
+    // Undo takes the marks away, not the scale: the field stays the scale's.
+    f->window->mannullaClick();
+    f->move(305, 200);
+    QCOMPARE(f->text("Text11"), QString("17.32"));
 }
 
 void TestSiteCommands::undoTakesTheSourceAway()
@@ -207,7 +255,11 @@ void TestSiteCommands::pointerReadout()
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     f->move(float(pointer.x()), float(pointer.y()));
     QTEST(f->text("Text11"), "shown");
-    // The pointer leaves the plan: the box keeps its last value.
+    // The pointer leaves the plan for the panel: the box keeps its last value.
+    QWidget *plan = f->control("Picture1");
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(plan, &leave);
+    QTest::mouseMove(f->box("Text1"));
     QTEST(f->text("Text11"), "shown");
 }
 

@@ -2,6 +2,7 @@
 // installation as it was, refused files that change nothing, and the PDF report.
 
 #include "circlesite.h"
+#include "settings.h"
 #include "sitefiles.h"
 #include "sitework.h"
 #include "windowfixture.h"
@@ -40,6 +41,7 @@ private slots:
     void saveThenOpenInAFreshWindow();
     void refusedSiteChangesNothing_data();
     void refusedSiteChangesNothing();
+    void fifoRefusedWithoutWaiting();
     void reportHoldsTheTables();
     void fileNamedAtTheStartOpensAsItsKind();
 
@@ -102,17 +104,26 @@ void TestSiteFiles::saveThenOpenInAFreshWindow()
     QCOMPARE(other.text("Label19"), QString("15 V/m"));
     QCOMPARE(other.window->siteWork().levels(), law2023Levels);
     QVERIFY(other.window->siteWork().site() == site);
-    // The levels of the site are remembered for the next start too.
-    QVERIFY(QFileInfo::exists(other.home->path("prog/impostazioni.ini")));
+    // The site's levels are its own: the next start keeps the levels the user chose.
+    QCOMPARE(loadLevels(), dpcm2003Levels);
     other.move(305, 200);
     f->move(305, 200);
     QCOMPARE(other.text("Text11"), f->text("Text11"));
 
-    // Undo goes back to before the open.
+    // Undo goes back to before the open: canvas, site, calibration and levels.
     const QImage opened = other.planImage();
     other.window->mannullaClick();
     QVERIFY(other.planImage() != opened);
     QVERIFY(other.window->siteWork().site().sources.empty());
+    QCOMPARE(other.ws().metresPerPixel, 1.0f);
+    QCOMPARE(other.ws().calib1X, 0.0f);
+    QCOMPARE(other.ws().calib2X, 0.0f);
+    QCOMPARE(other.ws().refX, 0.0f);
+    QCOMPARE(other.ws().refY, std::int16_t(0));
+    QCOMPARE(other.text("Label16"), QString("pixel"));
+    QCOMPARE(other.window->siteWork().levels(), dpcm2003Levels);
+    QCOMPARE(other.text("Label19"), QString("6 V/m"));
+    QCOMPARE(loadLevels(), dpcm2003Levels);
 }
 
 void TestSiteFiles::refusedSiteChangesNothing_data()
@@ -123,6 +134,14 @@ void TestSiteFiles::refusedSiteChangesNothing_data()
                                   << "non è un file di sito";
     QTest::newRow("a plan picked by mistake")
         << QByteArray("GIF89a\x01\x00") << "non è un file di sito";
+    // The window's canvas is 640 x 480: a smaller one would leave part of the old plan.
+    QTest::newRow("canvas of 320 x 240")
+        << QByteArray(
+               R"({"format": "ondaviva-site", "version": 1, "metresPerPixel": 1,
+                          "levels": [20, 6, 4, 3], "sources": [], "canvas":
+                          "iVBORw0KGgoAAAANSUhEUgAAAUAAAADwAQAAAABZVoDGAAAANklEQVR42u3KMQEAAAwC)"
+               R"(IPuX1gr7BzfpUURRFEVRFEVRFEVRFEVRFEVRFEVRFEVRFEVRFMXPcYUzXKyOfwj7AAAAAElFTkSuQmCC"})")
+        << "\"canvas\" è un'immagine di 320 x 240 pixel";
     QTest::newRow("newer version")
         << QByteArray(R"({"format": "ondaviva-site", "version": 2, "metresPerPixel": 1,
                           "levels": [20, 6, 4, 3], "sources": []})")
@@ -153,6 +172,30 @@ void TestSiteFiles::refusedSiteChangesNothing()
     QVERIFY(f->window->siteWork().site() == site);
     QCOMPARE(f->window->siteWork().levels(), law2023Levels);
     QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
+}
+
+// A FIFO picked in the dialog or named at the start: refused at once, never waited on.
+void TestSiteFiles::fifoRefusedWithoutWaiting()
+{
+    buildWork();
+    const Site site = f->window->siteWork().site();
+    QTemporaryDir dir;
+    const QString fifo = test::makeFifo(dir, "coda.ondaviva");
+    f->prompts->fileAnswers = {fifo};
+    f->window->mapresitoClick();
+    QCOMPARE(f->prompts->asked.last().title, QString("Attenzione"));
+    QVERIFY2(f->prompts->asked.last().text.contains("non è un file normale"),
+             qPrintable(f->prompts->asked.last().text));
+    for (const QString &name : {fifo, test::makeFifo(dir, "coda.png"), QString("/dev/zero")}) {
+        f->prompts->asked.clear();
+        QVERIFY(!f->window->openGivenFile(name));
+        QCOMPARE(f->prompts->asked.size(), 1);
+        QVERIFY2(f->prompts->asked.last().text.contains(name), qPrintable(name));
+    }
+    f->prompts->fileAnswers = {test::makeFifo(dir, "pianta.bmp")};
+    f->window->maprimappaClick();
+    QCOMPARE(f->prompts->asked.last().title, QString("Attenzione"));
+    QVERIFY(f->window->siteWork().site() == site);
 }
 
 void TestSiteFiles::reportHoldsTheTables()

@@ -19,6 +19,7 @@ private slots:
     void readsEveryPlanFormat();
     void notAPicture_data();
     void notAPicture();
+    void notARegularFile();
     void formatFromName_data();
     void formatFromName();
     void savesInTheNamedFormat_data();
@@ -92,6 +93,15 @@ void TestPlanFiles::notAPicture()
     QVERIFY(test::writeBytes(dir.filePath("plan.bmp"), bytes));
     QVERIFY(readPlanPicture(dir.filePath("plan.bmp")).isNull());
     QVERIFY(readPlanPicture(dir.filePath("missing.bmp")).isNull());
+}
+
+// A FIFO would hold the read until a writer came; a device would never end.
+void TestPlanFiles::notARegularFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(readPlanPicture(test::makeFifo(dir, "pianta.bmp")).isNull());
+    QVERIFY(readPlanPicture(QStringLiteral("/dev/zero")).isNull());
+    QVERIFY(readPlanPicture(dir.path()).isNull());
 }
 
 void TestPlanFiles::formatFromName_data()

@@ -1,0 +1,31 @@
+#pragma once
+
+// The canvas a site file keeps, as a PNG: written from the plan canvas and read back by the
+// window and the command line alike.
+
+#include "sitefile.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace ondaviva {
+
+QByteArray canvasPng(const QImage &canvas);
+
+// The work as a site file, its canvas included.
+SiteFile siteFileOf(const Worksheet &ws, const Site &site, const FieldLevelSet &levels,
+                    const QImage &canvas);
+
+struct SiteCanvasRead
+{
+    std::optional<QImage> canvas; // empty: the file keeps none
+    QString error;                // set when the file's canvas cannot be decoded
+};
+
+// The file's canvas decoded; its size was checked against planCanvasSize when it was read.
+SiteCanvasRead siteCanvas(const SiteFile &file, const QString &path);
+
+} // namespace ondaviva
