@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -22,6 +23,20 @@ int refuse(const QString &text)
     return 1;
 }
 
+// Without a screen the platform plugin cannot start, and Qt would abort with its own texts.
+// While the application starts, its notes are held back; should it fail, the user reads one
+// line saying what can be done without a window, and the exit code of a refused command.
+void noScreen(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type != QtFatalMsg)
+        return;
+    std::fputs("ondaviva: nessuno schermo disponibile; i comandi senza finestra sono --campo, "
+               "--relazione, --help e --version\n",
+               stderr);
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -30,7 +45,9 @@ int main(int argc, char *argv[])
     const ondaviva::StartRequest request = ondaviva::runCommandLine(argc, argv);
     if (request.exitCode)
         return *request.exitCode;
+    const QtMessageHandler previous = qInstallMessageHandler(noScreen);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("Ondaviva"));
     QApplication::setApplicationVersion(QStringLiteral(ONDAVIVA_VERSION));
     // Lets the desktop match the windows with the installed entry and its icon.
@@ -48,6 +65,16 @@ int main(int argc, char *argv[])
         break;
     case ondaviva::InstanceLock::Outcome::HeldByAnother:
         return refuse(ondaviva::alreadyRunningText);
+    case ondaviva::InstanceLock::Outcome::HeldOnAnotherMachine:
+        // The other machine may still be working in this folder: only the user can tell.
+        if (QMessageBox::question(nullptr, QStringLiteral("Ondaviva"),
+                                  ondaviva::otherMachineQuestion(lock.otherMachine()),
+                                  QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No) != QMessageBox::Yes)
+            return 1;
+        if (lock.takeOver() != ondaviva::InstanceLock::Outcome::Taken)
+            return refuse(ondaviva::alreadyRunningText);
+        break;
     case ondaviva::InstanceLock::Outcome::Failed:
         return refuse(QStringLiteral("Impossibile creare il file %1")
                           .arg(QDir::toNativeSeparators(lock.path())));

@@ -2,6 +2,7 @@
 
 #include "filebytes.h"
 #include "numbers.h"
+#include "site.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,8 +217,28 @@ public:
     {
         AntennaFile antenna;
         if (!readText(FieldRef::head(1), antenna.name) ||
-            !readSingle(FieldRef::head(2), antenna.gainDbi) ||
-            !readText(FieldRef::head(3), antenna.lobeKind)) {
+            !readSingle(FieldRef::head(2), antenna.gainDbi)) {
+            return failure();
+        }
+        if (!usableGain(antenna.gainDbi)) {
+            m_error = invalidFile(m_path, m_lastLine,
+                                  FieldRef::head(2).text() +
+                                      QStringLiteral(" è fuori intervallo, da -%1 a %1 dBi ")
+                                          .arg(plainNumber(maxGainDbi)) +
+                                      quotedField(m_lastText));
+            return failure();
+        }
+        if (!readText(FieldRef::head(3), antenna.lobeKind)) {
+            return failure();
+        }
+        // Only these two are drawn and kept in a site: any other would be drawn once and then
+        // stop the site from being saved.
+        if (antenna.lobeKind != QLatin1String("1") && antenna.lobeKind != QLatin1String("2")) {
+            m_error = invalidFile(m_path, m_lastLine,
+                                  FieldRef::head(3).text() +
+                                      QStringLiteral(" deve valere 1 (lobo verticale) o 2 (lobo "
+                                                     "orizzontale) ") +
+                                      quotedField(m_lastText));
             return failure();
         }
         for (int field = 4; field <= 13; ++field) {

@@ -12,6 +12,11 @@ std::array<QLineF, 2> markLines(QPointF p)
     return {QLineF(p.x() - 4, p.y(), p.x() + 5, p.y()), QLineF(p.x(), p.y() - 4, p.x(), p.y() + 5)};
 }
 
+bool usableCalibrationScale(float metresPerPixel)
+{
+    return metresPerPixel >= smallestScale && metresPerPixel <= largestScale;
+}
+
 std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPointF second)
 {
     const double dx = double(float(second.x())) - double(float(first.x()));
@@ -21,8 +26,8 @@ std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPoi
         return std::nullopt;
     const double scale = distanceMetres / pixels;
     // A scale of 0 would draw every lobe as a point and still say "metri".
-    if (!std::isfinite(scale) || scale > std::numeric_limits<float>::max() ||
-        static_cast<float>(scale) == 0.0f)
+    if (!std::isfinite(scale) || scale > double(largestScale) ||
+        !usableCalibrationScale(static_cast<float>(scale)))
         return std::nullopt;
     return static_cast<float>(scale);
 }

@@ -18,9 +18,15 @@ namespace ondaviva {
 // (x, y - 4) to (x, y + 5).
 std::array<QLineF, 2> markLines(QPointF p);
 
+// Scales from a micrometre to a thousand kilometres a pixel: any plan lies well within, and
+// at any of them a lobe's size in pixels stays a number a single holds.
+inline constexpr float smallestScale = 1e-6f;
+inline constexpr float largestScale = 1e6f;
+bool usableCalibrationScale(float metresPerPixel);
+
 // Metres per pixel for a known distance between two clicked points, stored as a single.
 // Empty when no usable scale comes out: a distance that is not above 0, both points on one
-// pixel, or a scale that as a single is 0, infinite or not a number.
+// pixel, or a scale that as a single lies outside smallestScale ... largestScale.
 std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPointF second);
 
 // The texts of the pointer read-out for the pointer at p: x and y in metres (or pixels before

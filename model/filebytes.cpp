@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -19,6 +20,28 @@ constexpr std::array<char16_t, 32> cp1252High{
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The buffer is written out and checked before the file takes its name.
+bool commitWhole(QSaveFile &file, QString *reason)
+{
+    if (!file.isOpen()) {
+        if (reason)
+            *reason = failureReason(file);
+        return false;
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        if (reason)
+            *reason = failureReason(file);
+        file.cancelWriting();
+        file.commit(); // after cancelWriting(), only closes and removes the file beside
+        return false;
+    }
+    if (file.commit())
+        return true;
+    if (reason)
+        *reason = failureReason(file);
+    return false;
+}
 
 } // namespace
 
@@ -83,6 +106,37 @@ std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QS
     if (bytes.size() > maxBytes)
         return fail(tooLargeMessage(path, bytes.size(), maxBytes));
     return bytes;
+}
+
+QString failureReason(const QFileDevice &file)
+{
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return QStringLiteral("lo spazio sul disco è finito");
+    case QFileDevice::WriteError:
+        return QStringLiteral("la scrittura si è interrotta (disco pieno o file troppo grande)");
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("il file non si può creare lì (cartella inesistente o senza "
+                              "permesso di scrittura)");
+    default:
+        return file.errorString();
+    }
+}
+
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (reason)
+            *reason = failureReason(file);
+        if (file.isOpen()) {
+            file.cancelWriting();
+            file.commit();
+        }
+        return false;
+    }
+    return commitWhole(file, reason);
 }
 
 QString cannotOpenMessage(const QString &path)

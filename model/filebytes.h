@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringView>
 
@@ -20,6 +21,16 @@ inline constexpr qint64 maxTextFileBytes = 16 * 1000 * 1000; // texts the progra
 // The error, when asked for, names the file as the user sees it.
 std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes,
                                         QString *error = nullptr);
+
+// Replaces the file at path by bytes, whole or not at all: written beside, every byte checked,
+// then renamed over. (Qt 6.4's QSaveFile::commit() reports success even when the last buffered
+// bytes could not be written, as on a full disk, and puts a cut-short file in place of a whole
+// one.) False, the old file untouched and nothing left beside it, when any byte failed; the
+// reason, when asked for, is the first failure's, in Italian.
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+
+// Why a file's last operation failed, in Italian ("lo spazio sul disco è finito").
+QString failureReason(const QFileDevice &file);
 
 // The text of a file: UTF-8 when it is valid UTF-8 (a byte-order mark skipped), otherwise the
 // Windows code page that older files were written in.

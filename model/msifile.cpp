@@ -1,6 +1,7 @@
 #include "msifile.h"
 
 #include "filebytes.h"
+#include "site.h"
 
 #include <QDir>
 #include <QFile>
@@ -502,7 +503,7 @@ std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut)
     // The antenna file holds the gain as a single: beyond its range it would be written as "inf",
     // which no antenna file reader takes back.
     const double gainDbi = pattern.gainDbi - smallest;
-    if (!(std::abs(gainDbi) <= std::numeric_limits<float>::max())) {
+    if (!usableGain(gainDbi)) {
         return std::nullopt;
     }
 

@@ -113,6 +113,16 @@ bool usableTilt(double degrees)
     return std::isfinite(degrees) && std::abs(degrees) <= maxTiltDegrees;
 }
 
+bool usableGain(double dbi)
+{
+    return std::isfinite(dbi) && std::abs(dbi) <= maxGainDbi;
+}
+
+bool usableDirection(double degrees)
+{
+    return std::isfinite(degrees) && degrees >= 0.0 && degrees <= 360.0;
+}
+
 namespace {
 
 std::optional<QString> heightOutOfRange(double metres, const char *box)

@@ -61,9 +61,16 @@ Site withScale(Site site, float metresPerPixel);
 inline constexpr double maxHeightMetres = 10000.0;
 inline constexpr double maxTiltDegrees = 90.0;
 
-// The ranges themselves, for values read from a file.
+// Gains in dBi within -maxGainDbi ... maxGainDbi: far beyond any antenna, and a field that a
+// double still holds at any power and scale.
+inline constexpr double maxGainDbi = 100.0;
+
+// The ranges themselves, for values read from a file: a height, a tilt, a gain, and a
+// direction as the direction box gives it, 0 ... 360 degrees.
 bool usableHeight(double metres);
 bool usableTilt(double degrees);
+bool usableGain(double dbi);
+bool usableDirection(double degrees);
 
 // What is wrong with a value as typed in its box, in Italian naming the box ("Quota del
 // piano", "Quota antenna", "Tilt meccanico", "Diagramma verticale"); nothing when usable.

@@ -1,5 +1,6 @@
 #include "sitefile.h"
 
+#include "calibration.h"
 #include "filebytes.h"
 #include "numbers.h"
 #include "worksheet.h"
@@ -168,6 +169,14 @@ private:
                  QStringLiteral(" deve essere maggiore di 0"));
             return std::nullopt;
         }
+        // The calibration's own range: beyond it lobes no longer fit in a number.
+        if (!usableCalibrationScale(metresPerPixel)) {
+            fail(keyText(QStringLiteral("metresPerPixel")) +
+                 QStringLiteral(" vale %1: deve essere da %2 a %3 metri per pixel")
+                     .arg(plainNumber(metresPerPixel), plainNumber(smallestScale),
+                          plainNumber(largestScale)));
+            return std::nullopt;
+        }
         file.metresPerPixel = metresPerPixel;
 
         if (root.contains(QLatin1String("calibration"))) {
@@ -282,8 +291,15 @@ private:
         const QJsonObject object = m_object;
         double lobeKind = 0.0;
         if (!get(object, name, "name", source.antennaName, &SiteReader::asText) ||
-            !get(object, name, "gainDbi", source.gainDbi, &SiteReader::asSingle) ||
-            !get(object, name, "lobeKind", lobeKind, &SiteReader::asNumber)) {
+            !get(object, name, "gainDbi", source.gainDbi, &SiteReader::asSingle)) {
+            return false;
+        }
+        if (!usableGain(source.gainDbi)) {
+            return fail(keyText(keyPath(name, "gainDbi")) +
+                        QStringLiteral(" vale %1: deve essere da -%2 a %2 dBi")
+                            .arg(plainNumber(source.gainDbi), plainNumber(maxGainDbi)));
+        }
+        if (!get(object, name, "lobeKind", lobeKind, &SiteReader::asNumber)) {
             return false;
         }
         if (lobeKind != 1.0 && lobeKind != 2.0) {
@@ -299,8 +315,15 @@ private:
         if (source.powerW < 0.0f) {
             return fail(keyText(keyPath(name, "powerW")) + QStringLiteral(" è negativa"));
         }
-        return get(object, name, "direction", source.direction, &SiteReader::asNumber) &&
-               get(object, name, "x", source.originX, &SiteReader::asSingle) &&
+        if (!get(object, name, "direction", source.direction, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (!usableDirection(source.direction)) {
+            return fail(keyText(keyPath(name, "direction")) +
+                        QStringLiteral(" vale %1: deve essere da 0 a 360 gradi")
+                            .arg(plainNumber(source.direction)));
+        }
+        return get(object, name, "x", source.originX, &SiteReader::asSingle) &&
                get(object, name, "y", source.originY, &SiteReader::asInt16) &&
                readOutline(object, name, source.outline) &&
                readHeight(object, name, "height", source.height) &&

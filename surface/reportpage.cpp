@@ -1,9 +1,11 @@
 #include "reportpage.h"
 
+#include "filebytes.h"
 #include "levels.h"
 #include "palette.h"
 #include "sitecanvas.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <numeric>
@@ -185,10 +186,11 @@ bool writeReportPdf(const QString &path, const ReportText &text, const QImage &c
                          .arg(QDir::toNativeSeparators(path), why);
         return false;
     };
-    // Written beside and renamed over, so that an older report stays whole until the new one is.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    // Made in memory, since the PDF writer does not check what the file took, then written
+    // beside and renamed over: an older report stays whole unless the new one is.
+    QByteArray pdf;
+    QBuffer file(&pdf);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setResolution(dpi);
@@ -197,10 +199,8 @@ bool writeReportPdf(const QString &path, const ReportText &text, const QImage &c
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return fail(QStringLiteral("la pagina non si può disegnare"));
-        }
         PageWriter page(writer, painter);
         page.paragraph(text.title, reportFont(16, true), 2 * mm);
         for (const QString &line : text.heading)
@@ -224,8 +224,9 @@ bool writeReportPdf(const QString &path, const ReportText &text, const QImage &c
             page.paragraph(line, reportFont(9), 1.5 * mm);
         painter.end();
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    QString reason;
+    if (!writeFileWhole(path, pdf, &reason))
+        return fail(reason);
     return true;
 }
 

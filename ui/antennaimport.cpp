@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace ondaviva {
 
@@ -30,11 +29,10 @@ void keepImportedAntenna(Prompts &prompts, const AntennaFile &antenna, MsiCut cu
                               texts::msiReplace.arg(QDir::toNativeSeparators(target)), true))
             return;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        prompts.message(
-            Prompts::Icon::Critical, texts::attention,
-            texts::msiNotKept.arg(QDir::toNativeSeparators(target), file.errorString()));
+    QString reason;
+    if (!writeFileWhole(target, text, &reason))
+        prompts.message(Prompts::Icon::Critical, texts::attention,
+                        texts::msiNotKept.arg(QDir::toNativeSeparators(target), reason));
 }
 
 } // namespace

@@ -375,8 +375,14 @@ void MainWindow::startUp()
 
 bool MainWindow::takeSnapshot()
 {
-    if (!salvapic(*m_planCanvas))
+    if (!salvapic(*m_planCanvas)) {
+        // Said once, not at every click while the disk stays full.
+        if (!m_snapshotFailed)
+            m_text9->setPlainText(texts::snapshotNotKept);
+        m_snapshotFailed = true;
         return false;
+    }
+    m_snapshotFailed = false;
     m_siteWork->snapshotTaken();
     return true;
 }

@@ -122,6 +122,7 @@ private:
     std::unique_ptr<SiteFiles> m_siteFiles;
     std::optional<QPointF> m_lastPointer; // where the pointer was last seen on the plan
     bool m_lobeDrawn = false;
+    bool m_snapshotFailed = false; // the last snapshot could not be written, and the user knows
     // The vertical cut of the horizontal antenna loaded last, as its file holds it; empty
     // when it has none.
     std::vector<QPointF> m_verticalCut;

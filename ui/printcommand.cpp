@@ -14,10 +14,12 @@ namespace ondaviva {
 
 void mstampaClick(Session &session, std::unique_ptr<QPrinter> &printer)
 {
-    session.snapshot();
     // The page shows the snapshot as it was read back; should the snapshot not be there, it
-    // shows the canvas as it is, never an empty page.
-    const QImage snapshot = readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile)));
+    // shows the canvas as it is, never an empty page. A snapshot that could not be written
+    // leaves an older one in its place, which must never go back over newer drawing.
+    const QImage snapshot =
+        session.snapshot() ? readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile)))
+                           : QImage();
     if (!snapshot.isNull())
         session.plan.setBackground(snapshot);
     if (!printer) {

@@ -1,6 +1,7 @@
 #include "sitefiles.h"
 
 #include "canvas.h"
+#include "filebytes.h"
 #include "installpaths.h"
 #include "reportpage.h"
 #include "session.h"
@@ -8,8 +9,9 @@
 #include "sitework.h"
 #include "texts.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace ondaviva {
 
@@ -22,6 +24,14 @@ const QList<FileFilter> siteFilters = {
 QString resultsFolder()
 {
     return hostPath(QString::fromLatin1(paths::resultsFolder));
+}
+
+// What a site file holds, as a digest: told apart from another content by its bytes, not by
+// times that another machine's clock sets.
+QByteArray contentDigest(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readWholeFile(path, maxSiteFileBytes);
+    return bytes ? QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256) : QByteArray();
 }
 
 } // namespace
@@ -46,19 +56,6 @@ SiteFile SiteFiles::currentSite() const
 
 void SiteFiles::msalvasitoClick()
 {
-    // A site file knows the vertical and the horizontal pattern only.
-    const std::vector<Source> &sources = m_siteWork.site().sources;
-    for (std::size_t i = 0; i < sources.size(); ++i)
-        if (sources[i].lobeKind != QLatin1String("1") &&
-            sources[i].lobeKind != QLatin1String("2")) {
-            m_session.prompts.message(
-                Prompts::Icon::Critical, texts::attention,
-                QStringLiteral("La sorgente %1 (%2) ha un tipo di lobo \"%3\" che un file di sito "
-                               "non può tenere: va tolta dalle sorgenti prima di salvare il sito.")
-                    .arg(i + 1)
-                    .arg(sources[i].antennaName, sources[i].lobeKind));
-            return;
-        }
     const QString path = m_session.prompts.saveFile(m_saveDialog);
     if (path.isEmpty())
         return;
@@ -70,15 +67,24 @@ void SiteFiles::msalvasitoClick()
                                       .arg(QDir::toNativeSeparators(path), *problem));
         return;
     }
+    // Another program (another installation, on this machine or another) may have saved the
+    // same file since this one opened or saved it: its work is not dropped unasked.
+    if (QFileInfo(path) == QFileInfo(m_sitePath) && QFileInfo::exists(path) &&
+        contentDigest(path) != m_siteDigest &&
+        !m_session.prompts.askYesNo(Prompts::Icon::Information, QStringLiteral("Salva sito"),
+                                    texts::siteChangedElsewhere.arg(QDir::toNativeSeparators(path)),
+                                    true))
+        return;
     const QByteArray text = siteFileText(site);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    QString reason;
+    if (!writeFileWhole(path, text, &reason)) {
         m_session.prompts.message(Prompts::Icon::Critical, texts::attention,
                                   QStringLiteral("Il sito non si è potuto salvare in \"%1\": %2")
-                                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                      .arg(QDir::toNativeSeparators(path), reason));
         return;
     }
     m_sitePath = path;
+    m_siteDigest = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
 }
 
 void SiteFiles::mapresitoClick()
@@ -105,6 +111,7 @@ bool SiteFiles::openSite(const QString &path)
     putBack(file);
     m_siteWork.replaceSite(file.site, std::move(before));
     m_sitePath = path;
+    m_siteDigest = contentDigest(path);
     m_session.snapshot();
     return true;
 }

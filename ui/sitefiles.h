@@ -46,7 +46,8 @@ private:
     FileDialogSettings m_openDialog;
     FileDialogSettings m_saveDialog;
     FileDialogSettings m_reportDialog;
-    QString m_sitePath; // the site file opened or saved last, for the report
+    QString m_sitePath;      // the site file opened or saved last, for the report
+    QByteArray m_siteDigest; // its content then
 };
 
 } // namespace ondaviva

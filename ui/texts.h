@@ -36,6 +36,13 @@ inline const QString cancel = QStringLiteral("Annulla");
 inline const QString levelsNotKept = QStringLiteral(
     "I livelli scelti valgono per questa sessione, ma non si sono potuti salvare per le prossime.");
 
+inline const QString snapshotNotKept = QStringLiteral(
+    "Attenzione: la copia del disegno per 'Annulla' non si è potuta salvare (disco pieno?). Il "
+    "disegno sullo schermo è intatto: conviene salvarlo con 'Salva' o 'Salva sito'.");
+
+inline const QString siteChangedElsewhere =
+    QStringLiteral("Il file \"%1\" è stato cambiato da un altro programma. Sovrascriverlo?");
+
 inline const QString planTooLarge = QStringLiteral(
     "La planimetria (%1 × %2 pixel) è più grande dell'area di disegno. Ridurla perché entri tutta?");
 inline const QString openPlanTitle = QStringLiteral("Apri planimetria");

@@ -2,13 +2,13 @@
 
 #include "filebytes.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -91,21 +91,20 @@ bool savePicture(const QImage &picture, const QString &fileName, QString *error)
     if (format.isEmpty())
         return fail(QStringLiteral("Il formato GIF non si può scrivere: salvare il file con "
                                    "estensione .bmp, .jpg, .png o .tif"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Il file \"%1\" non si può scrivere: %2")
-                        .arg(fileName, file.errorString()));
-    QImageWriter writer(&file, format);
+    // Encoded in memory first: the image writers do not all check what the file took, and the
+    // file is then replaced whole or not at all.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (format == "JPEG")
         writer.setQuality(95);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
+    if (!writer.write(picture))
         return fail(QStringLiteral("Il file \"%1\" non si può scrivere: %2")
                         .arg(fileName, writer.errorString()));
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("Il file \"%1\" non si può scrivere: %2")
-                        .arg(fileName, file.errorString()));
+    QString reason;
+    if (!writeFileWhole(fileName, bytes, &reason))
+        return fail(QStringLiteral("Il file \"%1\" non si può scrivere: %2").arg(fileName, reason));
     return true;
 }
 

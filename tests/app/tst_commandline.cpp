@@ -34,6 +34,9 @@ private slots:
     void refused();
     void reportNeverOverwritesTheSite();
     void reportWhateverThePlatform();
+    void reportOnAFullDisk();
+    void windowWithoutAScreen_data();
+    void windowWithoutAScreen();
     void helpAndVersion();
 
 private:
@@ -219,6 +222,62 @@ void TestCommandLine::reportWhateverThePlatform()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
+}
+
+// The disk fills while the report is written: the command says so, and the report that was
+// there stays whole.
+void TestCommandLine::reportOnAFullDisk()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("relazione.pdf");
+    QVERIFY(test::writeBytes(pdf, "%PDF the earlier report"));
+    Run result;
+    {
+        const test::FileSizeLimit full(2048); // inherited by the program
+        result = run({"--relazione", m_site, pdf});
+    }
+    QCOMPARE(result.code, 2);
+    QVERIFY2(result.err.startsWith("ondaviva: La relazione"), qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1);
+    QCOMPARE(test::readBytes(pdf), QByteArray("%PDF the earlier report"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"relazione.pdf"});
+}
+
+// Started for its window where there is no screen: one line saying what works without one.
+void TestCommandLine::windowWithoutAScreen_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("nothing set") << QString() << QString();
+    QTest::newRow("xcb, no display") << "xcb" << QString();
+    QTest::newRow("xcb, a display nobody serves") << "xcb"
+                                                  << ":97";
+}
+
+void TestCommandLine::windowWithoutAScreen()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("XDG_RUNTIME_DIR");
+    if (!platform.isEmpty())
+        env.insert("QT_QPA_PLATFORM", platform);
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
+    env.insert("ONDAVIVA_HOME", m_home.path());
+    process.setProcessEnvironment(env);
+    process.start(m_program, {});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QString("ondaviva: nessuno schermo disponibile; i comandi senza finestra sono "
+                     "--campo, --relazione, --help e --version\n"));
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
 }
 
 void TestCommandLine::helpAndVersion()

@@ -4,6 +4,7 @@
 #include "antennafile.h"
 #include "fuzzcheck.h"
 #include "msifile.h"
+#include "site.h"
 #include "worksheet.h"
 
 #include <QLocale>
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const AntennaFile &antenna = *result.antenna;
     FUZZ_CHECK(antenna.x.size() == antenna.y.size());
     FUZZ_CHECK(antenna.x.size() <= std::size_t(maxPatternPoints));
-    FUZZ_CHECK(std::isfinite(antenna.gainDbi));
+    FUZZ_CHECK(usableGain(antenna.gainDbi));
+    FUZZ_CHECK(antenna.lobeKind == QLatin1String("1") || antenna.lobeKind == QLatin1String("2"));
     for (std::size_t i = 0; i < antenna.x.size(); ++i) {
         FUZZ_CHECK(std::isfinite(antenna.x[i]) && std::isfinite(antenna.y[i]));
     }

@@ -5,6 +5,7 @@
 #include "antennafile.h"
 #include "fuzzcheck.h"
 #include "msifile.h"
+#include "site.h"
 #include "worksheet.h"
 
 #include <QLocale>
@@ -29,13 +30,12 @@ void checkCut(const MsiPattern &pattern, MsiCut cut)
         cut == MsiCut::Horizontal ? pattern.horizontal : pattern.vertical;
     const std::optional<AntennaFile> antenna = antennaFromMsi(pattern, cut);
     if (!antenna) {
-        // Refused only for a missing cut, or a gain that the file's single cannot hold.
+        // Refused only for a missing cut, or a gain no antenna has.
         double smallest = std::numeric_limits<double>::infinity();
         for (const auto &point : data) {
-            smallest = std::min(smallest, point.second);
+            smallest = std::min(smallest, std::abs(point.second));
         }
-        FUZZ_CHECK(!hasCut(pattern, cut) ||
-                   std::abs(pattern.gainDbi - smallest) > std::numeric_limits<float>::max());
+        FUZZ_CHECK(!hasCut(pattern, cut) || !usableGain(pattern.gainDbi - smallest));
         return;
     }
     FUZZ_CHECK(hasCut(pattern, cut));

@@ -2,6 +2,7 @@
 // naming it; what it accepts holds to the reader's rules, and is written back as a text that
 // reads as the same file and writes as the same text.
 
+#include "calibration.h"
 #include "fuzzcheck.h"
 #include "levels.h"
 #include "numbers.h"
@@ -48,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const SiteFile &file = *result.file;
-    FUZZ_CHECK(std::isfinite(file.metresPerPixel) && file.metresPerPixel > 0.0f);
+    FUZZ_CHECK(usableCalibrationScale(file.metresPerPixel));
+    FUZZ_CHECK(file.site.sources.size() <= std::size_t(maxSiteSources));
+    FUZZ_CHECK(file.site.verificationPoints.size() <= std::size_t(maxSitePoints));
     FUZZ_CHECK(usableLevels(file.levels));
     FUZZ_CHECK(!heightProblem(file.site));
     if (file.calibration) {
@@ -58,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     for (const Source &source : file.site.sources) {
         FUZZ_CHECK(source.lobeKind == QLatin1String("1") || source.lobeKind == QLatin1String("2"));
-        FUZZ_CHECK(std::isfinite(source.gainDbi));
+        FUZZ_CHECK(usableGain(source.gainDbi));
         FUZZ_CHECK(std::isfinite(source.powerW) && source.powerW >= 0.0f);
-        FUZZ_CHECK(std::isfinite(source.direction));
+        FUZZ_CHECK(usableDirection(source.direction));
         FUZZ_CHECK(std::isfinite(source.originX));
         FUZZ_CHECK(source.metresPerPixel == file.metresPerPixel);
         FUZZ_CHECK(!source.outline.empty());

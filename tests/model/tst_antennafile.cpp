@@ -208,12 +208,6 @@ void TestAntennaFile::layouts_data()
     QTest::newRow("unquoted name trimmed")
         << QByteArray("  Dipolo a mezz'onda \t,2.15,2,0,0,0,0,0,0,0,0,0,0,0\n0,0\n")
         << QStringLiteral("Dipolo a mezz'onda") << 2.15f << "2" << 1 << 0.0f << 0.0f;
-    QTest::newRow("empty lobe kind")
-        << QByteArray("Pannello,3,,0,0,0,0,0,0,0,0,0,0,0\n1,2\n") << QStringLiteral("Pannello")
-        << 3.0f << "" << 1 << 1.0f << 2.0f;
-    QTest::newRow("other lobe kind kept as read")
-        << QByteArray("Pannello,3,\" 7 \",0,0,0,0,0,0,0,0,0,0,0\n1,2\n")
-        << QStringLiteral("Pannello") << 3.0f << " 7 " << 1 << 1.0f << 2.0f;
     QTest::newRow("byte order mark")
         << QByteArray("\xEF\xBB\xBFPannello,3,2,0,0,0,0,0,0,0,0,0,0,0\n1,2\n")
         << QStringLiteral("Pannello") << 3.0f << "2" << 1 << 1.0f << 2.0f;
@@ -226,10 +220,12 @@ void TestAntennaFile::layouts_data()
     QTest::newRow("signs, exponents, fractions in whole fields")
         << QByteArray("A,-1.5e1,2,1.5,-2,+3,0,0,0,0,0,0,0,2.5e-3\n+1e2,-2.5E1\n.5,7.\n")
         << QStringLiteral("A") << -15.0f << "2" << 2 << 0.5f << 7.0f;
-    QTest::newRow("largest single in its shortest text")
-        << QByteArray("A,3.4028235e+38,2,0,0,0,0,0,0,0,0,0,0,0\n0,0\n-3.4028235e38,0\n")
-        << QStringLiteral("A") << std::numeric_limits<float>::max() << "2" << 2
-        << -std::numeric_limits<float>::max() << 0.0f;
+    QTest::newRow("largest single in its shortest text, the largest gain")
+        << QByteArray("A,100,2,0,0,0,0,0,0,0,0,0,0,0\n0,0\n-3.4028235e38,0\n")
+        << QStringLiteral("A") << 100.0f << "2" << 2 << -std::numeric_limits<float>::max() << 0.0f;
+    QTest::newRow("the smallest gain")
+        << QByteArray("A,-100,1,0,0,0,0,0,0,0,0,0,0,0\n0,0\n") << QStringLiteral("A") << -100.0f
+        << "1" << 1 << 0.0f << 0.0f;
     QTest::newRow("quoted numbers") << QByteArray("A,\"4\",2,0,0,0,0,0,0,0,0,0,0,0\n\"1\",\"2\"\n")
                                     << QStringLiteral("A") << 4.0f << "2" << 1 << 1.0f << 2.0f;
 }
@@ -306,6 +302,24 @@ void TestAntennaFile::errors_data()
     QTest::newRow("gain rounding to an infinite single")
         << QByteArray("A,3.4028236e38,2,0,0,0,0,0,0,0,0,0,0,0\n0,0\n")
         << head + "riga 1, il guadagno è fuori intervallo (\"3.4028236e38\").";
+    // A gain no antenna has: 3.4e38 dBi would make the field read 0 next to the antenna.
+    QTest::newRow("gain 3.4e38 dBi")
+        << QByteArray("A,3.4e38,2,0,0,0,0,0,0,0,0,0,0,0\n0,0\n")
+        << head + "riga 1, il guadagno è fuori intervallo, da -100 a 100 dBi (\"3.4e38\").";
+    QTest::newRow("gain -100.5 dBi")
+        << QByteArray("A,-100.5,2,0,0,0,0,0,0,0,0,0,0,0\n0,0\n")
+        << head + "riga 1, il guadagno è fuori intervallo, da -100 a 100 dBi (\"-100.5\").";
+    // Only a vertical (1) or a horizontal (2) pattern is drawn and kept in a site.
+    QTest::newRow("lobe kind 3") << QByteArray("Pannello,3,3,0,0,0,0,0,0,0,0,0,0,0\n1,2\n")
+                                 << head + "riga 1, il tipo di lobo deve valere 1 (lobo "
+                                           "verticale) o 2 (lobo orizzontale) (\"3\").";
+    QTest::newRow("empty lobe kind") << QByteArray("Pannello,3,,0,0,0,0,0,0,0,0,0,0,0\n1,2\n")
+                                     << head + "riga 1, il tipo di lobo deve valere 1 (lobo "
+                                               "verticale) o 2 (lobo orizzontale) (\"\").";
+    QTest::newRow("lobe kind in blanks")
+        << QByteArray("Pannello,3,\" 2 \",0,0,0,0,0,0,0,0,0,0,0\n1,2\n")
+        << head + "riga 1, il tipo di lobo deve valere 1 (lobo verticale) o 2 (lobo "
+                  "orizzontale) (\" 2 \").";
     QTest::newRow("whole number beyond 32 bits")
         << QByteArray("A,1,2,0,0,0,0,0,0,0,0,0,3000000000,0\n0,0\n")
         << head + "riga 1, il campo 13 è fuori intervallo (\"3000000000\").";

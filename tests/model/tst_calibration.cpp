@@ -51,8 +51,16 @@ void TestCalibration::scale_data()
                                   << 0.0f;
     QTest::newRow("scale below the smallest single")
         << 1e-50 << QPointF(100, 100) << QPointF(300, 100) << false << 0.0f;
-    QTest::newRow("smallest positive scale kept")
-        << 200e-45 << QPointF(100, 100) << QPointF(300, 100) << true << float(1e-45);
+    // Below a micrometre a pixel, lobes no longer fit in a number: 1e-45 read the field as 0
+    // next to the antenna.
+    QTest::newRow("smallest positive single refused")
+        << 200e-45 << QPointF(100, 100) << QPointF(300, 100) << false << 0.0f;
+    QTest::newRow("a micrometre a pixel kept")
+        << 200e-6 << QPointF(100, 100) << QPointF(300, 100) << true << 1e-6f;
+    QTest::newRow("a thousand km a pixel kept")
+        << 200e6 << QPointF(100, 100) << QPointF(300, 100) << true << 1e6f;
+    QTest::newRow("beyond a thousand km a pixel")
+        << 201e6 << QPointF(100, 100) << QPointF(300, 100) << false << 0.0f;
     QTest::newRow("same pixel") << 10.0 << QPointF(50, 50) << QPointF(50, 50) << false << 0.0f;
     QTest::newRow("beyond a single")
         << 1e300 << QPointF(100, 100) << QPointF(300, 100) << false << 0.0f;

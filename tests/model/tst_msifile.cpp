@@ -130,8 +130,8 @@ private slots:
     void effectiveGain_data();
     void effectiveGain();
     void missingCutRefused();
-    void gainBeyondSingleRefused_data();
-    void gainBeyondSingleRefused();
+    void gainOutOfRangeRefused_data();
+    void gainOutOfRangeRefused();
     void distances_data();
     void distances();
     void antennaFileLayout();
@@ -632,7 +632,7 @@ void TestMsiFile::missingCutRefused()
     QCOMPARE(antennaFromMsi(unnamed, MsiCut::Horizontal)->name, QStringLiteral("antenna"));
 }
 
-void TestMsiFile::gainBeyondSingleRefused_data()
+void TestMsiFile::gainOutOfRangeRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("horizontalKept");
@@ -645,13 +645,19 @@ void TestMsiFile::gainBeyondSingleRefused_data()
         << false << false;
     QTest::newRow("attenuation taking the gain below a single")
         << QByteArray("GAIN 17.5 dBi\nHORIZONTAL 1\n0 1e39\nVERTICAL 1\n90 3\n") << false << true;
-    QTest::newRow("largest single still kept")
+    // Beyond 100 dBi no antenna goes: a field read from such a gain is no field.
+    QTest::newRow("largest single refused")
         << QByteArray("GAIN 340282346638528859811704183484516925440 dBi\nHORIZONTAL 1\n0 0\n")
-        << true << false;
+        << false << false;
+    QTest::newRow("100 dBi kept") << QByteArray("GAIN 100 dBi\nHORIZONTAL 1\n0 0\n") << true
+                                  << false;
+    QTest::newRow("100.5 dBi refused")
+        << QByteArray("GAIN 100.5 dBi\nHORIZONTAL 1\n0 0\n") << false << false;
 }
 
-// A cut whose gain a single cannot hold would be written as "inf" and never read back.
-void TestMsiFile::gainBeyondSingleRefused()
+// A cut whose gain a single cannot hold would be written as "inf" and never read back; one
+// beyond 100 dBi belongs to no antenna.
+void TestMsiFile::gainOutOfRangeRefused()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, horizontalKept);

@@ -71,11 +71,11 @@ SiteFile sampleFile()
 
     Source vertical;
     vertical.antennaName = QStringLiteral("Dipolo");
-    vertical.gainDbi = -3.4028235e38f;
+    vertical.gainDbi = -99.99999f;
     vertical.lobeKind = QStringLiteral("1");
     vertical.outline = {QPointF(-1.0, 32767.0)};
     vertical.powerW = 3.4028235e38f;
-    vertical.direction = -7.25;
+    vertical.direction = 359.75;
     vertical.originX = 3.4028235e38f;
     vertical.originY = 32767;
     vertical.metresPerPixel = file.metresPerPixel;
@@ -230,16 +230,16 @@ void TestSiteFile::singlesWrittenShortest()
     SiteFile file;
     Source source;
     source.lobeKind = QStringLiteral("2");
-    source.gainDbi = value;
+    source.originX = value;
     source.outline = {QPointF(0.0, 0.0)};
     source.metresPerPixel = file.metresPerPixel;
     file.site.sources = {source};
     const QByteArray text = siteFileText(file);
-    QVERIFY2(text.contains("\"gainDbi\": " + written + ",\n"), text.constData());
+    QVERIFY2(text.contains("\"x\": " + written + ",\n"), text.constData());
 
     const SiteFileReadResult back = parseSiteFile(text, filePath);
     QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(sameSingle(back.file->site.sources.front().gainDbi, value));
+    QVERIFY(sameSingle(back.file->site.sources.front().originX, value));
 }
 
 void TestSiteFile::optionalKeysLeftOut()
@@ -294,6 +294,12 @@ void TestSiteFile::limitsAccepted_data()
     QTest::newRow("powerW 0") << edited(QStringLiteral("sources.0.powerW"), 0);
     QTest::newRow("version 1.0") << edited(QStringLiteral("version"), 1.0);
     QTest::newRow("no sources") << edited(QStringLiteral("sources"), QJsonArray());
+    QTest::newRow("direction 0") << edited(QStringLiteral("sources.0.direction"), 0);
+    QTest::newRow("direction 360") << edited(QStringLiteral("sources.0.direction"), 360);
+    QTest::newRow("gain 100 dBi") << edited(QStringLiteral("sources.0.gainDbi"), 100);
+    QTest::newRow("gain -100 dBi") << edited(QStringLiteral("sources.0.gainDbi"), -100);
+    QTest::newRow("a micrometre a pixel") << edited(QStringLiteral("metresPerPixel"), 1e-6);
+    QTest::newRow("a thousand km a pixel") << edited(QStringLiteral("metresPerPixel"), 1e6);
     QTest::newRow("levels from 0.01 to 10000")
         << edited(QStringLiteral("levels"), QJsonArray{10000, 9999.5, 0.02, 0.01});
     QTest::newRow("single just below 2^128, rounds to the largest")
@@ -408,6 +414,23 @@ void TestSiteFile::badFileRefused_data()
     QTest::newRow("gainDbi beyond a single")
         << edited(QStringLiteral("sources.0.gainDbi"), -1e39) << invalid
         << QStringLiteral("\"sources[0].gainDbi\" è fuori intervallo");
+    // Beyond what the window takes: an integer's overflow, or a field of 0 by the antenna.
+    QTest::newRow("gain 3.4e38 dBi") << edited(QStringLiteral("sources.0.gainDbi"), 3.4e38)
+                                     << invalid << QStringLiteral("deve essere da -100 a 100 dBi");
+    QTest::newRow("gain 100.5 dBi") << edited(QStringLiteral("sources.0.gainDbi"), 100.5) << invalid
+                                    << QStringLiteral("\"sources[0].gainDbi\" vale");
+    QTest::newRow("direction -2147483600")
+        << edited(QStringLiteral("sources.1.direction"), -2147483600.0) << invalid
+        << QStringLiteral("\"sources[1].direction\" vale -2147483600: deve essere da 0 a 360 "
+                          "gradi");
+    QTest::newRow("direction 1e308") << edited(QStringLiteral("sources.0.direction"), 1e308)
+                                     << invalid << QStringLiteral("\"sources[0].direction\" vale");
+    QTest::newRow("direction -0.5") << edited(QStringLiteral("sources.0.direction"), -0.5)
+                                    << invalid << QStringLiteral("\"sources[0].direction\" vale");
+    QTest::newRow("metresPerPixel 1e-45") << edited(QStringLiteral("metresPerPixel"), 1e-45)
+                                          << invalid << QStringLiteral("\"metresPerPixel\" vale");
+    QTest::newRow("metresPerPixel 1e7") << edited(QStringLiteral("metresPerPixel"), 1e7) << invalid
+                                        << QStringLiteral("\"metresPerPixel\" vale");
     QTest::newRow("direction a text")
         << edited(QStringLiteral("sources.0.direction"), QStringLiteral("90")) << invalid
         << QStringLiteral("\"sources[0].direction\" non è un numero");

@@ -3,6 +3,7 @@
 #include "circlesite.h"
 #include "livelli.h"
 #include "sitework.h"
+#include "texts.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@ private slots:
     void lawSetDrivesCaptionsAndLobes();
     void cancelChangesNothing();
     void choiceSurvivesARestart();
+    void levelsKeptWholeOrNotAtAll();
     void boxesFollowAChangeAfterALobe();
     void totalFieldUsesTheLevels();
     void legendShowsTheLevels();
@@ -164,6 +166,25 @@ void TestLevelsDialog::choiceSurvivesARestart()
     restarted.startUp();
     QCOMPARE(restarted.findChild<QLabel *>("Label19")->text(), QString("12.5 V/m"));
     QCOMPARE(restarted.siteWork().levels(), (FieldLevelSet{30.0f, 12.5f, 2.0f, 1.0f}));
+}
+
+// A full disk: the remembered levels stay as they were, whole, and the user is told.
+void TestLevelsDialog::levelsKeptWholeOrNotAtAll()
+{
+    f->prompts->inDialog = pick("legge2023");
+    f->window->mlivelliClick();
+    const QString settings = f->home->path("prog/impostazioni.ini");
+    const QByteArray before = test::readBytes(settings);
+    QVERIFY(before.contains("20 15 6 3"));
+    f->prompts->inDialog = pick("personalizzati", {"30", "12.5", "2", "1"});
+    {
+        const test::FileSizeLimit full(10);
+        f->window->mlivelliClick();
+    }
+    QCOMPARE(f->prompts->asked.last().text, texts::levelsNotKept);
+    QCOMPARE(test::readBytes(settings), before);
+    // This session uses them all the same.
+    QCOMPARE(f->window->siteWork().levels(), (FieldLevelSet{30.0f, 12.5f, 2.0f, 1.0f}));
 }
 
 void TestLevelsDialog::boxesFollowAChangeAfterALobe()

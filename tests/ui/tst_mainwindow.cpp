@@ -38,7 +38,7 @@ private slots:
 
     void loadAntennaSetsPanel_data();
     void loadAntennaSetsPanel();
-    void otherLobeKindKeepsThePanel();
+    void otherLobeKindRefused();
     void failedLoadChangesNothing();
     void cancelledLoadDoesNothing();
 
@@ -253,19 +253,22 @@ void TestMainWindow::loadAntennaSetsPanel()
     QCOMPARE(f->ws().maxRadius, 50.0f);
 }
 
-void TestMainWindow::otherLobeKindKeepsThePanel()
+// A lobe kind that is neither vertical nor horizontal would be drawn once and then stop the
+// site from being saved: refused at load, as any bad antenna file.
+void TestMainWindow::otherLobeKindRefused()
 {
     f->loadAntenna(test::axisAntenna("Primo", "15", "2"), "first.ant");
+    const Worksheet before = f->ws();
+    f->prompts->asked.clear();
     f->loadAntenna(test::axisAntenna("Secondo", "15", "3"), "second.ant");
-    QCOMPARE(f->ws().lobeKind, QString("3"));
-    QCOMPARE(f->text("Label8"), QString("Secondo")); // the load itself completes
+    QCOMPARE(f->prompts->asked.size(), 2); // the dialog, then the message
+    QCOMPARE(f->prompts->asked.last().title, QString("Attenzione"));
+    QVERIFY2(f->prompts->asked.last().text.contains("second.ant") &&
+                 f->prompts->asked.last().text.contains("il tipo di lobo deve valere 1"),
+             qPrintable(f->prompts->asked.last().text));
+    QVERIFY(f->ws() == before);
+    QCOMPARE(f->text("Label8"), QString("Primo"));
     QCOMPARE(f->text("Label22"), QString("Lobo Orizzontale"));
-    QVERIFY(!f->control("Text2")->isHidden());
-    QVERIFY(f->control("Text10")->isHidden());
-    // The dial shows the arrow alone: no circle at the top of the horizontal dial.
-    const QImage dial = f->window->dialCanvas().image();
-    QVERIFY(dial.pixelColor(22, 8) != QColor(0, 0, 0));
-    QCOMPARE(dial.pixelColor(30, 22), QColor(0, 0, 128));
 }
 
 void TestMainWindow::failedLoadChangesNothing()

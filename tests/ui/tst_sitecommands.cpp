@@ -7,12 +7,14 @@
 #include "sitefiles.h"
 #include "sitework.h"
 #include "sorgenti.h"
+#include "texts.h"
 #include "windowfixture.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -46,6 +48,7 @@ private slots:
     void refusedClickAddsNothing();
     void clickThatDrawsNothingAddsNothing();
     void calibrationAppliesToPlacedSources();
+    void failedSnapshotSaidOnceAndPrintKeepsTheDrawing();
     void undoTakesTheSourceAway();
     void newPlanEmptiesTheSiteAndUndoBringsItBack_data();
     void newPlanEmptiesTheSiteAndUndoBringsItBack();
@@ -168,6 +171,27 @@ void TestSiteCommands::calibrationAppliesToPlacedSources()
     f->window->mannullaClick();
     f->move(305, 200);
     QCOMPARE(f->text("Text11"), QString("17.32"));
+}
+
+// A full disk: the snapshot of a click cannot be written. The help box says so once, and
+// Stampa never puts the older snapshot back over the lobes drawn since.
+void TestSiteCommands::failedSnapshotSaidOnceAndPrintKeepsTheDrawing()
+{
+    f->loadAntenna(test::circleAntenna());
+    f->plan().setBackground(test::whitePlan());
+    const QByteArray snapshot = test::readBytes(f->snapshotFile());
+    auto *help = f->window->findChild<QPlainTextEdit *>("Text9");
+    const test::FileSizeLimit full(1024);
+    placeCircle(300, 200);
+    QCOMPARE(f->help(), texts::snapshotNotKept);
+    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+    help->setPlainText("altro");
+    placeCircle(400, 300);
+    QCOMPARE(f->help(), QString("altro"));
+    const QImage drawn = f->planImage();
+    f->window->mstampaClick();
+    QCOMPARE(f->planImage(), drawn);
+    QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
 }
 
 void TestSiteCommands::undoTakesTheSourceAway()

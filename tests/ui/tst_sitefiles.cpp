@@ -43,6 +43,8 @@ private slots:
     void refusedSiteChangesNothing();
     void fifoRefusedWithoutWaiting();
     void reportHoldsTheTables();
+    void siteKeptWholeOnAFullDisk();
+    void siteChangedByAnotherProgramIsNotDroppedUnasked();
     void fileNamedAtTheStartOpensAsItsKind();
 
 private:
@@ -224,6 +226,73 @@ void TestSiteFiles::reportHoldsTheTables()
           // 10 W at 0 dBi: 17.32 m for 1 V/m; 0.9, 1.2, 2.9 and 5.8 m for the four levels.
           "0.9", "1.2", "2.9", "5.8", "Legge 214/2023", "nessuno"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+void TestSiteFiles::siteKeptWholeOnAFullDisk()
+{
+    buildWork();
+    const QString path = f->home->path("Elaborati/Tetto.ondaviva");
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+    const QByteArray saved = test::readBytes(path);
+    QVERIFY(!saved.isEmpty());
+    f->press(1, 500, 100); // one more antenna
+    f->prompts->asked.clear();
+    f->prompts->fileAnswers = {path};
+    {
+        const test::FileSizeLimit full(1024);
+        f->window->msalvasitoClick();
+    }
+    QCOMPARE(f->prompts->asked.last().title, QString("Attenzione"));
+    QVERIFY2(f->prompts->asked.last().text.startsWith("Il sito non si è potuto salvare in"),
+             qPrintable(f->prompts->asked.last().text));
+    QCOMPARE(test::readBytes(path), saved);
+    QCOMPARE(QDir(f->home->path("Elaborati")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Tetto.ondaviva"});
+}
+
+// Two programs (two installation folders, or two machines) opened one site: the second to
+// save is asked before it overwrites what the first saved; No, the default, keeps it.
+void TestSiteFiles::siteChangedByAnotherProgramIsNotDroppedUnasked()
+{
+    buildWork();
+    const QString path = f->home->path("Elaborati/Tetto.ondaviva");
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+    f->prompts->asked.clear();
+    // Saving again what this program wrote last asks nothing.
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+    QCOMPARE(f->prompts->asked.size(), 1); // the dialog only
+
+    test::WindowFixture other;
+    QVERIFY(other.window->openGivenFile(path));
+    other.loadAntenna(test::circleAntenna());
+    other.box("Text3")->setText("5");
+    other.press(1, 500, 100);
+    other.prompts->fileAnswers = {path};
+    other.window->msalvasitoClick();
+    const QByteArray theirs = test::readBytes(path);
+
+    f->press(1, 100, 300);
+    f->prompts->asked.clear();
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+    QCOMPARE(f->prompts->asked.size(), 2);
+    const auto &question = f->prompts->asked.last();
+    QCOMPARE(question.kind, QString("yesno"));
+    QCOMPARE(question.text, QString("Il file \"%1\" è stato cambiato da un altro programma. "
+                                    "Sovrascriverlo?")
+                                .arg(path));
+    QVERIFY(question.noIsDefault);
+    QCOMPARE(test::readBytes(path), theirs);
+
+    f->prompts->yesNoAnswers = {true};
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+    const SiteFileReadResult mine = readSiteFile(path);
+    QVERIFY2(mine.file, qPrintable(mine.error));
+    QVERIFY(mine.file->site == f->window->siteWork().site());
 }
 
 void TestSiteFiles::fileNamedAtTheStartOpensAsItsKind()

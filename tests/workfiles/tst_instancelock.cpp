@@ -51,6 +51,9 @@ private slots:
     void ownLockTakenAgain();
     void lockOfAKilledProgramDoesNotCount();
     void failsWhereNoFileCanBeMade();
+    void unreadableLockIsStale_data();
+    void unreadableLockIsStale();
+    void lockOfAnotherMachineIsLeftToTheUser();
 
 private:
     // Another program on the same folder, with the first line it said.
@@ -153,6 +156,41 @@ void TestInstanceLock::failsWhereNoFileCanBeMade()
     InstanceLock lock(m_root->path());
     QCOMPARE(lock.take(), InstanceLock::Outcome::Failed);
     QVERIFY(!lock.isHeld());
+}
+
+// What a power cut right after a start leaves: a lock that names no owner to ask.
+void TestInstanceLock::unreadableLockIsStale_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("garbled") << QByteArray("\x01\xff\x00garbage\n\n");
+}
+
+void TestInstanceLock::unreadableLockIsStale()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(QDir(m_root->path()).mkpath("temp"));
+    QVERIFY(test::writeBytes(m_lockPath, content));
+    InstanceLock lock(m_root->path());
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    QCOMPARE(pidInLock(m_lockPath), QCoreApplication::applicationPid());
+}
+
+// A home folder shared over the network: the lock of another machine's program cannot be
+// checked from here, so the user decides; until then the lock stays as it is.
+void TestInstanceLock::lockOfAnotherMachineIsLeftToTheUser()
+{
+    QVERIFY(QDir(m_root->path()).mkpath("temp"));
+    const QByteArray held = "4242\nondaviva\naltro-pc\n";
+    QVERIFY(test::writeBytes(m_lockPath, held));
+    InstanceLock lock(m_root->path());
+    QCOMPARE(lock.take(), InstanceLock::Outcome::HeldOnAnotherMachine);
+    QCOMPARE(lock.otherMachine(), QString("altro-pc"));
+    QVERIFY(otherMachineQuestion(lock.otherMachine()).contains("\"altro-pc\""));
+    QCOMPARE(test::readBytes(m_lockPath), held);
+    QCOMPARE(lock.takeOver(), InstanceLock::Outcome::Taken);
+    QVERIFY(lock.isHeld());
+    QCOMPARE(pidInLock(m_lockPath), QCoreApplication::applicationPid());
 }
 
 int main(int argc, char *argv[])

@@ -25,6 +25,7 @@ private slots:
     void savesInTheNamedFormat_data();
     void savesInTheNamedFormat();
     void gifIsRefusedAndNothingWritten();
+    void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void unwritablePlaceNamesTheFile();
     void printRectangleInTwips_data();
@@ -162,33 +163,39 @@ void TestPlanFiles::gifIsRefusedAndNothingWritten()
     QVERIFY(!QFileInfo::exists(dir.filePath("Simulaz_1.gif")));
 }
 
+void TestPlanFiles::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("limit");
+    // A bitmap of about 900 kB stops half-way through its writes; a white PNG or JPEG of a
+    // few kilobytes fits in the file's buffer, and fails only when the buffer is written out
+    // at the end, which Qt's own commit does not check.
+    QTest::newRow("bitmap") << "result.bmp" << 64 * 1024;
+    QTest::newRow("PNG in the buffer") << "result.png" << 512;
+    QTest::newRow("JPEG in the buffer") << "result.jpg" << 512;
+}
+
 void TestPlanFiles::failedSaveKeepsTheOldFile()
 {
-    // A write that stops half-way, as on a full disk: a file size limit holds for root as
-    // well, where a read-only folder would not. Past the limit write() fails with EFBIG
-    // instead of raising SIGXFSZ, which is ignored meanwhile.
+    QFETCH(QString, name);
+    QFETCH(int, limit);
     QTemporaryDir dir;
-    const QString path = dir.filePath("result.bmp");
+    const QString path = dir.filePath(name);
     QVERIFY(test::writeBytes(path, "the earlier result"));
-    QImage picture(640, 480, QImage::Format_RGB32); // about 900 kB as a bitmap
+    QImage picture(640, 480, QImage::Format_RGB32);
     picture.fill(Qt::white);
 
-    rlimit limit{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit before = limit;
-    limit.rlim_cur = 64 * 1024;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     QString error;
-    const bool saved = savePicture(picture, path, &error);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
-
+    bool saved = false;
+    {
+        const test::FileSizeLimit full{rlim_t(limit)};
+        saved = savePicture(picture, path, &error);
+    }
     QVERIFY(!saved);
     QVERIFY2(error.contains(path), qPrintable(error));
     QCOMPARE(test::readBytes(path), QByteArray("the earlier result"));
     // Nothing half-written is left beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"result.bmp"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 void TestPlanFiles::unwritablePlaceNamesTheFile()
