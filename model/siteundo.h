@@ -20,11 +20,11 @@ struct SiteUndo
     std::optional<SiteFile> replaced; // what the last snapshot's open replaced, without a site
 
     // A snapshot was taken of the canvas, the site being `now`.
-    void taken(const Site &now, std::optional<SiteFile> openReplaced = std::nullopt)
+    void taken(const Site &now)
     {
         undo = std::move(snapshot);
         snapshot = now;
-        replaced = std::move(openReplaced);
+        replaced.reset();
     }
 
     struct Undone

@@ -109,10 +109,12 @@ bool SiteFiles::openSite(const QString &path)
     if (canvas.canvas)
         m_session.plan.setBackground(*canvas.canvas);
     putBack(file);
-    m_siteWork.replaceSite(file.site, std::move(before));
+    m_siteWork.replaceSite(file.site);
     m_sitePath = path;
     m_siteDigest = contentDigest(path);
-    m_session.snapshot();
+    // Without its snapshot (a full disk) Undo cannot go back to before the open anyway.
+    if (m_session.snapshot())
+        m_siteWork.openedOver(std::move(before));
     return true;
 }
 

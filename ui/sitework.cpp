@@ -67,10 +67,14 @@ void SiteWork::planReplaced()
     setSite(Site{});
 }
 
-void SiteWork::replaceSite(const Site &site, SiteFile before)
+void SiteWork::replaceSite(const Site &site)
 {
-    m_openReplaced = std::move(before);
     setSite(site);
+}
+
+void SiteWork::openedOver(SiteFile before)
+{
+    m_undo.replaced = std::move(before);
 }
 
 void SiteWork::scaleChanged()
@@ -80,7 +84,7 @@ void SiteWork::scaleChanged()
 
 void SiteWork::snapshotTaken()
 {
-    m_undo.taken(m_site, std::exchange(m_openReplaced, std::nullopt));
+    m_undo.taken(m_site);
     // The scale may have changed with the snapshot's command: positions follow it.
     refreshWindow();
 }

@@ -40,10 +40,11 @@ public:
     // What happened on the canvas.
     // Before its snapshot; a floor plan's source takes the vertical cut along, if any.
     void lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut = {});
-    void planReplaced(); // before its snapshot
-    // A site opened, replacing the scale, calibration and levels in `before`; before its
-    // snapshot.
-    void replaceSite(const Site &site, SiteFile before);
+    void planReplaced();                // before its snapshot
+    void replaceSite(const Site &site); // a site opened; before its snapshot
+    // The snapshot after an open was taken: Undo puts back the scale, calibration and levels
+    // the open replaced, held in `before`.
+    void openedOver(SiteFile before);
     void snapshotTaken();
     // After the undo file went back on the canvas. `putBack` restores the scale, calibration
     // and levels an undone open replaced, before the site takes the scale.
@@ -82,8 +83,7 @@ private:
     Session &m_session;
     Site m_site;
     SiteUndo m_undo;
-    std::optional<SiteFile> m_openReplaced; // for the snapshot that follows an open
-    std::vector<SourceOutline> m_outlines;  // one per source, for the field
+    std::vector<SourceOutline> m_outlines; // one per source, for the field
     FieldLevelSet m_levels = dpcm2003Levels;
     QPointer<Sorgenti> m_sorgenti;
 };
