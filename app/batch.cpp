@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include "compliance.h"
 #include "field.h"
 #include "report.h"
 #include "reportpage.h"
@@ -58,6 +59,22 @@ int printField(const QString &sitePath, const QStringList &position)
     return 0;
 }
 
+// Exit 0 when every point complies, 1 when one does not, 2 when the site cannot be verified.
+int verify(const QString &sitePath, const QStringList &rest)
+{
+    if (!rest.isEmpty())
+        return refuse(QStringLiteral("--verifica vuole solo il file del sito"));
+    const SiteFileReadResult read = readSiteFile(sitePath);
+    if (!read.file)
+        return refuse(read.error);
+    const Site &site = read.file->site;
+    if (const std::optional<QString> problem = unverifiableProblem(site))
+        return refuse(*problem);
+    const SiteVerification verification = verifySite(site, read.file->norm);
+    say(stdout, QString::fromUtf8(verificationJson(site, verification)));
+    return verification.complies ? 0 : 1;
+}
+
 int writeReport(int argc, char *argv[], const QString &sitePath, const QStringList &rest)
 {
     if (rest.size() != 1)
@@ -109,7 +126,12 @@ StartRequest runCommandLine(int argc, char *argv[])
         QStringLiteral("relazione"),
         QStringLiteral("Scrive la relazione PDF del sito nel file indicato dopo il sito."),
         QStringLiteral("sito"));
-    parser.addOptions({help, version, field, report});
+    const QCommandLineOption verification(
+        QStringLiteral("verifica"),
+        QStringLiteral("Verifica i limiti nei punti di verifica del sito e scrive il risultato "
+                       "in JSON (uscita 0: tutti conformi, 1: almeno uno no)."),
+        QStringLiteral("sito"));
+    parser.addOptions({help, version, field, report, verification});
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("Un sito, una planimetria o un file antenna da "
                                                 "aprire all'avvio."),
@@ -129,8 +151,15 @@ StartRequest runCommandLine(int argc, char *argv[])
     } else if (parser.isSet(version)) {
         say(stdout, QStringLiteral("ondaviva %1").arg(QStringLiteral(ONDAVIVA_VERSION)));
         request.exitCode = 0;
-    } else if (parser.isSet(field) && parser.isSet(report)) {
-        request.exitCode = refuse(QStringLiteral("--campo e --relazione non vanno insieme"));
+    } else if (int(parser.isSet(field)) + int(parser.isSet(report)) +
+                   int(parser.isSet(verification)) >
+               1) {
+        request.exitCode =
+            refuse(QStringLiteral("--campo, --relazione e --verifica non vanno insieme"));
+    } else if (parser.isSet(verification)) {
+        const QtMessageHandler previous = qInstallMessageHandler(quiet);
+        request.exitCode = verify(parser.value(verification), rest);
+        qInstallMessageHandler(previous);
     } else if (parser.isSet(field)) {
         const QtMessageHandler previous = qInstallMessageHandler(quiet);
         request.exitCode = printField(parser.value(field), rest);

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "calibration.h"
+#include "compliance.h"
 #include "field.h"
 #include "numbers.h"
 
@@ -67,10 +68,14 @@ TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSe
     table.headers = {QStringLiteral("N."), QStringLiteral("x (%1)").arg(unit(metresPerPixel)),
                      QStringLiteral("y (%1)").arg(unit(metresPerPixel)),
                      QStringLiteral("Campo totale (V/m)"), QStringLiteral("Livello superato")};
-    const std::vector<SourceOutline> outlines = unitOutlines(site);
+    const std::vector<std::vector<double>> fields = sourceFieldsAtPoints(site);
     int number = 0;
-    for (const QPointF &p : site.verificationPoints) {
-        const double volts = totalFieldAt(outlines, p);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const QPointF p = site.verificationPoints[i].at;
+        double sum = 0.0;
+        for (const double e : fields[i])
+            sum += e * e;
+        const double volts = std::sqrt(sum);
         QString reached = QStringLiteral("nessuno");
         for (float level : levels) // highest first: the first reached is the highest
             if (volts >= double(level)) {

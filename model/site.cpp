@@ -123,6 +123,16 @@ bool usableDirection(double degrees)
     return std::isfinite(degrees) && degrees >= 0.0 && degrees <= 360.0;
 }
 
+bool usableFrequency(double megahertz)
+{
+    return megahertz > 0.1 && megahertz <= 300000.0;
+}
+
+bool usableAlpha24h(double alpha)
+{
+    return alpha > 0.0 && alpha <= 1.0;
+}
+
 namespace {
 
 std::optional<QString> heightOutOfRange(double metres, const char *box)

@@ -38,8 +38,32 @@ struct Source
     double height = 0.0;
     double mechanicalTilt = 0.0;
     std::vector<QPointF> verticalOutline;
+    // For compliance: the carrier frequency in MHz (0: not set) and the 24-hour power
+    // reduction factor alpha24h (DM 2 dicembre 2014), 0 < alpha <= 1.
+    double frequencyMHz = 0.0;
+    double alpha24h = 1.0;
 
     friend bool operator==(const Source &, const Source &) = default;
+};
+
+// Where a verification point stands, after DM 5 ottobre 2016: outdoors, indoors with or
+// without windows (walls take 3 dB up to 400 MHz, 6 dB above), or a place where nobody stays
+// four hours a day, where only the exposure limit applies.
+enum class Environment { Outdoor, IndoorWithWindows, IndoorNoWindows, ExposureOnly };
+
+// A point where the field is verified: canvas pixels, its height in metres (empty: the plan's
+// plane) and its environment.
+struct VerificationPoint
+{
+    VerificationPoint() = default;
+    VerificationPoint(QPointF where) : at(where) {} // NOLINT: a point is a place first
+    VerificationPoint(double x, double y) : at(x, y) {}
+
+    QPointF at;
+    std::optional<double> height;
+    Environment environment = Environment::Outdoor;
+
+    friend bool operator==(const VerificationPoint &, const VerificationPoint &) = default;
 };
 
 // Sites and sources compare their points as QPointF does, to a relative 1e-12: far finer than
@@ -47,8 +71,8 @@ struct Source
 struct Site
 {
     std::vector<Source> sources;
-    std::vector<QPointF> verificationPoints; // canvas pixels
-    double planeHeight = 0.0;                // metres: the height of the plan's floor
+    std::vector<VerificationPoint> verificationPoints;
+    double planeHeight = 0.0; // metres: the height of the plan's floor
 
     friend bool operator==(const Site &, const Site &) = default;
 };
@@ -71,6 +95,9 @@ bool usableHeight(double metres);
 bool usableTilt(double degrees);
 bool usableGain(double dbi);
 bool usableDirection(double degrees);
+// 0.1 < f <= 300,000 MHz; 0 < alpha <= 1.
+bool usableFrequency(double megahertz);
+bool usableAlpha24h(double alpha);
 
 // What is wrong with a value as typed in its box, in Italian naming the box ("Quota del
 // piano", "Quota antenna", "Tilt meccanico", "Diagramma verticale"); nothing when usable.

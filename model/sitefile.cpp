@@ -187,7 +187,8 @@ private:
             file.calibration = calibration;
         }
         if (!readHeight(root, {}, "planeHeight", file.site.planeHeight) ||
-            !readLevels(root, file.levels) || !readSources(root, file) || !readPoints(root, file)) {
+            !readLevels(root, file.levels) || !readNorm(root, file.norm) ||
+            !readSources(root, file) || !readPoints(root, file)) {
             return std::nullopt;
         }
         if (root.contains(QLatin1String("canvas")) && !readCanvas(root, file.canvasPng)) {
@@ -328,7 +329,11 @@ private:
                readOutline(object, name, source.outline) &&
                readHeight(object, name, "height", source.height) &&
                readTilt(object, name, source.mechanicalTilt) &&
-               readVerticalOutline(object, name, source.verticalOutline);
+               readVerticalOutline(object, name, source.verticalOutline) &&
+               readOptionalIn(object, name, "frequencyMHz", source.frequencyMHz, usableFrequency,
+                              QStringLiteral("deve essere oltre 0,1 e fino a 300000 MHz")) &&
+               readOptionalIn(object, name, "alpha24h", source.alpha24h, usableAlpha24h,
+                              QStringLiteral("deve essere oltre 0 e fino a 1"));
     }
 
     // An optional height in metres, 0 when absent.
@@ -473,7 +478,68 @@ private:
                 !get(point, pointName, "y", y, &SiteReader::asNumber)) {
                 return false;
             }
-            file.site.verificationPoints.emplace_back(x, y);
+            VerificationPoint verificationPoint(x, y);
+            if (point.contains(QLatin1String("height"))) {
+                double metres = 0.0;
+                if (!readHeight(point, pointName, "height", metres)) {
+                    return false;
+                }
+                verificationPoint.height = metres;
+            }
+            if (point.contains(QLatin1String("environment"))) {
+                QString id;
+                if (!get(point, pointName, "environment", id, &SiteReader::asText)) {
+                    return false;
+                }
+                const std::optional<Environment> environment = environmentFromId(id);
+                if (!environment) {
+                    return fail(keyText(keyPath(pointName, "environment")) +
+                                QStringLiteral(" vale \"%1\": deve valere \"outdoor\", "
+                                               "\"indoorWithWindows\", \"indoorNoWindows\" o "
+                                               "\"exposureOnly\"")
+                                    .arg(id.left(40)));
+                }
+                verificationPoint.environment = *environment;
+            }
+            file.site.verificationPoints.push_back(verificationPoint);
+        }
+        return true;
+    }
+
+    // The norm the site is verified against; the default when absent.
+    bool readNorm(const QJsonObject &root, Norm &norm)
+    {
+        if (!root.contains(QLatin1String("norm"))) {
+            return true;
+        }
+        QString id;
+        if (!get(root, {}, "norm", id, &SiteReader::asText)) {
+            return false;
+        }
+        const std::optional<Norm> read = normFromId(id);
+        if (!read) {
+            return fail(keyText(QStringLiteral("norm")) +
+                        QStringLiteral(" vale \"%1\": deve valere \"it-2024\", \"it-2003\" o "
+                                       "\"icnirp-2020\"")
+                            .arg(id.left(40)));
+        }
+        norm = *read;
+        return true;
+    }
+
+    // An optional number of a source within its range, left as it is when absent.
+    bool readOptionalIn(const QJsonObject &object, const QString &parent, const char *key,
+                        double &value, bool (*usable)(double), const QString &range)
+    {
+        if (!object.contains(QLatin1String(key))) {
+            return true;
+        }
+        if (!get(object, parent, key, value, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (!usable(value)) {
+            return fail(keyText(keyPath(parent, key)) +
+                        QStringLiteral(" vale %1: %2").arg(plainNumber(value), range));
         }
         return true;
     }
@@ -692,6 +758,9 @@ QByteArray siteFileText(const SiteFile &file)
         levels.append(singleValue(level));
     }
     root.insert(QLatin1String("levels"), levels);
+    if (file.norm != Norm::It2024) {
+        root.insert(QLatin1String("norm"), normId(file.norm));
+    }
 
     QJsonArray sources;
     for (const Source &source : file.site.sources) {
@@ -727,14 +796,27 @@ QByteArray siteFileText(const SiteFile &file)
             }
             object.insert(QLatin1String("verticalOutline"), vertical);
         }
+        if (source.frequencyMHz != 0.0) {
+            object.insert(QLatin1String("frequencyMHz"), source.frequencyMHz);
+        }
+        if (source.alpha24h != 1.0) {
+            object.insert(QLatin1String("alpha24h"), source.alpha24h);
+        }
         sources.append(object);
     }
     root.insert(QLatin1String("sources"), sources);
 
     QJsonArray points;
-    for (const QPointF &point : file.site.verificationPoints) {
-        points.append(
-            QJsonObject{{QLatin1String("x"), point.x()}, {QLatin1String("y"), point.y()}});
+    for (const VerificationPoint &point : file.site.verificationPoints) {
+        QJsonObject object{{QLatin1String("x"), point.at.x()}, {QLatin1String("y"), point.at.y()}};
+        // Only where set, so that a site without them is written as before.
+        if (point.height) {
+            object.insert(QLatin1String("height"), *point.height);
+        }
+        if (point.environment != Environment::Outdoor) {
+            object.insert(QLatin1String("environment"), environmentId(point.environment));
+        }
+        points.append(object);
     }
     root.insert(QLatin1String("points"), points);
 

@@ -7,14 +7,18 @@
 //   "calibration" (optional): {"calib1X", "calib1Y", "calib2X", "calib2Y", "refX", "refY"},
 //   "levels": four numbers in V/m, highest first,
 //   "planeHeight" (optional): the plan's plane in metres, 0 when absent,
+//   "norm" (optional): "it-2024" (when absent), "it-2003" or "icnirp-2020",
 //   "sources": [{"name", "gainDbi", "lobeKind" (1 vertical, 2 horizontal), "powerW",
 //                "direction", "x", "y", "outline": [[x, y], ...],
 //                "height", "mechanicalTilt" (optional: metres, degrees; 0 when absent),
-//                "verticalOutline" (optional: [[x, y], ...], the origin first)}],
-//   "points" (optional): [{"x", "y"}],
+//                "verticalOutline" (optional: [[x, y], ...], the origin first),
+//                "frequencyMHz", "alpha24h" (optional: not set, 1 when absent)}],
+//   "points" (optional): [{"x", "y", "height" (optional: the plan's plane when absent),
+//                          "environment" (optional: "outdoor" when absent)}],
 //   "canvas" (optional): the canvas as a PNG, in base64.
 // Unknown keys are ignored, so later versions may add keys of their own.
 
+#include "compliance.h"
 #include "levels.h"
 #include "site.h"
 
@@ -52,6 +56,7 @@ struct SiteFile
     float metresPerPixel = 1.0f; // exactly 1: not calibrated
     std::optional<SiteCalibration> calibration;
     FieldLevelSet levels = dpcm2003Levels;
+    Norm norm = Norm::It2024;
     Site site;            // each source's metresPerPixel is the file's
     QByteArray canvasPng; // the PNG's bytes; empty when the file keeps no canvas
 

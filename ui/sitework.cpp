@@ -107,7 +107,7 @@ QString SiteWork::fieldText(QPointF p) const
 void SiteWork::addVerificationPoint(QPointF at)
 {
     Site next = m_site;
-    next.verificationPoints.push_back(at);
+    next.verificationPoints.emplace_back(at);
     const double volts = totalFieldAt(m_outlines, at);
     setSite(std::move(next));
     drawVerificationPoint(m_session.plan, at, fieldValueText(volts) + QStringLiteral(" V/m"));

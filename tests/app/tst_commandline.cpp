@@ -5,6 +5,9 @@
 #include "sitefile.h"
 #include "testutils.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -37,6 +40,7 @@ private slots:
     void reportOnAFullDisk();
     void windowWithoutAScreen_data();
     void windowWithoutAScreen();
+    void verification();
     void helpAndVersion();
 
 private:
@@ -276,8 +280,64 @@ void TestCommandLine::windowWithoutAScreen()
     QCOMPARE(process.exitCode(), 2);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QString("ondaviva: nessuno schermo disponibile; i comandi senza finestra sono "
-                     "--campo, --relazione, --help e --version\n"));
+                     "--campo, --relazione, --verifica, --help e --version\n"));
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
+}
+
+// --verifica: the JSON of the points and its exit codes. A 3,700 MHz antenna (10 W, 0 dBi,
+// alpha24h 0.3) 0.75 m from the first point gives 23.094 V/m: within its 40 V/m limit
+// (quotient 0.3333), and 12.649 V/m over 24 hours, within 15. The second point, 0.5 m away
+// (34.641 V/m), exceeds both.
+void TestCommandLine::verification()
+{
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    Source source = test::circleSource(100, 100, 10.0f, 0.05f);
+    source.frequencyMHz = 3700.0;
+    source.alpha24h = 0.3;
+    file.site.sources = {source};
+    file.site.verificationPoints = {VerificationPoint(115, 100)};
+    const QString good = dir.filePath("buono.ondaviva");
+    QVERIFY(test::writeBytes(good, siteFileText(file)));
+
+    const Run complies = run({"--verifica", good});
+    QCOMPARE(complies.err, QString());
+    QCOMPARE(complies.code, 0);
+    const QJsonObject root = QJsonDocument::fromJson(complies.out.toUtf8()).object();
+    QCOMPARE(root.value("norm").toString(), QString("it-2024"));
+    QCOMPARE(root.value("attentionValue").toDouble(), 15.0);
+    QCOMPARE(root.value("complies").toBool(), true);
+    const QJsonObject point = root.value("points").toArray().at(0).toObject();
+    QCOMPARE(point.value("environment").toString(), QString("outdoor"));
+    QCOMPARE(point.value("height").toDouble(), 0.0);
+    QCOMPARE(QString::number(point.value("field").toDouble(), 'f', 3), QString("23.094"));
+    QCOMPARE(QString::number(point.value("exposureQuotient").toDouble(), 'f', 4),
+             QString("0.3333"));
+    QCOMPARE(QString::number(point.value("field24h").toDouble(), 'f', 3), QString("12.649"));
+    QCOMPARE(point.value("dominantSource").toInt(-1), 0);
+
+    file.site.verificationPoints.emplace_back(110, 100);
+    const QString bad = dir.filePath("oltre.ondaviva");
+    QVERIFY(test::writeBytes(bad, siteFileText(file)));
+    const Run exceeds = run({"--verifica", bad});
+    QCOMPARE(exceeds.code, 1);
+    const QJsonObject second = QJsonDocument::fromJson(exceeds.out.toUtf8())
+                                   .object()
+                                   .value("points")
+                                   .toArray()
+                                   .at(1)
+                                   .toObject();
+    QCOMPARE(second.value("complies").toBool(), false);
+
+    file.site.sources.front().frequencyMHz = 0.0;
+    const QString unknown = dir.filePath("senza.ondaviva");
+    QVERIFY(test::writeBytes(unknown, siteFileText(file)));
+    const Run cannot = run({"--verifica", unknown});
+    QCOMPARE(cannot.code, 2);
+    QCOMPARE(cannot.out, QString());
+    QCOMPARE(cannot.err, QString("ondaviva: La sorgente 1 (Cerchio) non ha la frequenza: inserirla "
+                                 "in 'Frequenza (MHz)' nella finestra Sorgenti.\n"));
 }
 
 void TestCommandLine::helpAndVersion()

@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(usableGain(source.gainDbi));
         FUZZ_CHECK(std::isfinite(source.powerW) && source.powerW >= 0.0f);
         FUZZ_CHECK(usableDirection(source.direction));
+        FUZZ_CHECK(source.frequencyMHz == 0.0 || usableFrequency(source.frequencyMHz));
+        FUZZ_CHECK(usableAlpha24h(source.alpha24h));
         FUZZ_CHECK(std::isfinite(source.originX));
         FUZZ_CHECK(source.metresPerPixel == file.metresPerPixel);
         FUZZ_CHECK(!source.outline.empty());
@@ -78,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(finitePoint(point) && isSingle(point.x()) && isSingle(point.y()));
         }
     }
-    for (const QPointF &point : file.site.verificationPoints) {
-        FUZZ_CHECK(finitePoint(point));
+    for (const VerificationPoint &point : file.site.verificationPoints) {
+        FUZZ_CHECK(finitePoint(point.at));
+        FUZZ_CHECK(!point.height || usableHeight(*point.height));
     }
     FUZZ_CHECK(file.canvasPng.isEmpty() || file.canvasPng.startsWith("\x89PNG\r\n\x1A\n"));
 

@@ -152,6 +152,7 @@ private slots:
     void badFileRefused_data();
     void badFileRefused();
     void otherLobeKindNotReadBack();
+    void complianceKeysOnlyWhenSet();
     void readFromDisk();
     void unopenableFileNamed_data();
     void unopenableFileNamed();
@@ -199,8 +200,8 @@ void TestSiteFile::roundTrip()
     }
     QCOMPARE(read.site.verificationPoints.size(), file.site.verificationPoints.size());
     for (std::size_t i = 0; i < file.site.verificationPoints.size(); ++i) {
-        QVERIFY(read.site.verificationPoints[i].x() == file.site.verificationPoints[i].x());
-        QVERIFY(read.site.verificationPoints[i].y() == file.site.verificationPoints[i].y());
+        QVERIFY(read.site.verificationPoints[i].at.x() == file.site.verificationPoints[i].at.x());
+        QVERIFY(read.site.verificationPoints[i].at.y() == file.site.verificationPoints[i].at.y());
     }
     QCOMPARE(read.canvasPng, canvasPng());
 
@@ -431,6 +432,25 @@ void TestSiteFile::badFileRefused_data()
                                           << invalid << QStringLiteral("\"metresPerPixel\" vale");
     QTest::newRow("metresPerPixel 1e7") << edited(QStringLiteral("metresPerPixel"), 1e7) << invalid
                                         << QStringLiteral("\"metresPerPixel\" vale");
+    QTest::newRow("frequency 0.1 MHz")
+        << edited(QStringLiteral("sources.0.frequencyMHz"), 0.1) << invalid
+        << QStringLiteral("\"sources[0].frequencyMHz\" vale");
+    QTest::newRow("frequency above 300 GHz")
+        << edited(QStringLiteral("sources.0.frequencyMHz"), 300001) << invalid
+        << QStringLiteral("\"sources[0].frequencyMHz\" vale");
+    QTest::newRow("alpha24h 0") << edited(QStringLiteral("sources.1.alpha24h"), 0) << invalid
+                                << QStringLiteral("\"sources[1].alpha24h\" vale 0: deve essere "
+                                                  "oltre 0 e fino a 1");
+    QTest::newRow("alpha24h 1.5") << edited(QStringLiteral("sources.1.alpha24h"), 1.5) << invalid
+                                  << QStringLiteral("\"sources[1].alpha24h\" vale");
+    QTest::newRow("environment unknown")
+        << edited(QStringLiteral("points.0.environment"), QStringLiteral("cantina")) << invalid
+        << QStringLiteral("\"points[0].environment\" vale \"cantina\"");
+    QTest::newRow("point height negative")
+        << edited(QStringLiteral("points.1.height"), -1) << invalid
+        << QStringLiteral("\"points[1].height\" vale -1");
+    QTest::newRow("norm unknown") << edited(QStringLiteral("norm"), QStringLiteral("fcc"))
+                                  << invalid << QStringLiteral("\"norm\" vale \"fcc\"");
     QTest::newRow("direction a text")
         << edited(QStringLiteral("sources.0.direction"), QStringLiteral("90")) << invalid
         << QStringLiteral("\"sources[0].direction\" non è un numero");
@@ -563,6 +583,32 @@ void TestSiteFile::otherLobeKindNotReadBack()
     QVERIFY(!back.file);
     QVERIFY2(back.error.contains(QStringLiteral("\"sources[1].lobeKind\" non è un numero")),
              qPrintable(back.error));
+}
+
+// Frequencies, alpha24h, the points' heights and environments and the norm are written only
+// when set: a site without them is written as before, one with them reads back the same.
+void TestSiteFile::complianceKeysOnlyWhenSet()
+{
+    const QByteArray plain = siteFileText(sampleFile());
+    for (const char *key : {"frequencyMHz", "alpha24h", "environment", "\"height\"", "\"norm\""})
+        QVERIFY2(!plain.contains(key), key);
+
+    SiteFile file = sampleFile();
+    file.norm = Norm::Icnirp2020;
+    file.site.sources[0].frequencyMHz = 3700.5;
+    file.site.sources[1].alpha24h = 0.25;
+    file.site.verificationPoints[0].height = 4.5;
+    file.site.verificationPoints[1].environment = Environment::IndoorNoWindows;
+    const QByteArray text = siteFileText(file);
+    QVERIFY(text.contains("\"norm\": \"icnirp-2020\""));
+    QVERIFY(text.contains("\"frequencyMHz\": 3700.5"));
+    QVERIFY(text.contains("\"alpha24h\": 0.25"));
+    QVERIFY(text.contains("\"environment\": \"indoorNoWindows\""));
+    const SiteFileReadResult back = parseSiteFile(text, filePath);
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(*back.file == file);
+    QCOMPARE(back.file->norm, Norm::Icnirp2020);
+    QCOMPARE(back.file->site.verificationPoints[0].height, std::optional<double>(4.5));
 }
 
 void TestSiteFile::readFromDisk()

@@ -308,7 +308,7 @@ void TestSiteCommands::ctrlClickMarksAVerificationPoint()
 
     const Site &site = f->window->siteWork().site();
     QCOMPARE(site.sources.size(), std::size_t(1)); // no source added
-    QCOMPARE(site.verificationPoints, (std::vector<QPointF>{QPointF(350, 200)}));
+    QCOMPARE(site.verificationPoints, (std::vector<VerificationPoint>{QPointF(350, 200)}));
     const QImage image = f->planImage();
     // The black square, 5 x 5 around the point, and the text at its right.
     for (int dy = -2; dy <= 2; ++dy)

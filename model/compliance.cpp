@@ -1,0 +1,262 @@
+#include "compliance.h"
+
+#include "field.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace ondaviva {
+
+namespace {
+
+struct NormName
+{
+    Norm norm;
+    const char *id;
+    const char *title;
+};
+
+constexpr std::array<NormName, 3> normNames{{
+    {Norm::It2024, "it-2024",
+     "DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 (dal 2 maggio 2024)"},
+    {Norm::It2003, "it-2003", "DPCM 8 luglio 2003"},
+    {Norm::Icnirp2020, "icnirp-2020", "ICNIRP 2020, popolazione, corpo intero"},
+}};
+
+struct EnvironmentName
+{
+    Environment environment;
+    const char *id;
+    const char *text;
+};
+
+constexpr std::array<EnvironmentName, 4> environmentNames{{
+    {Environment::Outdoor, "outdoor", "esterno"},
+    {Environment::IndoorWithWindows, "indoorWithWindows", "interno con finestre"},
+    {Environment::IndoorNoWindows, "indoorNoWindows", "interno senza finestre"},
+    {Environment::ExposureOnly, "exposureOnly", "solo limite di esposizione"},
+}};
+
+// A JSON number, or null where there is none (JSON has no infinity: a point on an antenna).
+QJsonValue numberOrNull(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value))
+        return QJsonValue::Null;
+    return *value;
+}
+
+} // namespace
+
+QString normId(Norm norm)
+{
+    for (const NormName &name : normNames)
+        if (name.norm == norm)
+            return QString::fromLatin1(name.id);
+    return {};
+}
+
+std::optional<Norm> normFromId(const QString &id)
+{
+    for (const NormName &name : normNames)
+        if (id == QLatin1String(name.id))
+            return name.norm;
+    return std::nullopt;
+}
+
+QString normTitle(Norm norm)
+{
+    for (const NormName &name : normNames)
+        if (name.norm == norm)
+            return QString::fromUtf8(name.title);
+    return {};
+}
+
+double exposureLimit(Norm norm, double f)
+{
+    if (norm == Norm::Icnirp2020) {
+        if (f <= 30.0)
+            return 300.0 / std::pow(f, 0.7);
+        if (f <= 400.0)
+            return 27.7;
+        if (f <= 2000.0)
+            return 1.375 * std::sqrt(f);
+        return std::sqrt(10.0 * 377.0);
+    }
+    if (f <= 3.0)
+        return 60.0;
+    if (f <= 3000.0)
+        return 20.0;
+    return 40.0;
+}
+
+std::optional<double> attentionValue(Norm norm)
+{
+    switch (norm) {
+    case Norm::It2024:
+        return 15.0;
+    case Norm::It2003:
+        return 6.0;
+    case Norm::Icnirp2020:
+        break;
+    }
+    return std::nullopt;
+}
+
+double wallFactor(Environment environment, double frequencyMHz)
+{
+    if (environment != Environment::IndoorNoWindows)
+        return 1.0;
+    return std::pow(10.0, frequencyMHz <= 400.0 ? -0.3 : -0.6);
+}
+
+QString environmentId(Environment environment)
+{
+    for (const EnvironmentName &name : environmentNames)
+        if (name.environment == environment)
+            return QString::fromLatin1(name.id);
+    return {};
+}
+
+std::optional<Environment> environmentFromId(const QString &id)
+{
+    for (const EnvironmentName &name : environmentNames)
+        if (id == QLatin1String(name.id))
+            return name.environment;
+    return std::nullopt;
+}
+
+QString environmentText(Environment environment)
+{
+    for (const EnvironmentName &name : environmentNames)
+        if (name.environment == environment)
+            return QString::fromUtf8(name.text);
+    return {};
+}
+
+double heightOf(const VerificationPoint &point, const Site &site)
+{
+    return point.height.value_or(site.planeHeight);
+}
+
+std::vector<std::vector<double>> sourceFieldsAtPoints(const Site &site)
+{
+    // The outlines depend on the height they are read at: worked out once for each height.
+    std::map<double, std::vector<SourceOutline>> byHeight;
+    std::vector<std::vector<double>> fields;
+    fields.reserve(site.verificationPoints.size());
+    for (const VerificationPoint &point : site.verificationPoints) {
+        const double height = heightOf(point, site);
+        auto found = byHeight.find(height);
+        if (found == byHeight.end()) {
+            std::vector<SourceOutline> outlines;
+            outlines.reserve(site.sources.size());
+            for (const Source &source : site.sources)
+                outlines.push_back(unitOutline(source, height));
+            found = byHeight.emplace(height, std::move(outlines)).first;
+        }
+        std::vector<double> row;
+        row.reserve(found->second.size());
+        for (const SourceOutline &outline : found->second)
+            row.push_back(fieldAt(outline, point.at));
+        fields.push_back(std::move(row));
+    }
+    return fields;
+}
+
+std::optional<QString> unverifiableProblem(const Site &site)
+{
+    for (std::size_t i = 0; i < site.sources.size(); ++i)
+        if (!usableFrequency(site.sources[i].frequencyMHz))
+            return QStringLiteral("La sorgente %1 (%2) non ha la frequenza: inserirla in "
+                                  "'Frequenza (MHz)' nella finestra Sorgenti.")
+                .arg(i + 1)
+                .arg(site.sources[i].antennaName);
+    return std::nullopt;
+}
+
+SiteVerification verifySite(const Site &site, Norm norm)
+{
+    SiteVerification verification;
+    verification.norm = norm;
+    verification.attentionValue = attentionValue(norm);
+    const std::vector<std::vector<double>> fields = sourceFieldsAtPoints(site);
+    verification.points.reserve(fields.size());
+    for (std::size_t p = 0; p < fields.size(); ++p) {
+        const Environment environment = site.verificationPoints[p].environment;
+        PointVerdict verdict;
+        double sum = 0.0;
+        double sum24h = 0.0;
+        double largestTerm = -1.0;
+        for (std::size_t i = 0; i < fields[p].size(); ++i) {
+            const Source &source = site.sources[i];
+            const double e2 = fields[p][i] * fields[p][i];
+            const double term = e2 / std::pow(exposureLimit(norm, source.frequencyMHz), 2.0);
+            sum += e2;
+            sum24h += source.alpha24h * wallFactor(environment, source.frequencyMHz) * e2;
+            verdict.exposureQuotient += term;
+            if (term > largestTerm) {
+                largestTerm = term;
+                verdict.dominantSource = int(i);
+            }
+        }
+        verdict.field = std::sqrt(sum);
+        verdict.limitHolds = verdict.exposureQuotient <= 1.0;
+        if (verification.attentionValue) {
+            verdict.field24h = std::sqrt(sum24h);
+            verdict.attentionHolds = environment == Environment::ExposureOnly ||
+                                     *verdict.field24h <= *verification.attentionValue;
+        }
+        verdict.complies = verdict.limitHolds && verdict.attentionHolds;
+        verification.complies = verification.complies && verdict.complies;
+        verification.points.push_back(verdict);
+    }
+    return verification;
+}
+
+QString verdictText(const PointVerdict &verdict)
+{
+    if (!verdict.limitHolds && !verdict.attentionHolds)
+        return QStringLiteral("supera il limite di esposizione e il valore di attenzione");
+    if (!verdict.limitHolds)
+        return QStringLiteral("supera il limite di esposizione");
+    if (!verdict.attentionHolds)
+        return QStringLiteral("supera il valore di attenzione");
+    return QStringLiteral("conforme");
+}
+
+QByteArray verificationJson(const Site &site, const SiteVerification &verification)
+{
+    QJsonArray points;
+    for (std::size_t p = 0; p < verification.points.size(); ++p) {
+        const VerificationPoint &point = site.verificationPoints[p];
+        const PointVerdict &verdict = verification.points[p];
+        points.append(QJsonObject{
+            {QLatin1String("x"), point.at.x()},
+            {QLatin1String("y"), point.at.y()},
+            {QLatin1String("height"), heightOf(point, site)},
+            {QLatin1String("environment"), environmentId(point.environment)},
+            {QLatin1String("field"), numberOrNull(verdict.field)},
+            {QLatin1String("exposureQuotient"), numberOrNull(verdict.exposureQuotient)},
+            {QLatin1String("field24h"), numberOrNull(verdict.field24h)},
+            {QLatin1String("dominantSource"),
+             verdict.dominantSource ? QJsonValue(*verdict.dominantSource) : QJsonValue()},
+            {QLatin1String("complies"), verdict.complies},
+        });
+    }
+    const QJsonObject root{
+        {QLatin1String("norm"), normId(verification.norm)},
+        {QLatin1String("attentionValue"), numberOrNull(verification.attentionValue)},
+        {QLatin1String("complies"), verification.complies},
+        {QLatin1String("points"), points},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+} // namespace ondaviva

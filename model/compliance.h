@@ -1,0 +1,85 @@
+#pragma once
+
+// Whether a site complies with the limits: the exposure limit by frequency, the attention
+// value on the 24-hour field (alpha24h, walls), after the Italian norms or ICNIRP 2020.
+
+#include "site.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace ondaviva {
+
+enum class Norm {
+    It2024,    // DPCM 8 luglio 2003 as amended by L. 214/2023 (the default)
+    It2003,    // DPCM 8 luglio 2003 as first published
+    Icnirp2020 // ICNIRP 2020, general public, whole body
+};
+
+// The norm's name in site files and on the command line ("it-2024", "it-2003",
+// "icnirp-2020"), and back; empty for a name that is none.
+QString normId(Norm norm);
+std::optional<Norm> normFromId(const QString &id);
+// The norm as the user reads it, with its legal source.
+QString normTitle(Norm norm);
+
+// The exposure limit (ICNIRP: the reference level) in V/m at f MHz, 0.1 < f <= 300,000.
+double exposureLimit(Norm norm, double frequencyMHz);
+// The attention value (and quality objective) in V/m, at every frequency; none for ICNIRP.
+std::optional<double> attentionValue(Norm norm);
+// The share of a source's E^2 that reaches a point through its walls: 1 outdoors, indoors with
+// windows and where only the limit applies; without windows 10^-0.3 up to 400 MHz, 10^-0.6
+// above.
+double wallFactor(Environment environment, double frequencyMHz);
+
+// The environment's name in site files and on the command line ("outdoor",
+// "indoorWithWindows", "indoorNoWindows", "exposureOnly"), and back; and as the user reads it
+// ("esterno", "interno con finestre", "interno senza finestre", "solo limite di esposizione").
+QString environmentId(Environment environment);
+std::optional<Environment> environmentFromId(const QString &id);
+QString environmentText(Environment environment);
+
+// The height a point is verified at: its own, else the plan's plane.
+double heightOf(const VerificationPoint &point, const Site &site);
+
+// Each source's field at each verification point, at the point's height, in V/m: one row a
+// point, one value a source.
+std::vector<std::vector<double>> sourceFieldsAtPoints(const Site &site);
+
+struct PointVerdict
+{
+    double field = 0.0;                // sqrt(sum E_i^2)
+    double exposureQuotient = 0.0;     // sum (E_i / L(f_i))^2
+    std::optional<double> field24h;    // sqrt(sum alpha_i a_i E_i^2); none for ICNIRP
+    std::optional<int> dominantSource; // the largest term of the quotient; none without sources
+    bool limitHolds = true;
+    bool attentionHolds = true;
+    bool complies = true;
+};
+
+struct SiteVerification
+{
+    Norm norm = Norm::It2024;
+    std::optional<double> attentionValue;
+    bool complies = true; // every point
+    std::vector<PointVerdict> points;
+};
+
+// Why the site cannot be verified: a source without its frequency (named by its number and
+// antenna). Nothing when it can.
+std::optional<QString> unverifiableProblem(const Site &site);
+
+// The verdicts of every point; the site must be verifiable.
+SiteVerification verifySite(const Site &site, Norm norm);
+
+// A point's verdict in words: "conforme", "supera il limite di esposizione", "supera il valore
+// di attenzione", or both.
+QString verdictText(const PointVerdict &verdict);
+
+// What the command line prints: one JSON object, as set out for --verifica.
+QByteArray verificationJson(const Site &site, const SiteVerification &verification);
+
+} // namespace ondaviva
