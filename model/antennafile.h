@@ -44,6 +44,9 @@ struct AntennaFile
     QString lobeKind;
     std::vector<float> x; // pattern points in file order, x[0], y[0] the origin
     std::vector<float> y;
+    // The carrier frequency in MHz when a manufacturer's file named it, else 0. An antenna
+    // file has no place for it: the import keeps it beside (antennaFrequency()).
+    double frequencyMHz = 0.0;
 };
 
 struct AntennaReadResult

@@ -220,6 +220,39 @@ SiteVerification verifySite(const Site &site, Norm norm)
     return verification;
 }
 
+std::vector<SourceOutline> quotientOutlines(const Site &site, Norm norm)
+{
+    std::vector<SourceOutline> outlines = unitOutlines(site);
+    for (std::size_t i = 0; i < outlines.size(); ++i)
+        outlines[i] = scaledOutline(std::move(outlines[i]),
+                                    1.0 / exposureLimit(norm, site.sources[i].frequencyMHz));
+    return outlines;
+}
+
+std::vector<SourceOutline> dailyOutlines(const Site &site)
+{
+    std::vector<SourceOutline> outlines = unitOutlines(site);
+    for (std::size_t i = 0; i < outlines.size(); ++i)
+        outlines[i] = scaledOutline(std::move(outlines[i]), std::sqrt(site.sources[i].alpha24h));
+    return outlines;
+}
+
+QString complianceSentence(const SiteVerification &verification)
+{
+    if (verification.points.empty())
+        return QStringLiteral("Il sito non ha punti di verifica: segnarli con Ctrl + clic sulla "
+                              "planimetria.");
+    if (verification.complies)
+        return QStringLiteral("Tutti i punti di verifica sono conformi (%1).")
+            .arg(normTitle(verification.norm));
+    QStringList failing;
+    for (std::size_t i = 0; i < verification.points.size(); ++i)
+        if (!verification.points[i].complies)
+            failing << QStringLiteral("P%1 %2").arg(i + 1).arg(verdictText(verification.points[i]));
+    return QStringLiteral("Non sono conformi (%1): %2.")
+        .arg(normTitle(verification.norm), failing.join(QStringLiteral("; ")));
+}
+
 QString verdictText(const PointVerdict &verdict)
 {
     if (!verdict.limitHolds && !verdict.attentionHolds)

@@ -3,6 +3,7 @@
 // Whether a site complies with the limits: the exposure limit by frequency, the attention
 // value on the 24-hour field (alpha24h, walls), after the Italian norms or ICNIRP 2020.
 
+#include "field.h"
 #include "site.h"
 
 #include <QByteArray>
@@ -74,6 +75,16 @@ std::optional<QString> unverifiableProblem(const Site &site);
 
 // The verdicts of every point; the site must be verifiable.
 SiteVerification verifySite(const Site &site, Norm norm);
+
+// Outlines whose total field is sqrt(Q), the exposure quotient (each source's scaled by
+// 1 / L(f)), and the 24-hour field outdoors (each scaled by sqrt(alpha24h)), at the plan's
+// plane: the maps of the limit (outline at 1) and of the attention value.
+std::vector<SourceOutline> quotientOutlines(const Site &site, Norm norm);
+std::vector<SourceOutline> dailyOutlines(const Site &site);
+
+// One sentence for the whole site: every point complies, or which do not and what they
+// exceed; the points are numbered from 1.
+QString complianceSentence(const SiteVerification &verification);
 
 // A point's verdict in words: "conforme", "supera il limite di esposizione", "supera il valore
 // di attenzione", or both.

@@ -246,6 +246,17 @@ std::vector<SourceOutline> unitOutlines(const Site &site)
     return outlines;
 }
 
+SourceOutline scaledOutline(SourceOutline outline, double k)
+{
+    for (QPointF &corner : outline.corners) {
+        corner = outline.centre + (corner - outline.centre) * k;
+    }
+    if (outline.elevation) {
+        outline.elevation->footReach *= k;
+    }
+    return outline;
+}
+
 double verticalFactorAt(const SourceElevation &elevation, double e)
 {
     if (elevation.verticalCorners.empty()) {

@@ -57,6 +57,10 @@ struct SourceOutline
 SourceOutline unitOutline(const Source &source, double planeHeight = 0.0);
 std::vector<SourceOutline> unitOutlines(const Site &site);
 
+// The outline of a source whose field is k times as strong everywhere: its reach (and its reach
+// straight below or above) scaled by k about its centre.
+SourceOutline scaledOutline(SourceOutline outline, double k);
+
 // rho(theta) in pixels: how far from the centre the ray at angle theta (radians, canvas axes,
 // y down) last crosses the outline; 0 when it crosses no edge.
 double reachAt(const SourceOutline &outline, double theta);

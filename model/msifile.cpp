@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -513,6 +514,19 @@ std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut)
         antenna.name = QStringLiteral("antenna");
     }
     antenna.gainDbi = static_cast<float>(gainDbi);
+    // FREQUENCY names the carrier in MHz: the first number after it, when a usable one.
+    for (const auto &[keyword, value] : pattern.keywords) {
+        if (keyword != QLatin1String("FREQUENCY")) {
+            continue;
+        }
+        bool ok = false;
+        const double megahertz =
+            QLocale::c().toDouble(value.trimmed().section(QLatin1Char(' '), 0, 0), &ok);
+        if (ok && usableFrequency(megahertz)) {
+            antenna.frequencyMHz = megahertz;
+        }
+        break;
+    }
     antenna.lobeKind = cut == MsiCut::Horizontal ? QStringLiteral("2") : QStringLiteral("1");
     antenna.x.reserve(data.size() + 1);
     antenna.y.reserve(data.size() + 1);

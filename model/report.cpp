@@ -88,6 +88,62 @@ TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSe
     return table;
 }
 
+TextTable complianceTable(const Site &site, float metresPerPixel, QPointF reference,
+                          std::optional<Norm> norm)
+{
+    TextTable table;
+    table.headers = {QStringLiteral("N."),
+                     QStringLiteral("x (pixel)"),
+                     QStringLiteral("y (pixel)"),
+                     QStringLiteral("x dal rif. (m)"),
+                     QStringLiteral("y dal rif. (m)"),
+                     QStringLiteral("Quota (m)"),
+                     QStringLiteral("Ambiente"),
+                     QStringLiteral("Campo (V/m)"),
+                     QStringLiteral("Campo 24 h (V/m)"),
+                     QStringLiteral("Quoziente"),
+                     QStringLiteral("Esito"),
+                     QStringLiteral("Sorgente dominante")};
+    const SiteVerification verification = norm ? verifySite(site, *norm) : SiteVerification{};
+    const bool calibrated = isCalibrated(metresPerPixel);
+    for (std::size_t i = 0; i < site.verificationPoints.size(); ++i) {
+        const VerificationPoint &point = site.verificationPoints[i];
+        QStringList row = {
+            plainNumber(int(i + 1)),
+            plainNumber(point.at.x()),
+            plainNumber(point.at.y()),
+            calibrated ? positionText(point.at.x() - reference.x(), metresPerPixel) : QString(),
+            calibrated ? positionText(point.at.y() - reference.y(), metresPerPixel) : QString(),
+            plainNumber(heightOf(point, site)),
+            environmentText(point.environment)};
+        if (norm) {
+            const PointVerdict &verdict = verification.points[i];
+            row << fieldValueText(verdict.field)
+                << (verdict.field24h ? fieldValueText(*verdict.field24h) : QStringLiteral("—"))
+                << fixedNumber(verdict.exposureQuotient, 3) << verdictText(verdict)
+                << (verdict.dominantSource ? plainNumber(*verdict.dominantSource + 1) : QString());
+        } else {
+            row << QString() << QString() << QString() << QString() << QString();
+        }
+        table.rows.append(row);
+    }
+    return table;
+}
+
+TextTable sourceLimitsTable(const Site &site, Norm norm)
+{
+    TextTable table;
+    table.headers = {QStringLiteral("N."), QStringLiteral("Antenna"),
+                     QStringLiteral("Frequenza (MHz)"), QStringLiteral("Limite (V/m)"),
+                     QStringLiteral("α24h")};
+    int number = 0;
+    for (const Source &source : site.sources)
+        table.rows.append(
+            {plainNumber(++number), source.antennaName, plainNumber(source.frequencyMHz),
+             plainNumber(exposureLimit(norm, source.frequencyMHz)), plainNumber(source.alpha24h)});
+    return table;
+}
+
 QString ruleOf(const Source &source, double planeHeight)
 {
     if (!usesHeights(source, planeHeight))

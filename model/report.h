@@ -3,6 +3,7 @@
 // What the report says, as texts: the title lines, the tables of the sources and of the
 // verification points, and the method. Nothing here draws; the page layout paints it.
 
+#include "compliance.h"
 #include "levels.h"
 #include "site.h"
 #include "sitefile.h"
@@ -34,6 +35,16 @@ QString fieldValueText(double volts);
 // The verification points: number, position, the total field there (two decimals) and the
 // highest level it reaches, or "nessuno".
 TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);
+
+// The verification points against a norm: number, position in pixels and in metres from the
+// reference point (empty before calibration), height, environment, total field, 24-hour
+// field, exposure quotient, verdict and dominant source (numbered from 1). Without a verdict
+// (a source without its frequency) the last four are empty.
+TextTable complianceTable(const Site &site, float metresPerPixel, QPointF reference,
+                          std::optional<Norm> norm);
+
+// The sources against a norm: number, antenna, frequency (MHz), its limit (V/m) and alpha24h.
+TextTable sourceLimitsTable(const Site &site, Norm norm);
 
 // The rule a source's field was computed by, for the report: "piano dell'antenna" (a
 // horizontal pattern in the plane of the plan, or a vertical pattern, whose drawing is its own

@@ -166,6 +166,29 @@ std::optional<QString> tiltProblem(double degrees)
         .arg(plainNumber(maxTiltDegrees));
 }
 
+std::optional<QString> frequencyProblem(double megahertz)
+{
+    if (usableFrequency(megahertz)) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Bisogna inserire nella casella 'Frequenza (MHz)' un numero di MHz "
+                          "oltre %1 e fino a %2")
+        .arg(plainNumber(0.1), plainNumber(300000.0));
+}
+
+std::optional<QString> alphaProblem(double alpha)
+{
+    if (usableAlpha24h(alpha)) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Bisogna inserire nella casella 'α24h' un numero oltre 0 e fino a 1");
+}
+
+std::optional<QString> pointHeightProblem(double metres)
+{
+    return heightOutOfRange(metres, "Quota del punto");
+}
+
 std::optional<QString> verticalOutlineProblem(std::span<const QPointF> points)
 {
     if (points.empty()) {

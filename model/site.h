@@ -106,6 +106,9 @@ bool usableAlpha24h(double alpha);
 std::optional<QString> planeHeightProblem(double metres);
 std::optional<QString> antennaHeightProblem(double metres);
 std::optional<QString> tiltProblem(double degrees);
+std::optional<QString> frequencyProblem(double megahertz); // "Frequenza (MHz)"
+std::optional<QString> alphaProblem(double alpha);         // "α24h"
+std::optional<QString> pointHeightProblem(double metres);  // "Quota del punto"
 std::optional<QString> verticalOutlineProblem(std::span<const QPointF> points);
 // The first of the above for a site: its plane, then each source in turn.
 std::optional<QString> heightProblem(const Site &site);

@@ -1,5 +1,6 @@
 #include "antennaimport.h"
 
+#include "antennafrequencies.h"
 #include "filebytes.h"
 #include "installpaths.h"
 #include "msifile.h"
@@ -21,6 +22,9 @@ void keepImportedAntenna(Prompts &prompts, const AntennaFile &antenna, MsiCut cu
     const QString target = QDir(hostPath(QString::fromLatin1(paths::antennaFolder)))
                                .filePath(antennaFileNameFor(antenna.name + suffix));
     const QByteArray text = antennaFileText(antenna);
+    // The antenna file has no place for the frequency: it is kept beside, by the file's name.
+    if (antenna.frequencyMHz != 0.0)
+        keepAntennaFrequency(target, antenna.frequencyMHz);
     QFile existing(target);
     if (existing.exists()) {
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text)

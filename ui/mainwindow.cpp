@@ -3,6 +3,7 @@
 #include "annotationcommands.h"
 #include "annotationlayout.h"
 #include "antennafile.h"
+#include "antennafrequencies.h"
 #include "antennaimport.h"
 #include "bussola.h"
 #include "calibration.h"
@@ -337,7 +338,9 @@ void MainWindow::buildMenus()
          {{"msorgenti", "Sorgenti...", {}, &MainWindow::msorgentiClick},
           {"mcampo", "Campo totale", {}, &MainWindow::mcampoClick},
           {"mcancsito", "Cancella sito", {}, &MainWindow::mcancsitoClick},
-          {"mlivelli", "Livelli di campo...", {}, &MainWindow::mlivelliClick}}},
+          {"mlivelli", "Livelli di campo...", {}, &MainWindow::mlivelliClick},
+          {"mpunti", "Punti di verifica...", {}, &MainWindow::mpuntiClick},
+          {"mverifica", "Verifica limiti...", {}, &MainWindow::mverificaClick}}},
         {"melp",
          "Help",
          {{"mabaut", "About", {}, &MainWindow::mabautClick},
@@ -487,6 +490,9 @@ bool MainWindow::openAntenna(const QString &path)
     if (m_ws->lobeKind == QLatin1String("2") && verticalCut)
         for (std::size_t i = 0; i < verticalCut->x.size(); ++i)
             m_verticalCut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
+    // A manufacturer's file names its frequency; the antenna files imported from it keep it
+    // beside them.
+    m_frequencyMHz = antenna->frequencyMHz != 0.0 ? antenna->frequencyMHz : antennaFrequency(path);
     m_label8->setText(m_ws->antennaName);
     m_text1->setText(plainNumber(m_ws->gainDbi));
     setPanelForLobeKind();
@@ -526,6 +532,16 @@ void MainWindow::msorgentiClick()
 void MainWindow::mcampoClick()
 {
     m_siteWork->mcampoClick();
+}
+
+void MainWindow::mpuntiClick()
+{
+    m_siteWork->mpuntiClick();
+}
+
+void MainWindow::mverificaClick()
+{
+    m_siteWork->mverificaClick();
 }
 
 void MainWindow::mcancsitoClick()
@@ -669,7 +685,7 @@ void MainWindow::drawLobes()
         m_planCanvas->setPoints(plot.levels[level].dots, paletteColor(fieldLevels[level].colour));
     }
     m_lobeDrawn = true;
-    m_siteWork->lobesDrawn(plot, m_verticalCut);
+    m_siteWork->lobesDrawn(plot, m_verticalCut, m_frequencyMHz);
     takeSnapshot();
 }
 

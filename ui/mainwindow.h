@@ -82,6 +82,8 @@ public:
     void msorgentiClick();
     void mcampoClick();
     void mcancsitoClick();
+    void mpuntiClick();
+    void mverificaClick();
     void mlivelliClick();
     void mapresitoClick();
     void msalvasitoClick();
@@ -126,6 +128,7 @@ private:
     // The vertical cut of the horizontal antenna loaded last, as its file holds it; empty
     // when it has none.
     std::vector<QPointF> m_verticalCut;
+    double m_frequencyMHz = 0.0; // of the antenna loaded last; 0 when not known
 
     FileDialogSettings m_commonDialog1; // antenna file
     FileDialogSettings m_commonDialog2; // plan

@@ -51,7 +51,10 @@ SiteFiles::SiteFiles(Session &session, SiteWork &siteWork, Hooks hooks)
 
 SiteFile SiteFiles::currentSite() const
 {
-    return siteFileOf(m_session.ws, m_siteWork.site(), m_siteWork.levels(), m_session.plan.image());
+    SiteFile file =
+        siteFileOf(m_session.ws, m_siteWork.site(), m_siteWork.levels(), m_session.plan.image());
+    file.norm = m_siteWork.norm();
+    return file;
 }
 
 void SiteFiles::msalvasitoClick()
@@ -106,6 +109,7 @@ bool SiteFiles::openSite(const QString &path)
     const SiteFile &file = *read.file;
     // Everything checked: now the window takes it all, keeping what Undo puts back.
     SiteFile before = siteFileOf(m_session.ws, {}, m_siteWork.levels());
+    before.norm = m_siteWork.norm();
     if (canvas.canvas)
         m_session.plan.setBackground(*canvas.canvas);
     putBack(file);
@@ -123,6 +127,7 @@ void SiteFiles::putBack(const SiteFile &file)
     takeCalibration(m_session.ws, file);
     m_hooks.showCalibration();
     m_hooks.useLevels(file.levels);
+    m_siteWork.setNorm(file.norm);
 }
 
 void SiteFiles::mrelazioneClick()

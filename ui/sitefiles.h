@@ -35,8 +35,8 @@ public:
     // Opens a site file without asking for it; false (after the message) when it is refused.
     bool openSite(const QString &path);
 
-    // Takes the scale, the calibration and the levels of a site file (Undo after an open puts
-    // back those it replaced).
+    // Takes the scale, the calibration, the levels and the norm of a site file (Undo after an
+    // open puts back those it replaced).
     void putBack(const SiteFile &file);
 
 private:

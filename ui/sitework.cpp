@@ -1,9 +1,11 @@
 #include "sitework.h"
 
 #include "canvas.h"
+#include "compliance.h"
 #include "exposure.h"
 #include "numbers.h"
 #include "prompts.h"
+#include "puntiverifica.h"
 #include "report.h"
 #include "session.h"
 #include "singlewindow.h"
@@ -40,6 +42,20 @@ void SiteWork::refreshWindow()
 {
     if (m_sorgenti)
         m_sorgenti->showSite(m_site, m_session.ws.metresPerPixel, m_levels);
+    if (m_punti) {
+        const std::optional<QString> problem = unverifiableProblem(m_site);
+        const QString summary = problem ? *problem : complianceSentence(verifySite(m_site, m_norm));
+        m_punti->showPoints(complianceTable(m_site, m_session.ws.metresPerPixel,
+                                            QPointF(m_session.ws.refX, m_session.ws.refY),
+                                            problem ? std::nullopt : std::optional(m_norm)),
+                            summary);
+    }
+}
+
+void SiteWork::setNorm(Norm norm)
+{
+    m_norm = norm;
+    refreshWindow();
 }
 
 void SiteWork::setLevels(const FieldLevelSet &levels)
@@ -48,11 +64,14 @@ void SiteWork::setLevels(const FieldLevelSet &levels)
     refreshWindow();
 }
 
-void SiteWork::lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut)
+void SiteWork::lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut,
+                          double frequencyMHz)
 {
     if (!drawsLobes(plot))
         return;
     Source source = sourceFromClick(m_session.ws, plot);
+    if (usableFrequency(frequencyMHz))
+        source.frequencyMHz = frequencyMHz;
     if (source.lobeKind == QLatin1String("2") && !verticalOutlineProblem(verticalCut))
         source.verticalOutline = verticalCut;
     m_site.sources.push_back(std::move(source));
@@ -121,10 +140,7 @@ void SiteWork::msorgentiClick()
     if (opening) {
         connect(m_sorgenti, &Sorgenti::removeRequested, this, &SiteWork::removeSources);
         connect(m_sorgenti, &Sorgenti::planeHeightTyped, this, &SiteWork::typePlaneHeight);
-        connect(m_sorgenti, &Sorgenti::sourceHeightTyped, this,
-                [this](int row, const QString &text) { typeSourceValue(row, text, false); });
-        connect(m_sorgenti, &Sorgenti::sourceTiltTyped, this,
-                [this](int row, const QString &text) { typeSourceValue(row, text, true); });
+        connect(m_sorgenti, &Sorgenti::sourceValueTyped, this, &SiteWork::typeSourceValue);
         refreshWindow();
     }
 }
@@ -169,18 +185,36 @@ void SiteWork::typePlaneHeight(const QString &text)
                [](Site &site, double metres) { site.planeHeight = metres; });
 }
 
-void SiteWork::typeSourceValue(int row, const QString &text, bool tilt)
+void SiteWork::typeSourceValue(int row, int column, const QString &text)
 {
     if (row < 0 || row >= int(m_site.sources.size()))
         return;
     const auto index = std::size_t(row);
-    if (tilt)
-        applyTyped(text, tiltProblem, [index](Site &site, double degrees) {
-            site.sources[index].mechanicalTilt = degrees;
-        });
-    else
-        applyTyped(text, antennaHeightProblem,
-                   [index](Site &site, double metres) { site.sources[index].height = metres; });
+    const auto value = [index](double Source::*field) {
+        return [index, field](Site &site, double typed) { site.sources[index].*field = typed; };
+    };
+    switch (column) {
+    case Sorgenti::HeightColumn:
+        applyTyped(text, antennaHeightProblem, value(&Source::height));
+        break;
+    case Sorgenti::TiltColumn:
+        applyTyped(text, tiltProblem, value(&Source::mechanicalTilt));
+        break;
+    case Sorgenti::FrequencyColumn:
+        // An empty box takes the frequency back to not set.
+        if (text.trimmed().isEmpty())
+            applyTyped(
+                QStringLiteral("0"), [](double) { return std::optional<QString>(); },
+                value(&Source::frequencyMHz));
+        else
+            applyTyped(text, frequencyProblem, value(&Source::frequencyMHz));
+        break;
+    case Sorgenti::AlphaColumn:
+        applyTyped(text, alphaProblem, value(&Source::alpha24h));
+        break;
+    default:
+        break;
+    }
 }
 
 void SiteWork::mcampoClick()
@@ -193,6 +227,81 @@ void SiteWork::mcampoClick()
     paintFieldOutlines(m_session.plan, totalFieldMap(m_outlines, m_session.plan.size()),
                        drawingOrder(m_levels));
     m_session.snapshot();
+}
+
+void SiteWork::mpuntiClick()
+{
+    const bool opening = !m_punti;
+    showSingleWindow(m_punti, [this] { return new PuntiVerifica(m_session.window); });
+    if (opening) {
+        connect(m_punti, &PuntiVerifica::removeRequested, this, &SiteWork::removePoints);
+        connect(m_punti, &PuntiVerifica::heightTyped, this, &SiteWork::typePointHeight);
+        connect(m_punti, &PuntiVerifica::environmentChosen, this,
+                &SiteWork::choosePointEnvironment);
+        refreshWindow();
+    }
+}
+
+void SiteWork::removePoints(const QList<int> &rows)
+{
+    Site next = m_site;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        if (*row >= 0 && *row < int(next.verificationPoints.size()))
+            next.verificationPoints.erase(next.verificationPoints.begin() + *row);
+    setSite(std::move(next));
+    // Undo brings the points back; their marks stay painted, as any painting does.
+    m_session.snapshot();
+}
+
+void SiteWork::typePointHeight(int row, const QString &text)
+{
+    if (row < 0 || row >= int(m_site.verificationPoints.size()))
+        return;
+    const auto index = std::size_t(row);
+    applyTyped(text, pointHeightProblem, [index](Site &site, double metres) {
+        site.verificationPoints[index].height = metres;
+    });
+}
+
+void SiteWork::choosePointEnvironment(int row, Environment environment)
+{
+    if (row < 0 || row >= int(m_site.verificationPoints.size()) ||
+        m_site.verificationPoints[std::size_t(row)].environment == environment)
+        return;
+    Site next = m_site;
+    next.verificationPoints[std::size_t(row)].environment = environment;
+    setSite(std::move(next));
+    m_session.snapshot();
+}
+
+void SiteWork::mverificaClick()
+{
+    if (const std::optional<QString> problem = unverifiableProblem(m_site)) {
+        m_session.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
+        return;
+    }
+    const std::array<Norm, 3> norms{Norm::It2024, Norm::It2003, Norm::Icnirp2020};
+    const int choice = m_session.prompts.chooseOne(
+        QStringLiteral("Verifica limiti"), QStringLiteral("Con quale norma verificare il sito?"),
+        {QStringLiteral("L. 214/2023"), QStringLiteral("DPCM 8 luglio 2003"),
+         QStringLiteral("ICNIRP 2020"), texts::cancel});
+    if (choice < 0 || choice >= int(norms.size()))
+        return;
+    setNorm(norms[std::size_t(choice)]);
+    // The limit in the colour of the first level, the attention value in that of the second.
+    const QSize size = m_session.plan.size();
+    const FieldLevel limit{1.0f, fieldLevels[3].colour};
+    paintFieldOutlines(m_session.plan, totalFieldMap(quotientOutlines(m_site, m_norm), size),
+                       std::span(&limit, 1));
+    if (const std::optional<double> attention = attentionValue(m_norm)) {
+        const FieldLevel daily{float(*attention), fieldLevels[2].colour};
+        paintFieldOutlines(m_session.plan, totalFieldMap(dailyOutlines(m_site), size),
+                           std::span(&daily, 1));
+    }
+    m_session.snapshot();
+    const SiteVerification verification = verifySite(m_site, m_norm);
+    m_session.prompts.message(Prompts::Icon::Information, QStringLiteral("Verifica limiti"),
+                              complianceSentence(verification));
 }
 
 void SiteWork::mcancsitoClick()

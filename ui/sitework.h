@@ -18,6 +18,7 @@
 
 namespace ondaviva {
 
+class PuntiVerifica;
 class Sorgenti;
 struct LobePlot;
 struct Session;
@@ -38,8 +39,10 @@ public:
     void setLevels(const FieldLevelSet &levels);
 
     // What happened on the canvas.
-    // Before its snapshot; a floor plan's source takes the vertical cut along, if any.
-    void lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut = {});
+    // Before its snapshot; a floor plan's source takes the vertical cut along, if any, and the
+    // source starts with the antenna's frequency (0: not known).
+    void lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut = {},
+                    double frequencyMHz = 0.0);
     void planReplaced();                // before its snapshot
     void replaceSite(const Site &site); // a site opened; before its snapshot
     // The snapshot after an open was taken: Undo puts back the scale, calibration and levels
@@ -60,10 +63,18 @@ public:
     // while the site has no source.
     QString fieldText(QPointF p) const;
 
+    // The norm the site is verified against.
+    Norm norm() const { return m_norm; }
+    void setNorm(Norm norm);
+
     // The "Sito" menu.
     void msorgentiClick();
     void mcampoClick();
     void mcancsitoClick();
+    void mpuntiClick();
+    // Verifica limiti...: chooses the norm, paints the outlines of the limit and of the
+    // attention value, and says whether every point complies.
+    void mverificaClick();
 
 signals:
     // The site changed: the pointer read-out must be worked out again.
@@ -73,7 +84,10 @@ private:
     void setSite(Site site);
     void removeSources(const QList<int> &rows);
     void typePlaneHeight(const QString &text);
-    void typeSourceValue(int row, const QString &text, bool tilt);
+    void typeSourceValue(int row, int column, const QString &text);
+    void removePoints(const QList<int> &rows);
+    void typePointHeight(int row, const QString &text);
+    void choosePointEnvironment(int row, Environment environment);
     // Refuses a typed value with its message, or changes the site with it.
     bool applyTyped(const QString &text,
                     const std::function<std::optional<QString>(double)> &problem,
@@ -85,7 +99,9 @@ private:
     SiteUndo m_undo;
     std::vector<SourceOutline> m_outlines; // one per source, for the field
     FieldLevelSet m_levels = dpcm2003Levels;
+    Norm m_norm = Norm::It2024;
     QPointer<Sorgenti> m_sorgenti;
+    QPointer<PuntiVerifica> m_punti;
 };
 
 } // namespace ondaviva

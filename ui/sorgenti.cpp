@@ -84,10 +84,9 @@ Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_filling)
             return;
-        if (item->column() == HeightColumn)
-            emit sourceHeightTyped(item->row(), item->text());
-        else if (item->column() == TiltColumn)
-            emit sourceTiltTyped(item->row(), item->text());
+        const auto column = Column(item->column());
+        if (column != VerticalCutColumn && column >= HeightColumn && column <= AlphaColumn)
+            emit sourceValueTyped(item->row(), column, item->text());
     });
 }
 
@@ -96,7 +95,8 @@ void Sorgenti::showSite(const Site &site, float metresPerPixel, const std::array
     const TextTable table = sourcesTable(site, metresPerPixel, levels);
     QStringList headers = table.headers;
     headers << QStringLiteral("Quota antenna (m)") << QStringLiteral("Tilt meccanico (°)")
-            << QStringLiteral("Diagramma verticale");
+            << QStringLiteral("Diagramma verticale") << QStringLiteral("Frequenza (MHz)")
+            << QStringLiteral("α24h");
     m_filling = true;
     m_table->clear();
     m_table->setColumnCount(int(headers.size()));
@@ -108,10 +108,16 @@ void Sorgenti::showSite(const Site &site, float metresPerPixel, const std::array
         const Source &source = site.sources[std::size_t(row)];
         QTableWidgetItem *height = cell(plainNumber(source.height), true);
         QTableWidgetItem *tilt = cell(plainNumber(source.mechanicalTilt), true);
-        for (QTableWidgetItem *editable : {height, tilt})
+        // A frequency not set stays empty: it is to be typed.
+        QTableWidgetItem *frequency =
+            cell(source.frequencyMHz != 0.0 ? plainNumber(source.frequencyMHz) : QString(), true);
+        QTableWidgetItem *alpha = cell(plainNumber(source.alpha24h), true);
+        for (QTableWidgetItem *editable : {height, tilt, frequency, alpha})
             editable->setFlags(editable->flags() | Qt::ItemIsEditable);
         m_table->setItem(row, HeightColumn, height);
         m_table->setItem(row, TiltColumn, tilt);
+        m_table->setItem(row, FrequencyColumn, frequency);
+        m_table->setItem(row, AlphaColumn, alpha);
         // Without a vertical cut the field is read from the horizontal one alone (f_V = 1).
         QTableWidgetItem *vertical = cell(
             source.verticalOutline.empty() ? QStringLiteral("no") : QStringLiteral("sì"), false);

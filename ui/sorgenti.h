@@ -26,16 +26,16 @@ public:
     // than 1), else in pixels; the distances are those of the levels, highest first.
     void showSite(const Site &site, float metresPerPixel, const std::array<float, 4> &levels);
 
-    // The editable columns after those of the report's table.
-    enum Column { HeightColumn = 11, TiltColumn, VerticalCutColumn };
+    // The columns after those of the report's table; all but VerticalCutColumn are edited.
+    enum Column { HeightColumn = 11, TiltColumn, VerticalCutColumn, FrequencyColumn, AlphaColumn };
 
 signals:
     // The rows (0 the first source) the user asked to remove, in increasing order.
     void removeRequested(const QList<int> &rows);
     // A value typed, as typed: the height of the plan's plane, or a source's height or tilt.
     void planeHeightTyped(const QString &text);
-    void sourceHeightTyped(int row, const QString &text);
-    void sourceTiltTyped(int row, const QString &text);
+    // A source's value typed in one of the edited columns.
+    void sourceValueTyped(int row, Sorgenti::Column column, const QString &text);
 
 private:
     QTableWidget *m_table;

@@ -162,6 +162,8 @@ void TestMainWindow::menus()
         "mcampo=Campo totale=",
         "mcancsito=Cancella sito=",
         "mlivelli=Livelli di campo...=",
+        "mpunti=Punti di verifica...=",
+        "mverifica=Verifica limiti...=",
         "melp=Help",
         "mabaut=About=",
         "minfoant=Informazioni antenna=",

@@ -382,16 +382,17 @@ void TestSiteCommands::sourcesWindowListsAndRemoves()
     QStringList headers;
     for (int c = 0; c < table->columnCount(); ++c)
         headers << table->horizontalHeaderItem(c)->text();
-    QCOMPARE(headers, (QStringList{"N.", "Antenna", "Guadagno (dBi)", "Potenza (W)",
-                                   "Direzione o tilt (°)", "x (pixel)", "y (pixel)", "20 V/m (m)",
-                                   "6 V/m (m)", "4 V/m (m)", "3 V/m (m)", "Quota antenna (m)",
-                                   "Tilt meccanico (°)", "Diagramma verticale"}));
+    QCOMPARE(headers,
+             (QStringList{"N.", "Antenna", "Guadagno (dBi)", "Potenza (W)", "Direzione o tilt (°)",
+                          "x (pixel)", "y (pixel)", "20 V/m (m)", "6 V/m (m)", "4 V/m (m)",
+                          "3 V/m (m)", "Quota antenna (m)", "Tilt meccanico (°)",
+                          "Diagramma verticale", "Frequenza (MHz)", "α24h"}));
     QStringList second;
     for (int c = 0; c < table->columnCount(); ++c)
         second << table->item(1, c)->text();
     // 2 W at 0 dBi: d = 7.75 m.
     QCOMPARE(second, (QStringList{"2", "Secondo", "0", "2", "45", "100", "50", "0.4", "1.3", "1.9",
-                                  "2.6", "0", "0", "no"}));
+                                  "2.6", "0", "0", "no", "", "1"}));
 
     // A second showing is the same window.
     f->window->msorgentiClick();
@@ -474,6 +475,25 @@ void TestSiteCommands::heightsFromTheSourcesWindow()
     f->window->mannullaClick();
     QCOMPARE(f->window->siteWork().site().planeHeight, 0.0);
     QCOMPARE(f->text("Text11"), QString("3.46"));
+
+    // The frequency and alpha24h, checked as typed and undoable.
+    QCOMPARE(table->horizontalHeaderItem(14)->text(), QString("Frequenza (MHz)"));
+    QCOMPARE(table->horizontalHeaderItem(15)->text(), QString("α24h"));
+    table->item(0, 14)->setText("3700");
+    QCOMPARE(f->window->siteWork().site().sources.front().frequencyMHz, 3700.0);
+    table->item(0, 15)->setText("0.25");
+    QCOMPARE(f->window->siteWork().site().sources.front().alpha24h, 0.25);
+    f->prompts->asked.clear();
+    table->item(0, 15)->setText("1.5");
+    QCOMPARE(f->prompts->asked.last().text,
+             QString("Bisogna inserire nella casella 'α24h' un numero oltre 0 e fino a 1"));
+    QCOMPARE(f->window->siteWork().site().sources.front().alpha24h, 0.25);
+    table->item(0, 14)->setText("0.05");
+    QVERIFY(f->prompts->asked.last().text.startsWith(
+        "Bisogna inserire nella casella 'Frequenza (MHz)'"));
+    QCOMPARE(f->window->siteWork().site().sources.front().frequencyMHz, 3700.0);
+    f->window->mannullaClick();
+    QCOMPARE(f->window->siteWork().site().sources.front().alpha24h, 1.0);
 }
 
 void TestSiteCommands::heightsRefused_data()
