@@ -24,14 +24,20 @@ double cross(double ax, double ay, double bx, double by)
 // parameter keeps rounding from dropping such a crossing from both.
 constexpr double edgeSlack = 1e-9;
 
-// The farthest crossing of the ray from the centre along v with the outline, in units of |v|.
-double farthestCrossing(QPointF centre, std::span<const QPointF> corners, double vx, double vy)
+// The farthest crossing of the ray from the centre along v with the outline, in units of |v|:
+// over every edge, or over the candidates an index gives for the ray.
+double farthestCrossing(QPointF centre, std::span<const QPointF> corners, double vx, double vy,
+                        const EdgeIndex *index = nullptr)
 {
     const std::size_t n = corners.size();
     const double cx = centre.x();
     const double cy = centre.y();
     double best = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::span<const std::uint32_t> candidates =
+        index ? index->candidates(vx, vy) : std::span<const std::uint32_t>();
+    const std::size_t count = index ? candidates.size() : n;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = index ? candidates[k] : k;
         const QPointF &a = corners[i];
         const QPointF &b = corners[i + 1 < n ? i + 1 : 0];
         const double px = a.x() - cx;
@@ -57,7 +63,7 @@ double farthestCrossing(QPointF centre, std::span<const QPointF> corners, double
 
 double farthestCrossing(const SourceOutline &outline, double vx, double vy)
 {
-    return farthestCrossing(outline.centre, outline.corners, vx, vy);
+    return farthestCrossing(outline.centre, outline.corners, vx, vy, outline.edges.get());
 }
 
 // Whether any corner lies off the centre (compared exactly: QPointF's == is fuzzy).
@@ -204,6 +210,9 @@ SourceOutline unitOutline(const Source &source, double planeHeight)
     SourceOutline outline;
     outline.centre = QPointF(source.originX, source.originY);
     outline.corners = lobeDotsOf(source, 1.0f);
+    if (!outline.corners.empty()) {
+        outline.edges = std::make_shared<const EdgeIndex>(outline.centre, outline.corners);
+    }
     // Without a scale no lobe is drawn, and the source adds nothing wherever it stands.
     if (!usesHeights(source, planeHeight) || !(source.metresPerPixel > 0.0f)) {
         return outline;
@@ -229,6 +238,8 @@ SourceOutline unitOutline(const Source &source, double planeHeight)
                 corner /= peak;
             }
             elevation.verticalCorners = std::move(corners);
+            elevation.verticalEdges =
+                std::make_shared<const EdgeIndex>(QPointF(0.0, 0.0), elevation.verticalCorners);
         }
     }
     elevation.footReach = footReachOf(outline, elevation);
@@ -244,6 +255,56 @@ std::vector<SourceOutline> unitOutlines(const Site &site)
         outlines.push_back(unitOutline(source, site.planeHeight));
     }
     return outlines;
+}
+
+EdgeIndex::EdgeIndex(QPointF centre, std::span<const QPointF> corners)
+{
+    constexpr double pi = std::numbers::pi;
+    constexpr double width = 2.0 * pi / buckets;
+    const std::size_t n = corners.size();
+    std::vector<std::vector<std::uint32_t>> lists(buckets);
+    const auto add = [&](int first, int last, std::size_t edge) {
+        for (int j = first; j <= last; ++j) {
+            lists[std::size_t(((j % buckets) + buckets) % buckets)].push_back(std::uint32_t(edge));
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF a = corners[i] - centre;
+        const QPointF b = corners[i + 1 < n ? i + 1 : 0] - centre;
+        // An edge from the centre, or in line with it, has no narrow span of directions: every
+        // ray is given it.
+        if ((a.x() == 0.0 && a.y() == 0.0) || (b.x() == 0.0 && b.y() == 0.0) ||
+            cross(a.x(), a.y(), b.x(), b.y()) == 0.0) {
+            add(0, buckets - 1, i);
+            continue;
+        }
+        const double from = std::atan2(a.y(), a.x());
+        double delta = std::atan2(b.y(), b.x()) - from;
+        if (delta > pi) {
+            delta -= 2.0 * pi;
+        } else if (delta < -pi) {
+            delta += 2.0 * pi;
+        }
+        const double lo = std::min(from, from + delta);
+        const double hi = std::max(from, from + delta);
+        // A bucket more on each side: the crossing test takes a little slack at the corners.
+        add(int(std::floor((lo + pi) / width)) - 1, int(std::floor((hi + pi) / width)) + 1, i);
+    }
+    m_start.reserve(buckets + 1);
+    m_start.push_back(0);
+    for (const std::vector<std::uint32_t> &list : lists) {
+        m_edges.insert(m_edges.end(), list.begin(), list.end());
+        m_start.push_back(std::uint32_t(m_edges.size()));
+    }
+}
+
+std::span<const std::uint32_t> EdgeIndex::candidates(double vx, double vy) const
+{
+    constexpr double pi = std::numbers::pi;
+    const int j = std::clamp(int(std::floor((std::atan2(vy, vx) + pi) / (2.0 * pi / buckets))), 0,
+                             buckets - 1);
+    return std::span<const std::uint32_t>(m_edges).subspan(
+        m_start[std::size_t(j)], m_start[std::size_t(j) + 1] - m_start[std::size_t(j)]);
 }
 
 SourceOutline scaledOutline(SourceOutline outline, double k)
@@ -262,7 +323,8 @@ double verticalFactorAt(const SourceElevation &elevation, double e)
     if (elevation.verticalCorners.empty()) {
         return 1.0;
     }
-    return farthestCrossing(QPointF(0.0, 0.0), elevation.verticalCorners, std::cos(e), std::sin(e));
+    return farthestCrossing(QPointF(0.0, 0.0), elevation.verticalCorners, std::cos(e), std::sin(e),
+                            elevation.verticalEdges.get());
 }
 
 double reachAt(const SourceOutline &outline, double theta)

@@ -24,12 +24,30 @@
 #include <QPointF>
 #include <QSize>
 
+#include <cstdint>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace ondaviva {
+
+// The edges of an outline sorted by the directions from its centre that cross them, so that a
+// ray is cast against the few edges it can meet rather than against all: the same crossings,
+// found faster. Built once with the outline.
+class EdgeIndex
+{
+public:
+    EdgeIndex(QPointF centre, std::span<const QPointF> corners);
+    // The edges (index i joins corner i to the next) a ray along v may cross.
+    std::span<const std::uint32_t> candidates(double vx, double vy) const;
+
+private:
+    static constexpr int buckets = 1024;
+    std::vector<std::uint32_t> m_start; // buckets + 1 offsets into m_edges
+    std::vector<std::uint32_t> m_edges;
+};
 
 // How a source stands off the plan's plane; see usesHeights().
 struct SourceElevation
@@ -43,6 +61,7 @@ struct SourceElevation
     // The vertical cut about its origin in file axes (beam along +x, y down) over its farthest
     // point, the last joined to the first; empty when f_V = 1.
     std::vector<QPointF> verticalCorners;
+    std::shared_ptr<const EdgeIndex> verticalEdges; // of verticalCorners, when there are any
 };
 
 // The lobe dots of a source for 1 V/m: the polygon's corners, the last joined to the first.
@@ -51,6 +70,7 @@ struct SourceOutline
     QPointF centre; // the clicked point
     std::vector<QPointF> corners;
     std::optional<SourceElevation> elevation; // empty: the field in the antenna's plane
+    std::shared_ptr<const EdgeIndex> edges;   // of corners, when there are any
 };
 
 // planeHeight in metres: the plan's plane, against which the source's height is taken.

@@ -190,6 +190,9 @@ ReportInput reportInputOf(const SiteFile &file, const QString &siteFileName, con
     input.site = file.site;
     input.metresPerPixel = file.metresPerPixel;
     input.levels = file.levels;
+    input.norm = file.norm;
+    if (file.calibration)
+        input.reference = QPointF(file.calibration->refX, file.calibration->refY);
     input.siteFileName = siteFileName;
     input.date = date;
     input.programVersion = QStringLiteral(ONDAVIVA_VERSION);
@@ -241,6 +244,27 @@ ReportText reportText(const ReportInput &input)
                 .arg(plainNumber(input.site.planeHeight), rules.join(QStringLiteral("; "))));
     }
     text.method.append(QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion));
+    // Only a site whose sources all have their frequency is verified: any other reads as before.
+    if (!input.site.sources.empty() && !unverifiableProblem(input.site)) {
+        const std::optional<double> attention = attentionValue(input.norm);
+        text.compliance.append(QStringLiteral("Norma: %1.").arg(normTitle(input.norm)));
+        text.compliance.append(
+            input.norm == Norm::Icnirp2020
+                ? QStringLiteral("Livelli di riferimento per frequenza: 300 / f^0,7 V/m fino a 30 "
+                                 "MHz, 27,7 V/m fino a 400 MHz, 1,375 · f^0,5 V/m fino a 2000 MHz, "
+                                 "61,4 V/m oltre. Limite rispettato quando Σ (E / L)² ≤ 1.")
+                : QStringLiteral("Limite di esposizione: 60 V/m fino a 3 MHz, 20 V/m fino a 3000 "
+                                 "MHz, 40 V/m oltre; rispettato quando Σ (E / L)² ≤ 1. Valore di "
+                                 "attenzione: %1 V/m sul campo mediato su 24 ore, "
+                                 "√(Σ α24h · a · E²), con a = 1 all'aperto e negli ambienti con "
+                                 "finestre, 3 dB fino a 400 MHz e 6 dB oltre negli ambienti "
+                                 "senza finestre (DM 2 dicembre 2014, DM 5 ottobre 2016).")
+                      .arg(plainNumber(attention.value_or(0.0))));
+        text.sourceLimits = sourceLimitsTable(input.site, input.norm);
+        text.verdicts =
+            complianceTable(input.site, input.metresPerPixel, input.reference, input.norm);
+        text.complianceSentence = complianceSentence(verifySite(input.site, input.norm));
+    }
     return text;
 }
 

@@ -59,6 +59,8 @@ struct ReportInput
     Site site;
     float metresPerPixel = 1.0f;
     FieldLevelSet levels = dpcm2003Levels;
+    Norm norm = Norm::It2024;
+    QPointF reference;    // the reference point, canvas pixels
     QString siteFileName; // empty: the work was not kept as a site file
     QDate date;
     QString programVersion;
@@ -72,6 +74,13 @@ struct ReportText
     TextTable sources;
     TextTable points;
     QStringList method;
+    // The verification of the limits, when every source has its frequency (else empty): the
+    // norm and the limits used, each source's frequency, limit and alpha24h, the points with
+    // their verdicts, and one sentence for the whole site.
+    QStringList compliance;
+    TextTable sourceLimits;
+    TextTable verdicts;
+    QString complianceSentence;
 };
 
 // What the report of a site says, dated `date`, by this version of the program; the window's

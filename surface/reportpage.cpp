@@ -219,6 +219,14 @@ bool writeReportPdf(const QString &path, const ReportText &text, const QImage &c
             page.paragraph(QStringLiteral("Nessun punto di verifica."), reportFont(9), 6 * mm);
         else
             page.table(text.points, 6 * mm);
+        if (!text.compliance.isEmpty()) {
+            page.paragraph(QStringLiteral("Verifica dei limiti"), reportFont(12, true), 2 * mm);
+            for (const QString &line : text.compliance)
+                page.paragraph(line, reportFont(9), 1.5 * mm);
+            page.table(text.sourceLimits, 3 * mm);
+            page.table(text.verdicts, 3 * mm);
+            page.paragraph(text.complianceSentence, reportFont(10, true), 6 * mm);
+        }
         page.paragraph(QStringLiteral("Metodo"), reportFont(12, true), 2 * mm);
         for (const QString &line : text.method)
             page.paragraph(line, reportFont(9), 1.5 * mm);

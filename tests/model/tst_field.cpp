@@ -168,6 +168,7 @@ private slots:
     void outlinePixels();
     void fieldsAddInPower();
     void emptySite();
+    void edgeIndexFindsEveryCrossing();
     void squintedBeamTurnsWithItsSector_data();
     void squintedBeamTurnsWithItsSector();
 };
@@ -681,6 +682,34 @@ void TestField::emptySite()
     QCOMPARE(map.values, std::vector<float>(35, 0.0f));
     QVERIFY(isoFieldOutline(map, 3.0f).empty());
     QCOMPARE(totalFieldAt({}, QPointF(1, 1)), 0.0);
+}
+
+// The index only narrows the edges a ray is cast against: at every angle, the reach is the
+// same to the bit as cast against all of them, for outlines with lobes that fold back, points
+// on the centre and corners on the tabulated angles.
+void TestField::edgeIndexFindsEveryCrossing()
+{
+    AntennaFile folded = test::patternAntenna("2", test::lopsided(400));
+    AntennaFile withCentre =
+        test::patternAntenna("2", {{0, 0}, {50, 0}, {0, 0}, {0, 40}, {-30, 0}});
+    for (const AntennaFile &antenna : {folded, withCentre}) {
+        for (const double direction : {90.0, 0.0, 250.0}) {
+            SourceOutline indexed =
+                unitOutline(test::click(antenna, 0.1f, 10.0, direction, {320, 240}).source);
+            QVERIFY(indexed.edges);
+            SourceOutline plain = indexed;
+            plain.edges.reset();
+            for (int k = 0; k < 20000; ++k) {
+                const double theta = -std::numbers::pi + 2 * std::numbers::pi * k / 20000;
+                QCOMPARE(reachAt(indexed, theta), reachAt(plain, theta));
+            }
+            for (const QPointF &corner : indexed.corners) {
+                const QPointF v = corner - indexed.centre;
+                const double theta = std::atan2(v.y(), v.x());
+                QCOMPARE(reachAt(indexed, theta), reachAt(plain, theta));
+            }
+        }
+    }
 }
 
 // A real sector panel whose beam peaks 32 deg off its file's axis, clockwise on the plan: turned

@@ -24,6 +24,7 @@ private slots:
     void pointsReachTheirHighestLevel();
     void levelsNameTheirLaw();
     void headingAndMethod();
+    void complianceSection();
 };
 
 void TestReport::sourcesTableCalibrated()
@@ -136,6 +137,32 @@ void TestReport::headingAndMethod()
     input.siteFileName = QStringLiteral("Tetto via Roma.ondaviva");
     text = reportText(input);
     QCOMPARE(text.heading, (QStringList{"Data: 13/12/2026", "Sito: Tetto via Roma.ondaviva"}));
+}
+
+// Only a site whose sources all have their frequency gets the section. A 3,700 MHz antenna
+// (10 W, alpha24h 0.5) 0.75 m from a point: 23.09 V/m, quotient 0.333, 16.33 V/m over 24 hours.
+void TestReport::complianceSection()
+{
+    ReportInput input;
+    input.metresPerPixel = 0.05f;
+    input.site.sources = {test::circleSource(100, 100, 10.0f, 0.05f)};
+    input.site.verificationPoints = {VerificationPoint(115, 100)};
+    QVERIFY(reportText(input).compliance.isEmpty());
+    QVERIFY(reportText(input).verdicts.rows.isEmpty());
+
+    input.site.sources.front().frequencyMHz = 3700.0;
+    input.site.sources.front().alpha24h = 0.5;
+    const ReportText text = reportText(input);
+    QVERIFY(text.compliance.first().startsWith("Norma: DPCM 8 luglio 2003 come modificato"));
+    QVERIFY(text.compliance.last().contains("Valore di attenzione: 15 V/m"));
+    QCOMPARE(text.sourceLimits.headers,
+             (QStringList{"N.", "Antenna", "Frequenza (MHz)", "Limite (V/m)", "α24h"}));
+    QCOMPARE(text.sourceLimits.rows.front(), (QStringList{"1", "Cerchio", "3700", "40", "0.5"}));
+    QCOMPARE(text.verdicts.rows.front().mid(7),
+             (QStringList{"23.09", "16.33", "0.333", "supera il valore di attenzione", "1"}));
+    QCOMPARE(text.complianceSentence,
+             QString("Non sono conformi (DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 "
+                     "(dal 2 maggio 2024)): P1 supera il valore di attenzione."));
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -1,4 +1,6 @@
 #include "antennafile.h"
+#include "sitefile.h"
+#include "sitework.h"
 #include "windowfixture.h"
 
 #include <QtTest>
@@ -32,6 +34,7 @@ private slots:
     void bothCutsAreKept();
     void antennaPairFilesGiveBothCuts_data();
     void antennaPairFilesGiveBothCuts();
+    void manufacturersFrequencyComesAlong();
     void shippedSamplesLoad_data();
     void shippedSamplesLoad();
 
@@ -239,6 +242,34 @@ void TestAntennaImport::shippedSamplesLoad()
     QTEST(f->text("Label22"), "caption");
     QTEST(int(f->ws().pointCount), "points");
     QCOMPARE(f->text("Text1"), QString("17"));
+}
+
+// The manufacturer's file names 1845 MHz: a source drawn with its antenna starts with it, the
+// saved site keeps it, and the imported antenna file brings it again after a restart.
+void TestAntennaImport::manufacturersFrequencyComesAlong()
+{
+    f->prompts->choiceAnswers = {0};
+    QVERIFY(f->window->openAntenna(QStringLiteral(REAL_PATTERNS_DIR) +
+                                   QStringLiteral("/AMB4520R8v06_1845_M45_04T_y1.msi")));
+    f->box("Text3")->setText("20");
+    f->press(1, 320, 240);
+    QCOMPARE(f->window->siteWork().site().sources.front().frequencyMHz, 1845.0);
+    const QString site = f->home->path("Elaborati/Settore.ondaviva");
+    f->prompts->fileAnswers = {site};
+    f->window->msalvasitoClick();
+    const SiteFileReadResult read = readSiteFile(site);
+    QVERIFY2(read.file, qPrintable(read.error));
+    QCOMPARE(read.file->site.sources.front().frequencyMHz, 1845.0);
+
+    const QStringList imported =
+        QDir(f->home->path("antenne")).entryList({QStringLiteral("HUAWEI*orizzontale.ant")});
+    QCOMPARE(imported.size(), 1);
+    MainWindow restarted(std::make_unique<test::FakePrompts>());
+    restarted.startUp();
+    QVERIFY(restarted.openAntenna(f->home->path("antenne/" + imported.first())));
+    restarted.findChild<QLineEdit *>("Text3")->setText("20");
+    restarted.picture1MouseDown(1, 0, 100, 100);
+    QCOMPARE(restarted.siteWork().site().sources.front().frequencyMHz, 1845.0);
 }
 
 QTEST_MAIN(TestAntennaImport)

@@ -3,6 +3,7 @@
 // verification points.
 
 #include "circlesite.h"
+#include "puntiverifica.h"
 #include "report.h"
 #include "sitefiles.h"
 #include "sitework.h"
@@ -12,7 +13,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -49,6 +52,8 @@ private slots:
     void clickThatDrawsNothingAddsNothing();
     void calibrationAppliesToPlacedSources();
     void failedSnapshotSaidOnceAndPrintKeepsTheDrawing();
+    void pointsWindowShowsTheVerdicts();
+    void verificationPaintsTheLimitAndTheAttentionValue();
     void undoTakesTheSourceAway();
     void newPlanEmptiesTheSiteAndUndoBringsItBack_data();
     void newPlanEmptiesTheSiteAndUndoBringsItBack();
@@ -192,6 +197,94 @@ void TestSiteCommands::failedSnapshotSaidOnceAndPrintKeepsTheDrawing()
     f->window->mstampaClick();
     QCOMPARE(f->planImage(), drawn);
     QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
+}
+
+// A 900 MHz antenna of 10 W at 0 dBi, a point 1 m away: 17.32 V/m, quotient
+// (17.32 / 20)^2 = 0.750, above the attention value of 15 V/m outdoors; indoors without
+// windows (6 dB) 8.66 V/m over 24 hours; 3 m above the plane, 17.32 / sqrt(10) = 5.48 V/m.
+void TestSiteCommands::pointsWindowShowsTheVerdicts()
+{
+    f->box("Text4")->setText("10");
+    f->press(2, 100, 400);
+    f->press(2, 300, 400); // 0.05 m a pixel
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200);
+    f->window->picture1MouseDown(1, 2, 320, 200); // a point 1 m east
+    f->window->mpuntiClick();
+    auto *window = f->window->findChild<PuntiVerifica *>();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QString("Punti di verifica"));
+    auto *table = window->findChild<QTableWidget *>();
+    auto *summary = window->findChild<QLabel *>("esito");
+    // No frequency yet: no verdict, and the window says why.
+    QCOMPARE(summary->text(), QString("La sorgente 1 (Cerchio) non ha la frequenza: inserirla in "
+                                      "'Frequenza (MHz)' nella finestra Sorgenti."));
+    QCOMPARE(table->item(0, 7)->text(), QString());
+
+    f->window->msorgentiClick();
+    f->window->findChild<Sorgenti *>()->findChild<QTableWidget *>()->item(0, 14)->setText("900");
+    const auto row = [table] {
+        QStringList texts;
+        for (int c = 0; c < table->columnCount(); ++c)
+            texts << (table->item(0, c) ? table->item(0, c)->text() : QString());
+        return texts;
+    };
+    // No reference point: the metres are from the corner, as in the panel.
+    QCOMPARE(row(), (QStringList{"1", "320", "200", "16", "10", "0", "esterno", "17.32", "17.32",
+                                 "0.750", "supera il valore di attenzione", "1"}));
+    QVERIFY(summary->text().startsWith("Non sono conformi"));
+
+    auto *environment = table->cellWidget(0, 6)->findChild<QComboBox *>();
+    if (!environment)
+        environment = qobject_cast<QComboBox *>(table->cellWidget(0, 6));
+    QVERIFY(environment);
+    environment->setCurrentIndex(2);
+    emit environment->activated(2);
+    QCOMPARE(f->window->siteWork().site().verificationPoints.front().environment,
+             Environment::IndoorNoWindows);
+    QCOMPARE(row().mid(6, 5),
+             (QStringList{"interno senza finestre", "17.32", "8.68", "0.750", "conforme"}));
+    table->item(0, 5)->setText("3");
+    QCOMPARE(row().at(7), QString("5.48"));
+    // Undo takes the height back, then the environment.
+    f->window->mannullaClick();
+    QCOMPARE(row().at(5), QString("0"));
+    QCOMPARE(row().at(6), QString("interno senza finestre"));
+}
+
+// Verifica limiti under L. 214/2023: the limit's outline (E = 20 V/m at 900 MHz, 0.866 m) in
+// red, the attention value's (15 V/m, 1.155 m) in blue, and one sentence for the site.
+void TestSiteCommands::verificationPaintsTheLimitAndTheAttentionValue()
+{
+    f->box("Text4")->setText("10");
+    f->press(2, 100, 400);
+    f->press(2, 300, 400); // 0.05 m a pixel
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200);
+    f->window->picture1MouseDown(1, 2, 360, 100); // a point far enough: 5.83 m, 2.97 V/m
+    f->window->msorgentiClick();
+    f->window->findChild<Sorgenti *>()->findChild<QTableWidget *>()->item(0, 14)->setText("900");
+    f->plan().setBackground(test::whitePlan());
+    f->prompts->asked.clear();
+    f->prompts->choiceAnswers = {0};
+    f->window->findChild<QAction *>("mverifica")->trigger();
+    QCOMPARE(f->prompts->asked.first().kind, QString("choose"));
+    QCOMPARE(f->prompts->asked.last().text,
+             QString("Tutti i punti di verifica sono conformi (DPCM 8 luglio 2003 come modificato "
+                     "dalla Legge 214/2023 (dal 2 maggio 2024))."));
+    const QImage image = f->planImage();
+    QCOMPARE(image.pixelColor(317, 200), red);  // 20.38 V/m; 19.24 a pixel further
+    QCOMPARE(image.pixelColor(323, 200), blue); // 15.06 V/m; 14.43 a pixel further
+    QCOMPARE(image.pixelColor(320, 200), QColor(Qt::white));
+    QCOMPARE(f->window->siteWork().norm(), Norm::It2024);
+    // ICNIRP has no attention value: the limit alone (27.7 V/m at 900 MHz: 0.625 m).
+    f->plan().setBackground(test::whitePlan());
+    f->prompts->choiceAnswers = {2};
+    f->window->mverificaClick();
+    QCOMPARE(f->window->siteWork().norm(), Norm::Icnirp2020);
+    const QImage icnirp = f->planImage();
+    QCOMPARE(icnirp.pixelColor(323, 200), QColor(Qt::white));
+    QCOMPARE(f->window->siteFiles().currentSite().norm, Norm::Icnirp2020);
 }
 
 void TestSiteCommands::undoTakesTheSourceAway()
