@@ -26,7 +26,7 @@ PuntiVerifica::PuntiVerifica(QWidget *parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("puntiVerifica"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Punti di verifica"));
-    resize(1000, 280);
+    resize(1240, 280);
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("esito"));
