@@ -1,16 +1,26 @@
 #include "batch.h"
 
+#include "calibration.h"
 #include "compliance.h"
 #include "field.h"
+#include "filebytes.h"
+#include "numbers.h"
 #include "report.h"
 #include "reportpage.h"
+#include "section.h"
+#include "sitecanvas.h"
+#include "sitedrawing.h"
 #include "sitefile.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -41,7 +51,27 @@ std::optional<double> coordinate(const QString &text)
     return value;
 }
 
-int printField(const QString &sitePath, const QStringList &position)
+// The height asked with --quota, when it was: a usable height, else the line that refuses it.
+struct HeightOption
+{
+    std::optional<double> metres;
+    QString problem;
+};
+
+HeightOption heightOption(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    if (!parser.isSet(option))
+        return {};
+    const std::optional<double> metres = coordinate(parser.value(option));
+    if (!metres || !usableHeight(*metres))
+        return {std::nullopt,
+                QStringLiteral("--quota vuole una quota in metri da 0 a %1, non \"%2\"")
+                    .arg(plainNumber(maxHeightMetres), parser.value(option))};
+    return {metres, {}};
+}
+
+int printField(const QString &sitePath, const QStringList &position, const HeightOption &height,
+               bool metres)
 {
     if (position.size() != 2)
         return refuse(QStringLiteral("--campo vuole il file del sito e le coordinate X Y in "
@@ -51,11 +81,120 @@ int printField(const QString &sitePath, const QStringList &position)
     if (!x || !y)
         return refuse(QStringLiteral("le coordinate \"%1 %2\" non sono numeri")
                           .arg(position[0], position[1]));
+    if (!height.problem.isEmpty())
+        return refuse(height.problem);
     const SiteFileReadResult read = readSiteFile(sitePath);
     if (!read.file)
         return refuse(read.error);
-    const std::vector<SourceOutline> outlines = unitOutlines(read.file->site);
-    say(stdout, QString::number(totalFieldAt(outlines, QPointF(*x, *y)), 'f', 3));
+    const SiteFile &file = *read.file;
+    QPointF at(*x, *y);
+    // In metres from the reference point, as the panel measures distances: pixels from there.
+    if (metres) {
+        if (!file.calibration || file.calibration->refX == 0 || !isCalibrated(file.metresPerPixel))
+            return refuse(QStringLiteral("il sito non ha un punto di riferimento su una "
+                                         "planimetria calibrata: --metri non si può usare"));
+        at = QPointF(file.calibration->refX, file.calibration->refY) +
+             at / double(file.metresPerPixel);
+    }
+    const std::vector<SourceOutline> outlines =
+        height.metres ? unitOutlinesAt(file.site, *height.metres) : unitOutlines(file.site);
+    say(stdout, QString::number(totalFieldAt(outlines, at), 'f', 3));
+    return 0;
+}
+
+// --sezione: the section's picture, and the mapping of its pixels as JSON.
+int writeSection(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
+                 const QCommandLineParser &parser, const QCommandLineOption &range)
+{
+    const bool ranged = parser.isSet(range);
+    if (rest.size() != (ranged ? 6 : 5))
+        return refuse(QStringLiteral("--sezione vuole il file del sito, X1 Y1 X2 Y2 in pixel e il "
+                                     "file PNG da scrivere; --quote vuole ZMIN e ZMAX"));
+    std::array<double, 4> ends{};
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const std::optional<double> value = coordinate(rest[qsizetype(i)]);
+        if (!value)
+            return refuse(
+                QStringLiteral("la coordinata \"%1\" non è un numero").arg(rest[qsizetype(i)]));
+        ends[i] = *value;
+    }
+    const QString out = rest[4];
+    if (!out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return refuse(QStringLiteral("la sezione \"%1\" non si è scritta: il nome del file deve "
+                                     "finire in .png")
+                          .arg(QDir::toNativeSeparators(out)));
+    double zMin = 0.0;
+    double zMax = 30.0;
+    if (ranged) {
+        const std::optional<double> low = coordinate(parser.value(range));
+        const std::optional<double> high = coordinate(rest[5]);
+        if (!low || !high)
+            return refuse(QStringLiteral("--quote vuole due quote in metri, ZMIN e ZMAX"));
+        zMin = *low;
+        zMax = *high;
+    }
+    const QPointF a(ends[0], ends[1]);
+    const QPointF b(ends[2], ends[3]);
+    if (const std::optional<QString> problem = sectionProblem(a, b, zMin, zMax))
+        return refuse(*problem);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const SiteFileReadResult read = readSiteFile(sitePath);
+    if (!read.file)
+        return refuse(read.error);
+    const SiteFile &file = *read.file;
+    const SectionGeometry geometry = sectionGeometry(a, b, file.metresPerPixel, zMin, zMax);
+    const QImage picture =
+        sectionPicture(file.site, geometry, sectionMap(file.site, geometry), file.levels);
+    QString reason;
+    if (!writeFileWhole(out, canvasPng(picture), &reason))
+        return refuse(QStringLiteral("la sezione \"%1\" non si è potuta scrivere: %2")
+                          .arg(QDir::toNativeSeparators(out), reason));
+    const QJsonObject mapping{{QLatin1String("originX"), geometry.originX},
+                              {QLatin1String("originY"), geometry.originY},
+                              {QLatin1String("metresPerPixel"), geometry.metresPerPixel}};
+    say(stdout, QString::fromUtf8(QJsonDocument(mapping).toJson(QJsonDocument::Compact)));
+    return 0;
+}
+
+// --mappa: the canvas with the total field's outlines, as Campo totale paints them.
+int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
+             const HeightOption &height, bool envelope)
+{
+    if (rest.size() != 1)
+        return refuse(QStringLiteral("--mappa vuole il file del sito e il file PNG da scrivere"));
+    const QString out = rest.first();
+    if (!out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return refuse(QStringLiteral("la mappa \"%1\" non si è scritta: il nome del file deve "
+                                     "finire in .png")
+                          .arg(QDir::toNativeSeparators(out)));
+    if (!height.problem.isEmpty())
+        return refuse(height.problem);
+    if (height.metres && envelope)
+        return refuse(QStringLiteral("--quota e --inviluppo non vanno insieme"));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const SiteFileReadResult read = readSiteFile(sitePath);
+    if (!read.file)
+        return refuse(read.error);
+    const SiteFile &file = *read.file;
+    const SiteCanvasRead canvas = siteCanvas(file, sitePath);
+    if (!canvas.error.isEmpty())
+        return refuse(canvas.error);
+    QImage plan = canvas.canvas.value_or(QImage());
+    if (plan.isNull()) {
+        plan = QImage(planCanvasSize, QImage::Format_RGB32);
+        plan.fill(Qt::white);
+    }
+    const FieldMap map =
+        envelope ? envelopeMap(file.site, plan.size())
+                 : totalFieldMap(height.metres ? unitOutlinesAt(file.site, *height.metres)
+                                               : unitOutlines(file.site),
+                                 plan.size());
+    QString reason;
+    if (!writeFileWhole(out, canvasPng(fieldMapPicture(plan, map, file.levels)), &reason))
+        return refuse(QStringLiteral("la mappa \"%1\" non si è potuta scrivere: %2")
+                          .arg(QDir::toNativeSeparators(out), reason));
     return 0;
 }
 
@@ -131,7 +270,32 @@ StartRequest runCommandLine(int argc, char *argv[])
         QStringLiteral("Verifica i limiti nei punti di verifica del sito e scrive il risultato "
                        "in JSON (uscita 0: tutti conformi, 1: almeno uno no)."),
         QStringLiteral("sito"));
-    parser.addOptions({help, version, field, report, verification});
+    const QCommandLineOption map(
+        QStringLiteral("mappa"),
+        QStringLiteral("Scrive in un file PNG il disegno del sito con le linee del campo totale "
+                       "ai livelli del sito (al piano, a --quota o l'--inviluppo)."),
+        QStringLiteral("sito"));
+    const QCommandLineOption atHeight(
+        QStringLiteral("quota"),
+        QStringLiteral("Con --campo e --mappa: il campo alla quota indicata, in metri."),
+        QStringLiteral("metri"));
+    const QCommandLineOption inMetres(
+        QStringLiteral("metri"),
+        QStringLiteral("Con --campo: X e Y in metri dal punto di riferimento."));
+    const QCommandLineOption envelope(
+        QStringLiteral("inviluppo"),
+        QStringLiteral("Con --mappa: il campo più alto fra il piano e le quote di valutazione."));
+    const QCommandLineOption section(
+        QStringLiteral("sezione"),
+        QStringLiteral("Scrive in un file PNG la sezione verticale del sito da X1 Y1 a X2 Y2 "
+                       "(pixel) e le corrispondenze dei suoi pixel in JSON."),
+        QStringLiteral("sito"));
+    const QCommandLineOption range(
+        QStringLiteral("quote"),
+        QStringLiteral("Con --sezione: le quote da ZMIN (qui) a ZMAX (dopo), 0 e 30 m se manca."),
+        QStringLiteral("zmin"));
+    parser.addOptions({help, version, field, report, verification, map, atHeight, inMetres,
+                       envelope, section, range});
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("Un sito, una planimetria o un file antenna da "
                                                 "aprire all'avvio."),
@@ -152,17 +316,35 @@ StartRequest runCommandLine(int argc, char *argv[])
         say(stdout, QStringLiteral("ondaviva %1").arg(QStringLiteral(ONDAVIVA_VERSION)));
         request.exitCode = 0;
     } else if (int(parser.isSet(field)) + int(parser.isSet(report)) +
-                   int(parser.isSet(verification)) >
+                   int(parser.isSet(verification)) + int(parser.isSet(map)) +
+                   int(parser.isSet(section)) >
                1) {
-        request.exitCode =
-            refuse(QStringLiteral("--campo, --relazione e --verifica non vanno insieme"));
+        request.exitCode = refuse(QStringLiteral("--campo, --relazione, --verifica, --mappa e "
+                                                 "--sezione non vanno insieme"));
+    } else if (parser.isSet(range) && !parser.isSet(section)) {
+        request.exitCode = refuse(QStringLiteral("--quote va con --sezione"));
+    } else if (parser.isSet(section)) {
+        const QtMessageHandler previous = qInstallMessageHandler(quiet);
+        request.exitCode = writeSection(argc, argv, parser.value(section), rest, parser, range);
+        qInstallMessageHandler(previous);
+    } else if ((parser.isSet(atHeight) && !parser.isSet(field) && !parser.isSet(map)) ||
+               (parser.isSet(inMetres) && !parser.isSet(field)) ||
+               (parser.isSet(envelope) && !parser.isSet(map))) {
+        request.exitCode = refuse(QStringLiteral("--quota va con --campo o --mappa, --metri con "
+                                                 "--campo, --inviluppo con --mappa"));
+    } else if (parser.isSet(map)) {
+        const QtMessageHandler previous = qInstallMessageHandler(quiet);
+        request.exitCode = writeMap(argc, argv, parser.value(map), rest,
+                                    heightOption(parser, atHeight), parser.isSet(envelope));
+        qInstallMessageHandler(previous);
     } else if (parser.isSet(verification)) {
         const QtMessageHandler previous = qInstallMessageHandler(quiet);
         request.exitCode = verify(parser.value(verification), rest);
         qInstallMessageHandler(previous);
     } else if (parser.isSet(field)) {
         const QtMessageHandler previous = qInstallMessageHandler(quiet);
-        request.exitCode = printField(parser.value(field), rest);
+        request.exitCode = printField(parser.value(field), rest, heightOption(parser, atHeight),
+                                      parser.isSet(inMetres));
         qInstallMessageHandler(previous);
     } else if (parser.isSet(report)) {
         const QtMessageHandler previous = qInstallMessageHandler(quiet);

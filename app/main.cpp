@@ -31,7 +31,7 @@ void noScreen(QtMsgType type, const QMessageLogContext &, const QString &)
     if (type != QtFatalMsg)
         return;
     std::fputs("ondaviva: nessuno schermo disponibile; i comandi senza finestra sono --campo, "
-               "--relazione, --verifica, --help e --version\n",
+               "--relazione, --verifica, --mappa, --sezione, --help e --version\n",
                stderr);
     std::fflush(stderr);
     std::_Exit(2);

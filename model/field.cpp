@@ -247,6 +247,16 @@ SourceOutline unitOutline(const Source &source, double planeHeight)
     return outline;
 }
 
+std::vector<SourceOutline> unitOutlinesAt(const Site &site, double height)
+{
+    std::vector<SourceOutline> outlines;
+    outlines.reserve(site.sources.size());
+    for (const Source &source : site.sources) {
+        outlines.push_back(unitOutline(source, height));
+    }
+    return outlines;
+}
+
 std::vector<SourceOutline> unitOutlines(const Site &site)
 {
     std::vector<SourceOutline> outlines;
@@ -489,6 +499,18 @@ FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
         }
     });
     return map;
+}
+
+FieldMap envelopeMap(const Site &site, QSize size)
+{
+    FieldMap envelope = totalFieldMap(unitOutlines(site), size);
+    for (const double height : site.evaluationHeights) {
+        const FieldMap map = totalFieldMap(unitOutlinesAt(site, height), size);
+        for (std::size_t i = 0; i < envelope.values.size(); ++i) {
+            envelope.values[i] = std::max(envelope.values[i], map.values[i]);
+        }
+    }
+    return envelope;
 }
 
 std::vector<QPoint> isoFieldOutline(const FieldMap &map, float level)

@@ -76,6 +76,8 @@ struct SourceOutline
 // planeHeight in metres: the plan's plane, against which the source's height is taken.
 SourceOutline unitOutline(const Source &source, double planeHeight = 0.0);
 std::vector<SourceOutline> unitOutlines(const Site &site);
+// The site's outlines for the field at `height` metres instead of its plan's plane.
+std::vector<SourceOutline> unitOutlinesAt(const Site &site, double height);
 
 // The outline of a source whose field is k times as strong everywhere: its reach (and its reach
 // straight below or above) scaled by k about its centre.
@@ -146,6 +148,10 @@ struct FieldMap
 // within 0.1% of the point values at 96% of the pixels and within 1% everywhere, the rest in
 // side lobes and nulls, where a step moves the pattern most.
 FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size = QSize(640, 480));
+
+// The envelope: at each pixel the largest total field over the plan's plane and every
+// evaluation height of the site (the footprint of the volume of respect on the plan).
+FieldMap envelopeMap(const Site &site, QSize size = QSize(640, 480));
 
 // The pixels of the outline of a level: E_tot >= level there and below it at one of the four
 // neighbours, a neighbour outside the canvas counting as below. Row by row, left to right.

@@ -3,6 +3,9 @@
 #include "antennafile.h"
 #include "numbers.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +29,48 @@ Source sourceFromClick(const Worksheet &ws, const LobePlot &plot)
     source.originY = plot.originY;
     source.metresPerPixel = ws.metresPerPixel;
     return source;
+}
+
+std::vector<double> buildingHeights(double firstFloor, double floorToFloor, int floors)
+{
+    std::vector<double> heights;
+    for (int floor = 0; floor < floors && floor < maxEvaluationHeights; ++floor) {
+        heights.push_back(firstFloor + floor * floorToFloor + 1.5);
+    }
+    return heights;
+}
+
+HeightsReadResult heightsFromText(const QString &text)
+{
+    std::vector<double> heights;
+    const QStringList parts =
+        text.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+    if (parts.size() > maxEvaluationHeights) {
+        return {std::nullopt, QStringLiteral("Nella casella 'Quote (m)' ci sono %1 quote: al "
+                                             "massimo %2")
+                                  .arg(parts.size())
+                                  .arg(maxEvaluationHeights)};
+    }
+    for (const QString &part : parts) {
+        const std::optional<double> metres = userNumber(part);
+        if (!metres || !usableHeight(*metres)) {
+            return {std::nullopt,
+                    QStringLiteral("Nella casella 'Quote (m)' \"%1\" non è una quota in metri "
+                                   "da 0 a %2")
+                        .arg(part.left(40), plainNumber(maxHeightMetres))};
+        }
+        heights.push_back(*metres);
+    }
+    return {heights, {}};
+}
+
+QString heightsText(const std::vector<double> &heights)
+{
+    QStringList parts;
+    for (const double height : heights) {
+        parts << plainNumber(height);
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 Site withScale(Site site, float metresPerPixel)

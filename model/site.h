@@ -73,9 +73,31 @@ struct Site
     std::vector<Source> sources;
     std::vector<VerificationPoint> verificationPoints;
     double planeHeight = 0.0; // metres: the height of the plan's floor
+    // More heights in metres at which the field is evaluated (the floors of the buildings
+    // around); empty: the plan's plane alone.
+    std::vector<double> evaluationHeights;
 
     friend bool operator==(const Site &, const Site &) = default;
 };
+
+// Heights the site may be evaluated at: at most this many.
+inline constexpr int maxEvaluationHeights = 100;
+
+// Evaluation heights of a building: `floors` floors from the first at `firstFloor` metres,
+// `floorToFloor` apart, each 1.50 m above its floor (the height Italian rules verify at).
+std::vector<double> buildingHeights(double firstFloor, double floorToFloor, int floors);
+
+struct HeightsReadResult
+{
+    std::optional<std::vector<double>> heights;
+    QString error; // otherwise, Italian, naming the box "Quote (m)"
+};
+
+// Heights as typed in one box, in the user's number format, separated by ";" or blanks
+// ("1,5; 4,5"); each a usable height, at most maxEvaluationHeights. An empty box is no height.
+HeightsReadResult heightsFromText(const QString &text);
+// The heights as the box shows them.
+QString heightsText(const std::vector<double> &heights);
 
 // A site has one scale, the plan's: the site with every source at that scale, so that a
 // calibration made after a click applies to its source too.

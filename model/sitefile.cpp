@@ -188,7 +188,8 @@ private:
         }
         if (!readHeight(root, {}, "planeHeight", file.site.planeHeight) ||
             !readLevels(root, file.levels) || !readNorm(root, file.norm) ||
-            !readSources(root, file) || !readPoints(root, file)) {
+            !readEvaluationHeights(root, file.site.evaluationHeights) || !readSources(root, file) ||
+            !readPoints(root, file)) {
             return std::nullopt;
         }
         if (root.contains(QLatin1String("canvas")) && !readCanvas(root, file.canvasPng)) {
@@ -506,6 +507,33 @@ private:
         return true;
     }
 
+    // The heights the field is evaluated at besides the plan's plane; none when absent.
+    bool readEvaluationHeights(const QJsonObject &root, std::vector<double> &heights)
+    {
+        if (!root.contains(QLatin1String("evaluationHeights"))) {
+            return true;
+        }
+        QJsonArray array;
+        const QString name = QStringLiteral("evaluationHeights");
+        if (!get(root, {}, "evaluationHeights", array, &SiteReader::asArray) ||
+            !notTooMany(array, name, maxEvaluationHeights)) {
+            return false;
+        }
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QString item = itemPath(name, i);
+            if (!asNumber(array.at(i), item)) {
+                return false;
+            }
+            if (!usableHeight(m_number)) {
+                return fail(keyText(item) +
+                            QStringLiteral(" vale %1: deve essere una quota da 0 a %2 metri")
+                                .arg(plainNumber(m_number), plainNumber(maxHeightMetres)));
+            }
+            heights.push_back(m_number);
+        }
+        return true;
+    }
+
     // The norm the site is verified against; the default when absent.
     bool readNorm(const QJsonObject &root, Norm &norm)
     {
@@ -760,6 +788,13 @@ QByteArray siteFileText(const SiteFile &file)
     root.insert(QLatin1String("levels"), levels);
     if (file.norm != Norm::It2024) {
         root.insert(QLatin1String("norm"), normId(file.norm));
+    }
+    if (!file.site.evaluationHeights.empty()) {
+        QJsonArray heights;
+        for (const double height : file.site.evaluationHeights) {
+            heights.append(height);
+        }
+        root.insert(QLatin1String("evaluationHeights"), heights);
     }
 
     QJsonArray sources;

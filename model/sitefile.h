@@ -8,6 +8,7 @@
 //   "levels": four numbers in V/m, highest first,
 //   "planeHeight" (optional): the plan's plane in metres, 0 when absent,
 //   "norm" (optional): "it-2024" (when absent), "it-2003" or "icnirp-2020",
+//   "evaluationHeights" (optional): more heights in metres at which the field is evaluated,
 //   "sources": [{"name", "gainDbi", "lobeKind" (1 vertical, 2 horizontal), "powerW",
 //                "direction", "x", "y", "outline": [[x, y], ...],
 //                "height", "mechanicalTilt" (optional: metres, degrees; 0 when absent),

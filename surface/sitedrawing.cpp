@@ -1,9 +1,11 @@
 #include "sitedrawing.h"
 
 #include "canvas.h"
+#include "numbers.h"
 #include "palette.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 
 #include <cmath>
 
@@ -13,6 +15,97 @@ void paintFieldOutlines(Canvas &canvas, const FieldMap &map, std::span<const Fie
 {
     for (const FieldLevel &level : levels)
         canvas.setPixels(isoFieldOutline(map, level.volts), paletteColor(level.colour));
+}
+
+QImage fieldMapPicture(const QImage &canvas, const FieldMap &map, const FieldLevelSet &levels)
+{
+    Canvas picture(canvas.size(), Qt::white, true);
+    picture.setBackground(canvas);
+    paintFieldOutlines(picture, map, drawingOrder(levels));
+    return picture.image();
+}
+
+namespace {
+
+// A tick step of 1, 2 or 5 times a power of ten, so that ticks stand about 60 pixels apart.
+double tickStep(double metresPerPixel)
+{
+    const double wanted = 60.0 * metresPerPixel;
+    const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0})
+        if (factor * power >= wanted)
+            return factor * power;
+    return 10.0 * power;
+}
+
+} // namespace
+
+QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const FieldMap &map,
+                      const FieldLevelSet &levels)
+{
+    Canvas picture(geometry.size, Qt::white, true);
+    paintFieldOutlines(picture, map, drawingOrder(levels));
+    QImage image = picture.image();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    painter.setFont(font);
+    const QPen black(Qt::black, 0);
+    painter.setPen(black);
+    const QRectF plot = geometry.plot;
+    // The ground, where the range holds it.
+    if (geometry.zMin <= 0.0 && geometry.zMax >= 0.0) {
+        const double y = geometry.pixelOf(0.0, 0.0).y();
+        painter.setPen(QPen(QColor(128, 64, 0), 0));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(black);
+    }
+    // The axes, with ticks at round distances and heights.
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+    const double step = tickStep(geometry.metresPerPixel);
+    const double longest = plot.width() * geometry.metresPerPixel;
+    for (double s = 0.0; s <= longest + 1e-9; s += step) {
+        const double x = geometry.pixelOf(s, geometry.zMin).x();
+        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
+        painter.drawText(QRectF(x - 30, plot.bottom() + 5, 60, 14), Qt::AlignCenter,
+                         plainNumber(s));
+    }
+    for (double z = std::ceil(geometry.zMin / step) * step;
+         z <= geometry.zMin + plot.height() * geometry.metresPerPixel + 1e-9; z += step) {
+        const double y = geometry.pixelOf(0.0, z).y();
+        painter.drawLine(QPointF(plot.left() - 4, y), QPointF(plot.left(), y));
+        painter.drawText(QRectF(0, y - 7, plot.left() - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+                         plainNumber(z));
+    }
+    painter.drawText(QRectF(plot.left(), plot.bottom() + 22, plot.width(), 14), Qt::AlignCenter,
+                     QStringLiteral("distanza da A (m)"));
+    painter.drawText(QRectF(2, 0, 120, 14), Qt::AlignLeft, QStringLiteral("quota (m)"));
+    // The sources projected onto the section, where they fall within it.
+    const QPointF along = geometry.b - geometry.a;
+    const double squared = QPointF::dotProduct(along, along);
+    for (const Source &source : site.sources) {
+        const QPointF c(source.originX, source.originY);
+        const double t = squared > 0 ? QPointF::dotProduct(c - geometry.a, along) / squared : 0;
+        const double s = t * geometry.length;
+        if (t < 0.0 || t > 1.0 || source.height < geometry.zMin || source.height > geometry.zMax)
+            continue;
+        const QPointF at = geometry.pixelOf(s, source.height);
+        painter.fillRect(QRectF(at - QPointF(2, 2), QSizeF(5, 5)), Qt::black);
+        painter.drawText(at + QPointF(5, -4), source.antennaName);
+    }
+    // The legend: each level in its lobe's colour, highest first.
+    double x = plot.right() - 4 * 70;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const QColor colour = paletteColor(fieldLevels[fieldLevels.size() - 1 - i].colour);
+        painter.fillRect(QRectF(x, 3, 14, 8), colour);
+        painter.drawText(QRectF(x + 18, 0, 52, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                         plainNumber(levels[i]) + QStringLiteral(" V/m"));
+        x += 70;
+    }
+    painter.end();
+    return image;
 }
 
 void drawVerificationPoint(Canvas &canvas, QPointF at, const QString &text)

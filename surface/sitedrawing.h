@@ -2,7 +2,10 @@
 
 #include "exposure.h"
 #include "field.h"
+#include "levels.h"
+#include "section.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QString>
 
@@ -15,6 +18,16 @@ class Canvas;
 // Paints the outline of each level of the total-field map, in the order given, each in its
 // colour: given lowest first, the highest level's colour ends on top, as with the lobes.
 void paintFieldOutlines(Canvas &canvas, const FieldMap &map, std::span<const FieldLevel> levels);
+
+// The picture "Campo totale" leaves: the canvas with the outline of each level of the map,
+// lowest first, in the lobes' colours.
+QImage fieldMapPicture(const QImage &canvas, const FieldMap &map, const FieldLevelSet &levels);
+
+// The picture of a vertical section: the total field's outlines at the levels, in the lobes'
+// colours, the ground, the sources projected onto the section with their names, the axes in
+// metres with round ticks and a legend.
+QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const FieldMap &map,
+                      const FieldLevelSet &levels);
 
 // The mark of a verification point: a black 5 x 5 square centred on it, and the text at its
 // right in the canvas's font size. Leaves the draw style solid.

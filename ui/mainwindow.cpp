@@ -340,7 +340,8 @@ void MainWindow::buildMenus()
           {"mcancsito", "Cancella sito", {}, &MainWindow::mcancsitoClick},
           {"mlivelli", "Livelli di campo...", {}, &MainWindow::mlivelliClick},
           {"mpunti", "Punti di verifica...", {}, &MainWindow::mpuntiClick},
-          {"mverifica", "Verifica limiti...", {}, &MainWindow::mverificaClick}}},
+          {"mverifica", "Verifica limiti...", {}, &MainWindow::mverificaClick},
+          {"mquote", "Quote di valutazione...", {}, &MainWindow::mquoteClick}}},
         {"melp",
          "Help",
          {{"mabaut", "About", {}, &MainWindow::mabautClick},
@@ -537,6 +538,11 @@ void MainWindow::mcampoClick()
 void MainWindow::mpuntiClick()
 {
     m_siteWork->mpuntiClick();
+}
+
+void MainWindow::mquoteClick()
+{
+    m_siteWork->mquoteClick();
 }
 
 void MainWindow::mverificaClick()

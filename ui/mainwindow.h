@@ -84,6 +84,7 @@ public:
     void mcancsitoClick();
     void mpuntiClick();
     void mverificaClick();
+    void mquoteClick();
     void mlivelliClick();
     void mapresitoClick();
     void msalvasitoClick();

@@ -6,6 +6,7 @@
 #include "numbers.h"
 #include "prompts.h"
 #include "puntiverifica.h"
+#include "quote.h"
 #include "report.h"
 #include "session.h"
 #include "singlewindow.h"
@@ -223,9 +224,45 @@ void SiteWork::mcampoClick()
         m_session.prompts.message(Prompts::Icon::Information, texts::attention, noSources);
         return;
     }
+    const QSize size = m_session.plan.size();
+    FieldMap map;
+    if (m_site.evaluationHeights.empty()) {
+        map = totalFieldMap(m_outlines, size);
+    } else {
+        // With heights: the plan's plane, one of them, or the envelope of them all.
+        QStringList choices{QStringLiteral("Piano della planimetria")};
+        for (const double height : m_site.evaluationHeights)
+            choices << QStringLiteral("%1 m").arg(plainNumber(height));
+        choices << QStringLiteral("Inviluppo") << texts::cancel;
+        const int choice = m_session.prompts.chooseOne(
+            QStringLiteral("Campo totale"), QStringLiteral("A quale quota calcolare il campo?"),
+            choices);
+        const int heights = int(m_site.evaluationHeights.size());
+        if (choice < 0 || choice > heights + 1)
+            return;
+        if (choice == 0)
+            map = totalFieldMap(m_outlines, size);
+        else if (choice <= heights)
+            map = totalFieldMap(
+                unitOutlinesAt(m_site, m_site.evaluationHeights[std::size_t(choice - 1)]), size);
+        else
+            map = envelopeMap(m_site, size);
+    }
     // The lobes' colours, lowest level first, so the highest is painted last.
-    paintFieldOutlines(m_session.plan, totalFieldMap(m_outlines, m_session.plan.size()),
-                       drawingOrder(m_levels));
+    paintFieldOutlines(m_session.plan, map, drawingOrder(m_levels));
+    m_session.snapshot();
+}
+
+void SiteWork::mquoteClick()
+{
+    Quote dialog(m_session.prompts, m_site.evaluationHeights, m_session.window);
+    if (m_session.prompts.runDialog(dialog) != QDialog::Accepted ||
+        dialog.chosen() == m_site.evaluationHeights)
+        return;
+    Site next = m_site;
+    next.evaluationHeights = dialog.chosen();
+    setSite(std::move(next));
+    // Undo brings the heights before back.
     m_session.snapshot();
 }
 

@@ -72,6 +72,8 @@ public:
     void mcampoClick();
     void mcancsitoClick();
     void mpuntiClick();
+    // Quote di valutazione...: the heights the field is evaluated at, undoable.
+    void mquoteClick();
     // Verifica limiti...: chooses the norm, paints the outlines of the limit and of the
     // attention value, and says whether every point complies.
     void mverificaClick();

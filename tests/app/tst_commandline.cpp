@@ -5,6 +5,7 @@
 #include "sitefile.h"
 #include "testutils.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +42,9 @@ private slots:
     void windowWithoutAScreen_data();
     void windowWithoutAScreen();
     void verification();
+    void fieldAtAHeightAndInMetres();
+    void mapOfThePlaneAHeightOrTheEnvelope();
+    void section();
     void helpAndVersion();
 
 private:
@@ -280,7 +284,7 @@ void TestCommandLine::windowWithoutAScreen()
     QCOMPARE(process.exitCode(), 2);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QString("ondaviva: nessuno schermo disponibile; i comandi senza finestra sono "
-                     "--campo, --relazione, --verifica, --help e --version\n"));
+                     "--campo, --relazione, --verifica, --mappa, --sezione, --help e --version\n"));
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
 }
 
@@ -338,6 +342,122 @@ void TestCommandLine::verification()
     QCOMPARE(cannot.out, QString());
     QCOMPARE(cannot.err, QString("ondaviva: La sorgente 1 (Cerchio) non ha la frequenza: inserirla "
                                  "in 'Frequenza (MHz)' nella finestra Sorgenti.\n"));
+}
+
+// 6 m up, on the second antenna's plane: the first 3 m below, 3.905 m away, 4.435 V/m; the
+// second 5 m away in its own plane, 1.732 V/m; 4.762 V/m in all.
+void TestCommandLine::fieldAtAHeightAndInMetres()
+{
+    const Run high = run({"--campo", m_site, "300", "250", "--quota", "6"});
+    QCOMPARE(high.err, QString());
+    QCOMPARE(high.out, QString("4.762\n"));
+    QCOMPARE(run({"--campo", m_site, "300", "250", "--quota", "3"}).out, QString("7.086\n"));
+
+    // 1 m east of the reference point (100, 100) at 0.05 m a pixel: 17.321 V/m from 10 W there.
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    file.calibration = SiteCalibration{10, 10, 110, 10, 100, 100};
+    file.site.sources = {test::circleSource(100, 100, 10.0f, 0.05f)};
+    const QString site = dir.filePath("riferimento.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const Run metres = run({"--campo", site, "1", "0", "--metri"});
+    QCOMPARE(metres.err, QString());
+    QCOMPARE(metres.out, QString("17.321\n"));
+
+    const Run noReference = run({"--campo", m_site, "1", "0", "--metri"});
+    QCOMPARE(noReference.code, 2);
+    QVERIFY2(noReference.err.contains("punto di riferimento"), qPrintable(noReference.err));
+    for (const QStringList &bad : {QStringList{"--campo", m_site, "1", "2", "--quota", "alto"},
+                                   QStringList{"--campo", m_site, "1", "2", "--quota", "-3"},
+                                   QStringList{"--relazione", m_site, "r.pdf", "--quota", "3"},
+                                   QStringList{"--campo", m_site, "1", "2", "--inviluppo"}}) {
+        const Run refused = run(bad);
+        QCOMPARE(refused.code, 2);
+        QCOMPARE(refused.err.count('\n'), 1);
+        QCOMPARE(refused.out, QString());
+    }
+}
+
+// The outlines as Campo totale paints them: 10 W at 0 dBi reaches 20 V/m at 0.866 m, 17.3
+// pixels at 0.05 m a pixel, in the plan's plane; 3 m above it the 20 V/m outline is gone.
+void TestCommandLine::mapOfThePlaneAHeightOrTheEnvelope()
+{
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    file.site.sources = {test::circleSource(300, 200, 10.0f, 0.05f)};
+    const QString site = dir.filePath("mappa.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const QString plane = dir.filePath("piano.png");
+    const Run made = run({"--mappa", site, plane});
+    QCOMPARE(made.err, QString());
+    QCOMPARE(made.code, 0);
+    const QImage picture(plane);
+    QCOMPARE(picture.size(), QSize(640, 480));
+    QCOMPARE(picture.pixelColor(317, 200), QColor(255, 0, 0)); // 20.4 V/m, 19.2 a pixel on
+    QCOMPARE(picture.pixelColor(250, 100), QColor(Qt::white));
+
+    const QString high = dir.filePath("alto.png");
+    QCOMPARE(run({"--mappa", site, high, "--quota", "3"}).code, 0);
+    QVERIFY(QImage(high).pixelColor(317, 200) != QColor(255, 0, 0));
+
+    file.site.evaluationHeights = {3.0};
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const QString envelope = dir.filePath("inviluppo.png");
+    QCOMPARE(run({"--mappa", site, envelope, "--inviluppo"}).code, 0);
+    QCOMPARE(QImage(envelope), picture); // the plane is the largest everywhere here
+
+    const Run notPng = run({"--mappa", site, dir.filePath("mappa.jpg")});
+    QCOMPARE(notPng.code, 2);
+    QVERIFY(notPng.err.contains("deve finire in .png"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("mappa.jpg")));
+}
+
+// A section 20 m long (A and B 400 pixels apart at 0.05 m) from 0 to 30 m: the picture's
+// plot, 568 x 424 pixels, takes the height at 30 / 424 = 0.070755 m a pixel, from (56, 440).
+// The antenna, 10 W at 0 dBi, stands at A 10 m up: its 3 V/m outline lies 5.77 m away, so
+// on the row of 10 m (9.976 m at the pixel's centre) the pixel 137 (5.731 m, 3.022 V/m) is on it.
+void TestCommandLine::section()
+{
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    Source source = test::circleSource(100, 100, 10.0f, 0.05f);
+    source.height = 10.0;
+    file.site.sources = {source};
+    const QString site = dir.filePath("sezione.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const QString out = dir.filePath("sezione.png");
+    const Run made = run({"--sezione", site, "100", "100", "500", "100", out});
+    QCOMPARE(made.err, QString());
+    QCOMPARE(made.code, 0);
+    const QJsonObject mapping = QJsonDocument::fromJson(made.out.toUtf8()).object();
+    QCOMPARE(mapping.value("originX").toDouble(), 56.0);
+    QCOMPARE(mapping.value("originY").toDouble(), 440.0);
+    QCOMPARE(mapping.value("metresPerPixel").toDouble(), 30.0 / 424.0);
+    const QImage picture(out);
+    QCOMPARE(picture.size(), QSize(640, 480));
+    QCOMPARE(picture.pixelColor(137, 299), QColor(0, 255, 0));
+    QCOMPARE(picture.pixelColor(138, 299), QColor(Qt::white));
+
+    const Run ranged =
+        run({"--sezione", site, "100", "100", "500", "100", out, "--quote", "5", "15"});
+    QCOMPARE(ranged.code, 0);
+    // 10 m over 424 pixels, 20 m over 568: the length decides, 400 pixels of the plan at the
+    // single 0.05 over 568.
+    QCOMPARE(
+        QJsonDocument::fromJson(ranged.out.toUtf8()).object().value("metresPerPixel").toDouble(),
+        400.0 * double(0.05f) / 568.0);
+    for (const QStringList &bad :
+         {QStringList{"--sezione", site, "100", "100", "100", "100", out},
+          QStringList{"--sezione", site, "100", "100", "500", "100", dir.filePath("s.jpg")},
+          QStringList{"--sezione", site, "100", "100", "500", out},
+          QStringList{"--sezione", site, "100", "100", "500", "100", out, "--quote", "20", "5"}}) {
+        const Run refused = run(bad);
+        QCOMPARE(refused.code, 2);
+        QCOMPARE(refused.err.count('\n'), 1);
+    }
 }
 
 void TestCommandLine::helpAndVersion()

@@ -145,6 +145,9 @@ private slots:
     void siteFileBadHeightsRefused_data();
     void siteFileBadHeightsRefused();
     void rules();
+    void buildingFloors();
+    void severalPlanesAndTheEnvelope();
+    void evaluationHeightsInSiteFiles();
 };
 
 void TestHeights::isotropicAtHeight_data()
@@ -730,6 +733,65 @@ void TestHeights::rules()
     QCOMPARE(reportText(isotropicInput).points.rows.front().at(3), QStringLiteral("4.33"));
     isotropicInput.site.planeHeight = 3.0;
     QCOMPARE(reportText(isotropicInput).points.rows.front().at(3), QStringLiteral("3.46"));
+}
+
+void TestHeights::buildingFloors()
+{
+    QCOMPARE(buildingHeights(0.0, 3.0, 3), (std::vector<double>{1.5, 4.5, 7.5}));
+    QCOMPARE(buildingHeights(4.0, 3.2, 2), (std::vector<double>{5.5, 8.7}));
+    QVERIFY(buildingHeights(0.0, 3.0, 0).empty());
+    QCOMPARE(buildingHeights(0.0, 3.0, 500).size(), std::size_t(maxEvaluationHeights));
+}
+
+// An isotropic 10 W (d = 17.32 m) 9 m up, a point 4 m from its foot: on the plane
+// 17.32 / sqrt(16 + 81) = 1.759 V/m, at 5 m 17.32 / sqrt(32) = 3.062, at 9 m 17.32 / 4 =
+// 4.330; the envelope over the plane, 5 m and 9 m is the largest, 4.330, and straight under
+// the antenna on the plane 17.32 / 9 = 1.925.
+void TestHeights::severalPlanesAndTheEnvelope()
+{
+    Site site;
+    Source source = isotropic(0.1f, 10.0);
+    source.height = 9.0;
+    site.sources = {source};
+    const double d = double(referenceDistanceOf(source));
+    const QPointF q(360, 240); // 40 pixels, 4 m
+    const auto at = [&](double height) { return totalFieldAt(unitOutlinesAt(site, height), q); };
+    QVERIFY(std::abs(at(0.0) - d / std::sqrt(97.0)) <= 1e-3 * at(0.0));
+    QVERIFY(std::abs(at(5.0) - d / std::sqrt(32.0)) <= 1e-3 * at(5.0));
+    QVERIFY(std::abs(at(9.0) - d / 4.0) <= 1e-3 * at(9.0));
+    QCOMPARE(at(0.0), totalFieldAt(unitOutlines(site), q));
+
+    site.evaluationHeights = {5.0, 9.0};
+    const FieldMap envelope = envelopeMap(site, canvas);
+    const FieldMap plane = totalFieldMap(unitOutlines(site), canvas);
+    const FieldMap top = totalFieldMap(unitOutlinesAt(site, 9.0), canvas);
+    for (const QPoint p : {QPoint(360, 240), QPoint(320, 300), QPoint(10, 10), QPoint(500, 400)})
+        QCOMPARE(envelope.at(p.x(), p.y()),
+                 std::max({plane.at(p.x(), p.y()), top.at(p.x(), p.y()),
+                           totalFieldMap(unitOutlinesAt(site, 5.0), canvas).at(p.x(), p.y())}));
+    QVERIFY(std::abs(double(envelope.at(360, 240)) - d / 4.0) <= 1e-3 * d / 4.0);
+    // Without heights the envelope is the plane's map.
+    site.evaluationHeights.clear();
+    QCOMPARE(bytesOf(envelopeMap(site, canvas).values), bytesOf(plane.values));
+}
+
+void TestHeights::evaluationHeightsInSiteFiles()
+{
+    SiteFile file;
+    file.metresPerPixel = 0.1f;
+    file.site.sources = {isotropic(0.1f, 10.0)};
+    QVERIFY(!siteFileText(file).contains("evaluationHeights"));
+    file.site.evaluationHeights = buildingHeights(0.0, 3.0, 8);
+    const QByteArray text = siteFileText(file);
+    QVERIFY(text.contains("\"evaluationHeights\""));
+    const SiteFileReadResult back = parseSiteFile(text, QStringLiteral("quote.ondaviva"));
+    QVERIFY2(back.file, qPrintable(back.error));
+    QCOMPARE(back.file->site.evaluationHeights, file.site.evaluationHeights);
+    QByteArray bad = text;
+    bad.replace("22.5", "-1");
+    const SiteFileReadResult refused = parseSiteFile(bad, QStringLiteral("quote.ondaviva"));
+    QVERIFY(!refused.file);
+    QVERIFY2(refused.error.contains("\"evaluationHeights[7]\" vale -1"), qPrintable(refused.error));
 }
 
 QTEST_GUILESS_MAIN(TestHeights)

@@ -202,13 +202,18 @@ void TestSite::sitesCompareByValue()
 {
     const test::Click click =
         test::click(test::patternAntenna("2", test::cardioid(36)), 1.0f, 5.0, 90.0, {50, 60});
-    Site a{{click.source}, {QPointF(10, 20)}};
+    Site a;
+    a.sources = {click.source};
+    a.verificationPoints = {QPointF(10, 20)};
     Site b = a;
     QCOMPARE(a, b);
     b.sources[0].direction = 91.0;
     QVERIFY(a != b);
     b = a;
     b.verificationPoints.clear();
+    QVERIFY(a != b);
+    b = a;
+    b.evaluationHeights = {1.5};
     QVERIFY(a != b);
 }
 

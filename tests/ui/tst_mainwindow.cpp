@@ -164,6 +164,7 @@ void TestMainWindow::menus()
         "mlivelli=Livelli di campo...=",
         "mpunti=Punti di verifica...=",
         "mverifica=Verifica limiti...=",
+        "mquote=Quote di valutazione...=",
         "melp=Help",
         "mabaut=About=",
         "minfoant=Informazioni antenna=",

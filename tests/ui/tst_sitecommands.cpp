@@ -54,6 +54,7 @@ private slots:
     void failedSnapshotSaidOnceAndPrintKeepsTheDrawing();
     void pointsWindowShowsTheVerdicts();
     void verificationPaintsTheLimitAndTheAttentionValue();
+    void evaluationHeightsAndTheEnvelope();
     void undoTakesTheSourceAway();
     void newPlanEmptiesTheSiteAndUndoBringsItBack_data();
     void newPlanEmptiesTheSiteAndUndoBringsItBack();
@@ -285,6 +286,58 @@ void TestSiteCommands::verificationPaintsTheLimitAndTheAttentionValue()
     const QImage icnirp = f->planImage();
     QCOMPARE(icnirp.pixelColor(323, 200), QColor(Qt::white));
     QCOMPARE(f->window->siteFiles().currentSite().norm, Norm::Icnirp2020);
+}
+
+// Three floors from the ground, 3 m apart: 1.5, 4.5 and 7.5 m; a bad height keeps the dialog
+// open; Undo takes the heights back; Campo totale then asks where.
+void TestSiteCommands::evaluationHeightsAndTheEnvelope()
+{
+    f->prompts->inDialog = [](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>("piani")->setText("3");
+        dialog.findChild<QPushButton *>("riempi")->click();
+        QCOMPARE(dialog.findChild<QLineEdit *>("quote")->text(), QString("1.5; 4.5; 7.5"));
+        dialog.accept();
+    };
+    f->window->findChild<QAction *>("mquote")->trigger();
+    QCOMPARE(f->window->siteWork().site().evaluationHeights, (std::vector<double>{1.5, 4.5, 7.5}));
+    f->window->mannullaClick();
+    QVERIFY(f->window->siteWork().site().evaluationHeights.empty());
+    f->window->mquoteClick();
+    QCOMPARE(f->window->siteWork().site().evaluationHeights.size(), std::size_t(3));
+
+    f->prompts->inDialog = [](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>("quote")->setText("1.5; alto");
+        dialog.accept();
+        QVERIFY(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+        dialog.reject();
+    };
+    f->prompts->asked.clear();
+    f->window->mquoteClick();
+    QCOMPARE(f->prompts->asked.last().text,
+             QString("Nella casella 'Quote (m)' \"alto\" non è una quota in metri da 0 a 10000"));
+    QCOMPARE(f->window->siteWork().site().evaluationHeights.size(), std::size_t(3));
+
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200);
+    f->plan().setBackground(test::whitePlan());
+    const QImage before = f->planImage();
+    f->prompts->asked.clear();
+    f->prompts->choiceAnswers = {5}; // Annulla
+    f->window->mcampoClick();
+    const auto &asked = f->prompts->asked.last();
+    QCOMPARE(asked.kind, QString("choose"));
+    QStringList buttons;
+    for (const FileFilter &button : asked.dialog.filters)
+        buttons << button.description;
+    QCOMPARE(buttons, (QStringList{"Piano della planimetria", "1.5 m", "4.5 m", "7.5 m",
+                                   "Inviluppo", "Annulla"}));
+    QCOMPARE(f->planImage(), before);
+    // The envelope: here the plan's plane, where the antenna stands. At 1 m a pixel 10 W
+    // reaches 3 V/m at 5.77 pixels: the pixel 5 east (3.46 V/m) is on that outline.
+    f->prompts->choiceAnswers = {4};
+    f->window->mcampoClick();
+    QCOMPARE(f->planImage().pixelColor(305, 200), lightGreen);
+    QCOMPARE(f->planImage().pixelColor(300, 200), red);
 }
 
 void TestSiteCommands::undoTakesTheSourceAway()

@@ -1,0 +1,81 @@
+#include "section.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace ondaviva {
+
+namespace {
+
+// Room for the axes: the height's labels on the left, the distance's below.
+constexpr double leftMargin = 56.0;
+constexpr double rightMargin = 16.0;
+constexpr double topMargin = 16.0;
+constexpr double bottomMargin = 40.0;
+
+} // namespace
+
+SectionGeometry sectionGeometry(QPointF a, QPointF b, float siteMetresPerPixel, double zMin,
+                                double zMax, QSize size)
+{
+    SectionGeometry geometry;
+    geometry.a = a;
+    geometry.b = b;
+    geometry.length = std::hypot(b.x() - a.x(), b.y() - a.y()) * double(siteMetresPerPixel);
+    geometry.zMin = zMin;
+    geometry.zMax = zMax;
+    geometry.size = size;
+    geometry.plot = QRectF(leftMargin, topMargin, size.width() - leftMargin - rightMargin,
+                           size.height() - topMargin - bottomMargin);
+    geometry.metresPerPixel =
+        std::max(geometry.length / geometry.plot.width(), (zMax - zMin) / geometry.plot.height());
+    geometry.originX = geometry.plot.left();
+    geometry.originY = geometry.plot.bottom();
+    return geometry;
+}
+
+std::optional<QString> sectionProblem(QPointF a, QPointF b, double zMin, double zMax)
+{
+    if (a == b)
+        return QStringLiteral("I punti A e B della sezione coincidono: bisogna sceglierne due "
+                              "diversi");
+    if (!usableHeight(zMin) || !usableHeight(zMax) || !(zMax > zMin))
+        return QStringLiteral("Le quote della sezione devono andare da un minimo a un massimo "
+                              "maggiore, da 0 a %1 metri")
+            .arg(maxHeightMetres);
+    return std::nullopt;
+}
+
+FieldMap sectionMap(const Site &site, const SectionGeometry &geometry)
+{
+    FieldMap map;
+    map.size = geometry.size;
+    const int width = geometry.size.width();
+    const int height = geometry.size.height();
+    map.values.assign(std::size_t(width) * std::size_t(height), 0.0f);
+    const double m = geometry.metresPerPixel;
+    const QPointF along = geometry.b - geometry.a;
+    std::vector<int> rows(static_cast<std::size_t>(height));
+    std::iota(rows.begin(), rows.end(), 0);
+    QtConcurrent::blockingMap(rows, [&](int y) {
+        const double z = geometry.zMin + (geometry.originY - y) * m;
+        if (z < geometry.zMin || z > geometry.zMax)
+            return;
+        // The site's outlines at this row's height.
+        const std::vector<SourceOutline> outlines = unitOutlinesAt(site, z);
+        float *row = map.values.data() + std::size_t(y) * std::size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const double s = (x - geometry.originX) * m;
+            if (s < 0.0 || s > geometry.length)
+                continue;
+            const QPointF q = geometry.a + along * (geometry.length > 0 ? s / geometry.length : 0);
+            row[x] = float(totalFieldAt(outlines, q));
+        }
+    });
+    return map;
+}
+
+} // namespace ondaviva
