@@ -165,6 +165,23 @@ QString levelsSource(const FieldLevelSet &levels)
     return QStringLiteral("livelli scelti dall'utente");
 }
 
+TextTable heightsTable(const Site &site, QSize canvas)
+{
+    TextTable table;
+    table.headers = {QStringLiteral("Quota (m)"), QStringLiteral("Campo massimo (V/m)")};
+    const auto largest = [&](const std::vector<SourceOutline> &outlines) {
+        const FieldMap map = totalFieldMap(outlines, canvas);
+        return map.values.empty() ? 0.0
+                                  : double(*std::max_element(map.values.begin(), map.values.end()));
+    };
+    table.rows.append({plainNumber(site.planeHeight) + QStringLiteral(" (piano)"),
+                       fieldValueText(largest(unitOutlines(site)))});
+    for (const double height : site.evaluationHeights)
+        table.rows.append(
+            {plainNumber(height), fieldValueText(largest(unitOutlinesAt(site, height)))});
+    return table;
+}
+
 std::optional<QString> reportPathProblem(const QString &pdfPath, const QString &sitePath)
 {
     const QString name = QDir::toNativeSeparators(pdfPath);
@@ -265,6 +282,8 @@ ReportText reportText(const ReportInput &input)
             complianceTable(input.site, input.metresPerPixel, input.reference, input.norm);
         text.complianceSentence = complianceSentence(verifySite(input.site, input.norm));
     }
+    if (!input.site.evaluationHeights.empty())
+        text.heights = heightsTable(input.site, planCanvasSize);
     return text;
 }
 

@@ -81,7 +81,13 @@ struct ReportText
     TextTable sourceLimits;
     TextTable verdicts;
     QString complianceSentence;
+    // With evaluation heights: the largest field on the plan's plane and at each height.
+    TextTable heights;
 };
+
+// The largest total field over the canvas at the plan's plane and at each evaluation height,
+// "> 9999" where an antenna stands in that plane.
+TextTable heightsTable(const Site &site, QSize canvas);
 
 // What the report of a site says, dated `date`, by this version of the program; the window's
 // work and a site file on the command line are both reported from their site file.

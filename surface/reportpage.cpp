@@ -4,6 +4,7 @@
 #include "levels.h"
 #include "palette.h"
 #include "sitecanvas.h"
+#include "sitedrawing.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -51,6 +52,8 @@ public:
     double width() const { return m_area.width(); }
     double y() const { return m_y; }
     void skip(double height) { m_y += height; }
+    // At the top of a page just begun.
+    void restart() { m_y = 0; }
 
     // Room for `height` more, on this page or the next.
     void need(double height)
@@ -178,7 +181,7 @@ private:
 } // namespace
 
 bool writeReportPdf(const QString &path, const ReportText &text, const QImage &canvas,
-                    QString *error)
+                    QString *error, std::span<const ReportFigure> figures)
 {
     const auto fail = [&](const QString &why) {
         if (error)
@@ -227,9 +230,19 @@ bool writeReportPdf(const QString &path, const ReportText &text, const QImage &c
             page.table(text.verdicts, 3 * mm);
             page.paragraph(text.complianceSentence, reportFont(10, true), 6 * mm);
         }
+        if (!text.heights.rows.isEmpty()) {
+            page.paragraph(QStringLiteral("Campo per quota"), reportFont(12, true), 2 * mm);
+            page.table(text.heights, 6 * mm);
+        }
         page.paragraph(QStringLiteral("Metodo"), reportFont(12, true), 2 * mm);
         for (const QString &line : text.method)
             page.paragraph(line, reportFont(9), 1.5 * mm);
+        for (const ReportFigure &figure : figures) {
+            writer.newPage();
+            page.restart();
+            page.paragraph(figure.caption, reportFont(12, true), 2 * mm);
+            page.image(figure.picture);
+        }
         painter.end();
     }
     QString reason;
@@ -239,7 +252,7 @@ bool writeReportPdf(const QString &path, const ReportText &text, const QImage &c
 }
 
 bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString &sitePath,
-                     QString *error)
+                     QString *error, std::span<const QImage> sections)
 {
     const auto fail = [error](const QString &why) {
         if (error)
@@ -257,8 +270,15 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
         canvas.fill(Qt::white);
     }
     const QString siteName = sitePath.isEmpty() ? QString() : QFileInfo(sitePath).fileName();
+    std::vector<ReportFigure> figures;
+    if (!file.site.evaluationHeights.empty())
+        figures.push_back(
+            {fieldMapPicture(canvas, envelopeMap(file.site, canvas.size()), file.levels),
+             QStringLiteral("Inviluppo del campo sul piano e su tutte le quote")});
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        figures.push_back({sections[i], QStringLiteral("Sezione verticale %1").arg(i + 1)});
     return writeReportPdf(pdfPath, reportText(reportInputOf(file, siteName, QDate::currentDate())),
-                          canvas, error);
+                          canvas, error, figures);
 }
 
 } // namespace ondaviva

@@ -47,6 +47,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include <cmath>
 
@@ -179,6 +180,9 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
                              m_label17->setText(distanceCaption(calibrated));
                          }});
     buildMenus();
+    // Esc gives up picking a section's points.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, m_siteWork, &SiteWork::cancelSection);
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
     resize(792, 535);
@@ -341,7 +345,8 @@ void MainWindow::buildMenus()
           {"mlivelli", "Livelli di campo...", {}, &MainWindow::mlivelliClick},
           {"mpunti", "Punti di verifica...", {}, &MainWindow::mpuntiClick},
           {"mverifica", "Verifica limiti...", {}, &MainWindow::mverificaClick},
-          {"mquote", "Quote di valutazione...", {}, &MainWindow::mquoteClick}}},
+          {"mquote", "Quote di valutazione...", {}, &MainWindow::mquoteClick},
+          {"msezione", "Sezione verticale...", {}, &MainWindow::msezioneClick}}},
         {"melp",
          "Help",
          {{"mabaut", "About", {}, &MainWindow::mabautClick},
@@ -540,6 +545,11 @@ void MainWindow::mpuntiClick()
     m_siteWork->mpuntiClick();
 }
 
+void MainWindow::msezioneClick()
+{
+    m_siteWork->msezioneClick();
+}
+
 void MainWindow::mquoteClick()
 {
     m_siteWork->mquoteClick();
@@ -663,6 +673,8 @@ void MainWindow::picture1MouseDown(int button, int shift, float x, float y)
 {
     m_planCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
     m_planCanvas->setPoint(QPointF(x, y));
+    if (m_siteWork->sectionClick(button, m_planCanvas->currentPosition()))
+        return;
     constexpr int ctrl = 2;
     if (button == 1 && (shift & ctrl))
         m_siteWork->addVerificationPoint(m_planCanvas->currentPosition());

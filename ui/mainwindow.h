@@ -85,6 +85,7 @@ public:
     void mpuntiClick();
     void mverificaClick();
     void mquoteClick();
+    void msezioneClick();
     void mlivelliClick();
     void mapresitoClick();
     void msalvasitoClick();

@@ -136,7 +136,7 @@ void SiteFiles::mrelazioneClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeSiteReport(path, currentSite(), m_sitePath, &error))
+    if (!writeSiteReport(path, currentSite(), m_sitePath, &error, m_siteWork.sections()))
         m_session.prompts.message(Prompts::Icon::Critical, texts::attention, error);
 }
 

@@ -8,7 +8,9 @@
 #include "puntiverifica.h"
 #include "quote.h"
 #include "report.h"
+#include "section.h"
 #include "session.h"
+#include "sezione.h"
 #include "singlewindow.h"
 #include "sitedrawing.h"
 #include "sorgenti.h"
@@ -264,6 +266,65 @@ void SiteWork::mquoteClick()
     setSite(std::move(next));
     // Undo brings the heights before back.
     m_session.snapshot();
+}
+
+void SiteWork::msezioneClick()
+{
+    m_sectionPick.emplace();
+    m_session.setHelp(QStringLiteral("Sezione verticale: cliccare con il tasto sinistro del mouse "
+                                     "il punto A, poi il punto B. Esc o il tasto destro "
+                                     "annullano."));
+}
+
+void SiteWork::cancelSection()
+{
+    if (!m_sectionPick)
+        return;
+    m_sectionPick.reset();
+    m_session.setHelp(QStringLiteral("Sezione verticale annullata."));
+}
+
+bool SiteWork::sectionClick(int button, QPointF at)
+{
+    if (!m_sectionPick)
+        return false;
+    if (button != 1) {
+        cancelSection();
+        return true;
+    }
+    if (!*m_sectionPick) {
+        *m_sectionPick = at;
+        m_session.setHelp(QStringLiteral("Sezione verticale: ora cliccare il punto B."));
+        return true;
+    }
+    const QPointF a = **m_sectionPick;
+    m_sectionPick.reset();
+    const std::optional<QString> typed = m_session.prompts.inputBox(
+        QStringLiteral("Quote della sezione in metri, dalla più bassa alla più alta"),
+        QStringLiteral("Sezione verticale"), QStringLiteral("0; 30"));
+    if (!typed)
+        return true;
+    const HeightsReadResult range = heightsFromText(*typed);
+    std::optional<QString> problem;
+    if (!range.heights || range.heights->size() != 2)
+        problem = QStringLiteral("Bisogna inserire due quote in metri, la più bassa e la più alta "
+                                 "(per esempio 0; 30)");
+    else
+        problem = sectionProblem(a, at, range.heights->front(), range.heights->back());
+    if (problem) {
+        m_session.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
+        return true;
+    }
+    const SectionGeometry geometry = sectionGeometry(a, at, m_session.ws.metresPerPixel,
+                                                     range.heights->front(), range.heights->back());
+    m_sections.push_back(sectionPicture(m_site, geometry, sectionMap(m_site, geometry), m_levels));
+    auto *window = new Sezione(m_session.prompts, m_sections.back(),
+                               QStringLiteral("Sezione verticale %1").arg(m_sections.size()),
+                               m_session.window);
+    window->show();
+    m_session.setHelp(QStringLiteral("La sezione verticale è nella sua finestra: 'Salva PNG...' "
+                                     "la salva, la relazione PDF la riporta."));
+    return true;
 }
 
 void SiteWork::mpuntiClick()

@@ -6,6 +6,7 @@
 #include "sitefile.h"
 #include "siteundo.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QPointF>
@@ -74,6 +75,16 @@ public:
     void mpuntiClick();
     // Quote di valutazione...: the heights the field is evaluated at, undoable.
     void mquoteClick();
+    // Sezione verticale...: the next two left clicks on the plan are A and B; then the height
+    // range is asked and the section opens in its own window.
+    void msezioneClick();
+    // A click on the plan while a section is being picked: true when the section took it (a
+    // right click cancels).
+    bool sectionClick(int button, QPointF at);
+    // Esc while a section is being picked.
+    void cancelSection();
+    // The sections made in this session, for the report.
+    const std::vector<QImage> &sections() const { return m_sections; }
     // Verifica limiti...: chooses the norm, paints the outlines of the limit and of the
     // attention value, and says whether every point complies.
     void mverificaClick();
@@ -102,6 +113,8 @@ private:
     std::vector<SourceOutline> m_outlines; // one per source, for the field
     FieldLevelSet m_levels = dpcm2003Levels;
     Norm m_norm = Norm::It2024;
+    std::optional<std::optional<QPointF>> m_sectionPick; // picking; A once clicked
+    std::vector<QImage> m_sections;
     QPointer<Sorgenti> m_sorgenti;
     QPointer<PuntiVerifica> m_punti;
 };

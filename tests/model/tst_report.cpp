@@ -25,6 +25,7 @@ private slots:
     void levelsNameTheirLaw();
     void headingAndMethod();
     void complianceSection();
+    void largestFieldPerHeight();
 };
 
 void TestReport::sourcesTableCalibrated()
@@ -163,6 +164,21 @@ void TestReport::complianceSection()
     QCOMPARE(text.complianceSentence,
              QString("Non sono conformi (DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 "
                      "(dal 2 maggio 2024)): P1 supera il valore di attenzione."));
+}
+
+// 10 W at 0 dBi in the plan's plane: unbounded where it stands; 3 m above, the largest is
+// straight over it, 17.32 / 3 = 5.77 V/m; 12 m above, 1.44 V/m.
+void TestReport::largestFieldPerHeight()
+{
+    ReportInput input;
+    input.metresPerPixel = 0.05f;
+    input.site.sources = {test::circleSource(320, 240, 10.0f, 0.05f)};
+    QVERIFY(reportText(input).heights.rows.isEmpty());
+    input.site.evaluationHeights = {3.0, 12.0};
+    const TextTable table = reportText(input).heights;
+    QCOMPARE(table.headers, (QStringList{"Quota (m)", "Campo massimo (V/m)"}));
+    QCOMPARE(table.rows,
+             (QList<QStringList>{{"0 (piano)", "> 9999"}, {"3", "5.77"}, {"12", "1.44"}}));
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -165,6 +165,7 @@ void TestMainWindow::menus()
         "mpunti=Punti di verifica...=",
         "mverifica=Verifica limiti...=",
         "mquote=Quote di valutazione...=",
+        "msezione=Sezione verticale...=",
         "melp=Help",
         "mabaut=About=",
         "minfoant=Informazioni antenna=",

@@ -5,6 +5,7 @@
 #include "circlesite.h"
 #include "puntiverifica.h"
 #include "report.h"
+#include "sezione.h"
 #include "sitefiles.h"
 #include "sitework.h"
 #include "sorgenti.h"
@@ -55,6 +56,7 @@ private slots:
     void pointsWindowShowsTheVerdicts();
     void verificationPaintsTheLimitAndTheAttentionValue();
     void evaluationHeightsAndTheEnvelope();
+    void sectionFromTheWindow();
     void undoTakesTheSourceAway();
     void newPlanEmptiesTheSiteAndUndoBringsItBack_data();
     void newPlanEmptiesTheSiteAndUndoBringsItBack();
@@ -338,6 +340,42 @@ void TestSiteCommands::evaluationHeightsAndTheEnvelope()
     f->window->mcampoClick();
     QCOMPARE(f->planImage().pixelColor(305, 200), lightGreen);
     QCOMPARE(f->planImage().pixelColor(300, 200), red);
+}
+
+// Sezione verticale...: two left clicks are A and B, not antennas; the range is asked; the
+// section opens in its own window, which saves it as PNG. A right click gives up.
+void TestSiteCommands::sectionFromTheWindow()
+{
+    f->box("Text4")->setText("10");
+    f->press(2, 100, 400);
+    f->press(2, 300, 400); // 0.05 m a pixel
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200);
+    f->window->findChild<QAction *>("msezione")->trigger();
+    QVERIFY(f->help().startsWith("Sezione verticale: cliccare"));
+    f->press(1, 100, 200);
+    QVERIFY(f->help().contains("punto B"));
+    f->prompts->inputAnswers = {"0; 30"};
+    f->press(1, 500, 200);
+    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1)); // no antenna added
+    QCOMPARE(f->window->siteWork().sections().size(), std::size_t(1));
+    auto *window = f->window->findChild<Sezione *>();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QString("Sezione verticale 1"));
+    const QString png = f->home->path("Elaborati/Sezione_1.png");
+    f->prompts->fileAnswers = {png};
+    window->save();
+    QCOMPARE(QImage(png), f->window->siteWork().sections().front());
+    QCOMPARE(QImage(png).size(), QSize(640, 480));
+
+    f->window->msezioneClick();
+    f->press(1, 100, 200);
+    f->press(2, 300, 300); // gives up, and sets no calibration point
+    QCOMPARE(f->help(), QString("Sezione verticale annullata."));
+    QCOMPARE(f->ws().calib1X, 100.0f);
+    f->press(1, 200, 200); // an antenna again
+    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(2));
+    QCOMPARE(f->window->siteWork().sections().size(), std::size_t(1));
 }
 
 void TestSiteCommands::undoTakesTheSourceAway()
