@@ -501,11 +501,49 @@ FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
     return map;
 }
 
+OutlinesByHeight::OutlinesByHeight(const Site &site)
+{
+    m_kept.reserve(site.sources.size());
+    for (const Source &source : site.sources) {
+        Kept kept;
+        kept.heightMetres = source.height;
+        if (source.lobeKind == QLatin1String("2") && source.metresPerPixel > 0.0f) {
+            // A plane a metre under the antenna and one a metre over it: every elevation is
+            // there, and the reach straight under and over it.
+            kept.outline = unitOutline(source, source.height - 1.0);
+            const SourceOutline over = unitOutline(source, source.height + 1.0);
+            if (kept.outline.elevation && over.elevation) {
+                kept.footBelow = kept.outline.elevation->footReach;
+                kept.footAbove = over.elevation->footReach;
+            }
+            m_metresPerPixel = source.metresPerPixel;
+        } else {
+            kept.outline = unitOutline(source, source.height);
+        }
+        m_kept.push_back(std::move(kept));
+    }
+}
+
+std::vector<SourceOutline> OutlinesByHeight::at(double height) const
+{
+    std::vector<SourceOutline> outlines;
+    outlines.reserve(m_kept.size());
+    for (const Kept &kept : m_kept) {
+        outlines.push_back(kept.outline);
+        if (std::optional<SourceElevation> &elevation = outlines.back().elevation) {
+            elevation->height = (kept.heightMetres - height) / m_metresPerPixel;
+            elevation->footReach = elevation->height >= 0.0 ? kept.footBelow : kept.footAbove;
+        }
+    }
+    return outlines;
+}
+
 FieldMap envelopeMap(const Site &site, QSize size)
 {
     FieldMap envelope = totalFieldMap(unitOutlines(site), size);
+    const OutlinesByHeight byHeight(site);
     for (const double height : site.evaluationHeights) {
-        const FieldMap map = totalFieldMap(unitOutlinesAt(site, height), size);
+        const FieldMap map = totalFieldMap(byHeight.at(height), size);
         for (std::size_t i = 0; i < envelope.values.size(); ++i) {
             envelope.values[i] = std::max(envelope.values[i], map.values[i]);
         }

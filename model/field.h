@@ -149,6 +149,27 @@ struct FieldMap
 // side lobes and nulls, where a step moves the pattern most.
 FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size = QSize(640, 480));
 
+// The site's outlines at any height, each worked out once: what changes with the height (how
+// far above or below the antenna stands, and its reach straight under or over it) is set per
+// height. The same fields as unitOutlinesAt().
+class OutlinesByHeight
+{
+public:
+    explicit OutlinesByHeight(const Site &site);
+    std::vector<SourceOutline> at(double height) const;
+
+private:
+    struct Kept
+    {
+        SourceOutline outline; // with an elevation for a horizontal pattern
+        double heightMetres = 0.0;
+        double footBelow = 0.0; // footReach for points below the antenna
+        double footAbove = 0.0; // and above it
+    };
+    std::vector<Kept> m_kept;
+    double m_metresPerPixel = 1.0;
+};
+
 // The envelope: at each pixel the largest total field over the plan's plane and every
 // evaluation height of the site (the footprint of the volume of respect on the plan).
 FieldMap envelopeMap(const Site &site, QSize size = QSize(640, 480));

@@ -58,6 +58,7 @@ FieldMap sectionMap(const Site &site, const SectionGeometry &geometry)
     map.values.assign(std::size_t(width) * std::size_t(height), 0.0f);
     const double m = geometry.metresPerPixel;
     const QPointF along = geometry.b - geometry.a;
+    const OutlinesByHeight byHeight(site);
     std::vector<int> rows(static_cast<std::size_t>(height));
     std::iota(rows.begin(), rows.end(), 0);
     QtConcurrent::blockingMap(rows, [&](int y) {
@@ -65,7 +66,7 @@ FieldMap sectionMap(const Site &site, const SectionGeometry &geometry)
         if (z < geometry.zMin || z > geometry.zMax)
             return;
         // The site's outlines at this row's height.
-        const std::vector<SourceOutline> outlines = unitOutlinesAt(site, z);
+        const std::vector<SourceOutline> outlines = byHeight.at(z);
         float *row = map.values.data() + std::size_t(y) * std::size_t(width);
         for (int x = 0; x < width; ++x) {
             const double s = (x - geometry.originX) * m;
