@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ondaviva {
 
@@ -85,6 +87,7 @@ QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const F
     // The sources projected onto the section, where they fall within it.
     const QPointF along = geometry.b - geometry.a;
     const double squared = QPointF::dotProduct(along, along);
+    std::vector<QRectF> labels; // names already written: the next one goes above them
     for (const Source &source : site.sources) {
         const QPointF c(source.originX, source.originY);
         const double t = squared > 0 ? QPointF::dotProduct(c - geometry.a, along) / squared : 0;
@@ -93,7 +96,14 @@ QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const F
             continue;
         const QPointF at = geometry.pixelOf(s, source.height);
         painter.fillRect(QRectF(at - QPointF(2, 2), QSizeF(5, 5)), Qt::black);
-        painter.drawText(at + QPointF(5, -4), source.antennaName);
+        const QFontMetricsF metrics(font, &image);
+        QRectF label(at + QPointF(5, -4 - metrics.ascent()),
+                     QSizeF(metrics.horizontalAdvance(source.antennaName), metrics.height()));
+        while (std::any_of(labels.begin(), labels.end(),
+                           [&label](const QRectF &taken) { return taken.intersects(label); }))
+            label.translate(0, -metrics.height());
+        painter.drawText(label.bottomLeft() - QPointF(0, metrics.descent()), source.antennaName);
+        labels.push_back(label);
     }
     // The legend: each level in its lobe's colour, highest first.
     double x = plot.right() - 4 * 70;
