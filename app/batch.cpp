@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace ondaviva {
 
@@ -102,6 +103,15 @@ int printField(const QString &sitePath, const QStringList &position, const Heigh
     return 0;
 }
 
+// A picture written from the command line is a PNG, and its name says so.
+std::optional<QString> pictureNameProblem(const QString &out, const char *what)
+{
+    if (out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return QStringLiteral("la %1 \"%2\" non si è scritta: il nome del file deve finire in .png")
+        .arg(QString::fromLatin1(what), QDir::toNativeSeparators(out));
+}
+
 // --sezione: the section's picture, and the mapping of its pixels as JSON.
 int writeSection(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
                  const QCommandLineParser &parser, const QCommandLineOption &range)
@@ -119,10 +129,8 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
         ends[i] = *value;
     }
     const QString out = rest[4];
-    if (!out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return refuse(QStringLiteral("la sezione \"%1\" non si è scritta: il nome del file deve "
-                                     "finire in .png")
-                          .arg(QDir::toNativeSeparators(out)));
+    if (const std::optional<QString> problem = pictureNameProblem(out, "sezione"))
+        return refuse(*problem);
     double zMin = 0.0;
     double zMax = 30.0;
     if (ranged) {
@@ -164,10 +172,8 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
     if (rest.size() != 1)
         return refuse(QStringLiteral("--mappa vuole il file del sito e il file PNG da scrivere"));
     const QString out = rest.first();
-    if (!out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return refuse(QStringLiteral("la mappa \"%1\" non si è scritta: il nome del file deve "
-                                     "finire in .png")
-                          .arg(QDir::toNativeSeparators(out)));
+    if (const std::optional<QString> problem = pictureNameProblem(out, "mappa"))
+        return refuse(*problem);
     if (!height.problem.isEmpty())
         return refuse(height.problem);
     if (height.metres && envelope)
@@ -241,6 +247,15 @@ namespace {
 // The commands' contract is one line of their own on standard error: Qt's notes (a runtime
 // folder not set, a font not found) are not for the user of a script.
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// A command run with Qt's notes held back; its exit code.
+int quietly(const std::function<int()> &command)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    const int code = command();
+    qInstallMessageHandler(previous);
+    return code;
+}
 
 } // namespace
 
@@ -324,32 +339,28 @@ StartRequest runCommandLine(int argc, char *argv[])
     } else if (parser.isSet(range) && !parser.isSet(section)) {
         request.exitCode = refuse(QStringLiteral("--quote va con --sezione"));
     } else if (parser.isSet(section)) {
-        const QtMessageHandler previous = qInstallMessageHandler(quiet);
-        request.exitCode = writeSection(argc, argv, parser.value(section), rest, parser, range);
-        qInstallMessageHandler(previous);
+        request.exitCode = quietly(
+            [&] { return writeSection(argc, argv, parser.value(section), rest, parser, range); });
     } else if ((parser.isSet(atHeight) && !parser.isSet(field) && !parser.isSet(map)) ||
                (parser.isSet(inMetres) && !parser.isSet(field)) ||
                (parser.isSet(envelope) && !parser.isSet(map))) {
         request.exitCode = refuse(QStringLiteral("--quota va con --campo o --mappa, --metri con "
                                                  "--campo, --inviluppo con --mappa"));
     } else if (parser.isSet(map)) {
-        const QtMessageHandler previous = qInstallMessageHandler(quiet);
-        request.exitCode = writeMap(argc, argv, parser.value(map), rest,
-                                    heightOption(parser, atHeight), parser.isSet(envelope));
-        qInstallMessageHandler(previous);
+        request.exitCode = quietly([&] {
+            return writeMap(argc, argv, parser.value(map), rest, heightOption(parser, atHeight),
+                            parser.isSet(envelope));
+        });
     } else if (parser.isSet(verification)) {
-        const QtMessageHandler previous = qInstallMessageHandler(quiet);
-        request.exitCode = verify(parser.value(verification), rest);
-        qInstallMessageHandler(previous);
+        request.exitCode = quietly([&] { return verify(parser.value(verification), rest); });
     } else if (parser.isSet(field)) {
-        const QtMessageHandler previous = qInstallMessageHandler(quiet);
-        request.exitCode = printField(parser.value(field), rest, heightOption(parser, atHeight),
-                                      parser.isSet(inMetres));
-        qInstallMessageHandler(previous);
+        request.exitCode = quietly([&] {
+            return printField(parser.value(field), rest, heightOption(parser, atHeight),
+                              parser.isSet(inMetres));
+        });
     } else if (parser.isSet(report)) {
-        const QtMessageHandler previous = qInstallMessageHandler(quiet);
-        request.exitCode = writeReport(argc, argv, parser.value(report), rest);
-        qInstallMessageHandler(previous);
+        request.exitCode =
+            quietly([&] { return writeReport(argc, argv, parser.value(report), rest); });
     } else if (rest.size() > 1) {
         request.exitCode = refuse(QStringLiteral("si può aprire un solo file alla volta"));
     } else if (rest.size() == 1) {

@@ -1,14 +1,13 @@
 #include "puntiverifica.h"
 
+#include "rowstable.h"
+
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
 
 namespace ondaviva {
@@ -31,41 +30,16 @@ PuntiVerifica::PuntiVerifica(QWidget *parent) : QWidget(parent, Qt::Window)
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("esito"));
     m_summary->setWordWrap(true);
-    m_table = new QTableWidget(this);
-    m_table->setObjectName(QStringLiteral("tabella"));
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-    m_table->verticalHeader()->hide();
-
-    m_elimina = new QPushButton(QStringLiteral("Elimina"), this);
-    m_elimina->setObjectName(QStringLiteral("Elimina"));
-    m_elimina->setEnabled(false);
-    auto *chiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    chiudi->setObjectName(QStringLiteral("Chiudi"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_elimina);
-    buttons->addStretch();
-    buttons->addWidget(chiudi);
+    const RowsTable parts =
+        makeRowsTable(this, [this](const QList<int> &rows) { emit removeRequested(rows); });
+    m_table = parts.table;
+    m_elimina = parts.elimina;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(m_table);
-    layout->addLayout(buttons);
+    layout->addLayout(parts.buttons);
 
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
-        m_elimina->setEnabled(!m_table->selectionModel()->selectedRows().isEmpty());
-    });
-    connect(m_elimina, &QPushButton::clicked, this, [this] {
-        QList<int> rows;
-        for (const QModelIndex &index : m_table->selectionModel()->selectedRows())
-            rows.append(index.row());
-        std::sort(rows.begin(), rows.end());
-        if (!rows.isEmpty())
-            emit removeRequested(rows);
-    });
-    connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_filling && item->column() == HeightColumn)
             emit heightTyped(item->row(), item->text());

@@ -2,16 +2,14 @@
 
 #include "numbers.h"
 #include "report.h"
+#include "rowstable.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace ondaviva {
 
@@ -35,24 +33,10 @@ Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Sorgenti"));
     resize(920, 260);
 
-    m_table = new QTableWidget(this);
-    m_table->setObjectName(QStringLiteral("tabella"));
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-    m_table->verticalHeader()->hide();
-
-    m_elimina = new QPushButton(QStringLiteral("Elimina"), this);
-    m_elimina->setObjectName(QStringLiteral("Elimina"));
-    m_elimina->setEnabled(false);
-    auto *chiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    chiudi->setObjectName(QStringLiteral("Chiudi"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_elimina);
-    buttons->addStretch();
-    buttons->addWidget(chiudi);
+    const RowsTable parts =
+        makeRowsTable(this, [this](const QList<int> &rows) { emit removeRequested(rows); });
+    m_table = parts.table;
+    m_elimina = parts.elimina;
     m_planeHeight = new QLineEdit(this);
     m_planeHeight->setObjectName(QStringLiteral("quotaPiano"));
     m_planeHeight->setAlignment(Qt::AlignRight);
@@ -65,20 +49,8 @@ Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(plane);
     layout->addWidget(m_table);
-    layout->addLayout(buttons);
+    layout->addLayout(parts.buttons);
 
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
-        m_elimina->setEnabled(!m_table->selectionModel()->selectedRows().isEmpty());
-    });
-    connect(m_elimina, &QPushButton::clicked, this, [this] {
-        QList<int> rows;
-        for (const QModelIndex &index : m_table->selectionModel()->selectedRows())
-            rows.append(index.row());
-        std::sort(rows.begin(), rows.end());
-        if (!rows.isEmpty())
-            emit removeRequested(rows);
-    });
-    connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
     connect(m_planeHeight, &QLineEdit::editingFinished, this,
             [this] { emit planeHeightTyped(m_planeHeight->text()); });
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
