@@ -430,13 +430,22 @@ ReachTable::ReachTable(QPointF centre, std::span<const QPointF> corners)
     }
 }
 
-FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
+namespace {
+
+// The largest total field over several sets of the same sources' outlines, one set a height:
+// their corners are the same, only how each stands off the plane differs. Each pixel's angle
+// and reach are looked up once and serve every height.
+FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeight, QSize size)
 {
     FieldMap map;
     map.size = size.isValid() ? size : QSize(0, 0);
     const int width = map.size.width();
     const int height = map.size.height();
     map.values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f);
+    if (perHeight.empty()) {
+        return map;
+    }
+    const std::span<const SourceOutline> outlines = perHeight.front();
 
     // One table per source, built on the cores too: with many sources they cost a tenth of
     // the map. An elevated source with a vertical cut has a second one, of f_V^2 (unscaled).
@@ -452,13 +461,17 @@ FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
         }
     });
     std::vector<ReachTable> tables;
-    std::vector<const SourceElevation *> elevations;
+    // elevations[h][k]: how the k-th kept source stands at the h-th height.
+    std::vector<std::vector<const SourceElevation *>> elevations(perHeight.size());
     std::vector<std::optional<ReachTable>> verticals;
     tables.reserve(outlines.size());
     for (std::size_t i = 0; i < outlines.size(); ++i) {
         if (built[i]->hasExtent()) {
             tables.push_back(std::move(*built[i]));
-            elevations.push_back(outlines[i].elevation ? &*outlines[i].elevation : nullptr);
+            for (std::size_t h = 0; h < perHeight.size(); ++h) {
+                const std::optional<SourceElevation> &elevation = perHeight[h][i].elevation;
+                elevations[h].push_back(elevation ? &*elevation : nullptr);
+            }
             verticals.push_back(std::move(builtVertical[i]));
         }
     }
@@ -471,7 +484,7 @@ FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
     constexpr double infinity = std::numeric_limits<double>::infinity();
     QtConcurrent::blockingMap(rows, [&](int y) {
         const std::size_t n = static_cast<std::size_t>(width);
-        std::vector<double> sum(n, 0.0);
+        std::vector<std::vector<double>> sums(perHeight.size(), std::vector<double>(n, 0.0));
         std::vector<int> index(n);
         for (std::size_t k = 0; k < tables.size(); ++k) {
             const ReachTable &table = tables[k];
@@ -482,23 +495,38 @@ FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
             for (std::size_t x = 0; x < n; ++x) {
                 index[x] = ReachTable::indexOf(std::atan2(dy, double(x) - cx));
             }
-            if (const SourceElevation *elevation = elevations[k]) {
-                addElevatedRow(table, *elevation, verticals[k], dy, index, sum);
-                continue;
-            }
-            for (std::size_t x = 0; x < n; ++x) {
-                const double dx = double(x) - cx;
-                const double r2 = dx * dx + dy * dy;
-                sum[x] =
-                    r2 == 0.0 ? infinity : sum[x] + double(table.squaredReachAt(index[x])) / r2;
+            for (std::size_t h = 0; h < perHeight.size(); ++h) {
+                std::vector<double> &sum = sums[h];
+                if (const SourceElevation *elevation = elevations[h][k]) {
+                    addElevatedRow(table, *elevation, verticals[k], dy, index, sum);
+                    continue;
+                }
+                for (std::size_t x = 0; x < n; ++x) {
+                    const double dx = double(x) - cx;
+                    const double r2 = dx * dx + dy * dy;
+                    sum[x] =
+                        r2 == 0.0 ? infinity : sum[x] + double(table.squaredReachAt(index[x])) / r2;
+                }
             }
         }
         float *row = map.values.data() + static_cast<std::size_t>(y) * std::size_t(width);
         for (int x = 0; x < width; ++x) {
-            row[x] = static_cast<float>(std::sqrt(sum[static_cast<std::size_t>(x)]));
+            float largest = 0.0f;
+            for (const std::vector<double> &sum : sums) {
+                largest = std::max(largest,
+                                   static_cast<float>(std::sqrt(sum[static_cast<std::size_t>(x)])));
+            }
+            row[x] = largest;
         }
     });
     return map;
+}
+
+} // namespace
+
+FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
+{
+    return largestFieldMap(std::span(&outlines, 1), size);
 }
 
 OutlinesByHeight::OutlinesByHeight(const Site &site)
@@ -540,15 +568,13 @@ std::vector<SourceOutline> OutlinesByHeight::at(double height) const
 
 FieldMap envelopeMap(const Site &site, QSize size)
 {
-    FieldMap envelope = totalFieldMap(unitOutlines(site), size);
     const OutlinesByHeight byHeight(site);
+    std::vector<std::vector<SourceOutline>> outlines{byHeight.at(site.planeHeight)};
     for (const double height : site.evaluationHeights) {
-        const FieldMap map = totalFieldMap(byHeight.at(height), size);
-        for (std::size_t i = 0; i < envelope.values.size(); ++i) {
-            envelope.values[i] = std::max(envelope.values[i], map.values[i]);
-        }
+        outlines.push_back(byHeight.at(height));
     }
-    return envelope;
+    const std::vector<std::span<const SourceOutline>> perHeight(outlines.begin(), outlines.end());
+    return largestFieldMap(perHeight, size);
 }
 
 std::vector<QPoint> isoFieldOutline(const FieldMap &map, float level)
