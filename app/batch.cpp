@@ -187,11 +187,7 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
     const SiteCanvasRead canvas = siteCanvas(file, sitePath);
     if (!canvas.error.isEmpty())
         return refuse(canvas.error);
-    QImage plan = canvas.canvas.value_or(QImage());
-    if (plan.isNull()) {
-        plan = QImage(planCanvasSize, QImage::Format_RGB32);
-        plan.fill(Qt::white);
-    }
+    const QImage plan = canvas.canvasOrWhite();
     const FieldMap map =
         envelope ? envelopeMap(file.site, plan.size())
                  : totalFieldMap(height.metres ? unitOutlinesAt(file.site, *height.metres)

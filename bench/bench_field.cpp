@@ -10,55 +10,21 @@
 
 namespace {
 
-void totalFieldMap(benchmark::State &state)
+void measureMap(benchmark::State &state, const ondaviva::Site &site)
 {
-    const std::vector<ondaviva::SourceOutline> outlines =
-        ondaviva::unitOutlines(ondaviva::bench::busySite());
+    const std::vector<ondaviva::SourceOutline> outlines = ondaviva::unitOutlines(site);
     for (auto _ : state) {
         const ondaviva::FieldMap map = ondaviva::totalFieldMap(outlines, QSize(640, 480));
         benchmark::DoNotOptimize(map.values.data());
     }
 }
-BENCHMARK(totalFieldMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One atan2 and one square root per point per source, on one core: what the map cannot beat
-// by much without giving up the exact angle.
-void fieldFloor(benchmark::State &state)
+// Per point and source, on one core: one atan2 and one square root, and for a raised site a
+// second atan2 (its elevation). What the maps cannot beat by much without giving up the
+// exact angle.
+void measureFloor(benchmark::State &state, const ondaviva::Site &site, bool raised)
 {
-    const std::vector<ondaviva::SourceOutline> outlines =
-        ondaviva::unitOutlines(ondaviva::bench::busySite());
-    for (auto _ : state) {
-        double total = 0.0;
-        for (int y = 0; y < 480; ++y) {
-            for (const ondaviva::SourceOutline &outline : outlines) {
-                const double dy = y - outline.centre.y();
-                for (int x = 0; x < 640; ++x) {
-                    const double dx = x - outline.centre.x();
-                    total += std::atan2(dy, dx) + std::sqrt(dx * dx + dy * dy);
-                }
-            }
-        }
-        benchmark::DoNotOptimize(total);
-    }
-}
-BENCHMARK(fieldFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void totalFieldMap3d(benchmark::State &state)
-{
-    const std::vector<ondaviva::SourceOutline> outlines =
-        ondaviva::unitOutlines(ondaviva::bench::raisedSite());
-    for (auto _ : state) {
-        const ondaviva::FieldMap map = ondaviva::totalFieldMap(outlines, QSize(640, 480));
-        benchmark::DoNotOptimize(map.values.data());
-    }
-}
-BENCHMARK(totalFieldMap3d)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Two atan2 and one square root per point per source, on one core.
-void fieldFloor3d(benchmark::State &state)
-{
-    const std::vector<ondaviva::SourceOutline> outlines =
-        ondaviva::unitOutlines(ondaviva::bench::raisedSite());
+    const std::vector<ondaviva::SourceOutline> outlines = ondaviva::unitOutlines(site);
     for (auto _ : state) {
         double total = 0.0;
         for (int y = 0; y < 480; ++y) {
@@ -67,12 +33,35 @@ void fieldFloor3d(benchmark::State &state)
                 for (int x = 0; x < 640; ++x) {
                     const double dx = x - outline.centre.x();
                     const double r = std::sqrt(dx * dx + dy * dy);
-                    total += std::atan2(dy, dx) + std::atan2(200.0, r) + r;
+                    total += std::atan2(dy, dx) + r + (raised ? std::atan2(200.0, r) : 0.0);
                 }
             }
         }
         benchmark::DoNotOptimize(total);
     }
+}
+
+void totalFieldMap(benchmark::State &state)
+{
+    measureMap(state, ondaviva::bench::busySite());
+}
+BENCHMARK(totalFieldMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void fieldFloor(benchmark::State &state)
+{
+    measureFloor(state, ondaviva::bench::busySite(), false);
+}
+BENCHMARK(fieldFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void totalFieldMap3d(benchmark::State &state)
+{
+    measureMap(state, ondaviva::bench::raisedSite());
+}
+BENCHMARK(totalFieldMap3d)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void fieldFloor3d(benchmark::State &state)
+{
+    measureFloor(state, ondaviva::bench::raisedSite(), true);
 }
 BENCHMARK(fieldFloor3d)->Unit(benchmark::kMillisecond)->UseRealTime();
 

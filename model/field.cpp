@@ -24,6 +24,21 @@ double cross(double ax, double ay, double bx, double by)
 // parameter keeps rounding from dropping such a crossing from both.
 constexpr double edgeSlack = 1e-9;
 
+// The directions from the centre, lo ... hi in radians (hi - lo below pi, lo from -pi), that
+// cross the edge from a to b, both given about the centre and off it.
+std::pair<double, double> angularSpan(double ax, double ay, double bx, double by)
+{
+    constexpr double pi = std::numbers::pi;
+    const double from = std::atan2(ay, ax);
+    double delta = std::atan2(by, bx) - from;
+    if (delta > pi) {
+        delta -= 2.0 * pi;
+    } else if (delta < -pi) {
+        delta += 2.0 * pi;
+    }
+    return {std::min(from, from + delta), std::max(from, from + delta)};
+}
+
 // The farthest crossing of the ray from the centre along v with the outline, in units of |v|:
 // over every edge, or over the candidates an index gives for the ray.
 double farthestCrossing(QPointF centre, std::span<const QPointF> corners, double vx, double vy,
@@ -288,15 +303,7 @@ EdgeIndex::EdgeIndex(QPointF centre, std::span<const QPointF> corners)
             add(0, buckets - 1, i);
             continue;
         }
-        const double from = std::atan2(a.y(), a.x());
-        double delta = std::atan2(b.y(), b.x()) - from;
-        if (delta > pi) {
-            delta -= 2.0 * pi;
-        } else if (delta < -pi) {
-            delta += 2.0 * pi;
-        }
-        const double lo = std::min(from, from + delta);
-        const double hi = std::max(from, from + delta);
+        const auto [lo, hi] = angularSpan(a.x(), a.y(), b.x(), b.y());
         // A bucket more on each side: the crossing test takes a little slack at the corners.
         add(int(std::floor((lo + pi) / width)) - 1, int(std::floor((hi + pi) / width)) + 1, i);
     }
@@ -398,15 +405,7 @@ ReachTable::ReachTable(QPointF centre, std::span<const QPointF> corners)
         if (rp == 0.0 || rq == 0.0) {
             continue; // an edge from the centre is crossed at the centre only, off its own ray
         }
-        const double ap = std::atan2(py, px);
-        double delta = std::atan2(qy, qx) - ap;
-        if (delta > pi) {
-            delta -= 2.0 * pi;
-        } else if (delta < -pi) {
-            delta += 2.0 * pi;
-        }
-        const double lo = std::min(ap, ap + delta);
-        const double hi = std::max(ap, ap + delta);
+        const auto [lo, hi] = angularSpan(px, py, qx, qy);
         const int first = static_cast<int>(std::ceil((lo + pi) / step - widen));
         const int last = static_cast<int>(std::floor((hi + pi) / step + widen));
         const double dx = qx - px;

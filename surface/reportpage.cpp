@@ -264,11 +264,7 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
     const SiteCanvasRead read = siteCanvas(file, sitePath);
     if (!read.error.isEmpty())
         return fail(read.error);
-    QImage canvas = read.canvas.value_or(QImage());
-    if (canvas.isNull()) {
-        canvas = QImage(planCanvasSize, QImage::Format_RGB32);
-        canvas.fill(Qt::white);
-    }
+    const QImage canvas = read.canvasOrWhite();
     const QString siteName = sitePath.isEmpty() ? QString() : QFileInfo(sitePath).fileName();
     std::vector<ReportFigure> figures;
     if (!file.site.evaluationHeights.empty())

@@ -22,6 +22,15 @@ SiteFile siteFileOf(const Worksheet &ws, const Site &site, const FieldLevelSet &
     return file;
 }
 
+QImage SiteCanvasRead::canvasOrWhite() const
+{
+    if (canvas)
+        return *canvas;
+    QImage white(planCanvasSize, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    return white;
+}
+
 SiteCanvasRead siteCanvas(const SiteFile &file, const QString &path)
 {
     SiteCanvasRead read;

@@ -23,6 +23,10 @@ struct SiteCanvasRead
 {
     std::optional<QImage> canvas; // empty: the file keeps none
     QString error;                // set when the file's canvas cannot be decoded
+
+    // What a picture of the site is drawn on: the canvas, or a white one when the file keeps
+    // none.
+    QImage canvasOrWhite() const;
 };
 
 // The file's canvas decoded; its size was checked against planCanvasSize when it was read.

@@ -25,6 +25,15 @@ namespace ondaviva {
 
 namespace {
 
+// Removes the items at the rows given in increasing order; rows out of range are ignored.
+template <typename T> void eraseRows(std::vector<T> &items, const QList<int> &rows)
+{
+    // From the last row back, so that each index still names its item.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        if (*row >= 0 && *row < int(items.size()))
+            items.erase(items.begin() + *row);
+}
+
 const QString noSources = QStringLiteral(
     "Il sito non ha ancora antenne: cliccare con il tasto sinistro del mouse nel punto in cui "
     "si trova ciascuna antenna, poi scegliere di nuovo 'Campo totale'.");
@@ -151,10 +160,7 @@ void SiteWork::msorgentiClick()
 void SiteWork::removeSources(const QList<int> &rows)
 {
     Site next = m_site;
-    // From the last row back, so that each index still names its source.
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-        if (*row >= 0 && *row < int(next.sources.size()))
-            next.sources.erase(next.sources.begin() + *row);
+    eraseRows(next.sources, rows);
     setSite(std::move(next));
     // Undo brings the sources back; the lobes already painted stay, as any painting does.
     m_session.snapshot();
@@ -343,9 +349,7 @@ void SiteWork::mpuntiClick()
 void SiteWork::removePoints(const QList<int> &rows)
 {
     Site next = m_site;
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-        if (*row >= 0 && *row < int(next.verificationPoints.size()))
-            next.verificationPoints.erase(next.verificationPoints.begin() + *row);
+    eraseRows(next.verificationPoints, rows);
     setSite(std::move(next));
     // Undo brings the points back; their marks stay painted, as any painting does.
     m_session.snapshot();

@@ -48,15 +48,18 @@ private slots:
     void helpAndVersion();
 
 private:
-    Run run(const QStringList &arguments)
+    // The program as a script on a server runs it: no display, no platform, no runtime
+    // folder; `extra` sets variables over that. The code is -1 when it did not end normally.
+    Run run(const QStringList &arguments, const QProcessEnvironment &extra = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
-        env.remove("QT_QPA_PLATFORM"); // as a script on a server would run it
+        env.remove("QT_QPA_PLATFORM");
         env.remove("XDG_RUNTIME_DIR");
         env.insert("ONDAVIVA_HOME", m_home.path());
+        env.insert(extra);
         process.setProcessEnvironment(env);
         process.start(m_program, arguments);
         Run result;
@@ -217,18 +220,10 @@ void TestCommandLine::reportNeverOverwritesTheSite()
 void TestCommandLine::reportWhateverThePlatform()
 {
     QTemporaryDir dir;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("ONDAVIVA_HOME", m_home.path());
-    process.setProcessEnvironment(env);
+    QProcessEnvironment xcb;
+    xcb.insert("QT_QPA_PLATFORM", "xcb");
     const QString pdf = dir.filePath("r.pdf");
-    process.start(m_program, {"--relazione", m_site, pdf});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(run({"--relazione", m_site, pdf}, xcb).code, 0);
     QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
 }
 
@@ -266,26 +261,17 @@ void TestCommandLine::windowWithoutAScreen()
 {
     QFETCH(QString, platform);
     QFETCH(QString, display);
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("XDG_RUNTIME_DIR");
+    QProcessEnvironment extra;
     if (!platform.isEmpty())
-        env.insert("QT_QPA_PLATFORM", platform);
+        extra.insert("QT_QPA_PLATFORM", platform);
     if (!display.isEmpty())
-        env.insert("DISPLAY", display);
-    env.insert("ONDAVIVA_HOME", m_home.path());
-    process.setProcessEnvironment(env);
-    process.start(m_program, {});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 2);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+        extra.insert("DISPLAY", display);
+    const Run result = run({}, extra);
+    QCOMPARE(result.code, 2);
+    QCOMPARE(result.err,
              QString("ondaviva: nessuno schermo disponibile; i comandi senza finestra sono "
                      "--campo, --relazione, --verifica, --mappa, --sezione, --help e --version\n"));
-    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(result.out, QString());
 }
 
 // --verifica: the JSON of the points and its exit codes. A 3,700 MHz antenna (10 W, 0 dBi,

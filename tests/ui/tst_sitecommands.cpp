@@ -159,9 +159,7 @@ void TestSiteCommands::calibrationAppliesToPlacedSources()
 {
     const auto calibrate = [this](const char *metres) {
         f->window->mcanccalClick();
-        f->box("Text4")->setText(metres);
-        f->press(2, 100, 400);
-        f->press(2, 200, 400);
+        f->calibrate(metres, {100, 400}, {200, 400});
     };
     calibrate("10");
     f->loadAntenna(test::circleAntenna());
@@ -207,9 +205,7 @@ void TestSiteCommands::failedSnapshotSaidOnceAndPrintKeepsTheDrawing()
 // windows (6 dB) 8.66 V/m over 24 hours; 3 m above the plane, 17.32 / sqrt(10) = 5.48 V/m.
 void TestSiteCommands::pointsWindowShowsTheVerdicts()
 {
-    f->box("Text4")->setText("10");
-    f->press(2, 100, 400);
-    f->press(2, 300, 400); // 0.05 m a pixel
+    f->calibrate("10", {100, 400}, {300, 400}); // 0.05 m a pixel
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     f->window->picture1MouseDown(1, 2, 320, 200); // a point 1 m east
@@ -259,9 +255,7 @@ void TestSiteCommands::pointsWindowShowsTheVerdicts()
 // red, the attention value's (15 V/m, 1.155 m) in blue, and one sentence for the site.
 void TestSiteCommands::verificationPaintsTheLimitAndTheAttentionValue()
 {
-    f->box("Text4")->setText("10");
-    f->press(2, 100, 400);
-    f->press(2, 300, 400); // 0.05 m a pixel
+    f->calibrate("10", {100, 400}, {300, 400}); // 0.05 m a pixel
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     f->window->picture1MouseDown(1, 2, 360, 100); // a point far enough: 5.83 m, 2.97 V/m
@@ -346,9 +340,7 @@ void TestSiteCommands::evaluationHeightsAndTheEnvelope()
 // section opens in its own window, which saves it as PNG. A right click gives up.
 void TestSiteCommands::sectionFromTheWindow()
 {
-    f->box("Text4")->setText("10");
-    f->press(2, 100, 400);
-    f->press(2, 300, 400); // 0.05 m a pixel
+    f->calibrate("10", {100, 400}, {300, 400}); // 0.05 m a pixel
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     f->window->findChild<QAction *>("msezione")->trigger();

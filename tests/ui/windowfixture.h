@@ -63,6 +63,13 @@ public:
     }
 
     void press(int button, float x, float y) { window->picture1MouseDown(button, 0, x, y); }
+    // Calibrates with two right clicks, `metres` apart, typed in the distance box.
+    void calibrate(const QString &metres, QPointF first, QPointF second)
+    {
+        box("Text4")->setText(metres);
+        press(2, float(first.x()), float(first.y()));
+        press(2, float(second.x()), float(second.y()));
+    }
     void move(float x, float y) { window->picture1MouseMove(0, 0, x, y); }
 
     std::unique_ptr<TemporaryInstallation> home;
