@@ -192,7 +192,13 @@ private:
             !readPoints(root, file)) {
             return std::nullopt;
         }
-        if (root.contains(QLatin1String("canvas")) && !readCanvas(root, file.canvasPng)) {
+        if (root.contains(QLatin1String("canvas")) && !readCanvas(root, "canvas", file.canvasPng)) {
+            return std::nullopt;
+        }
+        if (root.contains(QLatin1String("plan")) && !readCanvas(root, "plan", file.site.planPng)) {
+            return std::nullopt;
+        }
+        if (root.contains(QLatin1String("info")) && !readInfo(root, file.site.info)) {
             return std::nullopt;
         }
         return file;
@@ -502,6 +508,10 @@ private:
                 }
                 verificationPoint.environment = *environment;
             }
+            if (point.contains(QLatin1String("name")) &&
+                !get(point, pointName, "name", verificationPoint.name, &SiteReader::asText)) {
+                return false;
+            }
             file.site.verificationPoints.push_back(verificationPoint);
         }
         return true;
@@ -572,30 +582,52 @@ private:
         return true;
     }
 
-    bool readCanvas(const QJsonObject &root, QByteArray &png)
+    // Who and where: each text optional.
+    bool readInfo(const QJsonObject &root, SiteInfo &info)
+    {
+        QJsonObject object;
+        if (!get(root, {}, "info", object, &SiteReader::asObject)) {
+            return false;
+        }
+        const std::pair<const char *, QString *> texts[] = {{"name", &info.name},
+                                                            {"address", &info.address},
+                                                            {"operator", &info.operatorName},
+                                                            {"author", &info.author},
+                                                            {"notes", &info.notes}};
+        for (const auto &[key, text] : texts) {
+            if (object.contains(QLatin1String(key)) &&
+                !get(object, QStringLiteral("info"), key, *text, &SiteReader::asText)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A PNG of the canvas's size in base64, under `key`.
+    bool readCanvas(const QJsonObject &root, const char *key, QByteArray &png)
     {
         QString base64;
-        if (!get(root, {}, "canvas", base64, &SiteReader::asText)) {
+        if (!get(root, {}, key, base64, &SiteReader::asText)) {
             return false;
         }
         QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
             base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         // toLatin1() turns what is not Latin-1 into '?', which base64 refuses.
         if (!decoded || !decoded.decoded.startsWith(pngSignature)) {
-            return fail(keyText(QStringLiteral("canvas")) +
+            return fail(keyText(QLatin1String(key)) +
                         QStringLiteral(" non è un'immagine PNG in base64"));
         }
         // The size is in the header, the first chunk: known before anything is decoded.
         const QByteArray &bytes = decoded.decoded;
         if (bytes.size() < 24 || bytes.mid(12, 4) != "IHDR") {
-            return fail(keyText(QStringLiteral("canvas")) +
+            return fail(keyText(QLatin1String(key)) +
                         QStringLiteral(" non è un'immagine PNG leggibile"));
         }
         const quint32 width = qFromBigEndian<quint32>(bytes.constData() + 16);
         const quint32 height = qFromBigEndian<quint32>(bytes.constData() + 20);
         if (width != quint32(planCanvasSize.width()) ||
             height != quint32(planCanvasSize.height())) {
-            return fail(keyText(QStringLiteral("canvas")) +
+            return fail(keyText(QLatin1String(key)) +
                         QStringLiteral(" è un'immagine di %1 x %2 pixel: il disegno è di %3 x "
                                        "%4 pixel")
                             .arg(width)
@@ -851,12 +883,33 @@ QByteArray siteFileText(const SiteFile &file)
         if (point.environment != Environment::Outdoor) {
             object.insert(QLatin1String("environment"), environmentId(point.environment));
         }
+        if (!point.name.isEmpty()) {
+            object.insert(QLatin1String("name"), point.name);
+        }
         points.append(object);
     }
     root.insert(QLatin1String("points"), points);
 
+    const SiteInfo &info = file.site.info;
+    if (!info.isEmpty()) {
+        QJsonObject object;
+        const std::pair<const char *, const QString *> texts[] = {{"name", &info.name},
+                                                                  {"address", &info.address},
+                                                                  {"operator", &info.operatorName},
+                                                                  {"author", &info.author},
+                                                                  {"notes", &info.notes}};
+        for (const auto &[key, text] : texts) {
+            if (!text->isEmpty()) {
+                object.insert(QLatin1String(key), *text);
+            }
+        }
+        root.insert(QLatin1String("info"), object);
+    }
     if (!file.canvasPng.isEmpty()) {
         root.insert(QLatin1String("canvas"), QString::fromLatin1(file.canvasPng.toBase64()));
+    }
+    if (!file.site.planPng.isEmpty()) {
+        root.insert(QLatin1String("plan"), QString::fromLatin1(file.site.planPng.toBase64()));
     }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

@@ -15,8 +15,11 @@
 //                "verticalOutline" (optional: [[x, y], ...], the origin first),
 //                "frequencyMHz", "alpha24h" (optional: not set, 1 when absent)}],
 //   "points" (optional): [{"x", "y", "height" (optional: the plan's plane when absent),
-//                          "environment" (optional: "outdoor" when absent)}],
-//   "canvas" (optional): the canvas as a PNG, in base64.
+//                          "environment" (optional: "outdoor" when absent),
+//                          "name" (optional)}],
+//   "info" (optional): {"name", "address", "operator", "author", "notes"}, each optional,
+//   "canvas" (optional): the canvas as a PNG, in base64,
+//   "plan" (optional): the plan as opened, before anything was drawn on it, likewise.
 // Unknown keys are ignored, so later versions may add keys of their own.
 
 #include "compliance.h"
