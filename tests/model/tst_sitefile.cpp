@@ -695,7 +695,7 @@ void TestSiteFile::badDrawingScaleRefused_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("not an object") << QJsonValue(200) << "\"drawingScale\" non è un oggetto";
     QTest::newRow("no dpi") << QJsonValue(QJsonObject{{"scale", 200}})
-                            << "manca \"drawingScale.dpi\"";
+                            << "manca la chiave \"drawingScale.dpi\"";
     QTest::newRow("scale 0") << QJsonValue(QJsonObject{{"scale", 0}, {"dpi", 150}})
                              << "\"drawingScale.scale\" deve essere maggiore di 0";
     QTest::newRow("negative dpi") << QJsonValue(QJsonObject{{"scale", 100}, {"dpi", -150}})
