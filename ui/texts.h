@@ -54,7 +54,7 @@ inline const QString notAPlan = QStringLiteral(
 // Plans at a known scale: PDF drawings and the calibration from the drawing's scale.
 inline const QString drawingScaleTitle = QStringLiteral("Calibra con la scala del disegno");
 inline const QString calibratedFromScale = QStringLiteral(
-    "La planimetria è calibrata dalla scala del disegno (1:%1 a %2 dpi); con il pulsante destro del mouse si può fissare il punto di riferimento. Inserisci il valore della 'Potenza al connettore' che sarà utilizzata");
+    "Planimetria calibrata dalla scala del disegno (1:%1 a %2 dpi). Inserisci il valore della 'Potenza al connettore' che sarà utilizzata");
 inline const QString pdfPageQuestion =
     QStringLiteral("Il documento \"%1\" ha %2 pagine. Quale pagina aprire?");
 inline const QString pdfPageRange =
