@@ -186,6 +186,13 @@ private:
             }
             file.calibration = calibration;
         }
+        if (root.contains(QLatin1String("drawingScale"))) {
+            DrawingScale drawing;
+            if (!readDrawingScale(root, drawing)) {
+                return std::nullopt;
+            }
+            file.drawingScale = drawing;
+        }
         if (!readHeight(root, {}, "planeHeight", file.site.planeHeight) ||
             !readLevels(root, file.levels) || !readNorm(root, file.norm) ||
             !readEvaluationHeights(root, file.site.evaluationHeights) || !readSources(root, file) ||
@@ -241,6 +248,26 @@ private:
                get(object, name, "calib2Y", calibration.calib2Y, &SiteReader::asSingle) &&
                get(object, name, "refX", calibration.refX, &SiteReader::asSingle) &&
                get(object, name, "refY", calibration.refY, &SiteReader::asInt16);
+    }
+
+    bool readDrawingScale(const QJsonObject &root, DrawingScale &drawing)
+    {
+        QJsonObject object;
+        const QString name = QStringLiteral("drawingScale");
+        if (!get(root, {}, "drawingScale", object, &SiteReader::asObject) ||
+            !get(object, name, "scale", drawing.scale, &SiteReader::asNumber) ||
+            !get(object, name, "dpi", drawing.dpi, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (!(drawing.scale > 0.0)) {
+            return fail(keyText(keyPath(name, "scale")) +
+                        QStringLiteral(" deve essere maggiore di 0"));
+        }
+        if (!(drawing.dpi > 0.0)) {
+            return fail(keyText(keyPath(name, "dpi")) +
+                        QStringLiteral(" deve essere maggiore di 0"));
+        }
+        return true;
     }
 
     bool readLevels(const QJsonObject &root, FieldLevelSet &levels)
@@ -777,6 +804,7 @@ SiteFile siteFileOf(const Worksheet &ws, const Site &site, const FieldLevelSet &
         file.calibration =
             SiteCalibration{ws.calib1X, ws.calib1Y, ws.calib2X, ws.calib2Y, ws.refX, ws.refY};
     }
+    file.drawingScale = ws.drawingScale;
     file.levels = levels;
     file.site = withScale(site, ws.metresPerPixel);
     return file;
@@ -792,6 +820,9 @@ void takeCalibration(Worksheet &ws, const SiteFile &file)
     ws.refX = calibration.refX;
     ws.refY = calibration.refY;
     ws.metresPerPixel = file.metresPerPixel;
+    ws.drawingScale = file.drawingScale;
+    // The plan's resolution on paper is known again only through its scale.
+    ws.planDpi = file.drawingScale ? file.drawingScale->dpi : 0.0;
 }
 
 QByteArray siteFileText(const SiteFile &file)
@@ -809,6 +840,12 @@ QByteArray siteFileText(const SiteFile &file)
                                 {QLatin1String("calib2Y"), singleValue(c.calib2Y)},
                                 {QLatin1String("refX"), singleValue(c.refX)},
                                 {QLatin1String("refY"), int(c.refY)}});
+    }
+    // Only a plan calibrated from its scale says so: any other site is written as before.
+    if (file.drawingScale) {
+        root.insert(QLatin1String("drawingScale"),
+                    QJsonObject{{QLatin1String("scale"), file.drawingScale->scale},
+                                {QLatin1String("dpi"), file.drawingScale->dpi}});
     }
     if (file.site.planeHeight != 0.0) {
         root.insert(QLatin1String("planeHeight"), file.site.planeHeight);

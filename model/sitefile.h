@@ -5,6 +5,8 @@
 //   "format": "ondaviva-site", "version": 1,
 //   "metresPerPixel": number,
 //   "calibration" (optional): {"calib1X", "calib1Y", "calib2X", "calib2Y", "refX", "refY"},
+//   "drawingScale" (optional): {"scale", "dpi"}, when the plan was calibrated from its
+//                  drawing's scale 1:scale at dpi pixels per inch of paper,
 //   "levels": four numbers in V/m, highest first,
 //   "planeHeight" (optional): the plan's plane in metres, 0 when absent,
 //   "norm" (optional): "it-2024" (when absent), "it-2003" or "icnirp-2020",
@@ -25,6 +27,7 @@
 #include "compliance.h"
 #include "levels.h"
 #include "site.h"
+#include "worksheet.h"
 
 #include <QByteArray>
 #include <QString>
@@ -59,6 +62,7 @@ struct SiteFile
 {
     float metresPerPixel = 1.0f; // exactly 1: not calibrated
     std::optional<SiteCalibration> calibration;
+    std::optional<DrawingScale> drawingScale; // empty: calibrated on a distance, or not at all
     FieldLevelSet levels = dpcm2003Levels;
     Norm norm = Norm::It2024;
     Site site;            // each source's metresPerPixel is the file's
@@ -66,8 +70,6 @@ struct SiteFile
 
     friend bool operator==(const SiteFile &, const SiteFile &) = default;
 };
-
-struct Worksheet;
 
 // The work as a site file: the Worksheet's scale and calibration, the levels and the site,
 // without a canvas (the caller adds its PNG).
