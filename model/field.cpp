@@ -234,8 +234,7 @@ SourceOutline unitOutline(const Source &source, double planeHeight)
     elevation.height = (source.height - planeHeight) / double(source.metresPerPixel);
     elevation.tilt = source.mechanicalTilt / 180.0 * std::numbers::pi;
     // Where the file's +x lands once the plot is turned and mirrored, as the dots are.
-    const double rotation = rotationOf(source);
-    elevation.boresight = QPointF(mirrorSignOf(source) * std::cos(rotation), std::sin(rotation));
+    elevation.boresight = boresightOf(source);
     if (source.verticalOutline.size() > 1) {
         const QPointF origin = source.verticalOutline.front();
         std::vector<QPointF> corners;
@@ -663,6 +662,87 @@ FieldMap envelopeMap(const Site &site, QSize size)
     }
     const std::vector<std::span<const SourceOutline>> perHeight(outlines.begin(), outlines.end());
     return largestFieldMap(perHeight, size);
+}
+
+std::vector<QLineF> isoFieldLines(const FieldMap &map, float level)
+{
+    std::vector<QLineF> lines;
+    const int width = map.size.width();
+    const int height = map.size.height();
+    // Outside the canvas counts as below, as for the outline's pixels; an antenna's own
+    // pixel is held to a finite value so that the crossing next to it can be placed.
+    const double cap = 1e6 * std::max(1.0, double(level));
+    const auto value = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return 0.0;
+        }
+        return std::min(double(map.at(x, y)), cap);
+    };
+    const double l = level;
+    // Where the level crosses between two neighbouring pixel centres.
+    const auto cross = [l](QPointF a, double va, QPointF b, double vb) {
+        const double t = (l - va) / (vb - va);
+        return a + (b - a) * t;
+    };
+    for (int y = -1; y < height; ++y) {
+        for (int x = -1; x < width; ++x) {
+            const QPointF p0(x, y), p1(x + 1, y), p2(x + 1, y + 1), p3(x, y + 1);
+            const double v0 = value(x, y), v1 = value(x + 1, y);
+            const double v2 = value(x + 1, y + 1), v3 = value(x, y + 1);
+            const int corners =
+                (v0 >= l ? 1 : 0) | (v1 >= l ? 2 : 0) | (v2 >= l ? 4 : 0) | (v3 >= l ? 8 : 0);
+            if (corners == 0 || corners == 15) {
+                continue;
+            }
+            // The crossings on the cell's four sides: top, right, bottom, left.
+            const QPointF top = ((v0 >= l) != (v1 >= l)) ? cross(p0, v0, p1, v1) : QPointF();
+            const QPointF right = ((v1 >= l) != (v2 >= l)) ? cross(p1, v1, p2, v2) : QPointF();
+            const QPointF bottom = ((v3 >= l) != (v2 >= l)) ? cross(p3, v3, p2, v2) : QPointF();
+            const QPointF left = ((v0 >= l) != (v3 >= l)) ? cross(p0, v0, p3, v3) : QPointF();
+            switch (corners) {
+            case 1:
+            case 14:
+                lines.emplace_back(left, top);
+                break;
+            case 2:
+            case 13:
+                lines.emplace_back(top, right);
+                break;
+            case 3:
+            case 12:
+                lines.emplace_back(left, right);
+                break;
+            case 4:
+            case 11:
+                lines.emplace_back(right, bottom);
+                break;
+            case 6:
+            case 9:
+                lines.emplace_back(top, bottom);
+                break;
+            case 7:
+            case 8:
+                lines.emplace_back(left, bottom);
+                break;
+            case 5:
+            case 10: {
+                // Two opposite corners above: the cell's middle decides how they join.
+                const bool middleAbove = (v0 + v1 + v2 + v3) / 4.0 >= l;
+                if ((corners == 5) == middleAbove) {
+                    lines.emplace_back(left, bottom);
+                    lines.emplace_back(top, right);
+                } else {
+                    lines.emplace_back(left, top);
+                    lines.emplace_back(right, bottom);
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    return lines;
 }
 
 std::vector<QPoint> isoFieldOutline(const FieldMap &map, float level)

@@ -20,6 +20,7 @@
 
 #include "site.h"
 
+#include <QLineF>
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
@@ -185,5 +186,10 @@ FieldMap envelopeMap(const Site &site, QSize size = QSize(640, 480));
 // The pixels of the outline of a level: E_tot >= level there and below it at one of the four
 // neighbours, a neighbour outside the canvas counting as below. Row by row, left to right.
 std::vector<QPoint> isoFieldOutline(const FieldMap &map, float level);
+
+// The outline of a level as lines between the pixel centres (marching squares): where the
+// field crosses the level, placed by linear interpolation between neighbouring pixels, a
+// neighbour outside the canvas counting as below, so that every outline closes.
+std::vector<QLineF> isoFieldLines(const FieldMap &map, float level);
 
 } // namespace ondaviva

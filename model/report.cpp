@@ -211,10 +211,109 @@ ReportInput reportInputOf(const SiteFile &file, const QString &siteFileName, con
     if (file.calibration)
         input.reference = QPointF(file.calibration->refX, file.calibration->refY);
     input.drawingScale = file.drawingScale;
+    if (!file.drawingScale && file.calibration && isCalibrated(file.metresPerPixel)) {
+        const SiteCalibration &c = *file.calibration;
+        const double pixels = std::hypot(double(c.calib2X) - double(c.calib1X),
+                                         double(c.calib2Y) - double(c.calib1Y));
+        if (pixels > 0.0)
+            input.calibrationDistance = pixels * double(file.metresPerPixel);
+    }
     input.siteFileName = siteFileName;
     input.date = date;
     input.programVersion = QStringLiteral(ONDAVIVA_VERSION);
     return input;
+}
+
+QStringList siteInfoLines(const SiteInfo &info)
+{
+    QStringList lines;
+    const std::pair<QString, QString> items[] = {{QStringLiteral("Nome del sito"), info.name},
+                                                 {QStringLiteral("Indirizzo"), info.address},
+                                                 {QStringLiteral("Gestore"), info.operatorName},
+                                                 {QStringLiteral("Tecnico"), info.author},
+                                                 {QStringLiteral("Note"), info.notes}};
+    for (const auto &[label, value] : items)
+        if (!value.trimmed().isEmpty())
+            lines.append(QStringLiteral("%1: %2").arg(label, value.trimmed()));
+    return lines;
+}
+
+QString mapSourceLabel(std::size_t index)
+{
+    return QStringLiteral("S%1").arg(index + 1);
+}
+
+QString mapPointLabel(std::size_t index)
+{
+    return QStringLiteral("P%1").arg(index + 1);
+}
+
+TextTable mapSourcesTable(const Site &site)
+{
+    TextTable table;
+    table.headers = {QStringLiteral("N."),
+                     QStringLiteral("Antenna"),
+                     QStringLiteral("Frequenza (MHz)"),
+                     QStringLiteral("Potenza (W)"),
+                     QStringLiteral("Guadagno (dBi)"),
+                     QStringLiteral("EIRP (W)"),
+                     QStringLiteral("Quota (m)"),
+                     QStringLiteral("Direzione (°)"),
+                     QStringLiteral("Tilt meccanico (°)"),
+                     QStringLiteral("α24h")};
+    for (std::size_t i = 0; i < site.sources.size(); ++i) {
+        const Source &source = site.sources[i];
+        const double eirp = double(source.powerW) * std::pow(10.0, double(source.gainDbi) / 10.0);
+        table.rows.append(
+            {mapSourceLabel(i), source.antennaName,
+             source.frequencyMHz > 0.0 ? plainNumber(source.frequencyMHz) : QStringLiteral("—"),
+             plainNumber(source.powerW), plainNumber(source.gainDbi), fixedNumber(eirp, 2),
+             plainNumber(source.height), plainNumber(source.direction),
+             plainNumber(source.mechanicalTilt), plainNumber(source.alpha24h)});
+    }
+    return table;
+}
+
+TextTable mapPointsTable(const Site &site, float metresPerPixel, QPointF reference, Norm norm)
+{
+    TextTable table;
+    table.headers = {QStringLiteral("N."),
+                     QStringLiteral("Nome"),
+                     QStringLiteral("x dal rif. (m)"),
+                     QStringLiteral("y dal rif. (m)"),
+                     QStringLiteral("Quota (m)"),
+                     QStringLiteral("Ambiente"),
+                     QStringLiteral("Campo (V/m)"),
+                     QStringLiteral("Campo 24 h (V/m)"),
+                     QStringLiteral("Quoziente"),
+                     QStringLiteral("Esito")};
+    const bool verified = !site.sources.empty() && !unverifiableProblem(site);
+    const SiteVerification verification = verified ? verifySite(site, norm) : SiteVerification{};
+    const std::vector<std::vector<double>> fields = sourceFieldsAtPoints(site);
+    const bool calibrated = isCalibrated(metresPerPixel);
+    for (std::size_t i = 0; i < site.verificationPoints.size(); ++i) {
+        const VerificationPoint &point = site.verificationPoints[i];
+        double sum = 0.0;
+        for (const double e : fields[i])
+            sum += e * e;
+        QStringList row = {
+            mapPointLabel(i),
+            point.name,
+            calibrated ? positionText(point.at.x() - reference.x(), metresPerPixel) : QString(),
+            calibrated ? positionText(point.at.y() - reference.y(), metresPerPixel) : QString(),
+            plainNumber(heightOf(point, site)),
+            environmentText(point.environment),
+            fieldValueText(std::sqrt(sum))};
+        if (verified) {
+            const PointVerdict &verdict = verification.points[i];
+            row << (verdict.field24h ? fieldValueText(*verdict.field24h) : QStringLiteral("—"))
+                << fixedNumber(verdict.exposureQuotient, 3) << verdictText(verdict);
+        } else {
+            row << QString() << QString() << QString();
+        }
+        table.rows.append(row);
+    }
+    return table;
 }
 
 ReportText reportText(const ReportInput &input)
@@ -229,6 +328,9 @@ ReportText reportText(const ReportInput &input)
         text.legend.append(plainNumber(level) + QStringLiteral(" V/m"));
     text.sources = sourcesTable(input.site, input.metresPerPixel, input.levels);
     text.points = pointsTable(input.site, input.metresPerPixel, input.levels);
+    text.who = siteInfoLines(input.site.info);
+    text.mapSources = mapSourcesTable(input.site);
+    text.mapPoints = mapPointsTable(input.site, input.metresPerPixel, input.reference, input.norm);
 
     QStringList levelTexts;
     for (float level : input.levels)
@@ -268,6 +370,12 @@ ReportText reportText(const ReportInput &input)
                            "per pixel.")
                 .arg(plainNumber(input.drawingScale->scale),
                      resolutionText(input.drawingScale->dpi), plainNumber(input.metresPerPixel)));
+    else if (input.calibrationDistance)
+        text.method.append(
+            QStringLiteral("Planimetria calibrata da una distanza di %1 m tra due punti: %2 m "
+                           "per pixel.")
+                .arg(fixedNumber(*input.calibrationDistance, 2),
+                     plainNumber(input.metresPerPixel)));
     text.method.append(QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion));
     // Only a site whose sources all have their frequency is verified: any other reads as before.
     if (!input.site.sources.empty() && !unverifiableProblem(input.site)) {

@@ -62,7 +62,9 @@ struct ReportInput
     Norm norm = Norm::It2024;
     QPointF reference;                        // the reference point, canvas pixels
     std::optional<DrawingScale> drawingScale; // the plan was calibrated from its scale
-    QString siteFileName;                     // empty: the work was not kept as a site file
+    // Calibrated on two points: the distance between them in metres.
+    std::optional<double> calibrationDistance;
+    QString siteFileName; // empty: the work was not kept as a site file
     QDate date;
     QString programVersion;
 };
@@ -84,7 +86,29 @@ struct ReportText
     QString complianceSentence;
     // With evaluation heights: the largest field on the plan's plane and at each height.
     TextTable heights;
+    // Who and where, from the site's data: only the lines set.
+    QStringList who;
+    // The map's keys: its sources S1, S2, ... and its points P1, P2, ...
+    TextTable mapSources;
+    TextTable mapPoints;
 };
+
+// The site's data as the report's first page shows them, one line each, only those set.
+QStringList siteInfoLines(const SiteInfo &info);
+
+// The sources as the map numbers them: "S1", antenna, frequency (MHz), power (W), gain (dBi),
+// EIRP = P * G (W), height (m), direction (degrees), mechanical tilt (degrees) and alpha24h.
+TextTable mapSourcesTable(const Site &site);
+
+// The verification points as the map numbers them: "P1", name, position in metres from the
+// reference point (empty before calibration), height, environment, total field at the
+// point's height, and against the norm (when every source has its frequency) the 24-hour
+// field, the exposure quotient and the verdict.
+TextTable mapPointsTable(const Site &site, float metresPerPixel, QPointF reference, Norm norm);
+
+// The number that marks a source or a point on the map.
+QString mapSourceLabel(std::size_t index);
+QString mapPointLabel(std::size_t index);
 
 // The largest total field over the canvas at the plan's plane and at each evaluation height,
 // "> 9999" where an antenna stands in that plane.

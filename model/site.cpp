@@ -148,6 +148,12 @@ std::vector<QPointF> lobeDotsOf(const Source &source, float volts)
     return dots.at(levelRadiusFor(referenceDistanceOf(source), volts, source.metresPerPixel));
 }
 
+QPointF boresightOf(const Source &source)
+{
+    const double rotation = rotationOf(source);
+    return QPointF(mirrorSignOf(source) * std::cos(rotation), std::sin(rotation));
+}
+
 bool usableHeight(double metres)
 {
     return std::isfinite(metres) && metres >= 0.0 && metres <= maxHeightMetres;

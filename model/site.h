@@ -194,6 +194,9 @@ std::optional<PolarPattern> polarPatternOf(const Source &source);
 // How the source's plot is turned: the mirror sign and the rotation of its direction.
 std::int16_t mirrorSignOf(const Source &source);
 float rotationOf(const Source &source);
+// The unit vector on the canvas (y down) along which the plot's file +x axis points: a
+// horizontal pattern's boresight.
+QPointF boresightOf(const Source &source);
 
 // Distance in metres at which the source's field is 1 V/m.
 float referenceDistanceOf(const Source &source);

@@ -5,6 +5,7 @@
 #include "palette.h"
 #include "sitecanvas.h"
 #include "sitedrawing.h"
+#include "worksheet.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -89,6 +90,19 @@ public:
         m_painter.drawImage(QRectF(0, m_y, width(), height), sharp);
         m_painter.setPen(QPen(Qt::black, 0));
         m_painter.drawRect(QRectF(0, m_y, width(), height));
+        m_y += height;
+    }
+
+    void map(const SiteMap &siteMap)
+    {
+        const QSize size = siteMap.background.isNull() ? planCanvasSize : siteMap.background.size();
+        const double height = width() * size.height() / std::max(1, size.width());
+        need(height);
+        const QRectF target(0, m_y, width(), height);
+        paintSiteMap(m_painter, target, siteMap);
+        m_painter.setPen(QPen(Qt::black, 0));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(target);
         m_y += height;
     }
 
@@ -180,8 +194,8 @@ private:
 
 } // namespace
 
-bool writeReportPdf(const QString &path, const ReportText &text, const QImage &canvas,
-                    QString *error, std::span<const ReportFigure> figures)
+bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &map, QString *error,
+                    std::span<const ReportFigure> figures)
 {
     const auto fail = [&](const QString &why) {
         if (error)
@@ -208,10 +222,20 @@ bool writeReportPdf(const QString &path, const ReportText &text, const QImage &c
         page.paragraph(text.title, reportFont(16, true), 2 * mm);
         for (const QString &line : text.heading)
             page.paragraph(line, reportFont(10), 0.5 * mm);
+        for (const QString &line : text.who)
+            page.paragraph(line, reportFont(10), 0.5 * mm);
         page.skip(4 * mm);
-        page.image(canvas);
+        page.map(map);
         page.skip(2 * mm);
         page.legend(text.legend, 6 * mm);
+        if (!text.mapSources.rows.isEmpty()) {
+            page.paragraph(QStringLiteral("Sorgenti sulla mappa"), reportFont(12, true), 2 * mm);
+            page.table(text.mapSources, 6 * mm);
+        }
+        if (!text.mapPoints.rows.isEmpty()) {
+            page.paragraph(QStringLiteral("Punti sulla mappa"), reportFont(12, true), 2 * mm);
+            page.table(text.mapPoints, 6 * mm);
+        }
         page.paragraph(QStringLiteral("Sorgenti"), reportFont(12, true), 2 * mm);
         if (text.sources.rows.isEmpty())
             page.paragraph(QStringLiteral("Nessuna sorgente."), reportFont(9), 6 * mm);
@@ -266,7 +290,12 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
         return fail(read.error);
     const QImage canvas = read.canvasOrWhite();
     const QString siteName = sitePath.isEmpty() ? QString() : QFileInfo(sitePath).fileName();
+    const SiteMap map{read.plan ? *read.plan : canvas, file.site, file.levels, file.metresPerPixel};
     std::vector<ReportFigure> figures;
+    // The map is the data; what the user drew by hand is shown too, as such.
+    if (read.plan)
+        figures.push_back({canvas, QStringLiteral("Il disegno della tela, come lasciato "
+                                                  "dall'utente")});
     if (!file.site.evaluationHeights.empty())
         figures.push_back(
             {fieldMapPicture(canvas, envelopeMap(file.site, canvas.size()), file.levels),
@@ -274,7 +303,7 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
     for (std::size_t i = 0; i < sections.size(); ++i)
         figures.push_back({sections[i], QStringLiteral("Sezione verticale %1").arg(i + 1)});
     return writeReportPdf(pdfPath, reportText(reportInputOf(file, siteName, QDate::currentDate())),
-                          canvas, error, figures);
+                          map, error, figures);
 }
 
 } // namespace ondaviva

@@ -34,16 +34,24 @@ QImage SiteCanvasRead::canvasOrWhite() const
 SiteCanvasRead siteCanvas(const SiteFile &file, const QString &path)
 {
     SiteCanvasRead read;
-    if (file.canvasPng.isEmpty())
-        return read;
-    QImage canvas = QImage::fromData(file.canvasPng, "PNG");
-    if (canvas.isNull() || canvas.size() != planCanvasSize) {
-        read.error = QStringLiteral("Il file \"%1\" non è un file di sito valido: la chiave "
-                                    "\"canvas\" non è un'immagine PNG leggibile.")
-                         .arg(QDir::toNativeSeparators(path));
-        return read;
+    const auto decode = [&](const QByteArray &png, const char *key) -> std::optional<QImage> {
+        if (png.isEmpty() || !read.error.isEmpty())
+            return std::nullopt;
+        QImage picture = QImage::fromData(png, "PNG");
+        if (picture.isNull() || picture.size() != planCanvasSize) {
+            read.error = QStringLiteral("Il file \"%1\" non è un file di sito valido: la chiave "
+                                        "\"%2\" non è un'immagine PNG leggibile.")
+                             .arg(QDir::toNativeSeparators(path), QLatin1String(key));
+            return std::nullopt;
+        }
+        return picture;
+    };
+    read.canvas = decode(file.canvasPng, "canvas");
+    read.plan = decode(file.site.planPng, "plan");
+    if (!read.error.isEmpty()) {
+        read.canvas.reset();
+        read.plan.reset();
     }
-    read.canvas = std::move(canvas);
     return read;
 }
 

@@ -22,14 +22,16 @@ SiteFile siteFileOf(const Worksheet &ws, const Site &site, const FieldLevelSet &
 struct SiteCanvasRead
 {
     std::optional<QImage> canvas; // empty: the file keeps none
-    QString error;                // set when the file's canvas cannot be decoded
+    std::optional<QImage> plan;   // the plan as opened; empty: the site does not keep it
+    QString error;                // set when the file's canvas or plan cannot be decoded
 
     // What a picture of the site is drawn on: the canvas, or a white one when the file keeps
     // none.
     QImage canvasOrWhite() const;
 };
 
-// The file's canvas decoded; its size was checked against planCanvasSize when it was read.
+// The file's canvas and plan decoded; their sizes were checked against planCanvasSize when
+// it was read.
 SiteCanvasRead siteCanvas(const SiteFile &file, const QString &path);
 
 } // namespace ondaviva

@@ -173,6 +173,10 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     m_siteWork = new SiteWork(*m_session, this);
     connect(m_siteWork, &SiteWork::changed, this, [this] {
         m_text11->setText(m_lastPointer ? m_siteWork->fieldText(*m_lastPointer) : QString());
+        // The site's name, once given, says which site the window holds.
+        const QString name = m_siteWork->site().info.name;
+        setWindowTitle(name.isEmpty() ? QStringLiteral("Ondaviva")
+                                      : QStringLiteral("Ondaviva - %1").arg(name));
     });
     CalibrationCommands::Hooks calibrationHooks;
     // The site has the plan's one scale: its sources follow a new or forgotten calibration.
@@ -359,7 +363,9 @@ void MainWindow::buildMenus()
           {"mpunti", "Punti di verifica...", {}, &MainWindow::mpuntiClick},
           {"mverifica", "Verifica limiti...", {}, &MainWindow::mverificaClick},
           {"mquote", "Quote di valutazione...", {}, &MainWindow::mquoteClick},
-          {"msezione", "Sezione verticale...", {}, &MainWindow::msezioneClick}}},
+          {"msezione", "Sezione verticale...", {}, &MainWindow::msezioneClick},
+          {"mridisegna", "Ridisegna dal sito", {}, &MainWindow::mridisegnaClick},
+          {"mdati", "Dati del sito...", {}, &MainWindow::mdatiClick}}},
         {"melp",
          "Help",
          {{"mabaut", "About", {}, &MainWindow::mabautClick},
@@ -441,13 +447,14 @@ bool MainWindow::openPlan(const QString &path)
     m_ws->planPath = path;
     const QImage fitted = fittedPlan(picture, texts::openPlanTitle);
     m_planCanvas->setBackground(fitted);
+    const QImage asOpened = m_planCanvas->image();
     // Scaled to fit, each pixel covers more paper.
     m_ws->planDpi = dpi * fitted.width() / picture.width();
     vscroll1Change();
     m_text9->setPlainText(texts::help2);
     // The marks belonged to the old plan, and went with it; so did its antennas.
     m_calibration->forgetCalibration();
-    m_siteWork->planReplaced();
+    m_siteWork->planReplaced(asOpened);
     takeSnapshot();
     // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
     if (pdf)
@@ -477,10 +484,11 @@ void MainWindow::mincollaClick()
     const QImage picture = QGuiApplication::clipboard()->image();
     if (!picture.isNull()) {
         m_planCanvas->setBackground(fittedPlan(picture, texts::pastePlanTitle));
+        const QImage asPasted = m_planCanvas->image();
         m_ws->planDpi = 0;
         // A new plan has a scale and antennas of its own.
         m_calibration->forgetCalibration();
-        m_siteWork->planReplaced();
+        m_siteWork->planReplaced(asPasted);
     }
     takeSnapshot();
 }
@@ -586,6 +594,16 @@ void MainWindow::mpuntiClick()
 void MainWindow::msezioneClick()
 {
     m_siteWork->msezioneClick();
+}
+
+void MainWindow::mridisegnaClick()
+{
+    m_siteWork->mridisegnaClick();
+}
+
+void MainWindow::mdatiClick()
+{
+    m_siteWork->mdatiClick();
 }
 
 void MainWindow::mquoteClick()

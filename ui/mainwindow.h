@@ -87,6 +87,8 @@ public:
     void mverificaClick();
     void mquoteClick();
     void msezioneClick();
+    void mridisegnaClick();
+    void mdatiClick();
     void mlivelliClick();
     void mapresitoClick();
     void msalvasitoClick();

@@ -41,8 +41,12 @@ PuntiVerifica::PuntiVerifica(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addLayout(parts.buttons);
 
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!m_filling && item->column() == HeightColumn)
+        if (m_filling)
+            return;
+        if (item->column() == HeightColumn)
             emit heightTyped(item->row(), item->text());
+        else if (item->column() == NameColumn)
+            emit nameTyped(item->row(), item->text());
     });
 }
 
@@ -58,10 +62,10 @@ void PuntiVerifica::showPoints(const TextTable &table, const QString &summary)
         for (int column = 0; column < int(table.rows[row].size()); ++column) {
             auto *item = new QTableWidgetItem(table.rows[row][column]);
             Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-            if (column == HeightColumn)
+            if (column == HeightColumn || column == NameColumn)
                 flags |= Qt::ItemIsEditable;
             item->setFlags(flags);
-            if (column != EnvironmentColumn && column != VerdictColumn)
+            if (column != EnvironmentColumn && column != VerdictColumn && column != NameColumn)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(row, column, item);
         }

@@ -13,7 +13,7 @@ class QTableWidget;
 namespace ondaviva {
 
 // The window "Punti di verifica": the site's verification points with their verdicts against
-// the site's norm, the height and the environment of each editable, and "Elimina" for the
+// the site's norm, the height, the environment and the name of each editable, and "Elimina" for the
 // selected rows. It shows what it is given; the site does the changing. Closing deletes it.
 class PuntiVerifica : public QWidget
 {
@@ -25,11 +25,12 @@ public:
     // are none.
     void showPoints(const TextTable &table, const QString &summary);
 
-    enum Column { HeightColumn = 5, EnvironmentColumn = 6, VerdictColumn = 10 };
+    enum Column { HeightColumn = 5, EnvironmentColumn = 6, VerdictColumn = 10, NameColumn = 12 };
 
 signals:
     void removeRequested(const QList<int> &rows); // increasing
     void heightTyped(int row, const QString &text);
+    void nameTyped(int row, const QString &text);
     void environmentChosen(int row, ondaviva::Environment environment);
 
 private:

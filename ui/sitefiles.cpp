@@ -132,12 +132,20 @@ void SiteFiles::putBack(const SiteFile &file)
 
 void SiteFiles::mrelazioneClick()
 {
+    // Beside the site file, where a report of it belongs.
+    if (!m_sitePath.isEmpty())
+        m_reportDialog.folder = QFileInfo(m_sitePath).absolutePath();
     const QString path = m_session.prompts.saveFile(m_reportDialog);
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeSiteReport(path, currentSite(), m_sitePath, &error, m_siteWork.sections()))
+    if (!writeSiteReport(path, currentSite(), m_sitePath, &error, m_siteWork.sections())) {
         m_session.prompts.message(Prompts::Icon::Critical, texts::attention, error);
+        return;
+    }
+    m_session.prompts.message(Prompts::Icon::Information, QStringLiteral("Relazione PDF"),
+                              QStringLiteral("La relazione è stata scritta in \"%1\".")
+                                  .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace ondaviva

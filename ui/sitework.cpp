@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "compliance.h"
+#include "datisito.h"
 #include "exposure.h"
 #include "numbers.h"
 #include "prompts.h"
@@ -12,7 +13,9 @@
 #include "session.h"
 #include "sezione.h"
 #include "singlewindow.h"
+#include "sitecanvas.h"
 #include "sitedrawing.h"
+#include "sitemap.h"
 #include "sorgenti.h"
 #include "texts.h"
 #include "worksheet.h"
@@ -57,10 +60,14 @@ void SiteWork::refreshWindow()
     if (m_punti) {
         const std::optional<QString> problem = unverifiableProblem(m_site);
         const QString summary = problem ? *problem : complianceSentence(verifySite(m_site, m_norm));
-        m_punti->showPoints(complianceTable(m_site, m_session.ws.metresPerPixel,
-                                            QPointF(m_session.ws.refX, m_session.ws.refY),
-                                            problem ? std::nullopt : std::optional(m_norm)),
-                            summary);
+        TextTable table = complianceTable(m_site, m_session.ws.metresPerPixel,
+                                          QPointF(m_session.ws.refX, m_session.ws.refY),
+                                          problem ? std::nullopt : std::optional(m_norm));
+        // The name last, where it moves nothing the window showed before.
+        table.headers.append(QStringLiteral("Nome"));
+        for (qsizetype i = 0; i < table.rows.size(); ++i)
+            table.rows[i].append(m_site.verificationPoints[std::size_t(i)].name);
+        m_punti->showPoints(table, summary);
     }
 }
 
@@ -93,9 +100,13 @@ void SiteWork::lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &vert
     emit changed();
 }
 
-void SiteWork::planReplaced()
+void SiteWork::planReplaced(const QImage &plan)
 {
-    setSite(Site{});
+    // A new plan has antennas of its own; who and where stay.
+    Site next;
+    next.planPng = canvasPng(plan);
+    next.info = m_site.info;
+    setSite(std::move(next));
 }
 
 void SiteWork::replaceSite(const Site &site)
@@ -340,6 +351,7 @@ void SiteWork::mpuntiClick()
     if (opening) {
         connect(m_punti, &PuntiVerifica::removeRequested, this, &SiteWork::removePoints);
         connect(m_punti, &PuntiVerifica::heightTyped, this, &SiteWork::typePointHeight);
+        connect(m_punti, &PuntiVerifica::nameTyped, this, &SiteWork::typePointName);
         connect(m_punti, &PuntiVerifica::environmentChosen, this,
                 &SiteWork::choosePointEnvironment);
         refreshWindow();
@@ -363,6 +375,47 @@ void SiteWork::typePointHeight(int row, const QString &text)
     applyTyped(text, pointHeightProblem, [index](Site &site, double metres) {
         site.verificationPoints[index].height = metres;
     });
+}
+
+void SiteWork::typePointName(int row, const QString &text)
+{
+    if (row < 0 || row >= int(m_site.verificationPoints.size()) ||
+        m_site.verificationPoints[std::size_t(row)].name == text.trimmed())
+        return;
+    Site next = m_site;
+    next.verificationPoints[std::size_t(row)].name = text.trimmed();
+    setSite(std::move(next));
+    m_session.snapshot();
+}
+
+void SiteWork::mridisegnaClick()
+{
+    const QImage plan =
+        m_site.planPng.isEmpty() ? QImage() : QImage::fromData(m_site.planPng, "PNG");
+    if (plan.isNull()) {
+        m_session.prompts.message(
+            Prompts::Icon::Information, texts::attention,
+            QStringLiteral("Il sito non conserva la planimetria com'era aperta (un sito salvato "
+                           "prima che la conservasse): aprire di nuovo la planimetria per "
+                           "ridisegnare."));
+        return;
+    }
+    redrawSite(m_session.plan, plan, m_site, m_levels);
+    m_session.setHelp(QStringLiteral("Tela ridisegnata dalla planimetria e dai dati del sito: "
+                                     "Annulla torna al disegno di prima."));
+    m_session.snapshot();
+}
+
+void SiteWork::mdatiClick()
+{
+    DatiSito dialog(m_site.info, m_session.window);
+    if (m_session.prompts.runDialog(dialog) != QDialog::Accepted || dialog.chosen() == m_site.info)
+        return;
+    Site next = m_site;
+    next.info = dialog.chosen();
+    setSite(std::move(next));
+    // Undo brings the data before back.
+    m_session.snapshot();
 }
 
 void SiteWork::choosePointEnvironment(int row, Environment environment)
@@ -408,7 +461,11 @@ void SiteWork::mverificaClick()
 
 void SiteWork::mcancsitoClick()
 {
-    setSite(Site{});
+    // The sources and points go; the plan they stand on and who and where stay.
+    Site next;
+    next.planPng = m_site.planPng;
+    next.info = m_site.info;
+    setSite(std::move(next));
     // Undo brings the site back.
     m_session.snapshot();
 }

@@ -44,7 +44,9 @@ public:
     // source starts with the antenna's frequency (0: not known).
     void lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut = {},
                     double frequencyMHz = 0.0);
-    void planReplaced();                // before its snapshot
+    // A plan was opened or pasted: `plan` is the canvas as it shows it, before anything is
+    // drawn on it. Before its snapshot.
+    void planReplaced(const QImage &plan);
     void replaceSite(const Site &site); // a site opened; before its snapshot
     // The snapshot after an open was taken: Undo puts back the scale, calibration and levels
     // the open replaced, held in `before`.
@@ -88,6 +90,10 @@ public:
     // Verifica limiti...: chooses the norm, paints the outlines of the limit and of the
     // attention value, and says whether every point complies.
     void mverificaClick();
+    // Ridisegna dal sito: the canvas made again from the plan as opened and the site.
+    void mridisegnaClick();
+    // Dati del sito...: who and where, undoable.
+    void mdatiClick();
 
 signals:
     // The site changed: the pointer read-out must be worked out again.
@@ -100,6 +106,7 @@ private:
     void typeSourceValue(int row, int column, const QString &text);
     void removePoints(const QList<int> &rows);
     void typePointHeight(int row, const QString &text);
+    void typePointName(int row, const QString &text);
     void choosePointEnvironment(int row, Environment environment);
     // Refuses a typed value with its message, or changes the site with it.
     bool applyTyped(const QString &text,

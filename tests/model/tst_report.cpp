@@ -27,6 +27,10 @@ private slots:
     void calibrationFromTheScaleNamed();
     void complianceSection();
     void largestFieldPerHeight();
+    void mapSourcesWithTheirEirp();
+    void mapPointsNumberedAndNamed();
+    void siteDataOnTheFirstPage();
+    void calibrationOnTwoPointsNamed();
 };
 
 void TestReport::sourcesTableCalibrated()
@@ -198,6 +202,73 @@ void TestReport::calibrationFromTheScaleNamed()
     QCOMPARE(method.at(method.size() - 2),
              QString("Planimetria calibrata dalla scala del disegno 1:200 a 54.73 dpi: "
                      "0.09282813 m per pixel."));
+}
+
+// EIRP = P * 10^(G / 10): 20 W at 17 dBi is 20 * 50.1187 = 1002.37 W; 5 W at 0 dBi, 5 W.
+void TestReport::mapSourcesWithTheirEirp()
+{
+    Site site;
+    Source panel = test::circleSource(200, 100, 20.0f, 0.05f, 120.0);
+    panel.antennaName = QStringLiteral("Pannello");
+    panel.gainDbi = 17.0f;
+    panel.frequencyMHz = 1842.5;
+    panel.height = 24.5;
+    panel.mechanicalTilt = 4.0;
+    panel.alpha24h = 0.6;
+    site.sources = {panel, test::circleSource(300, 100, 5.0f, 0.05f)};
+    const TextTable table = mapSourcesTable(site);
+    QCOMPARE(table.headers,
+             (QStringList{"N.", "Antenna", "Frequenza (MHz)", "Potenza (W)", "Guadagno (dBi)",
+                          "EIRP (W)", "Quota (m)", "Direzione (°)", "Tilt meccanico (°)", "α24h"}));
+    QCOMPARE(table.rows.at(0), (QStringList{"S1", "Pannello", "1842.5", "20", "17", "1002.37",
+                                            "24.5", "120", "4", "0.6"}));
+    QCOMPARE(table.rows.at(1),
+             (QStringList{"S2", "Cerchio", "—", "5", "0", "5.00", "0", "90", "0", "1"}));
+}
+
+// P1, P2 as on the map, with their names; a 10 W isotropic source 10 m from P1 at 0.1 m a
+// pixel: 1.73 V/m; the metres from the reference point (100, 100).
+void TestReport::mapPointsNumberedAndNamed()
+{
+    Site site;
+    site.sources = {test::circleSource(100, 100, 10.0f, 0.1f)};
+    site.sources.front().frequencyMHz = 900.0;
+    VerificationPoint balcony(200, 100);
+    balcony.name = QStringLiteral("Balcone");
+    site.verificationPoints = {balcony, VerificationPoint(100, 150)};
+    const TextTable table = mapPointsTable(site, 0.1f, QPointF(100, 100), Norm::It2024);
+    QCOMPARE(table.headers.mid(0, 7), (QStringList{"N.", "Nome", "x dal rif. (m)", "y dal rif. (m)",
+                                                   "Quota (m)", "Ambiente", "Campo (V/m)"}));
+    QCOMPARE(table.rows.at(0).mid(0, 7),
+             (QStringList{"P1", "Balcone", "10", "0", "0", environmentText(Environment::Outdoor),
+                          "1.73"}));
+    QCOMPARE(table.rows.at(1).mid(0, 3), (QStringList{"P2", "", "0"}));
+    QVERIFY(!table.rows.at(0).last().isEmpty()); // a verdict: the source has its frequency
+}
+
+void TestReport::siteDataOnTheFirstPage()
+{
+    SiteFile file;
+    QVERIFY(reportText(reportInputOf(file, "a.ondaviva", QDate(2026, 12, 13))).who.isEmpty());
+    file.site.info.name = QStringLiteral("Colle Alto");
+    file.site.info.author = QStringLiteral("Ing. Rossi");
+    QCOMPARE(reportText(reportInputOf(file, "a.ondaviva", QDate(2026, 12, 13))).who,
+             (QStringList{"Nome del sito: Colle Alto", "Tecnico: Ing. Rossi"}));
+}
+
+// Calibrated on two points 200 pixels apart at 0.05 m: 10 m.
+void TestReport::calibrationOnTwoPointsNamed()
+{
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    file.calibration = SiteCalibration{100, 100, 300, 100, 0, 0};
+    const ReportText text = reportText(reportInputOf(file, "a.ondaviva", QDate(2026, 12, 13)));
+    QVERIFY(text.method.contains(
+        "Planimetria calibrata da una distanza di 10.00 m tra due punti: 0.05 m per pixel."));
+    file.calibration.reset();
+    file.metresPerPixel = 1.0f;
+    for (const QString &line : reportText(reportInputOf(file, "a.ondaviva", QDate())).method)
+        QVERIFY(!line.startsWith("Planimetria calibrata"));
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -167,6 +167,8 @@ void TestMainWindow::menus()
         "mverifica=Verifica limiti...=",
         "mquote=Quote di valutazione...=",
         "msezione=Sezione verticale...=",
+        "mridisegna=Ridisegna dal sito=",
+        "mdati=Dati del sito...=",
         "melp=Help",
         "mabaut=About=",
         "minfoant=Informazioni antenna=",

@@ -230,7 +230,7 @@ void TestSiteCommands::pointsWindowShowsTheVerdicts()
     };
     // No reference point: the metres are from the corner, as in the panel.
     QCOMPARE(row(), (QStringList{"1", "320", "200", "16", "10", "0", "esterno", "17.32", "17.32",
-                                 "0.750", "supera il valore di attenzione", "1"}));
+                                 "0.750", "supera il valore di attenzione", "1", ""}));
     QVERIFY(summary->text().startsWith("Non sono conformi"));
 
     auto *environment = table->cellWidget(0, 6)->findChild<QComboBox *>();

@@ -209,9 +209,13 @@ void TestSiteFiles::reportHoldsTheTables()
     const QString pdf = f->home->path("Elaborati/Relazione_1.pdf");
     f->prompts->fileAnswers = {pdf};
     f->window->findChild<QAction *>("mrelazione")->trigger();
-    QCOMPARE(f->prompts->asked.last().kind, QString("save"));
-    QCOMPARE(f->prompts->asked.last().dialog.fileName, QString("Relazione_1.pdf")); // offered
-    QCOMPARE(f->prompts->asked.last().dialog.folder, f->home->path("Elaborati"));
+    const auto &asked = f->prompts->asked;
+    QCOMPARE(asked.at(asked.size() - 2).kind, QString("save"));
+    QCOMPARE(asked.at(asked.size() - 2).dialog.fileName, QString("Relazione_1.pdf")); // offered
+    QCOMPARE(asked.at(asked.size() - 2).dialog.folder, f->home->path("Elaborati"));
+    // Then where it went.
+    QCOMPARE(asked.last().kind, QString("message"));
+    QCOMPARE(asked.last().text, QString("La relazione è stata scritta in \"%1\".").arg(pdf));
     QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
 
     const QString info = pdfTool("pdfinfo", {pdf});
