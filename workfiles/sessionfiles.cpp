@@ -6,6 +6,11 @@
 
 #include <QFile>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <system_error>
 
@@ -60,7 +65,13 @@ SessionWriter::SessionWriter(QString path, Report report)
 {
     // A run killed while it replaced the file may have left its new file beside it.
     removeUnfinishedFiles(m_path);
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+#ifdef Q_OS_LINUX
+        // Behind the window's own thread: the user's clicks come first, the copy after them.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+        run();
+    });
 }
 
 SessionWriter::~SessionWriter()
@@ -100,8 +111,10 @@ void SessionWriter::run()
             work.swap(m_waiting);
             m_writing = true;
         }
-        const QByteArray text = sessionFileText(std::move(work->file), work->canvas);
+        work->file.canvasPng = canvasPng(work->canvas);
         // Let go at once: while the writer holds the canvas, the window's next drawing copies it.
+        work->canvas = QImage();
+        const QByteArray text = siteFileText(work->file);
         work.reset();
         QString reason;
         const bool kept = replaceFileQuickly(m_path, text, &reason);
