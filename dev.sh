@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(build-essential cmake ninja-build qt6-base-dev qt6-image-formats-plugins
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-pdf-dev qt6-image-formats-plugins
           qt6-translations-l10n libbenchmark-dev fonts-dejavu-core
           xvfb xauth xdotool imagemagick x11-utils poppler-utils
           desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev)

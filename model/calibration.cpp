@@ -32,6 +32,65 @@ std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPoi
     return static_cast<float>(scale);
 }
 
+std::optional<float> drawingScaleMetresPerPixel(const DrawingScale &drawing)
+{
+    if (!(drawing.scale > 0.0) || !(drawing.dpi > 0.0))
+        return std::nullopt;
+    const double scale = drawing.scale * 0.0254 / drawing.dpi;
+    if (!std::isfinite(scale) || scale > double(largestScale) ||
+        !usableCalibrationScale(static_cast<float>(scale)))
+        return std::nullopt;
+    return static_cast<float>(scale);
+}
+
+QString resolutionText(double dpi)
+{
+    return plainNumber(std::round(dpi * 100.0) / 100.0);
+}
+
+QString scaleBoxCaption()
+{
+    return QStringLiteral("Scala 1:");
+}
+
+QString resolutionBoxCaption()
+{
+    return QStringLiteral("Risoluzione (dpi)");
+}
+
+DrawingScaleRead readDrawingScale(QStringView scaleText, QStringView dpiText)
+{
+    auto positive = [](QStringView text) -> std::optional<double> {
+        const std::optional<double> value = userNumber(text);
+        if (!value || !(*value > 0.0))
+            return std::nullopt;
+        return value;
+    };
+    auto refused = [](const QString &caption, int box) {
+        return DrawingScaleRead{
+            std::nullopt,
+            QStringLiteral("Il valore della casella '%1' deve essere un numero maggiore di 0.")
+                .arg(caption),
+            box};
+    };
+    const std::optional<double> scale = positive(scaleText);
+    if (!scale)
+        return refused(scaleBoxCaption(), 0);
+    const std::optional<double> dpi = positive(dpiText);
+    if (!dpi)
+        return refused(resolutionBoxCaption(), 1);
+    const DrawingScale drawing{*scale, *dpi};
+    if (!drawingScaleMetresPerPixel(drawing))
+        return {std::nullopt,
+                QStringLiteral("Con la scala 1:%1 e %2 dpi un pixel misura %3 metri: deve "
+                               "misurare da %4 a %5 metri ('%6', '%7').")
+                    .arg(plainNumber(*scale), plainNumber(*dpi),
+                         plainNumber(*scale * 0.0254 / *dpi), plainNumber(smallestScale),
+                         plainNumber(largestScale), scaleBoxCaption(), resolutionBoxCaption()),
+                2};
+    return {drawing, {}, -1};
+}
+
 QString positionText(double coordinate, float metresPerPixel)
 {
     const float product = static_cast<float>(coordinate * double(metresPerPixel) * 100.0);

@@ -29,6 +29,28 @@ bool usableCalibrationScale(float metresPerPixel);
 // pixel, or a scale that as a single lies outside smallestScale ... largestScale.
 std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPointF second);
 
+// Metres per pixel of a drawing at 1:N shown at R pixels per inch of paper, N * 0.0254 / R,
+// stored as a single. Empty when either is not above 0 or the scale lies outside
+// smallestScale ... largestScale.
+std::optional<float> drawingScaleMetresPerPixel(const DrawingScale &drawing);
+
+// The two boxes of the scale dialog read in the user's number format. Without a usable
+// scale, the message names the box at fault.
+struct DrawingScaleRead
+{
+    std::optional<DrawingScale> drawing;
+    QString error;
+    int badBox = -1; // 0 the scale, 1 the resolution, 2 both together
+};
+DrawingScaleRead readDrawingScale(QStringView scaleText, QStringView dpiText);
+
+// A resolution as the dialog and the report show it: at most two decimals.
+QString resolutionText(double dpi);
+
+// The captions of the scale dialog's boxes.
+QString scaleBoxCaption();      // "Scala 1:"
+QString resolutionBoxCaption(); // "Risoluzione (dpi)"
+
 // The texts of the pointer read-out for the pointer at p: x and y in metres (or pixels before
 // calibration) and the distance from the reference point, each rounded down to hundredths.
 // A canvas coordinate as every place shows it: in metres (in pixels before calibration),

@@ -1,6 +1,7 @@
 #include "field.h"
 
 #include "exposure.h"
+#include "fieldrows.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -151,42 +152,39 @@ const SampleDirections &sampleDirections()
     return directions;
 }
 
-// One row's E^2 of an elevated source added to `sum`, the angles of its pixels already in
-// `index`: rho^2 * f_V^2 / (r^2 + dh^2), f_V^2 read from the vertical table when there is one.
-void addElevatedRow(const ReachTable &table, const SourceElevation &elevation,
-                    const std::optional<ReachTable> &vertical, double dy,
-                    const std::vector<int> &index, std::vector<double> &sum)
+// Straight above or below an antenna dh off the plane: the peak's field squared, unbounded in
+// its own plane.
+double squaredFootField(double footReach, double dh)
 {
-    const double cx = table.centre().x();
-    const double h = elevation.height;
-    const double h2 = h * h;
-    // Straight above or below the antenna: the peak's field, unbounded in its own plane.
-    const double foot = h == 0.0 ? std::numeric_limits<double>::infinity()
-                                 : elevation.footReach * elevation.footReach / h2;
+    return dh == 0.0 ? std::numeric_limits<double>::infinity() : footReach * footReach / (dh * dh);
+}
+
+// What a row of pixels (or the columns of a section) is to a source standing off the plane:
+// r^2, and with a vertical cut r and tilt * cos(phi). The same at every height.
+struct RowDistances
+{
+    std::vector<double> r2, r, tilted;
+
+    explicit RowDistances(std::size_t n) : r2(n), r(n), tilted(n) {}
+};
+
+// E^2 of a source standing dh off the plane added to `sum`, the angles of its pixels in
+// `index`: rho^2 * f_V^2 / (r^2 + dh^2), f_V^2 read from the vertical table when there is one.
+void addStandingRow(const ReachTable &table, const std::optional<ReachTable> &vertical, double dh,
+                    double footReach, const std::vector<int> &index, const RowDistances &row,
+                    std::vector<int> &factorIndex, std::vector<double> &sum)
+{
     const std::size_t n = sum.size();
+    const double foot = squaredFootField(footReach, dh);
     if (!vertical) {
-        for (std::size_t x = 0; x < n; ++x) {
-            const double dx = double(x) - cx;
-            const double r2 = dx * dx + dy * dy;
-            sum[x] += r2 == 0.0 ? foot : double(table.squaredReachAt(index[x])) / (r2 + h2);
-        }
+        rows::addStanding(table.data(), index.data(), row.r2.data(), dh * dh, foot, n, sum.data());
         return;
     }
-    const double bx = elevation.boresight.x() * elevation.tilt;
-    const double by = elevation.boresight.y() * elevation.tilt;
-    for (std::size_t x = 0; x < n; ++x) {
-        const double dx = double(x) - cx;
-        const double r2 = dx * dx + dy * dy;
-        if (r2 == 0.0) {
-            sum[x] += foot;
-            continue;
-        }
-        const double r = std::sqrt(r2);
-        // eps - tilt * cos(phi), within -pi ... pi as the table wants it.
-        const double e = std::atan2(h, r) - (dx * bx + dy * by) / r;
-        sum[x] +=
-            double(table.squaredReachAt(index[x])) * double(vertical->squaredReach(e)) / (r2 + h2);
-    }
+    // eps - tilt * cos(phi), within -pi ... pi as the table wants it.
+    factorIndex.resize(n);
+    rows::elevationIndices(dh, row.r.data(), row.tilted.data(), n, factorIndex.data());
+    rows::addStandingWithCut(table.data(), index.data(), vertical->data(), factorIndex.data(),
+                             row.r2.data(), dh * dh, foot, n, sum.data());
 }
 
 // Every direction's limit straight below (or above) the antenna, the largest. The horizontal
@@ -478,34 +476,39 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
         return map;
     }
 
-    std::vector<int> rows(static_cast<std::size_t>(height));
-    std::iota(rows.begin(), rows.end(), 0);
-    constexpr double infinity = std::numeric_limits<double>::infinity();
-    QtConcurrent::blockingMap(rows, [&](int y) {
+    std::vector<int> ys(static_cast<std::size_t>(height));
+    std::iota(ys.begin(), ys.end(), 0);
+    QtConcurrent::blockingMap(ys, [&](int y) {
         const std::size_t n = static_cast<std::size_t>(width);
         std::vector<std::vector<double>> sums(perHeight.size(), std::vector<double>(n, 0.0));
         std::vector<int> index(n);
+        std::vector<int> factorIndex(n);
+        RowDistances distances(n);
         for (std::size_t k = 0; k < tables.size(); ++k) {
             const ReachTable &table = tables[k];
             const double cx = table.centre().x();
             const double dy = double(y) - table.centre().y();
-            // The angles first, then the sums: the second loop has no call in it and runs
-            // a fifth faster than one loop doing both.
-            for (std::size_t x = 0; x < n; ++x) {
-                index[x] = ReachTable::indexOf(std::atan2(dy, double(x) - cx));
-            }
+            rows::directionIndices(cx, dy, n, index.data());
+            // The distances serve every height: only how far above or below changes.
+            std::optional<QPointF> measuredFor; // the tilted boresight they were taken for
             for (std::size_t h = 0; h < perHeight.size(); ++h) {
-                std::vector<double> &sum = sums[h];
-                if (const SourceElevation *elevation = elevations[h][k]) {
-                    addElevatedRow(table, *elevation, verticals[k], dy, index, sum);
+                const SourceElevation *elevation = elevations[h][k];
+                if (!elevation) {
+                    rows::addInPlane(table.data(), index.data(), cx, dy, n, sums[h].data());
                     continue;
                 }
-                for (std::size_t x = 0; x < n; ++x) {
-                    const double dx = double(x) - cx;
-                    const double r2 = dx * dx + dy * dy;
-                    sum[x] =
-                        r2 == 0.0 ? infinity : sum[x] + double(table.squaredReachAt(index[x])) / r2;
+                const QPointF b = elevation->boresight * elevation->tilt;
+                if (!measuredFor || measuredFor->x() != b.x() || measuredFor->y() != b.y()) {
+                    if (verticals[k]) {
+                        rows::distances(cx, dy, b.x(), b.y(), n, distances.r2.data(),
+                                        distances.r.data(), distances.tilted.data());
+                    } else {
+                        rows::squaredDistances(cx, dy, n, distances.r2.data());
+                    }
+                    measuredFor = b;
                 }
+                addStandingRow(table, verticals[k], elevation->height, elevation->footReach, index,
+                               distances, factorIndex, sums[h]);
             }
         }
         float *row = map.values.data() + static_cast<std::size_t>(y) * std::size_t(width);
@@ -563,6 +566,92 @@ std::vector<SourceOutline> OutlinesByHeight::at(double height) const
         }
     }
     return outlines;
+}
+
+FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
+                                             std::span<const double> heights) const
+{
+    FieldMap map;
+    const std::size_t n = points.size();
+    map.size = QSize(int(n), int(heights.size()));
+    map.values.assign(n * heights.size(), 0.0f);
+    if (n == 0 || heights.empty()) {
+        return map;
+    }
+    std::vector<std::optional<ReachTable>> tables(m_kept.size());
+    std::vector<std::optional<ReachTable>> verticals(m_kept.size());
+    std::vector<std::size_t> which(m_kept.size());
+    std::iota(which.begin(), which.end(), std::size_t(0));
+    QtConcurrent::blockingMap(which, [&](std::size_t i) {
+        tables[i].emplace(m_kept[i].outline);
+        const std::optional<SourceElevation> &elevation = m_kept[i].outline.elevation;
+        if (elevation && !elevation->verticalCorners.empty()) {
+            verticals[i].emplace(QPointF(0.0, 0.0), elevation->verticalCorners);
+        }
+    });
+
+    // What stays the same up a column. A source in its own plane gives the same field at every
+    // height: those add into `flat` once. The others keep the directions and distances of the
+    // columns.
+    struct Standing
+    {
+        const Kept *kept = nullptr;
+        const ReachTable *table = nullptr;
+        const std::optional<ReachTable> *vertical = nullptr;
+        std::vector<int> index;
+        RowDistances distances;
+    };
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    std::vector<double> flat(n, 0.0);
+    std::vector<Standing> standing;
+    standing.reserve(m_kept.size());
+    for (std::size_t i = 0; i < m_kept.size(); ++i) {
+        const ReachTable &table = *tables[i];
+        if (!table.hasExtent()) {
+            continue;
+        }
+        const std::optional<SourceElevation> &elevation = m_kept[i].outline.elevation;
+        if (!elevation) {
+            for (std::size_t x = 0; x < n; ++x) {
+                const double dx = points[x].x() - table.centre().x();
+                const double dy = points[x].y() - table.centre().y();
+                const double r2 = dx * dx + dy * dy;
+                const int k = ReachTable::indexOf(std::atan2(dy, dx));
+                flat[x] = r2 == 0.0 ? infinity : flat[x] + double(table.squaredReachAt(k)) / r2;
+            }
+            continue;
+        }
+        Standing &s = standing.emplace_back(
+            Standing{&m_kept[i], &table, &verticals[i], std::vector<int>(n), RowDistances(n)});
+        const QPointF b = elevation->boresight * elevation->tilt;
+        for (std::size_t x = 0; x < n; ++x) {
+            const double dx = points[x].x() - table.centre().x();
+            const double dy = points[x].y() - table.centre().y();
+            const double r2 = dx * dx + dy * dy;
+            s.index[x] = ReachTable::indexOf(std::atan2(dy, dx));
+            s.distances.r2[x] = r2;
+            s.distances.r[x] = std::sqrt(r2);
+            s.distances.tilted[x] = (dx * b.x() + dy * b.y()) / s.distances.r[x];
+        }
+    }
+
+    std::vector<std::size_t> rowsOfMap(heights.size());
+    std::iota(rowsOfMap.begin(), rowsOfMap.end(), std::size_t(0));
+    QtConcurrent::blockingMap(rowsOfMap, [&](std::size_t row) {
+        std::vector<double> sum = flat;
+        std::vector<int> factorIndex(n);
+        for (const Standing &s : standing) {
+            const double dh = (s.kept->heightMetres - heights[row]) / m_metresPerPixel;
+            addStandingRow(*s.table, *s.vertical, dh,
+                           dh >= 0.0 ? s.kept->footBelow : s.kept->footAbove, s.index, s.distances,
+                           factorIndex, sum);
+        }
+        float *out = map.values.data() + row * n;
+        for (std::size_t x = 0; x < n; ++x) {
+            out[x] = static_cast<float>(std::sqrt(sum[x]));
+        }
+    });
+    return map;
 }
 
 FieldMap envelopeMap(const Site &site, QSize size)

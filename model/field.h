@@ -117,6 +117,7 @@ public:
     }
     bool hasExtent() const { return m_hasExtent; }
     QPointF centre() const { return m_centre; }
+    const float *data() const { return m_squared.data(); } // rho^2 at every index
 
 private:
     static constexpr double pi = std::numbers::pi;
@@ -157,6 +158,13 @@ class OutlinesByHeight
 public:
     explicit OutlinesByHeight(const Site &site);
     std::vector<SourceOutline> at(double height) const;
+
+    // The total field over a vertical plane: at each of `points` (canvas pixels, across) and
+    // each of `heights` (metres, down), as the maps take it: the rule at the tables' nearest
+    // angles. Each point's direction and reach are looked up once per source and serve every
+    // height.
+    FieldMap overVerticalPlane(std::span<const QPointF> points,
+                               std::span<const double> heights) const;
 
 private:
     struct Kept

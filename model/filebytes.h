@@ -13,6 +13,7 @@ namespace ondaviva {
 // and reading it would freeze the program while it fills the memory.
 inline constexpr qint64 maxPatternFileBytes = 16 * 1000 * 1000; // antenna and MSI files
 inline constexpr qint64 maxSiteFileBytes = 64 * 1000 * 1000;
+inline constexpr qint64 maxPlanPdfBytes = 64 * 1000 * 1000;  // PDF drawings of a plan
 inline constexpr qint64 maxTextFileBytes = 16 * 1000 * 1000; // texts the program shows
 
 // The whole content of a file; empty when it cannot be opened or read (an empty name, a

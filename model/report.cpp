@@ -210,6 +210,7 @@ ReportInput reportInputOf(const SiteFile &file, const QString &siteFileName, con
     input.norm = file.norm;
     if (file.calibration)
         input.reference = QPointF(file.calibration->refX, file.calibration->refY);
+    input.drawingScale = file.drawingScale;
     input.siteFileName = siteFileName;
     input.date = date;
     input.programVersion = QStringLiteral(ONDAVIVA_VERSION);
@@ -260,6 +261,13 @@ ReportText reportText(const ReportInput &input)
                            "(pesato sul coseno dell'azimut). Regola per antenna: %2.")
                 .arg(plainNumber(input.site.planeHeight), rules.join(QStringLiteral("; "))));
     }
+    // Only a plan calibrated from its scale says so: the report of any other reads as before.
+    if (input.drawingScale)
+        text.method.append(
+            QStringLiteral("Planimetria calibrata dalla scala del disegno 1:%1 a %2 dpi: %3 m "
+                           "per pixel.")
+                .arg(plainNumber(input.drawingScale->scale),
+                     resolutionText(input.drawingScale->dpi), plainNumber(input.metresPerPixel)));
     text.method.append(QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion));
     // Only a site whose sources all have their frequency is verified: any other reads as before.
     if (!input.site.sources.empty() && !unverifiableProblem(input.site)) {

@@ -60,8 +60,9 @@ struct ReportInput
     float metresPerPixel = 1.0f;
     FieldLevelSet levels = dpcm2003Levels;
     Norm norm = Norm::It2024;
-    QPointF reference;    // the reference point, canvas pixels
-    QString siteFileName; // empty: the work was not kept as a site file
+    QPointF reference;                        // the reference point, canvas pixels
+    std::optional<DrawingScale> drawingScale; // the plan was calibrated from its scale
+    QString siteFileName;                     // empty: the work was not kept as a site file
     QDate date;
     QString programVersion;
 };

@@ -1,10 +1,8 @@
 #include "section.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <vector>
 
 namespace ondaviva {
 
@@ -58,24 +56,33 @@ FieldMap sectionMap(const Site &site, const SectionGeometry &geometry)
     map.values.assign(std::size_t(width) * std::size_t(height), 0.0f);
     const double m = geometry.metresPerPixel;
     const QPointF along = geometry.b - geometry.a;
-    const OutlinesByHeight byHeight(site);
-    std::vector<int> rows(static_cast<std::size_t>(height));
-    std::iota(rows.begin(), rows.end(), 0);
-    QtConcurrent::blockingMap(rows, [&](int y) {
+
+    // The plot's columns as points of the plan, its rows as heights.
+    std::vector<int> columns;
+    std::vector<QPointF> points;
+    for (int x = 0; x < width; ++x) {
+        const double s = (x - geometry.originX) * m;
+        if (s < 0.0 || s > geometry.length)
+            continue;
+        columns.push_back(x);
+        points.push_back(geometry.a + along * (geometry.length > 0 ? s / geometry.length : 0));
+    }
+    std::vector<int> rows;
+    std::vector<double> heights;
+    for (int y = 0; y < height; ++y) {
         const double z = geometry.zMin + (geometry.originY - y) * m;
         if (z < geometry.zMin || z > geometry.zMax)
-            return;
-        // The site's outlines at this row's height.
-        const std::vector<SourceOutline> outlines = byHeight.at(z);
-        float *row = map.values.data() + std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const double s = (x - geometry.originX) * m;
-            if (s < 0.0 || s > geometry.length)
-                continue;
-            const QPointF q = geometry.a + along * (geometry.length > 0 ? s / geometry.length : 0);
-            row[x] = float(totalFieldAt(outlines, q));
+            continue;
+        rows.push_back(y);
+        heights.push_back(z);
+    }
+    const FieldMap plane = OutlinesByHeight(site).overVerticalPlane(points, heights);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        float *row = map.values.data() + std::size_t(rows[j]) * std::size_t(width);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            row[columns[i]] = plane.values[j * columns.size() + i];
         }
-    });
+    }
     return map;
 }
 

@@ -42,7 +42,7 @@ std::optional<QString> sectionProblem(QPointF a, QPointF b, double zMin, double 
 
 // The total field at every pixel of the section's picture (0 outside its plot area), each
 // pixel taken at its centre, by the heights rule: the field at the plan's point under the
-// pixel, at the pixel's height.
+// pixel, at the pixel's height, read from the tables as the maps read it.
 FieldMap sectionMap(const Site &site, const SectionGeometry &geometry);
 
 } // namespace ondaviva

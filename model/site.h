@@ -8,6 +8,7 @@
 #include "exposure.h"
 #include "worksheet.h"
 
+#include <QByteArray>
 #include <QPointF>
 #include <QString>
 
@@ -62,12 +63,30 @@ struct VerificationPoint
     QPointF at;
     std::optional<double> height;
     Environment environment = Environment::Outdoor;
+    QString name; // e.g. "Balcone 2° piano"; empty: the point has only its number
 
     friend bool operator==(const VerificationPoint &, const VerificationPoint &) = default;
 };
 
 // Sites and sources compare their points as QPointF does, to a relative 1e-12: far finer than
 // the digits of a file or a click.
+// Who and where, for the report's first page and the window's title; all empty by default.
+struct SiteInfo
+{
+    QString name;
+    QString address;
+    QString operatorName; // the operator of the antennas
+    QString author;       // the consultant who made the assessment
+    QString notes;
+
+    bool isEmpty() const
+    {
+        return name.isEmpty() && address.isEmpty() && operatorName.isEmpty() && author.isEmpty() &&
+               notes.isEmpty();
+    }
+    friend bool operator==(const SiteInfo &, const SiteInfo &) = default;
+};
+
 struct Site
 {
     std::vector<Source> sources;
@@ -76,6 +95,10 @@ struct Site
     // More heights in metres at which the field is evaluated (the floors of the buildings
     // around); empty: the plan's plane alone.
     std::vector<double> evaluationHeights;
+    // The plan as it was opened or pasted, before anything was drawn on it: a PNG of the
+    // canvas's size; empty when the site does not know it.
+    QByteArray planPng;
+    SiteInfo info;
 
     friend bool operator==(const Site &, const Site &) = default;
 };

@@ -186,13 +186,26 @@ private:
             }
             file.calibration = calibration;
         }
+        if (root.contains(QLatin1String("drawingScale"))) {
+            DrawingScale drawing;
+            if (!readDrawingScale(root, drawing)) {
+                return std::nullopt;
+            }
+            file.drawingScale = drawing;
+        }
         if (!readHeight(root, {}, "planeHeight", file.site.planeHeight) ||
             !readLevels(root, file.levels) || !readNorm(root, file.norm) ||
             !readEvaluationHeights(root, file.site.evaluationHeights) || !readSources(root, file) ||
             !readPoints(root, file)) {
             return std::nullopt;
         }
-        if (root.contains(QLatin1String("canvas")) && !readCanvas(root, file.canvasPng)) {
+        if (root.contains(QLatin1String("canvas")) && !readCanvas(root, "canvas", file.canvasPng)) {
+            return std::nullopt;
+        }
+        if (root.contains(QLatin1String("plan")) && !readCanvas(root, "plan", file.site.planPng)) {
+            return std::nullopt;
+        }
+        if (root.contains(QLatin1String("info")) && !readInfo(root, file.site.info)) {
             return std::nullopt;
         }
         return file;
@@ -235,6 +248,26 @@ private:
                get(object, name, "calib2Y", calibration.calib2Y, &SiteReader::asSingle) &&
                get(object, name, "refX", calibration.refX, &SiteReader::asSingle) &&
                get(object, name, "refY", calibration.refY, &SiteReader::asInt16);
+    }
+
+    bool readDrawingScale(const QJsonObject &root, DrawingScale &drawing)
+    {
+        QJsonObject object;
+        const QString name = QStringLiteral("drawingScale");
+        if (!get(root, {}, "drawingScale", object, &SiteReader::asObject) ||
+            !get(object, name, "scale", drawing.scale, &SiteReader::asNumber) ||
+            !get(object, name, "dpi", drawing.dpi, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (!(drawing.scale > 0.0)) {
+            return fail(keyText(keyPath(name, "scale")) +
+                        QStringLiteral(" deve essere maggiore di 0"));
+        }
+        if (!(drawing.dpi > 0.0)) {
+            return fail(keyText(keyPath(name, "dpi")) +
+                        QStringLiteral(" deve essere maggiore di 0"));
+        }
+        return true;
     }
 
     bool readLevels(const QJsonObject &root, FieldLevelSet &levels)
@@ -502,6 +535,10 @@ private:
                 }
                 verificationPoint.environment = *environment;
             }
+            if (point.contains(QLatin1String("name")) &&
+                !get(point, pointName, "name", verificationPoint.name, &SiteReader::asText)) {
+                return false;
+            }
             file.site.verificationPoints.push_back(verificationPoint);
         }
         return true;
@@ -572,30 +609,52 @@ private:
         return true;
     }
 
-    bool readCanvas(const QJsonObject &root, QByteArray &png)
+    // Who and where: each text optional.
+    bool readInfo(const QJsonObject &root, SiteInfo &info)
+    {
+        QJsonObject object;
+        if (!get(root, {}, "info", object, &SiteReader::asObject)) {
+            return false;
+        }
+        const std::pair<const char *, QString *> texts[] = {{"name", &info.name},
+                                                            {"address", &info.address},
+                                                            {"operator", &info.operatorName},
+                                                            {"author", &info.author},
+                                                            {"notes", &info.notes}};
+        for (const auto &[key, text] : texts) {
+            if (object.contains(QLatin1String(key)) &&
+                !get(object, QStringLiteral("info"), key, *text, &SiteReader::asText)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A PNG of the canvas's size in base64, under `key`.
+    bool readCanvas(const QJsonObject &root, const char *key, QByteArray &png)
     {
         QString base64;
-        if (!get(root, {}, "canvas", base64, &SiteReader::asText)) {
+        if (!get(root, {}, key, base64, &SiteReader::asText)) {
             return false;
         }
         QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
             base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         // toLatin1() turns what is not Latin-1 into '?', which base64 refuses.
         if (!decoded || !decoded.decoded.startsWith(pngSignature)) {
-            return fail(keyText(QStringLiteral("canvas")) +
+            return fail(keyText(QLatin1String(key)) +
                         QStringLiteral(" non è un'immagine PNG in base64"));
         }
         // The size is in the header, the first chunk: known before anything is decoded.
         const QByteArray &bytes = decoded.decoded;
         if (bytes.size() < 24 || bytes.mid(12, 4) != "IHDR") {
-            return fail(keyText(QStringLiteral("canvas")) +
+            return fail(keyText(QLatin1String(key)) +
                         QStringLiteral(" non è un'immagine PNG leggibile"));
         }
         const quint32 width = qFromBigEndian<quint32>(bytes.constData() + 16);
         const quint32 height = qFromBigEndian<quint32>(bytes.constData() + 20);
         if (width != quint32(planCanvasSize.width()) ||
             height != quint32(planCanvasSize.height())) {
-            return fail(keyText(QStringLiteral("canvas")) +
+            return fail(keyText(QLatin1String(key)) +
                         QStringLiteral(" è un'immagine di %1 x %2 pixel: il disegno è di %3 x "
                                        "%4 pixel")
                             .arg(width)
@@ -745,6 +804,7 @@ SiteFile siteFileOf(const Worksheet &ws, const Site &site, const FieldLevelSet &
         file.calibration =
             SiteCalibration{ws.calib1X, ws.calib1Y, ws.calib2X, ws.calib2Y, ws.refX, ws.refY};
     }
+    file.drawingScale = ws.drawingScale;
     file.levels = levels;
     file.site = withScale(site, ws.metresPerPixel);
     return file;
@@ -760,6 +820,9 @@ void takeCalibration(Worksheet &ws, const SiteFile &file)
     ws.refX = calibration.refX;
     ws.refY = calibration.refY;
     ws.metresPerPixel = file.metresPerPixel;
+    ws.drawingScale = file.drawingScale;
+    // The plan's resolution on paper is known again only through its scale.
+    ws.planDpi = file.drawingScale ? file.drawingScale->dpi : 0.0;
 }
 
 QByteArray siteFileText(const SiteFile &file)
@@ -777,6 +840,12 @@ QByteArray siteFileText(const SiteFile &file)
                                 {QLatin1String("calib2Y"), singleValue(c.calib2Y)},
                                 {QLatin1String("refX"), singleValue(c.refX)},
                                 {QLatin1String("refY"), int(c.refY)}});
+    }
+    // Only a plan calibrated from its scale says so: any other site is written as before.
+    if (file.drawingScale) {
+        root.insert(QLatin1String("drawingScale"),
+                    QJsonObject{{QLatin1String("scale"), file.drawingScale->scale},
+                                {QLatin1String("dpi"), file.drawingScale->dpi}});
     }
     if (file.site.planeHeight != 0.0) {
         root.insert(QLatin1String("planeHeight"), file.site.planeHeight);
@@ -851,12 +920,33 @@ QByteArray siteFileText(const SiteFile &file)
         if (point.environment != Environment::Outdoor) {
             object.insert(QLatin1String("environment"), environmentId(point.environment));
         }
+        if (!point.name.isEmpty()) {
+            object.insert(QLatin1String("name"), point.name);
+        }
         points.append(object);
     }
     root.insert(QLatin1String("points"), points);
 
+    const SiteInfo &info = file.site.info;
+    if (!info.isEmpty()) {
+        QJsonObject object;
+        const std::pair<const char *, const QString *> texts[] = {{"name", &info.name},
+                                                                  {"address", &info.address},
+                                                                  {"operator", &info.operatorName},
+                                                                  {"author", &info.author},
+                                                                  {"notes", &info.notes}};
+        for (const auto &[key, text] : texts) {
+            if (!text->isEmpty()) {
+                object.insert(QLatin1String(key), *text);
+            }
+        }
+        root.insert(QLatin1String("info"), object);
+    }
     if (!file.canvasPng.isEmpty()) {
         root.insert(QLatin1String("canvas"), QString::fromLatin1(file.canvasPng.toBase64()));
+    }
+    if (!file.site.planPng.isEmpty()) {
+        root.insert(QLatin1String("plan"), QString::fromLatin1(file.site.planPng.toBase64()));
     }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

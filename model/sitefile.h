@@ -5,6 +5,8 @@
 //   "format": "ondaviva-site", "version": 1,
 //   "metresPerPixel": number,
 //   "calibration" (optional): {"calib1X", "calib1Y", "calib2X", "calib2Y", "refX", "refY"},
+//   "drawingScale" (optional): {"scale", "dpi"}, when the plan was calibrated from its
+//                  drawing's scale 1:scale at dpi pixels per inch of paper,
 //   "levels": four numbers in V/m, highest first,
 //   "planeHeight" (optional): the plan's plane in metres, 0 when absent,
 //   "norm" (optional): "it-2024" (when absent), "it-2003" or "icnirp-2020",
@@ -15,13 +17,17 @@
 //                "verticalOutline" (optional: [[x, y], ...], the origin first),
 //                "frequencyMHz", "alpha24h" (optional: not set, 1 when absent)}],
 //   "points" (optional): [{"x", "y", "height" (optional: the plan's plane when absent),
-//                          "environment" (optional: "outdoor" when absent)}],
-//   "canvas" (optional): the canvas as a PNG, in base64.
+//                          "environment" (optional: "outdoor" when absent),
+//                          "name" (optional)}],
+//   "info" (optional): {"name", "address", "operator", "author", "notes"}, each optional,
+//   "canvas" (optional): the canvas as a PNG, in base64,
+//   "plan" (optional): the plan as opened, before anything was drawn on it, likewise.
 // Unknown keys are ignored, so later versions may add keys of their own.
 
 #include "compliance.h"
 #include "levels.h"
 #include "site.h"
+#include "worksheet.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,6 +62,7 @@ struct SiteFile
 {
     float metresPerPixel = 1.0f; // exactly 1: not calibrated
     std::optional<SiteCalibration> calibration;
+    std::optional<DrawingScale> drawingScale; // empty: calibrated on a distance, or not at all
     FieldLevelSet levels = dpcm2003Levels;
     Norm norm = Norm::It2024;
     Site site;            // each source's metresPerPixel is the file's
@@ -63,8 +70,6 @@ struct SiteFile
 
     friend bool operator==(const SiteFile &, const SiteFile &) = default;
 };
-
-struct Worksheet;
 
 // The work as a site file: the Worksheet's scale and calibration, the levels and the site,
 // without a canvas (the caller adds its PNG).

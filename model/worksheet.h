@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace ondaviva {
 
@@ -15,6 +16,16 @@ inline constexpr int maxPatternPoints = 10001;
 inline constexpr QSize planCanvasSize(640, 480);
 
 using PatternArray = std::array<float, maxPatternPoints>;
+
+// A plan calibrated from its drawing's scale: drawn at 1:scale, shown at dpi pixels per inch of
+// paper.
+struct DrawingScale
+{
+    double scale = 0.0;
+    double dpi = 0.0;
+
+    friend bool operator==(const DrawingScale &, const DrawingScale &) = default;
+};
 
 // The working state of the main window. Every routine reads and writes the fields
 // directly. An optional single that is not set holds 0.
@@ -41,6 +52,9 @@ struct Worksheet
     QString lobeKind; // "1" vertical pattern, "2" horizontal pattern
     std::int32_t pointCount = 0;
     float piValue = 0.0f;
+    // Set while the scale comes from the drawing's scale rather than from two clicks.
+    std::optional<DrawingScale> drawingScale;
+    double planDpi = 0.0; // the plan's pixels per inch of paper; 0 when not known
 
     PatternArray patternRadius{};
     PatternArray patternAngle{};

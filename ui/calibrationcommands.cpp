@@ -43,6 +43,20 @@ void CalibrationCommands::markPoint()
     // neither the snapshot nor the help text follows.
     auto fail = [this] { m_distance->setText(QStringLiteral("0")); };
 
+    // A plan calibrated from its scale has no points of its own: the first right click
+    // sets the reference point, the ones after it calibrate on two points again.
+    if (ws.drawingScale && ws.calib1X == 0 && ws.refX == 0) {
+        const std::optional<std::int16_t> y = toInt16(at.y());
+        if (!y)
+            return fail();
+        ws.refX = static_cast<float>(at.x());
+        ws.refY = *y;
+        drawMark(QPointF(ws.refX, ws.refY), black);
+        if (!m_session.snapshot())
+            return fail();
+        m_session.setHelp(texts::help4);
+        return;
+    }
     // Three tests in a row, each seeing the fields as the one before left them.
     if (ws.calib2X != 0 && ws.refX == 0) {
         const std::optional<std::int16_t> y = toInt16(at.y());
@@ -65,8 +79,15 @@ void CalibrationCommands::markPoint()
             // Without a usable distance, or with two clicks on one pixel, the calibration
             // starts again from nothing; this click sets no other point.
             m_session.prompts.message(Prompts::Icon::Critical, texts::attention, texts::noDistance);
-            mcanccalClick();
+            if (ws.drawingScale) {
+                // The scale of the drawing stays: only the two clicks are undone.
+                eraseCalibrationMarks();
+                ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
+            } else {
+                mcanccalClick();
+            }
         } else {
+            ws.drawingScale.reset();
             ws.metresPerPixel = *scale;
             m_unit->setText(unitCaption(true));
             m_distanceCaption->setText(distanceCaption(true));
@@ -84,6 +105,15 @@ void CalibrationCommands::markPoint()
 
 void CalibrationCommands::mcanccalClick()
 {
+    const Worksheet &ws = m_session.ws;
+    eraseCalibrationMarks();
+    if (ws.refX != 0)
+        drawMark(QPointF(ws.refX, ws.refY), paletteColor(PaletteIndex::BrightWhite));
+    forgetCalibration();
+}
+
+void CalibrationCommands::eraseCalibrationMarks()
+{
     // White goes only over the marks that were drawn: a point not set is at x = 0.
     const Worksheet &ws = m_session.ws;
     const QColor white = paletteColor(PaletteIndex::BrightWhite);
@@ -95,9 +125,25 @@ void CalibrationCommands::mcanccalClick()
         drawMark(second, white);
         m_session.plan.line(first, second, white);
     }
-    if (ws.refX != 0)
-        drawMark(QPointF(ws.refX, ws.refY), white);
-    forgetCalibration();
+}
+
+bool CalibrationCommands::calibrateFromScale(const DrawingScale &drawing)
+{
+    const std::optional<float> scale = drawingScaleMetresPerPixel(drawing);
+    if (!scale)
+        return false;
+    Worksheet &ws = m_session.ws;
+    eraseCalibrationMarks();
+    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
+    ws.metresPerPixel = *scale;
+    ws.drawingScale = drawing;
+    m_unit->setText(unitCaption(true));
+    m_distanceCaption->setText(distanceCaption(true));
+    scaleChanged();
+    m_session.snapshot();
+    m_session.setHelp(
+        texts::calibratedFromScale.arg(plainNumber(drawing.scale), resolutionText(drawing.dpi)));
+    return true;
 }
 
 void CalibrationCommands::mcancrifClick()
@@ -116,6 +162,7 @@ void CalibrationCommands::forgetCalibration()
     m_unit->setText(unitCaption(false));
     ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
     ws.metresPerPixel = 1.0f;
+    ws.drawingScale.reset();
     ws.refX = 0.0f;
     ws.refY = 0;
     scaleChanged();

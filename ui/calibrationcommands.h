@@ -10,6 +10,7 @@ class QLineEdit;
 
 namespace ondaviva {
 
+struct DrawingScale;
 struct Session;
 
 // The plan's calibration on a known distance and its reference point, as the right clicks on
@@ -36,9 +37,15 @@ public:
     void mcancrifClick();
     // Forgets the calibration and the reference point without drawing anything.
     void forgetCalibration();
+    // Calibrates from the drawing's scale, in place of any calibration on two points (whose
+    // marks are whitened); the reference point stays. False, nothing changed, for a scale
+    // that gives no usable metres per pixel.
+    bool calibrateFromScale(const DrawingScale &drawing);
 
 private:
     void drawMark(QPointF at, const QColor &colour);
+    // Whitens the marks of the calibration points that are set, and the line between them.
+    void eraseCalibrationMarks();
     void scaleChanged();
 
     Session &m_session;

@@ -22,9 +22,11 @@
 #include "numbers.h"
 #include "palette.h"
 #include "panelplaces.h"
+#include "pdfplans.h"
 #include "planfiles.h"
 #include "printcommand.h"
 #include "qtprompts.h"
+#include "scaladisegno.h"
 #include "sessionguard.h"
 #include "settings.h"
 #include "sitefiles.h"
@@ -133,7 +135,10 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
 
     m_commonDialog1.title = QStringLiteral("Apri File Antenna");
     m_commonDialog1.filters = {{QStringLiteral("*.ant"), QStringLiteral("*.ant")},
-                               {QStringLiteral("Tutti i file (*.*)"), QStringLiteral("*.*")}};
+                               {QStringLiteral("Tutti i file (*.*)"), QStringLiteral("*.*")},
+                               // Manufacturers' pattern files open here too.
+                               {QStringLiteral("File del costruttore (*.msi;*.pln;*.txt)"),
+                                QStringLiteral("*.msi;*.pln;*.txt")}};
     m_commonDialog1.folder = hostPath(QString::fromLatin1(paths::antennaFolder));
     const QList<FileFilter> graphics = {
         {QStringLiteral("File grafici (*.bmp;*.gif;*.jpg;*.tif)"),
@@ -141,6 +146,10 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
         {QStringLiteral("Tutti i File (*.*)"), QStringLiteral("*.*")}};
     m_commonDialog2.title = QStringLiteral("Apri planimetria");
     m_commonDialog2.filters = graphics;
+    // Every format a plan opens in, PNG and PDF drawings included.
+    m_commonDialog2.filters.append(
+        {QStringLiteral("Tutte le planimetrie (*.bmp;*.gif;*.jpg;*.png;*.tif;*.pdf)"),
+         QStringLiteral("*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pdf")});
     m_commonDialog2.folder = hostPath(QString::fromLatin1(paths::planFolder));
     m_commonDialog4.title = QStringLiteral("Salva file");
     m_commonDialog4.filters = graphics;
@@ -333,7 +342,11 @@ void MainWindow::buildMenus()
           {"mincolla", "Incolla immagine", QKeySequence(Qt::CTRL | Qt::Key_V),
            &MainWindow::mincollaClick},
           {"mcanccal", "Cancella calibrazione", {}, &MainWindow::mcanccalClick},
-          {"mcancrif", "Cancella riferimento", {}, &MainWindow::mcancrifClick}}},
+          {"mcancrif", "Cancella riferimento", {}, &MainWindow::mcancrifClick},
+          {"mscaladisegno",
+           "Calibra con la scala del disegno...",
+           {},
+           &MainWindow::mscaladisegnoClick}}},
         {"minser",
          "Inserisci",
          {{"mbuss", "Punti Cardinali", {}, &MainWindow::mbussClick},
@@ -418,21 +431,45 @@ void MainWindow::maprimappaClick()
 
 bool MainWindow::openPlan(const QString &path)
 {
-    const QImage picture = readPlanPicture(path);
-    if (picture.isNull()) {
-        m_prompts->message(Prompts::Icon::Critical, texts::attention,
-                           texts::notAPlan.arg(QDir::toNativeSeparators(path)));
-        return false;
+    // A PDF drawing is rendered to fit the canvas; a picture opens as it always has.
+    const bool pdf = isPdfFile(path);
+    QImage picture;
+    double dpi = 0;
+    if (pdf) {
+        const std::optional<PdfPlan> drawing = askPdfPlan(*m_session, path, m_planCanvas->size());
+        if (!drawing)
+            return false;
+        picture = drawing->picture;
+        dpi = drawing->dpi;
+    } else {
+        picture = readPlanPicture(path);
+        if (picture.isNull()) {
+            m_prompts->message(Prompts::Icon::Critical, texts::attention,
+                               texts::notAPlan.arg(QDir::toNativeSeparators(path)));
+            return false;
+        }
+        dpi = recordedResolution(path);
     }
     m_ws->planPath = path;
-    m_planCanvas->setBackground(fittedPlan(picture, texts::openPlanTitle));
+    const QImage fitted = fittedPlan(picture, texts::openPlanTitle);
+    m_planCanvas->setBackground(fitted);
+    // Scaled to fit, each pixel covers more paper.
+    m_ws->planDpi = dpi * fitted.width() / picture.width();
     vscroll1Change();
     m_text9->setPlainText(texts::help2);
     // The marks belonged to the old plan, and went with it; so did its antennas.
     m_calibration->forgetCalibration();
     m_siteWork->planReplaced();
     takeSnapshot();
+    // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
+    if (pdf)
+        mscaladisegnoClick();
     return true;
+}
+
+void MainWindow::mscaladisegnoClick()
+{
+    calibrateFromDrawingScale(*m_session, *m_calibration);
 }
 
 QImage MainWindow::fittedPlan(const QImage &picture, const QString &title)
@@ -452,6 +489,7 @@ void MainWindow::mincollaClick()
     const QImage picture = QGuiApplication::clipboard()->image();
     if (!picture.isNull()) {
         m_planCanvas->setBackground(fittedPlan(picture, texts::pastePlanTitle));
+        m_ws->planDpi = 0;
         // A new plan has a scale and antennas of its own.
         m_calibration->forgetCalibration();
         m_siteWork->planReplaced();
@@ -602,7 +640,7 @@ bool MainWindow::openGivenFile(const QString &path)
     // The content decides, as the dialogs do: a site file, a picture, else an antenna.
     if (path.endsWith(QLatin1String(".ondaviva"), Qt::CaseInsensitive))
         return m_siteFiles->openSite(path);
-    if (!QImageReader(path).format().isEmpty())
+    if (!QImageReader(path).format().isEmpty() || isPdfFile(path))
         return openPlan(path);
     return openAntenna(path);
 }

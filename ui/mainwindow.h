@@ -74,6 +74,7 @@ public:
     void mannullaClick();
     void mcanccalClick();
     void mcancrifClick();
+    void mscaladisegnoClick();
     void mexitClick();
     void mbussClick();
     void mscalaClick();

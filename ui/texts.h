@@ -59,6 +59,15 @@ inline const QString pastePlanTitle = QStringLiteral("Incolla immagine");
 inline const QString notAPlan = QStringLiteral(
     "Il file \"%1\" non è un'immagine che si possa aprire: la planimetria non è cambiata.");
 
+// Plans at a known scale: PDF drawings and the calibration from the drawing's scale.
+inline const QString drawingScaleTitle = QStringLiteral("Calibra con la scala del disegno");
+inline const QString calibratedFromScale = QStringLiteral(
+    "Planimetria calibrata dalla scala del disegno (1:%1 a %2 dpi). Inserisci il valore della 'Potenza al connettore' che sarà utilizzata");
+inline const QString pdfPageQuestion =
+    QStringLiteral("Il documento \"%1\" ha %2 pagine. Quale pagina aprire?");
+inline const QString pdfPageRange =
+    QStringLiteral("La pagina deve essere un numero intero da 1 a %1.");
+
 // Opening a manufacturer's pattern file.
 inline const QString msiCutTitle = QStringLiteral("Apri antenna");
 inline const QString msiCutQuestion = QStringLiteral(

@@ -3,15 +3,18 @@
 #include "filebytes.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPrinter>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace ondaviva {
@@ -51,6 +54,108 @@ bool bitmapCutShort(QIODevice &file)
     return available < 0 || available / rowBytes < height;
 }
 
+// The bytes at offset, fewer at the end of the file.
+QByteArray bytesAt(QFile &file, qint64 offset, qint64 count)
+{
+    if (offset < 0 || !file.seek(offset))
+        return {};
+    return file.read(count);
+}
+
+// Pixels per metre are whole numbers: 150 dpi is kept as 5906, which reads back as 150.01.
+// The whole number of dots per inch that was kept so is the one meant.
+double perMetreToDpi(double perMetre)
+{
+    const double dpi = perMetre * 0.0254;
+    const double whole = std::round(dpi);
+    return std::round(whole / 0.0254) == perMetre ? whole : dpi;
+}
+
+double pngResolution(QFile &file)
+{
+    // Chunks up to the first picture data: pHYs must come before it.
+    qint64 at = 8;
+    for (int chunk = 0; chunk < 1000; ++chunk) {
+        const QByteArray head = bytesAt(file, at, 8);
+        if (head.size() < 8)
+            return 0;
+        const quint32 length = qFromBigEndian<quint32>(head.constData());
+        const QByteArray type = head.mid(4, 4);
+        if (type == "IDAT" || type == "IEND")
+            return 0;
+        if (type == "pHYs" && length == 9) {
+            const QByteArray data = bytesAt(file, at + 8, 9);
+            if (data.size() < 9 || data.at(8) != 1) // 1: pixels per metre
+                return 0;
+            return perMetreToDpi(qFromBigEndian<quint32>(data.constData()));
+        }
+        at += 12 + qint64(length);
+    }
+    return 0;
+}
+
+double jpegResolution(QFile &file)
+{
+    const QByteArray app0 = bytesAt(file, 2, 18);
+    // FF E0, the length, "JFIF\0", the version, the units, then the horizontal density.
+    if (app0.size() < 18 || quint8(app0.at(0)) != 0xFF || quint8(app0.at(1)) != 0xE0 ||
+        !app0.mid(4, 5).startsWith(QByteArray("JFIF\0", 5)))
+        return 0;
+    const int units = quint8(app0.at(11));
+    const double density = qFromBigEndian<quint16>(app0.constData() + 12);
+    if (units == 1)
+        return density;
+    if (units == 2) // dots per centimetre
+        return density * 2.54;
+    return 0;
+}
+
+double bmpResolution(QFile &file)
+{
+    const QByteArray head = bytesAt(file, 14, 28);
+    if (head.size() < 28 || qFromLittleEndian<quint32>(head.constData()) < 40)
+        return 0;
+    const qint32 perMetre = qFromLittleEndian<qint32>(head.constData() + 24);
+    return perMetre > 0 ? perMetreToDpi(perMetre) : 0;
+}
+
+double tiffResolution(QFile &file)
+{
+    const QByteArray head = bytesAt(file, 0, 8);
+    if (head.size() < 8)
+        return 0;
+    const bool little = head.startsWith("II");
+    auto u16 = [little](const char *p) {
+        return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+    };
+    auto u32 = [little](const char *p) {
+        return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+    };
+    const qint64 ifd = u32(head.constData() + 4);
+    const QByteArray countBytes = bytesAt(file, ifd, 2);
+    if (countBytes.size() < 2)
+        return 0;
+    const int count = u16(countBytes.constData());
+    const QByteArray entries = bytesAt(file, ifd + 2, qint64(count) * 12);
+    double resolution = 0;
+    int unit = 2; // inches unless the file says otherwise
+    for (int i = 0; i < count && (i + 1) * 12 <= entries.size(); ++i) {
+        const char *entry = entries.constData() + i * 12;
+        const int tag = u16(entry);
+        const int type = u16(entry + 2);
+        if (tag == 282 && type == 5) { // XResolution, a fraction
+            const QByteArray fraction = bytesAt(file, u32(entry + 8), 8);
+            if (fraction.size() == 8 && u32(fraction.constData() + 4) != 0)
+                resolution = double(u32(fraction.constData())) / u32(fraction.constData() + 4);
+        } else if (tag == 296 && type == 3) {
+            unit = u16(entry + 8);
+        }
+    }
+    if (unit == 3)
+        return resolution * 2.54;
+    return unit == 2 ? resolution : 0;
+}
+
 } // namespace
 
 QImage readPlanPicture(const QString &path)
@@ -64,6 +169,107 @@ QImage readPlanPicture(const QString &path)
     // The content decides: a JPEG named .bmp still opens.
     QImageReader reader(&file);
     return reader.read();
+}
+
+double recordedResolution(const QString &path)
+{
+    if (notRegularFileProblem(path))
+        return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.peek(8);
+    double dpi = 0;
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        dpi = pngResolution(file);
+    else if (head.startsWith("\xFF\xD8"))
+        dpi = jpegResolution(file);
+    else if (head.startsWith("BM"))
+        dpi = bmpResolution(file);
+    else if (head.startsWith("II*") || head.startsWith(QByteArray("MM\0*", 4)))
+        dpi = tiffResolution(file);
+    return std::isfinite(dpi) && dpi > 0 ? dpi : 0;
+}
+
+bool isPdfFile(const QString &path)
+{
+    if (notRegularFileProblem(path))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
+PdfPlanRead readPdfPlan(const QString &path, QSize fit,
+                        const std::function<std::optional<int>(int pages)> &choosePage)
+{
+    PdfPlanRead result;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (const std::optional<QString> problem = notRegularFileProblem(path)) {
+        result.error = *problem;
+        return result;
+    }
+    // Refused before the reader sees it, as every file the program reads whole.
+    const qint64 size = QFileInfo(path).size();
+    if (size > maxPlanPdfBytes) {
+        result.error = tooLargeMessage(path, size, maxPlanPdfBytes);
+        return result;
+    }
+    QPdfDocument document;
+    const QPdfDocument::Error error = document.load(path);
+    if (error == QPdfDocument::Error::IncorrectPassword) {
+        result.error = QStringLiteral("Il file \"%1\" è un PDF protetto da password: la "
+                                      "planimetria non è cambiata.")
+                           .arg(shown);
+        return result;
+    }
+    if (error != QPdfDocument::Error::None) {
+        result.error = QStringLiteral("Il file \"%1\" non è un PDF che si possa aprire: la "
+                                      "planimetria non è cambiata.")
+                           .arg(shown);
+        return result;
+    }
+    const int pages = document.pageCount();
+    if (pages < 1) {
+        result.error =
+            QStringLiteral("Il file \"%1\" non contiene pagine: la planimetria non è cambiata.")
+                .arg(shown);
+        return result;
+    }
+    int page = 0;
+    if (pages > 1) {
+        const std::optional<int> chosen = choosePage(pages);
+        if (!chosen)
+            return result;
+        page = std::clamp(*chosen, 0, pages - 1);
+    }
+    const QSizeF points = document.pagePointSize(page);
+    if (!(points.width() > 0) || !(points.height() > 0) || fit.isEmpty()) {
+        result.error = QStringLiteral("La pagina %1 del file \"%2\" non ha dimensioni: la "
+                                      "planimetria non è cambiata.")
+                           .arg(page + 1)
+                           .arg(shown);
+        return result;
+    }
+    // Fitted with its proportions, so one pixel stands for the same length either way.
+    const double zoom = std::min(fit.width() / points.width(), fit.height() / points.height());
+    const QSize pixels(std::max(1, int(std::lround(points.width() * zoom))),
+                       std::max(1, int(std::lround(points.height() * zoom))));
+    const QImage rendered = document.render(page, pixels);
+    if (rendered.isNull()) {
+        result.error = QStringLiteral("La pagina %1 del file \"%2\" non si è potuta disegnare: la "
+                                      "planimetria non è cambiata.")
+                           .arg(page + 1)
+                           .arg(shown);
+        return result;
+    }
+    // The page is paper: what the drawing leaves transparent is white.
+    QImage onWhite(pixels, QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter painter(&onWhite);
+    painter.drawImage(0, 0, rendered);
+    painter.end();
+    result.plan = PdfPlan{onWhite, 72.0 * zoom};
+    return result;
 }
 
 QByteArray saveFormatFor(const QString &fileName)

@@ -23,6 +23,10 @@ private slots:
     void arrowForNinety();
     void tilt_data();
     void tilt();
+    void fromDrawingScale_data();
+    void fromDrawingScale();
+    void scaleBoxesRead_data();
+    void scaleBoxesRead();
 };
 
 void TestCalibration::markLinesAroundPoint()
@@ -181,6 +185,88 @@ void TestCalibration::tilt()
 {
     QFETCH(int, direction);
     QTEST(tiltFor(direction), "tilt");
+}
+
+void TestCalibration::fromDrawingScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<bool>("computed");
+    QTest::addColumn<float>("expected");
+    // An A4 landscape page (842 pt wide) rendered 640 pixels wide.
+    QTest::newRow("1:200, A4 page on the canvas")
+        << 200.0 << 72.0 * 640 / 842 << true << float(200 * 0.0254 / (72.0 * 640 / 842));
+    QTest::newRow("1:100 at 150 dpi") << 100.0 << 150.0 << true << 0.016933333f;
+    QTest::newRow("1:2000 at 300 dpi") << 2000.0 << 300.0 << true << float(2000 * 0.0254 / 300);
+    QTest::newRow("scale 0") << 0.0 << 150.0 << false << 0.0f;
+    QTest::newRow("negative dpi") << 100.0 << -150.0 << false << 0.0f;
+    QTest::newRow("not a number") << std::nan("") << 150.0 << false << 0.0f;
+    QTest::newRow("beyond a thousand km a pixel") << 1e12 << 1.0 << false << 0.0f;
+    QTest::newRow("below a micrometre a pixel") << 1e-6 << 1e3 << false << 0.0f;
+}
+
+void TestCalibration::fromDrawingScale()
+{
+    QFETCH(double, scale);
+    QFETCH(double, dpi);
+    QFETCH(bool, computed);
+    QFETCH(float, expected);
+    const std::optional<float> metresPerPixel = drawingScaleMetresPerPixel({scale, dpi});
+    QCOMPARE(bool(metresPerPixel), computed);
+    if (computed)
+        QCOMPARE(*metresPerPixel, expected);
+}
+
+void TestCalibration::scaleBoxesRead_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QString>("dpi");
+    QTest::addColumn<int>("badBox");
+    QTest::addColumn<QString>("error");
+    const QString scaleBad =
+        QStringLiteral("Il valore della casella 'Scala 1:' deve essere un numero maggiore di 0.");
+    const QString dpiBad = QStringLiteral(
+        "Il valore della casella 'Risoluzione (dpi)' deve essere un numero maggiore di 0.");
+    QTest::newRow("good") << "200"
+                          << "150" << -1 << "";
+    QTest::newRow("blanks around") << " 200 "
+                                   << "150 " << -1 << "";
+    QTest::newRow("scale empty") << ""
+                                 << "150" << 0 << scaleBad;
+    QTest::newRow("scale not a number") << "1:200"
+                                        << "150" << 0 << scaleBad;
+    QTest::newRow("scale zero") << "0"
+                                << "150" << 0 << scaleBad;
+    QTest::newRow("scale negative") << "-200"
+                                    << "150" << 0 << scaleBad;
+    QTest::newRow("dpi empty") << "200"
+                               << "" << 1 << dpiBad;
+    QTest::newRow("dpi text") << "200"
+                              << "alta" << 1 << dpiBad;
+    QTest::newRow("dpi zero") << "200"
+                              << "0" << 1 << dpiBad;
+    QTest::newRow("dpi negative") << "200"
+                                  << "-72" << 1 << dpiBad;
+    QTest::newRow("both bad: the scale first") << "x"
+                                               << "y" << 0 << scaleBad;
+}
+
+void TestCalibration::scaleBoxesRead()
+{
+    QFETCH(QString, scale);
+    QFETCH(QString, dpi);
+    QFETCH(int, badBox);
+    QFETCH(QString, error);
+    const DrawingScaleRead read = readDrawingScale(scale, dpi);
+    QCOMPARE(read.badBox, badBox);
+    QCOMPARE(read.error, error);
+    QCOMPARE(bool(read.drawing), badBox < 0);
+    if (read.drawing)
+        QCOMPARE(*read.drawing, (DrawingScale{200.0, 150.0}));
+    // Too large a scale for the canvas names both boxes.
+    const DrawingScaleRead huge = readDrawingScale(QStringLiteral("1e15"), QStringLiteral("1"));
+    QCOMPARE(huge.badBox, 2);
+    QVERIFY(huge.error.contains("'Scala 1:'") && huge.error.contains("'Risoluzione (dpi)'"));
 }
 
 QTEST_GUILESS_MAIN(TestCalibration)

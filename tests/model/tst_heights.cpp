@@ -4,6 +4,7 @@
 #include "exposure.h"
 #include "field.h"
 #include "report.h"
+#include "section.h"
 #include "site.h"
 #include "sitefile.h"
 #include "sitefixtures.h"
@@ -148,6 +149,9 @@ private slots:
     void buildingFloors();
     void severalPlanesAndTheEnvelope();
     void evaluationHeightsInSiteFiles();
+    void sectionSeesTheSource();
+    void sectionAgainstPoints_data();
+    void sectionAgainstPoints();
 };
 
 void TestHeights::isotropicAtHeight_data()
@@ -792,6 +796,110 @@ void TestHeights::evaluationHeightsInSiteFiles()
     const SiteFileReadResult refused = parseSiteFile(bad, QStringLiteral("quote.ondaviva"));
     QVERIFY(!refused.file);
     QVERIFY2(refused.error.contains("\"evaluationHeights[7]\" vale -1"), qPrintable(refused.error));
+}
+
+// An isotropic 10 W (d = 17.32 m) 9 m up at (100, 100), the plan at 0.1 m a pixel; the
+// section from (60, 100) to (300, 100), 24 m long, from 0 to 30 m: the antenna stands 4 m
+// from A. Each pixel of the plot shows d over its distance from (4 m, 9 m); the pixels
+// outside the plot are 0.
+void TestHeights::sectionSeesTheSource()
+{
+    Site site;
+    Source source = isotropic(0.1f, 10.0);
+    source.originX = 100.0f;
+    source.originY = 100;
+    source.height = 9.0;
+    site.sources = {source};
+    const double d = double(referenceDistanceOf(source));
+    const SectionGeometry geometry =
+        sectionGeometry(QPointF(60, 100), QPointF(300, 100), 0.1f, 0.0, 30.0);
+    QVERIFY(std::abs(geometry.length - 24.0) <= 1e-5);
+    const FieldMap map = sectionMap(site, geometry);
+    QCOMPARE(map.size, QSize(640, 480));
+    const QPointF antenna = geometry.pixelOf(4.0, 9.0);
+    QVERIFY(map.at(int(antenna.x()), int(antenna.y())) > 100.0f);
+    int counted = 0;
+    for (int y = 0; y < 480; y += 7) {
+        for (int x = 0; x < 640; x += 5) {
+            const double s = (x - geometry.originX) * geometry.metresPerPixel;
+            const double z = (geometry.originY - y) * geometry.metresPerPixel;
+            if (s < 0 || s > geometry.length || z < 0 || z > 30) {
+                QCOMPARE(map.at(x, y), 0.0f);
+                continue;
+            }
+            const double expected = d / std::hypot(s - 4.0, z - 9.0);
+            QVERIFY2(std::abs(map.at(x, y) - expected) <= 1e-3 * expected,
+                     qPrintable(QStringLiteral("(%1, %2): %3 against %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(map.at(x, y))
+                                    .arg(expected)));
+            ++counted;
+        }
+    }
+    QVERIFY(counted > 3000);
+}
+
+void TestHeights::sectionAgainstPoints_data()
+{
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("tilt");
+    QTest::addColumn<bool>("verticalCut");
+
+    QTest::newRow("12 m up, tilt 6, shipped vertical cut") << 12.0 << 6.0 << true;
+    QTest::newRow("20 m up, uptilt 10, shipped vertical cut") << 20.0 << -10.0 << true;
+    QTest::newRow("8 m up, no vertical cut") << 8.0 << 0.0 << false;
+}
+
+// The section reads the tables as the maps do: against the field at each pixel's point and
+// height, within 1% at 1 V/m and more, within 0.1% at nineteen pixels in twenty.
+void TestHeights::sectionAgainstPoints()
+{
+    QFETCH(double, height);
+    QFETCH(double, tilt);
+    QFETCH(bool, verticalCut);
+
+    const AntennaFile vertical = test::sampleAntenna(QStringLiteral("pannello_verticale.ant"));
+    Site site = sampleSite();
+    for (Source &source : site.sources) {
+        source.height = height;
+        source.mechanicalTilt = tilt;
+        if (verticalCut) {
+            source.verticalOutline = verticalOutlineOf(vertical);
+        }
+    }
+    // Through the first panel's beam and past the third one.
+    const SectionGeometry geometry =
+        sectionGeometry(QPointF(150, 120), QPointF(420, 430), 0.05f, 0.0, 30.0);
+    const FieldMap map = sectionMap(site, geometry);
+    const QPointF along = (geometry.b - geometry.a) / geometry.length;
+    double worst = 0.0;
+    int beyond = 0;
+    int counted = 0;
+    for (int y = 0; y < 480; y += 3) {
+        const double z = (geometry.originY - y) * geometry.metresPerPixel;
+        if (z < 0.0 || z > 30.0) {
+            continue;
+        }
+        const std::vector<SourceOutline> outlines = unitOutlinesAt(site, z);
+        for (int x = 0; x < 640; x += 2) {
+            const double s = (x - geometry.originX) * geometry.metresPerPixel;
+            if (s < 0.0 || s > geometry.length) {
+                continue;
+            }
+            const double e = totalFieldAt(outlines, geometry.a + along * s);
+            const double m = map.at(x, y);
+            if (e >= 1.0) {
+                worst = std::max(worst, std::abs(m - e) / e);
+                ++counted;
+                beyond += std::abs(m - e) > 1e-3 * e;
+            }
+        }
+    }
+    qInfo("worst relative difference %.3g, %d of %d beyond 1e-3", worst, beyond, counted);
+    QVERIFY(counted > 1000);
+    QVERIFY2(worst <= 1e-2, qPrintable(QString::number(worst)));
+    QVERIFY(beyond <= counted / 20);
 }
 
 QTEST_GUILESS_MAIN(TestHeights)

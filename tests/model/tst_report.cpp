@@ -24,6 +24,7 @@ private slots:
     void pointsReachTheirHighestLevel();
     void levelsNameTheirLaw();
     void headingAndMethod();
+    void calibrationFromTheScaleNamed();
     void complianceSection();
     void largestFieldPerHeight();
 };
@@ -179,6 +180,24 @@ void TestReport::largestFieldPerHeight()
     QCOMPARE(table.headers, (QStringList{"Quota (m)", "Campo massimo (V/m)"}));
     QCOMPARE(table.rows,
              (QList<QStringList>{{"0 (piano)", "> 9999"}, {"3", "5.77"}, {"12", "1.44"}}));
+}
+
+void TestReport::calibrationFromTheScaleNamed()
+{
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    ReportInput input = reportInputOf(file, {}, QDate(2026, 12, 13));
+    const QStringList plain = reportText(input).method;
+    QVERIFY(!plain.join(' ').contains("scala del disegno"));
+
+    file.drawingScale = DrawingScale{200.0, 72.0 * 640 / 842};
+    file.metresPerPixel = 0.09282813f;
+    input = reportInputOf(file, {}, QDate(2026, 12, 13));
+    const QStringList method = reportText(input).method;
+    QCOMPARE(method.size(), plain.size() + 1);
+    QCOMPARE(method.at(method.size() - 2),
+             QString("Planimetria calibrata dalla scala del disegno 1:200 a 54.73 dpi: "
+                     "0.09282813 m per pixel."));
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -153,6 +153,9 @@ private slots:
     void badFileRefused();
     void otherLobeKindNotReadBack();
     void complianceKeysOnlyWhenSet();
+    void drawingScaleOnlyWhenSet();
+    void badDrawingScaleRefused_data();
+    void badDrawingScaleRefused();
     void readFromDisk();
     void unopenableFileNamed_data();
     void unopenableFileNamed();
@@ -657,6 +660,59 @@ void TestSiteFile::oversizeFileRefusedUnread()
              QStringLiteral("Il file \"%1\" è di 64 MB: troppo grande per un file di questo tipo "
                             "(al massimo 64 MB). Forse è stato scelto il file sbagliato.")
                  .arg(path));
+}
+
+// A plan calibrated from its drawing's scale says so; any other site is written as before.
+void TestSiteFile::drawingScaleOnlyWhenSet()
+{
+    const QByteArray plain = siteFileText(sampleFile());
+    QVERIFY(!plain.contains("drawingScale"));
+
+    SiteFile file = sampleFile();
+    file.drawingScale = DrawingScale{200.0, 72.0 * 640 / 842};
+    const QByteArray text = siteFileText(file);
+    QVERIFY(text.contains("\"drawingScale\""));
+    const SiteFileReadResult back = parseSiteFile(text, filePath);
+    QVERIFY2(back.file, qPrintable(back.error));
+    QVERIFY(*back.file == file);
+    QCOMPARE(siteFileText(*back.file), text);
+
+    // Into the Worksheet and out again, with the resolution the plan had.
+    Worksheet ws;
+    takeCalibration(ws, *back.file);
+    QCOMPARE(ws.drawingScale, file.drawingScale);
+    QCOMPARE(ws.planDpi, 72.0 * 640 / 842);
+    QCOMPARE(siteFileOf(ws, file.site, file.levels).drawingScale, file.drawingScale);
+    takeCalibration(ws, sampleFile());
+    QVERIFY(!ws.drawingScale);
+    QCOMPARE(ws.planDpi, 0.0);
+    QVERIFY(!siteFileOf(ws, file.site, file.levels).drawingScale);
+}
+
+void TestSiteFile::badDrawingScaleRefused_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("not an object") << QJsonValue(200) << "\"drawingScale\" non è un oggetto";
+    QTest::newRow("no dpi") << QJsonValue(QJsonObject{{"scale", 200}})
+                            << "manca la chiave \"drawingScale.dpi\"";
+    QTest::newRow("scale 0") << QJsonValue(QJsonObject{{"scale", 0}, {"dpi", 150}})
+                             << "\"drawingScale.scale\" deve essere maggiore di 0";
+    QTest::newRow("negative dpi") << QJsonValue(QJsonObject{{"scale", 100}, {"dpi", -150}})
+                                  << "\"drawingScale.dpi\" deve essere maggiore di 0";
+    QTest::newRow("dpi as text") << QJsonValue(QJsonObject{{"scale", 100}, {"dpi", "150"}})
+                                 << "\"drawingScale.dpi\" non è un numero";
+}
+
+void TestSiteFile::badDrawingScaleRefused()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, problem);
+    QJsonObject object = sampleObject();
+    object.insert(QStringLiteral("drawingScale"), value);
+    const SiteFileReadResult result = parseSiteFile(QJsonDocument(object).toJson(), filePath);
+    QVERIFY(!result.file);
+    QVERIFY2(result.error.contains(problem), qPrintable(result.error));
 }
 
 QTEST_GUILESS_MAIN(TestSiteFile)

@@ -152,6 +152,7 @@ void TestMainWindow::menus()
         "mincolla=Incolla immagine=Ctrl+V",
         "mcanccal=Cancella calibrazione=",
         "mcancrif=Cancella riferimento=",
+        "mscaladisegno=Calibra con la scala del disegno...=",
         "minser=Inserisci",
         "mbuss=Punti Cardinali=",
         "mraggio=Circonferenza=",
@@ -238,9 +239,11 @@ void TestMainWindow::loadAntennaSetsPanel()
     QCOMPARE(asked.kind, QString("open"));
     QCOMPARE(asked.title, QString("Apri File Antenna"));
     QCOMPARE(asked.dialog.folder, f->home->root() + "/antenne");
-    QCOMPARE(asked.dialog.filters.size(), 2);
+    QCOMPARE(asked.dialog.filters.size(), 3);
     QCOMPARE(asked.dialog.filters[0].description, QString("*.ant"));
     QCOMPARE(asked.dialog.filters[1].description, QString("Tutti i file (*.*)"));
+    QCOMPARE(asked.dialog.filters[2].description,
+             QString("File del costruttore (*.msi;*.pln;*.txt)"));
 
     QCOMPARE(f->text("Label8"), QString("Pannello, 65°"));
     QCOMPARE(f->text("Text1"), QString("2.15"));

@@ -1,3 +1,5 @@
+#include "filebytes.h"
+#include "pdfsample.h"
 #include "planfiles.h"
 #include "testutils.h"
 
@@ -31,6 +33,14 @@ private slots:
     void printRectangleInTwips_data();
     void printRectangleInTwips();
     void printsIntoPdf();
+    void recordedResolution_data();
+    void recordedResolution();
+    void pdfPageFitsTheCanvas();
+    void pdfPageChosen();
+    void pdfPageChoiceGivenUp();
+    void badPdfRefused_data();
+    void badPdfRefused();
+    void oversizePdfRefusedUnread();
 };
 
 namespace {
@@ -258,6 +268,154 @@ void TestPlanFiles::printsIntoPdf()
     const QByteArray pdf = test::readBytes(dir.filePath("out.pdf"));
     QVERIFY(pdf.startsWith("%PDF"));
     QVERIFY(pdf.contains("/Image")); // the picture is on the page
+}
+
+void TestPlanFiles::recordedResolution_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("png 150 dpi") << QByteArray("PNG") << true << 150.0;
+    QTest::newRow("png 300 dpi") << QByteArray("PNG") << true << 300.0;
+    QTest::newRow("png without pHYs") << QByteArray("PNG") << false << 0.0;
+    QTest::newRow("bmp 150 dpi") << QByteArray("BMP") << true << 150.0;
+    QTest::newRow("jpeg 200 dpi") << QByteArray("JPEG") << true << 200.0;
+    QTest::newRow("tiff 150 dpi") << QByteArray("TIFF") << true << 150.0;
+}
+
+void TestPlanFiles::recordedResolution()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(bool, recorded);
+    QFETCH(double, dpi);
+    QImage image = sample();
+    const int perMetre = qRound((recorded ? dpi : 150.0) / 0.0254);
+    image.setDotsPerMeterX(perMetre);
+    image.setDotsPerMeterY(perMetre);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, format.constData()));
+    }
+    if (!recorded) {
+        // Qt always writes pHYs: the chunk is cut out, its length and CRC with it.
+        const qsizetype at = bytes.indexOf("pHYs");
+        QVERIFY(at > 4);
+        bytes.remove(at - 4, 4 + 4 + 9 + 4);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan." + format.toLower());
+    QVERIFY(test::writeBytes(path, bytes));
+    QVERIFY(!readPlanPicture(path).isNull());
+    QCOMPARE(ondaviva::recordedResolution(path), dpi);
+}
+
+void TestPlanFiles::pdfPageFitsTheCanvas()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("catasto.pdf");
+    QVERIFY(test::writeRectanglesPdf(path, {QRect(100, 100, 200, 100)}));
+    QVERIFY(isPdfFile(path));
+    bool asked = false;
+    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), [&](int) {
+        asked = true;
+        return std::optional<int>(0);
+    });
+    QVERIFY2(read.plan, qPrintable(read.error));
+    QVERIFY(!asked); // one page: nothing to choose
+    const QImage &picture = read.plan->picture;
+    // 842 x 595 pt fitted to 640 wide: 640 x 452 pixels, 72 * 640 / 842 pixels per inch.
+    QCOMPARE(picture.size(), QSize(640, 452));
+    QCOMPARE(read.plan->dpi, 72.0 * 640 / 842);
+    // The rectangle from (100, 100) to (300, 200) pt lies at (76, 76) to (228, 152) pixels.
+    const double k = 640.0 / 842.0;
+    QCOMPARE(qGray(picture.pixel(int(101 * k), int(101 * k))), 0);
+    QCOMPARE(qGray(picture.pixel(int(299 * k), int(199 * k))), 0);
+    QCOMPARE(qGray(picture.pixel(int(95 * k), int(150 * k))), 255);
+    QCOMPARE(qGray(picture.pixel(int(305 * k), int(150 * k))), 255);
+    QCOMPARE(qGray(picture.pixel(int(200 * k), int(205 * k))), 255);
+    // The paper is white, not transparent.
+    QCOMPARE(picture.pixel(600, 400), qRgb(255, 255, 255));
+    QCOMPARE(isPdfFile(QFINDTESTDATA("tst_planfiles.cpp")), false);
+}
+
+void TestPlanFiles::pdfPageChosen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("progetto.pdf");
+    QVERIFY(test::writeRectanglesPdf(path, {QRect(0, 0, 100, 100), QRect(500, 300, 200, 200)}));
+    int offered = 0;
+    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), [&](int pages) {
+        offered = pages;
+        return std::optional<int>(1);
+    });
+    QVERIFY2(read.plan, qPrintable(read.error));
+    QCOMPARE(offered, 2);
+    const double k = 640.0 / 842.0;
+    QCOMPARE(qGray(read.plan->picture.pixel(int(50 * k), int(50 * k))), 255);
+    QCOMPARE(qGray(read.plan->picture.pixel(int(600 * k), int(400 * k))), 0);
+}
+
+void TestPlanFiles::pdfPageChoiceGivenUp()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("progetto.pdf");
+    QVERIFY(test::writeRectanglesPdf(path, {QRect(0, 0, 10, 10), QRect(0, 0, 20, 20)}));
+    const PdfPlanRead read =
+        readPdfPlan(path, QSize(640, 480), [](int) { return std::optional<int>(); });
+    QVERIFY(!read.plan);
+    QVERIFY(read.error.isEmpty());
+}
+
+void TestPlanFiles::badPdfRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("damaged") << QByteArray("%PDF-1.4\n1 0 obj << /Type /Catalog >>\ngarbage")
+                             << "non è un PDF che si possa aprire";
+    QTest::newRow("only the header") << QByteArray("%PDF-") << "non è un PDF che si possa aprire";
+    QTest::newRow("no pages")
+        << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n"
+                      "<< /Type /Pages /Kids [] /Count 0 >>\nendobj\ntrailer\n<< /Root 1 0 R "
+                      ">>\n%%EOF\n")
+        << "";
+}
+
+void TestPlanFiles::badPdfRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rotto.pdf");
+    QVERIFY(test::writeBytes(path, bytes));
+    QVERIFY(isPdfFile(path));
+    const PdfPlanRead read =
+        readPdfPlan(path, QSize(640, 480), [](int) { return std::optional<int>(0); });
+    QVERIFY(!read.plan);
+    QVERIFY2(read.error.contains(QDir::toNativeSeparators(path)), qPrintable(read.error));
+    QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+}
+
+void TestPlanFiles::oversizePdfRefusedUnread()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("enorme.pdf");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        QVERIFY(file.resize(maxPlanPdfBytes + 1)); // sparse: nothing written
+    }
+    const PdfPlanRead read =
+        readPdfPlan(path, QSize(640, 480), [](int) { return std::optional<int>(0); });
+    QVERIFY(!read.plan);
+    QCOMPARE(read.error, tooLargeMessage(path, maxPlanPdfBytes + 1, maxPlanPdfBytes));
+    QTemporaryDir other;
+    const PdfPlanRead fifo = readPdfPlan(test::makeFifo(other, "pianta.pdf"), QSize(640, 480),
+                                         [](int) { return std::optional<int>(0); });
+    QVERIFY(!fifo.plan);
+    QVERIFY(!fifo.error.isEmpty());
 }
 
 QTEST_MAIN(TestPlanFiles)

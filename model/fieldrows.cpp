@@ -1,0 +1,159 @@
+#include "fieldrows.h"
+
+#include "field.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+// GCC makes a copy of each loop for processors with AVX2 and picks one when the program starts.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ONDAVIVA_ROW_LOOP __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define ONDAVIVA_ROW_LOOP
+#endif
+
+namespace ondaviva::rows {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr int doubtful = -1;
+
+// atan2(y, x) to within 5e-16 radians (measured over a million random pairs and every pixel
+// offset of the canvas), without a call or a branch: Cephes' rational for the arctangent over
+// |t| <= 0.66, the rest folded onto it.
+inline double quickAtan2(double y, double x)
+{
+    const double ax = std::abs(x);
+    const double ay = std::abs(y);
+    const bool steep = ay > ax;
+    const double lo = steep ? ax : ay;
+    const double hi = steep ? ay : ax;
+    const bool upper = lo > 0.66 * hi; // atan(r) = pi/4 + atan((r - 1) / (r + 1))
+    const double t = (upper ? lo - hi : lo) / (upper ? lo + hi : hi);
+    const double z = t * t;
+    const double p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z -
+                       7.500855792314704667340e1) *
+                          z -
+                      1.228866684490136173410e2) *
+                         z -
+                     6.485021904942025371773e1;
+    const double q = ((((z + 2.485846490142306297962e1) * z + 1.650270098316988542046e2) * z +
+                       4.328810604912902668951e2) *
+                          z +
+                      4.853903996359136964868e2) *
+                         z +
+                     1.945506571482613964425e2;
+    double a = t + t * z * p / q + (upper ? pi / 4 : 0.0);
+    a = steep ? pi / 2 - a : a;
+    a = x < 0 ? pi - a : a;
+    return y < 0 ? -a : a;
+}
+
+// ReachTable::indexOf() of an angle known to within 1e-12 radians: `doubtful` when it lies
+// within a millionth of a step of the border between two indices (or is no number), where the
+// exact angle must decide. Elsewhere both give the same index.
+inline int nearIndex(double nearAngle)
+{
+    const double u = (nearAngle + pi) * (ReachTable::size / (2.0 * pi)) + 0.5;
+    const bool inRange = (u >= 1.0) & (u < 2.0 * ReachTable::size); // no branch: & not &&
+    const double v = inRange ? u : 1.0; // a conversion out of range is undefined
+    const int k = static_cast<int>(v);  // the floor, v being positive
+    const double fraction = v - k;
+    const bool sure = inRange & (fraction >= 1e-6) & (fraction <= 1.0 - 1e-6);
+    return (k & (ReachTable::size - 1)) | -int(!sure); // -1: doubtful
+}
+
+ONDAVIVA_ROW_LOOP void nearDirections(double cx, double dy, std::size_t n, int *index)
+{
+    for (int x = 0; x < int(n); ++x) {
+        index[x] = nearIndex(quickAtan2(dy, double(x) - cx));
+    }
+}
+
+ONDAVIVA_ROW_LOOP void nearElevations(double h, const double *r, const double *tilted,
+                                      std::size_t n, int *index)
+{
+    for (int x = 0; x < int(n); ++x) {
+        index[x] = nearIndex(quickAtan2(h, r[x]) - tilted[x]);
+    }
+}
+
+} // namespace
+
+void directionIndices(double cx, double dy, std::size_t n, int *index)
+{
+    nearDirections(cx, dy, n, index);
+    for (int x = 0; x < int(n); ++x) {
+        if (index[x] == doubtful) {
+            index[x] = ReachTable::indexOf(std::atan2(dy, double(x) - cx));
+        }
+    }
+}
+
+ONDAVIVA_ROW_LOOP void squaredDistances(double cx, double dy, std::size_t n, double *r2)
+{
+    for (int x = 0; x < int(n); ++x) {
+        const double dx = double(x) - cx;
+        r2[x] = dx * dx + dy * dy;
+    }
+}
+
+ONDAVIVA_ROW_LOOP void distances(double cx, double dy, double bx, double by, std::size_t n,
+                                 double *r2, double *r, double *tilted)
+{
+    for (int x = 0; x < int(n); ++x) {
+        const double dx = double(x) - cx;
+        r2[x] = dx * dx + dy * dy;
+        r[x] = std::sqrt(r2[x]);
+        tilted[x] = (dx * bx + dy * by) / r[x];
+    }
+}
+
+void elevationIndices(double h, const double *r, const double *tilted, std::size_t n, int *index)
+{
+    nearElevations(h, r, tilted, n, index);
+    for (int x = 0; x < int(n); ++x) {
+        if (r[x] == 0.0) {
+            index[x] = 0;
+        } else if (index[x] == doubtful) {
+            index[x] = ReachTable::indexOf(std::atan2(h, r[x]) - tilted[x]);
+        }
+    }
+}
+
+ONDAVIVA_ROW_LOOP void addInPlane(const float *squaredReach, const int *index, double cx, double dy,
+                                  std::size_t n, double *sum)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    for (int x = 0; x < int(n); ++x) {
+        const double dx = double(x) - cx;
+        const double r2 = dx * dx + dy * dy;
+        const double e2 = double(squaredReach[index[x]]) / r2;
+        sum[x] = r2 == 0.0 ? infinity : sum[x] + e2;
+    }
+}
+
+ONDAVIVA_ROW_LOOP void addStanding(const float *squaredReach, const int *index, const double *r2,
+                                   double h2, double foot, std::size_t n, double *sum)
+{
+    for (int x = 0; x < int(n); ++x) {
+        const double e2 = double(squaredReach[index[x]]) / (r2[x] + h2);
+        sum[x] += r2[x] == 0.0 ? foot : e2;
+    }
+}
+
+ONDAVIVA_ROW_LOOP void addStandingWithCut(const float *squaredReach, const int *index,
+                                          const float *squaredFactor, const int *factorIndex,
+                                          const double *r2, double h2, double foot, std::size_t n,
+                                          double *sum)
+{
+    for (int x = 0; x < int(n); ++x) {
+        const double e2 =
+            double(squaredReach[index[x]]) * double(squaredFactor[factorIndex[x]]) / (r2[x] + h2);
+        sum[x] += r2[x] == 0.0 ? foot : e2;
+    }
+}
+
+} // namespace ondaviva::rows

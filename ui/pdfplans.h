@@ -1,0 +1,19 @@
+#pragma once
+
+#include "planfiles.h"
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace ondaviva {
+
+struct Session;
+
+// A PDF drawing read for the plan canvas of size `fit`, asking which page when it has several.
+// A file that cannot be read gets a message naming it; empty then, or when the page choice was
+// given up, and nothing has changed.
+std::optional<PdfPlan> askPdfPlan(Session &session, const QString &path, QSize fit);
+
+} // namespace ondaviva

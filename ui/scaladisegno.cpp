@@ -1,0 +1,64 @@
+#include "scaladisegno.h"
+
+#include "calibration.h"
+#include "calibrationcommands.h"
+#include "prompts.h"
+#include "session.h"
+#include "texts.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ondaviva {
+
+ScalaDisegno::ScalaDisegno(Prompts &prompts, double knownDpi, QWidget *parent)
+    : QDialog(parent), m_prompts(prompts), m_knownDpi(knownDpi)
+{
+    setObjectName(QStringLiteral("ScalaDisegno"));
+    setWindowTitle(texts::drawingScaleTitle);
+    auto *form = new QFormLayout(this);
+    m_scale = new QLineEdit(this);
+    m_scale->setObjectName(QStringLiteral("scala"));
+    m_dpi = new QLineEdit(this);
+    m_dpi->setObjectName(QStringLiteral("risoluzione"));
+    if (knownDpi > 0) {
+        m_shownDpi = resolutionText(knownDpi);
+        m_dpi->setText(m_shownDpi);
+    }
+    form->addRow(scaleBoxCaption(), m_scale);
+    form->addRow(resolutionBoxCaption(), m_dpi);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setText(texts::cancel);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ScalaDisegno::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ScalaDisegno::reject);
+    m_scale->setFocus();
+}
+
+void ScalaDisegno::accept()
+{
+    const DrawingScaleRead read = readDrawingScale(m_scale->text(), m_dpi->text());
+    if (!read.drawing) {
+        m_prompts.message(Prompts::Icon::Critical, texts::attention, read.error);
+        (read.badBox == 1 ? m_dpi : m_scale)->setFocus();
+        return;
+    }
+    m_chosen = read.drawing;
+    // The box shows the known resolution rounded; left as shown, it stands for the exact one.
+    if (m_knownDpi > 0 && m_dpi->text().trimmed() == m_shownDpi)
+        m_chosen->dpi = m_knownDpi;
+    QDialog::accept();
+}
+
+bool calibrateFromDrawingScale(Session &session, CalibrationCommands &calibration)
+{
+    ScalaDisegno dialog(session.prompts, session.ws.planDpi, session.window);
+    if (session.prompts.runDialog(dialog) != QDialog::Accepted || !dialog.chosen())
+        return false;
+    return calibration.calibrateFromScale(*dialog.chosen());
+}
+
+} // namespace ondaviva
