@@ -88,5 +88,9 @@ int main(int argc, char *argv[])
     window.startUp();
     if (!request.fileToOpen.isEmpty())
         window.openGivenFile(request.fileToOpen);
-    return app.exec();
+    const int exitCode = app.exec();
+    // Reached after Exit or the window closed, never after a crash: the work is kept as the
+    // last session, and the next start has nothing to ask.
+    window.endSession();
+    return exitCode;
 }

@@ -7,6 +7,9 @@
 #include "exposure.h"
 #include "installpaths.h"
 #include "mainwindow.h"
+#include "sessionfiles.h"
+#include "sessionguard.h"
+#include "sitefiles.h"
 #include "sitework.h"
 #include "snapshots.h"
 
@@ -104,6 +107,55 @@ void leftClickWithSnapshot(benchmark::State &state)
         state.SkipWithError("the site did not stay the same from click to click");
 }
 BENCHMARK(leftClickWithSnapshot)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The same click with the session kept, as the running program keeps it: the events after
+// the click hand the work to the session's writer, whose thread makes the file while the
+// next click is timed. Real time, as the writer's thread competes for the processor.
+void leftClickKeepingSession(benchmark::State &state)
+{
+    Installation home;
+    ondaviva::MainWindow window(std::make_unique<OneFile>(home.antennaPath));
+    window.startUp();
+    window.mapriantennaClick();
+    window.findChild<QLineEdit *>("Text3")->setText("20");
+    for (int i = 0; i < state.range(0); ++i)
+        window.picture1MouseDown(1, 0, float(20 + 10 * i), 240);
+    window.picture1MouseDown(1, 0, 320, 240);
+    window.mannullaClick();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.picture1MouseDown(1, 0, 320, 240);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window.mannullaClick();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    window.sessionGuard().flush();
+    const auto kept = ondaviva::readSiteFile(ondaviva::sessionPath());
+    if (!kept.file || kept.file->site.sources.size() != std::size_t(state.range(0)))
+        state.SkipWithError("the session file does not hold the site");
+}
+BENCHMARK(leftClickKeepingSession)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The writer's own work for a site of ten sources: the file's text, canvas PNG included, and
+// the file replaced.
+void sessionFileAlone(benchmark::State &state)
+{
+    Installation home;
+    ondaviva::MainWindow window(std::make_unique<OneFile>(home.antennaPath));
+    window.startUp();
+    window.mapriantennaClick();
+    window.findChild<QLineEdit *>("Text3")->setText("20");
+    for (int i = 0; i < 10; ++i)
+        window.picture1MouseDown(1, 0, float(20 + 10 * i), 240);
+    const ondaviva::SiteFile work = window.siteFiles().currentSiteWithoutCanvas();
+    const QImage canvas = window.planCanvas().image();
+    for (auto _ : state)
+        ondaviva::replaceFileQuickly(ondaviva::sessionPath(),
+                                     ondaviva::sessionFileText(work, canvas));
+}
+BENCHMARK(sessionFileAlone)->Unit(benchmark::kMillisecond);
 
 void undoSnapshotAlone(benchmark::State &state)
 {

@@ -27,6 +27,7 @@
 #include "printcommand.h"
 #include "qtprompts.h"
 #include "scaladisegno.h"
+#include "sessionguard.h"
 #include "settings.h"
 #include "sitefiles.h"
 #include "sitework.h"
@@ -192,6 +193,8 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
                              m_label16->setText(unitCaption(calibrated));
                              m_label17->setText(distanceCaption(calibrated));
                          }});
+    m_sessionGuard = new SessionGuard(*m_session, *m_siteFiles, m_text9, this);
+    connect(m_siteWork, &SiteWork::changed, m_sessionGuard, &SessionGuard::noteChange);
     buildMenus();
     // Esc gives up picking a section's points.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -388,6 +391,8 @@ void MainWindow::buildMenus()
 
 void MainWindow::startUp()
 {
+    // Asked before the window shows: the answer decides what it shows.
+    const bool reopenLostWork = m_sessionGuard->askAboutLostWork();
     m_ws->piValue = singlePi();
     m_text2->setText(QStringLiteral("90"));
     m_vscroll1->setValue(90);
@@ -399,10 +404,17 @@ void MainWindow::startUp()
     m_text9->setPlainText(texts::help1);
     showLevels(loadLevels());
     writeStartupSnapshot(*m_planCanvas);
+    m_sessionGuard->start(reopenLostWork);
+}
+
+void MainWindow::endSession()
+{
+    m_sessionGuard->end();
 }
 
 bool MainWindow::takeSnapshot()
 {
+    m_sessionGuard->noteChange();
     if (!salvapic(*m_planCanvas)) {
         // Said once, not at every click while the disk stays full.
         if (!m_snapshotFailed)
@@ -665,6 +677,7 @@ void MainWindow::showLevels(const FieldLevelSet &levels)
 {
     m_levels = levels;
     m_siteWork->setLevels(levels);
+    m_sessionGuard->noteChange();
     const std::array<QString, 4> captions = levelCaptions(levels);
     for (std::size_t i = 0; i < captions.size(); ++i)
         m_levelCaptions[i]->setText(captions[i]);
@@ -776,6 +789,7 @@ void MainWindow::mcanccalClick()
 void MainWindow::mcancrifClick()
 {
     m_calibration->mcancrifClick();
+    m_sessionGuard->noteChange();
 }
 
 void MainWindow::picture1MouseMove(int, int, float x, float y)

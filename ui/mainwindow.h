@@ -26,6 +26,7 @@ class CanvasWidget;
 class FrmAbout;
 class Infoant;
 class Licenza;
+class SessionGuard;
 class SiteFiles;
 class SiteWork;
 class Toolbar;
@@ -43,6 +44,8 @@ public:
     // The load routine: initialises the state and the canvas, shows the window maximised,
     // writes the first help text and takes the first snapshot.
     void startUp();
+    // A clean end (Exit, or the window closed): the work is kept as the last session.
+    void endSession();
 
     Worksheet &worksheet() { return *m_ws; }
     Canvas &planCanvas() { return *m_planCanvas; }
@@ -50,6 +53,7 @@ public:
     Session &session() { return *m_session; }
     SiteWork &siteWork() { return *m_siteWork; }
     SiteFiles &siteFiles() { return *m_siteFiles; }
+    SessionGuard &sessionGuard() { return *m_sessionGuard; }
     // The vertical cut that came with the horizontal antenna loaded last; empty without one.
     const std::vector<QPointF> &verticalCut() const { return m_verticalCut; }
     // True once a lobe has been drawn for the antenna loaded last.
@@ -127,7 +131,8 @@ private:
     std::unique_ptr<CalibrationCommands> m_calibration;
     SiteWork *m_siteWork = nullptr;
     std::unique_ptr<SiteFiles> m_siteFiles;
-    std::optional<QPointF> m_lastPointer; // where the pointer was last seen on the plan
+    SessionGuard *m_sessionGuard = nullptr; // keeps the work in temp/ as it goes
+    std::optional<QPointF> m_lastPointer;   // where the pointer was last seen on the plan
     bool m_lobeDrawn = false;
     bool m_snapshotFailed = false; // the last snapshot could not be written, and the user knows
     // The vertical cut of the horizontal antenna loaded last, as its file holds it; empty

@@ -51,8 +51,14 @@ SiteFiles::SiteFiles(Session &session, SiteWork &siteWork, Hooks hooks)
 
 SiteFile SiteFiles::currentSite() const
 {
-    SiteFile file =
-        siteFileOf(m_session.ws, m_siteWork.site(), m_siteWork.levels(), m_session.plan.image());
+    SiteFile file = currentSiteWithoutCanvas();
+    file.canvasPng = canvasPng(m_session.plan.image());
+    return file;
+}
+
+SiteFile SiteFiles::currentSiteWithoutCanvas() const
+{
+    SiteFile file = siteFileOf(m_session.ws, m_siteWork.site(), m_siteWork.levels());
     file.norm = m_siteWork.norm();
     return file;
 }
@@ -99,6 +105,16 @@ void SiteFiles::mapresitoClick()
 
 bool SiteFiles::openSite(const QString &path)
 {
+    return takeSite(path, true);
+}
+
+bool SiteFiles::reopenKeptWork(const QString &path)
+{
+    return takeSite(path, false);
+}
+
+bool SiteFiles::takeSite(const QString &path, bool usersFile)
+{
     const SiteFileReadResult read = readSiteFile(path);
     const SiteCanvasRead canvas = read.file ? siteCanvas(*read.file, path) : SiteCanvasRead{};
     const QString error = read.file ? canvas.error : read.error;
@@ -114,8 +130,10 @@ bool SiteFiles::openSite(const QString &path)
         m_session.plan.setBackground(*canvas.canvas);
     putBack(file);
     m_siteWork.replaceSite(file.site);
-    m_sitePath = path;
-    m_siteDigest = contentDigest(path);
+    if (usersFile) {
+        m_sitePath = path;
+        m_siteDigest = contentDigest(path);
+    }
     // Without its snapshot (a full disk) Undo cannot go back to before the open anyway.
     if (m_session.snapshot())
         m_siteWork.openedOver(std::move(before));

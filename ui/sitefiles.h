@@ -27,6 +27,8 @@ public:
 
     // What the window holds now, as a site file.
     SiteFile currentSite() const;
+    // The same without the canvas, whose PNG takes far longer to make than the rest.
+    SiteFile currentSiteWithoutCanvas() const;
 
     void mapresitoClick();
     void msalvasitoClick();
@@ -34,12 +36,17 @@ public:
 
     // Opens a site file without asking for it; false (after the message) when it is refused.
     bool openSite(const QString &path);
+    // Puts back the work the program kept in a site file of its own: as openSite(), but the
+    // file is not the user's, so the report and Salva sito do not take it as the site's file.
+    bool reopenKeptWork(const QString &path);
 
     // Takes the scale, the calibration, the levels and the norm of a site file (Undo after an
     // open puts back those it replaced).
     void putBack(const SiteFile &file);
 
 private:
+    bool takeSite(const QString &path, bool usersFile);
+
     Session &m_session;
     SiteWork &m_siteWork;
     Hooks m_hooks;

@@ -40,6 +40,14 @@ inline const QString snapshotNotKept = QStringLiteral(
     "Attenzione: la copia del disegno per 'Annulla' non si è potuta salvare (disco pieno?). Il "
     "disegno sullo schermo è intatto: conviene salvarlo con 'Salva' o 'Salva sito'.");
 
+// The work kept as it goes, for a program that does not end well.
+inline const QString lostWorkQuestion = QStringLiteral(
+    "Ondaviva non si è chiuso correttamente. Riaprire il lavoro che non era stato salvato?");
+inline const QString sessionNotKept = QStringLiteral(
+    "Attenzione: la copia del lavoro da riaprire se il programma si chiudesse male non si è "
+    "potuta salvare in \"%1\" (%2). Il lavoro sullo schermo è intatto: conviene salvarlo con "
+    "'Salva sito'.");
+
 inline const QString siteChangedElsewhere =
     QStringLiteral("Il file \"%1\" è stato cambiato da un altro programma. Sovrascriverlo?");
 

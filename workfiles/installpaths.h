@@ -19,6 +19,12 @@ inline constexpr auto handOffFileWritten = R"(c:\Programmi\ondaviva\temp\temp.tm
 inline constexpr auto handOffFileRead = R"(c:\programmi\ondaviva\temp\temp.tmp)";
 // The program's own choices, kept between runs.
 inline constexpr auto settingsFile = R"(c:\programmi\ondaviva\prog\impostazioni.ini)";
+// The work as it goes, kept for a program that does not end well; the one a clean end left;
+// the one left by a crash that the user chose not to reopen.
+inline constexpr auto sessionFile = R"(c:\programmi\ondaviva\temp\sessione.ondaviva)";
+inline constexpr auto lastSessionFile = R"(c:\programmi\ondaviva\temp\ultima-sessione.ondaviva)";
+inline constexpr auto previousSessionFile =
+    R"(c:\programmi\ondaviva\temp\sessione-precedente.ondaviva)";
 } // namespace paths
 
 // The folder that stands for "c:\Programmi\ondaviva": $ONDAVIVA_HOME when set, otherwise

@@ -2,6 +2,7 @@
 
 #include "bmpfile.h"
 #include "canvas.h"
+#include "filebytes.h"
 #include "installpaths.h"
 
 #include <QDir>
@@ -77,11 +78,11 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error,
 {
     QFile file;
     if (!openNewFileBeside(path, file))
-        return fail(error, file.errorString());
+        return fail(error, failureReason(file));
     const bool written = file.write(bytes) == bytes.size();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
+        const QString reason = failureReason(file);
         file.remove();
         return fail(error, reason);
     }
@@ -107,13 +108,22 @@ bool writeSnapshotFile(const Canvas &canvas, QString *error, BeforeReplacing bef
 
 } // namespace
 
+bool replaceFileQuickly(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return replaceFile(path, bytes, error, [] {});
+}
+
+void removeUnfinishedFiles(const QString &path)
+{
+    QDir folder = QFileInfo(path).dir();
+    for (const QString &name : folder.entryList({newFilePattern(path)}, QDir::Files))
+        folder.remove(name);
+}
+
 bool writeStartupSnapshot(const Canvas &canvas, QString *error)
 {
     // A run that ended in the middle of a snapshot may have left its new file behind.
-    const QString snapshot = snapshotPath();
-    QDir folder = QFileInfo(snapshot).dir();
-    for (const QString &name : folder.entryList({newFilePattern(snapshot)}, QDir::Files))
-        folder.remove(name);
+    removeUnfinishedFiles(snapshotPath());
     return writeSnapshotFile(canvas, error, [] {});
 }
 

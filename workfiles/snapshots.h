@@ -25,4 +25,12 @@ bool undoSnapshot(Canvas &canvas, QString *error = nullptr);
 // start-up.
 bool writeStartupSnapshot(const Canvas &canvas, QString *error = nullptr);
 
+// Replaces a file of the temp folder as the snapshots are replaced: written beside in one
+// unbuffered write, every byte checked, then renamed over; never forced to disk. False with a
+// reason, the old file untouched and nothing left beside it, when any byte failed.
+bool replaceFileQuickly(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Removes the new files that a run killed while replacing the file at path left beside it.
+void removeUnfinishedFiles(const QString &path);
+
 } // namespace ondaviva

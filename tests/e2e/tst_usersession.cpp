@@ -408,6 +408,12 @@ void TestUserSession::wholeSession()
     if (!m_program.waitForFinished(10000))
         FAIL_WITH_SCREENSHOT("the program did not end on Yes");
     QCOMPARE(m_program.exitCode(), 0);
+    // The session's work is kept as the last session, a site file, and nothing is left to
+    // reopen.
+    QFile last(m_home.filePath("temp/ultima-sessione.ondaviva"));
+    QVERIFY(last.open(QIODevice::ReadOnly));
+    QVERIFY(last.readAll().contains("\"format\": \"ondaviva-site\""));
+    QVERIFY(!QFileInfo::exists(m_home.filePath("temp/sessione.ondaviva")));
 }
 
 QTEST_GUILESS_MAIN(TestUserSession)

@@ -1,0 +1,174 @@
+// The session file: written off the caller's thread, the latest work only, whole or not at
+// all, and moved aside at a clean end or when the user does not reopen it.
+
+#include "installpaths.h"
+#include "sessionfiles.h"
+#include "sitecanvas.h"
+#include "testutils.h"
+
+#include <QDir>
+#include <QImage>
+#include <QtTest>
+
+#include <mutex>
+
+using namespace ondaviva;
+
+namespace {
+
+SiteFile workAt(double planeHeight)
+{
+    SiteFile work;
+    work.metresPerPixel = 0.25f;
+    work.site.planeHeight = planeHeight;
+    work.site.verificationPoints.emplace_back(QPointF(10, 20));
+    return work;
+}
+
+QImage canvasWith(QColor colour)
+{
+    QImage canvas(planCanvasSize, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    canvas.setPixelColor(5, 7, colour);
+    return canvas;
+}
+
+// What the writer said, from its thread.
+struct Reports
+{
+    std::mutex mutex;
+    QList<QPair<bool, QString>> said;
+    SessionWriter::Report report()
+    {
+        return [this](bool kept, const QString &reason) {
+            const std::lock_guard lock(mutex);
+            said.append({kept, reason});
+        };
+    }
+};
+
+} // namespace
+
+class TestSessionFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_home = std::make_unique<test::TemporaryInstallation>(); }
+    void cleanup() { m_home.reset(); }
+
+    void pathsInTheTempFolder();
+    void latestWorkWrittenWhole();
+    void failureToldOnceThenRecovery();
+    void unfinishedFileOfAKilledRunRemoved();
+    void movedAsideWholeOrNotAtAll_data();
+    void movedAsideWholeOrNotAtAll();
+
+private:
+    std::unique_ptr<test::TemporaryInstallation> m_home;
+};
+
+void TestSessionFiles::pathsInTheTempFolder()
+{
+    QCOMPARE(sessionPath(), m_home->path("temp/sessione.ondaviva"));
+    QCOMPARE(lastSessionPath(), m_home->path("temp/ultima-sessione.ondaviva"));
+    QCOMPARE(previousSessionPath(), m_home->path("temp/sessione-precedente.ondaviva"));
+}
+
+void TestSessionFiles::latestWorkWrittenWhole()
+{
+    QVERIFY(QDir(m_home->root()).mkpath("temp"));
+    Reports reports;
+    {
+        SessionWriter writer(sessionPath(), reports.report());
+        for (int i = 1; i <= 20; ++i)
+            writer.keep(workAt(i), canvasWith(QColor(i, 0, 0)));
+        writer.waitUntilWritten();
+        const SiteFileReadResult read = readSiteFile(sessionPath());
+        QVERIFY2(read.file, qPrintable(read.error));
+        SiteFile expected = workAt(20);
+        expected.canvasPng = canvasPng(canvasWith(QColor(20, 0, 0)));
+        QVERIFY(*read.file == expected);
+        QCOMPARE(test::readBytes(sessionPath()),
+                 sessionFileText(workAt(20), canvasWith(QColor(20, 0, 0))));
+
+        // What is still waiting at the end is written before the writer goes.
+        writer.keep(workAt(21), canvasWith(Qt::blue));
+    }
+    QCOMPARE(test::readBytes(sessionPath()), sessionFileText(workAt(21), canvasWith(Qt::blue)));
+    QVERIFY(reports.said.isEmpty());
+    QCOMPARE(QDir(m_home->path("temp")).entryList(QDir::Files), QStringList{"sessione.ondaviva"});
+}
+
+void TestSessionFiles::failureToldOnceThenRecovery()
+{
+    // No temp folder yet: nothing can be written there.
+    Reports reports;
+    SessionWriter writer(sessionPath(), reports.report());
+    writer.keep(workAt(1), canvasWith(Qt::red));
+    writer.waitUntilWritten();
+    writer.keep(workAt(2), canvasWith(Qt::red));
+    writer.waitUntilWritten();
+    QCOMPARE(reports.said.size(), 1);
+    QCOMPARE(reports.said[0].first, false);
+    QCOMPARE(reports.said[0].second, QString("il file non si può creare lì (cartella inesistente "
+                                             "o senza permesso di scrittura)"));
+    QVERIFY(!QFileInfo::exists(sessionPath()));
+
+    QVERIFY(QDir(m_home->root()).mkpath("temp"));
+    writer.keep(workAt(3), canvasWith(Qt::red));
+    writer.waitUntilWritten();
+    writer.keep(workAt(4), canvasWith(Qt::red));
+    writer.waitUntilWritten();
+    QCOMPARE(reports.said.size(), 2);
+    QCOMPARE(reports.said[1].first, true);
+    QCOMPARE(test::readBytes(sessionPath()), sessionFileText(workAt(4), canvasWith(Qt::red)));
+
+    // A full disk: the file in place stays whole, and nothing is left beside it.
+    {
+        const test::FileSizeLimit full(1024);
+        writer.keep(workAt(5), canvasWith(Qt::red));
+        writer.waitUntilWritten();
+    }
+    QCOMPARE(reports.said.size(), 3);
+    QCOMPARE(reports.said[2].first, false);
+    QCOMPARE(test::readBytes(sessionPath()), sessionFileText(workAt(4), canvasWith(Qt::red)));
+    QCOMPARE(QDir(m_home->path("temp")).entryList(QDir::Files), QStringList{"sessione.ondaviva"});
+}
+
+void TestSessionFiles::unfinishedFileOfAKilledRunRemoved()
+{
+    QVERIFY(QDir(m_home->root()).mkpath("temp"));
+    const QString unfinished = m_home->path("temp/sessione.ondaviva.0badf00d.new");
+    QVERIFY(test::writeBytes(unfinished, "{\"format\""));
+    QVERIFY(test::writeBytes(m_home->path("temp/other.0badf00d.new"), "x"));
+    SessionWriter writer(sessionPath(), {});
+    QVERIFY(!QFileInfo::exists(unfinished));
+    QVERIFY(QFileInfo::exists(m_home->path("temp/other.0badf00d.new")));
+}
+
+void TestSessionFiles::movedAsideWholeOrNotAtAll_data()
+{
+    QTest::addColumn<bool>("last");
+    QTest::newRow("clean end") << true;
+    QTest::newRow("not reopened") << false;
+}
+
+void TestSessionFiles::movedAsideWholeOrNotAtAll()
+{
+    QFETCH(bool, last);
+    QVERIFY(QDir(m_home->root()).mkpath("temp"));
+    const auto move = [last] { return last ? keepAsLastSession() : keepAsPreviousSession(); };
+    const QString target = last ? lastSessionPath() : previousSessionPath();
+    // Nothing to move: nothing happens.
+    QVERIFY(move());
+    QVERIFY(!QFileInfo::exists(target));
+    // The one before gives way.
+    QVERIFY(test::writeBytes(target, "older"));
+    QVERIFY(test::writeBytes(sessionPath(), "newer"));
+    QVERIFY(move());
+    QCOMPARE(test::readBytes(target), QByteArray("newer"));
+    QVERIFY(!QFileInfo::exists(sessionPath()));
+}
+
+QTEST_MAIN(TestSessionFiles)
+#include "tst_sessionfiles.moc"

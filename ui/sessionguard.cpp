@@ -1,0 +1,93 @@
+#include "sessionguard.h"
+
+#include "canvas.h"
+#include "session.h"
+#include "sessionfiles.h"
+#include "sitefiles.h"
+#include "texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+namespace ondaviva {
+
+SessionGuard::SessionGuard(Session &session, SiteFiles &siteFiles, QPlainTextEdit *helpBox,
+                           QObject *parent)
+    : QObject(parent), m_session(session), m_siteFiles(siteFiles), m_helpBox(helpBox)
+{
+}
+
+SessionGuard::~SessionGuard() = default;
+
+bool SessionGuard::askAboutLostWork()
+{
+    if (!QFileInfo::exists(sessionPath()))
+        return false;
+    if (m_session.prompts.askYesNo(Prompts::Icon::Information, QStringLiteral("Ondaviva"),
+                                   texts::lostWorkQuestion, false))
+        return true;
+    keepAsPreviousSession();
+    return false;
+}
+
+void SessionGuard::start(bool reopenLostWork)
+{
+    // A file that cannot be opened (its message said why) is kept aside, not asked about again.
+    if (reopenLostWork && !m_siteFiles.reopenKeptWork(sessionPath()))
+        keepAsPreviousSession();
+    m_writer =
+        std::make_unique<SessionWriter>(sessionPath(), [this](bool kept, const QString &reason) {
+            // Told on the writer's thread; the help box is the window's.
+            QMetaObject::invokeMethod(
+                this, [this, kept, reason] { reportKeeping(kept, reason); }, Qt::QueuedConnection);
+        });
+}
+
+void SessionGuard::noteChange()
+{
+    if (!m_writer || m_workDue)
+        return;
+    m_workDue = true;
+    QMetaObject::invokeMethod(this, &SessionGuard::takeWork, Qt::QueuedConnection);
+}
+
+void SessionGuard::takeWork()
+{
+    if (!m_writer || !m_workDue)
+        return;
+    m_workDue = false;
+    // Cheap here: the canvas is shared, not copied, and the PNG is made by the writer.
+    m_writer->keep(m_siteFiles.currentSiteWithoutCanvas(), m_session.plan.image());
+}
+
+void SessionGuard::flush()
+{
+    if (!m_writer)
+        return;
+    takeWork();
+    m_writer->waitUntilWritten();
+}
+
+void SessionGuard::end()
+{
+    if (!m_writer)
+        return;
+    flush();
+    m_writer.reset();
+    keepAsLastSession();
+}
+
+void SessionGuard::reportKeeping(bool kept, const QString &reason)
+{
+    // Said once while it keeps failing; the work itself goes on.
+    if (kept)
+        return;
+    const QString text = texts::sessionNotKept.arg(QDir::toNativeSeparators(sessionPath()), reason);
+    // A full disk fails the undo snapshot too: both are said.
+    const QString shown = m_helpBox->toPlainText();
+    m_helpBox->setPlainText(shown == texts::snapshotNotKept ? shown + QStringLiteral("\n\n") + text
+                                                            : text);
+}
+
+} // namespace ondaviva

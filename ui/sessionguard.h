@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QPlainTextEdit;
+
+namespace ondaviva {
+
+class SessionWriter;
+class SiteFiles;
+struct Session;
+
+// Keeps the window's work in the temp folder as it goes, so that a program killed or cut off
+// by a power cut loses nothing: after each change the work is handed to a writer thread, and
+// the click that made the change goes on at once. At the next start a session file still
+// there means its program did not end (a clean end moves it away), and the user is asked
+// whether to reopen it.
+class SessionGuard : public QObject
+{
+    Q_OBJECT
+public:
+    SessionGuard(Session &session, SiteFiles &siteFiles, QPlainTextEdit *helpBox,
+                 QObject *parent = nullptr);
+    ~SessionGuard() override;
+
+    // Before the window shows: when the last program in this folder did not end, asks whether
+    // to reopen its work; true for Yes. No keeps its file as the previous session.
+    bool askAboutLostWork();
+    // From now on every change is kept; first the lost work is reopened when asked for.
+    void start(bool reopenLostWork);
+    // The canvas, the site, its points, the calibration or the levels changed. The work is
+    // taken once the event that changed it is over, however many changes it made.
+    void noteChange();
+    // Returns once the latest work is in the session file (or failed to get there).
+    void flush();
+    // A clean end: the latest work is written and kept as the last session. Nothing is kept
+    // after it.
+    void end();
+
+private:
+    void takeWork();
+    void reportKeeping(bool kept, const QString &reason);
+
+    Session &m_session;
+    SiteFiles &m_siteFiles;
+    QPlainTextEdit *m_helpBox;
+    std::unique_ptr<SessionWriter> m_writer; // while the work is kept
+    bool m_workDue = false;                  // a change whose work is not taken yet
+};
+
+} // namespace ondaviva
