@@ -170,7 +170,7 @@ struct RowDistances
 
 // E^2 of a source standing dh off the plane added to `sum`, the angles of its pixels in
 // `index`: rho^2 * f_V^2 / (r^2 + dh^2), f_V^2 read from the vertical table when there is one.
-void addStandingRow(const ReachTable &table, const std::optional<ReachTable> &vertical, double dh,
+void addStandingRow(const ReachTable &table, const ReachTable *vertical, double dh,
                     double footReach, const std::vector<int> &index, const RowDistances &row,
                     std::vector<int> &factorIndex, std::vector<double> &sum)
 {
@@ -191,14 +191,16 @@ void addStandingRow(const ReachTable &table, const std::optional<ReachTable> &ve
 // cut's farthest crossing over all directions is its farthest corner; with a tilt, f_V changes
 // with the direction too, and the directions are sampled every 360 / 4096 degrees (finer than
 // 0.1) from the table of rho, which holds the exact crossing at each of its angles.
-double footReachOf(const SourceOutline &outline, const SourceElevation &elevation)
+double footReachOf(const SourceOutline &outline, const SourceElevation &elevation,
+                   const ReachTable *built = nullptr)
 {
     const double straight = (elevation.height > 0.0 ? 0.5 : -0.5) * std::numbers::pi;
     if (elevation.verticalCorners.empty() || elevation.tilt == 0.0) {
         return farthestFrom(outline.centre, outline.corners) *
                verticalFactorAt(elevation, straight);
     }
-    const ReachTable table(outline);
+    std::optional<ReachTable> own;
+    const ReachTable &table = built ? *built : own.emplace(outline);
     if (!table.hasExtent()) {
         return 0.0;
     }
@@ -216,9 +218,8 @@ double footReachOf(const SourceOutline &outline, const SourceElevation &elevatio
     return best;
 }
 
-} // namespace
-
-SourceOutline unitOutline(const Source &source, double planeHeight)
+// The outline as unitOutline() makes it, its reach straight below or above left at 0.
+SourceOutline outlineWithoutFoot(const Source &source, double planeHeight)
 {
     SourceOutline outline;
     outline.centre = QPointF(source.originX, source.originY);
@@ -254,8 +255,18 @@ SourceOutline unitOutline(const Source &source, double planeHeight)
                 std::make_shared<const EdgeIndex>(QPointF(0.0, 0.0), elevation.verticalCorners);
         }
     }
-    elevation.footReach = footReachOf(outline, elevation);
     outline.elevation = std::move(elevation);
+    return outline;
+}
+
+} // namespace
+
+SourceOutline unitOutline(const Source &source, double planeHeight)
+{
+    SourceOutline outline = outlineWithoutFoot(source, planeHeight);
+    if (outline.elevation) {
+        outline.elevation->footReach = footReachOf(outline, *outline.elevation);
+    }
     return outline;
 }
 
@@ -506,8 +517,8 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
                     }
                     measuredFor = b;
                 }
-                addStandingRow(table, verticals[k], elevation->height, elevation->footReach, index,
-                               distances, factorIndex, sums[h]);
+                addStandingRow(table, verticals[k] ? &*verticals[k] : nullptr, elevation->height,
+                               elevation->footReach, index, distances, factorIndex, sums[h]);
             }
         }
         float *row = map.values.data() + static_cast<std::size_t>(y) * std::size_t(width);
@@ -530,26 +541,36 @@ FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
     return largestFieldMap(std::span(&outlines, 1), size);
 }
 
-OutlinesByHeight::OutlinesByHeight(const Site &site)
+OutlinesByHeight::OutlinesByHeight(const Site &site) : m_kept(site.sources.size())
 {
-    m_kept.reserve(site.sources.size());
-    for (const Source &source : site.sources) {
-        Kept kept;
+    std::vector<std::size_t> which(site.sources.size());
+    std::iota(which.begin(), which.end(), std::size_t(0));
+    // Each source on a core of its own: its tables cost more than a section's rows.
+    QtConcurrent::blockingMap(which, [&](std::size_t i) {
+        const Source &source = site.sources[i];
+        Kept &kept = m_kept[i];
         kept.heightMetres = source.height;
-        if (source.lobeKind == QLatin1String("2") && source.metresPerPixel > 0.0f) {
-            // A plane a metre under the antenna and one a metre over it: every elevation is
-            // there, and the reach straight under and over it.
-            kept.outline = unitOutline(source, source.height - 1.0);
-            const SourceOutline over = unitOutline(source, source.height + 1.0);
-            if (kept.outline.elevation && over.elevation) {
-                kept.footBelow = kept.outline.elevation->footReach;
-                kept.footAbove = over.elevation->footReach;
+        const bool standing = source.lobeKind == QLatin1String("2") && source.metresPerPixel > 0.0f;
+        // A plane a metre under the antenna: every elevation is there; the reach straight
+        // under and over it is worked out from one table.
+        kept.outline = outlineWithoutFoot(source, standing ? source.height - 1.0 : source.height);
+        kept.table = std::make_shared<const ReachTable>(kept.outline);
+        if (std::optional<SourceElevation> &elevation = kept.outline.elevation) {
+            kept.footBelow = footReachOf(kept.outline, *elevation, kept.table.get());
+            SourceElevation over = *elevation;
+            over.height = -elevation->height;
+            kept.footAbove = footReachOf(kept.outline, over, kept.table.get());
+            elevation->footReach = kept.footBelow;
+            if (!elevation->verticalCorners.empty()) {
+                kept.vertical = std::make_shared<const ReachTable>(QPointF(0.0, 0.0),
+                                                                   elevation->verticalCorners);
             }
-            m_metresPerPixel = source.metresPerPixel;
-        } else {
-            kept.outline = unitOutline(source, source.height);
         }
-        m_kept.push_back(std::move(kept));
+    });
+    for (const Source &source : site.sources) {
+        if (source.lobeKind == QLatin1String("2") && source.metresPerPixel > 0.0f) {
+            m_metresPerPixel = source.metresPerPixel;
+        }
     }
 }
 
@@ -577,17 +598,6 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
     if (n == 0 || heights.empty()) {
         return map;
     }
-    std::vector<std::optional<ReachTable>> tables(m_kept.size());
-    std::vector<std::optional<ReachTable>> verticals(m_kept.size());
-    std::vector<std::size_t> which(m_kept.size());
-    std::iota(which.begin(), which.end(), std::size_t(0));
-    QtConcurrent::blockingMap(which, [&](std::size_t i) {
-        tables[i].emplace(m_kept[i].outline);
-        const std::optional<SourceElevation> &elevation = m_kept[i].outline.elevation;
-        if (elevation && !elevation->verticalCorners.empty()) {
-            verticals[i].emplace(QPointF(0.0, 0.0), elevation->verticalCorners);
-        }
-    });
 
     // What stays the same up a column. A source in its own plane gives the same field at every
     // height: those add into `flat` once. The others keep the directions and distances of the
@@ -596,7 +606,7 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
     {
         const Kept *kept = nullptr;
         const ReachTable *table = nullptr;
-        const std::optional<ReachTable> *vertical = nullptr;
+        const ReachTable *vertical = nullptr;
         std::vector<int> index;
         RowDistances distances;
     };
@@ -605,7 +615,7 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
     std::vector<Standing> standing;
     standing.reserve(m_kept.size());
     for (std::size_t i = 0; i < m_kept.size(); ++i) {
-        const ReachTable &table = *tables[i];
+        const ReachTable &table = *m_kept[i].table;
         if (!table.hasExtent()) {
             continue;
         }
@@ -620,8 +630,8 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
             }
             continue;
         }
-        Standing &s = standing.emplace_back(
-            Standing{&m_kept[i], &table, &verticals[i], std::vector<int>(n), RowDistances(n)});
+        Standing &s = standing.emplace_back(Standing{&m_kept[i], &table, m_kept[i].vertical.get(),
+                                                     std::vector<int>(n), RowDistances(n)});
         const QPointF b = elevation->boresight * elevation->tilt;
         for (std::size_t x = 0; x < n; ++x) {
             const double dx = points[x].x() - table.centre().x();
@@ -641,7 +651,7 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
         std::vector<int> factorIndex(n);
         for (const Standing &s : standing) {
             const double dh = (s.kept->heightMetres - heights[row]) / m_metresPerPixel;
-            addStandingRow(*s.table, *s.vertical, dh,
+            addStandingRow(*s.table, s.vertical, dh,
                            dh >= 0.0 ? s.kept->footBelow : s.kept->footAbove, s.index, s.distances,
                            factorIndex, sum);
         }

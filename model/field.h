@@ -172,8 +172,10 @@ private:
     {
         SourceOutline outline; // with an elevation for a horizontal pattern
         double heightMetres = 0.0;
-        double footBelow = 0.0; // footReach for points below the antenna
-        double footAbove = 0.0; // and above it
+        double footBelow = 0.0;                     // footReach for points below the antenna
+        double footAbove = 0.0;                     // and above it
+        std::shared_ptr<const ReachTable> table;    // of outline
+        std::shared_ptr<const ReachTable> vertical; // of its vertical cut, when it has one
     };
     std::vector<Kept> m_kept;
     double m_metresPerPixel = 1.0;
