@@ -104,9 +104,11 @@ LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
     const float d = referenceDistance(plot.powerW, ws.gainDbi, ws.piValue);
     const int count = std::clamp<int>(ws.pointCount, 0, maxPatternPoints);
 
-    const LobeDots dots(std::span<const float>(ws.patternRadius).first(std::size_t(count)),
-                        std::span<const float>(ws.patternAngle).first(std::size_t(count)),
-                        ws.maxRadius, plot.rotation, plot.mirrorSign, plot.originX, plot.originY);
+    plot.dots = std::make_shared<const LobeDots>(
+        std::span<const float>(ws.patternRadius).first(std::size_t(count)),
+        std::span<const float>(ws.patternAngle).first(std::size_t(count)), ws.maxRadius,
+        plot.rotation, plot.mirrorSign, plot.originX, plot.originY);
+    const LobeDots &dots = *plot.dots;
     for (std::size_t k = 0; k < levels.size(); ++k) {
         LobeLevel &level = plot.levels[k];
         level.levelRadius = levelRadiusFor(d, levels[k].volts, ws.metresPerPixel);

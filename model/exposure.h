@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -89,6 +90,9 @@ struct LobePlot
     float originX = 0.0f;
     std::int16_t originY = 0;
     std::array<LobeLevel, 4> levels; // in drawing order, lowest level first
+    // The pattern turned and placed as drawn: other levels of the same plot (the site's
+    // outline for 1 V/m) without working out the sines and cosines again.
+    std::shared_ptr<const LobeDots> dots;
 };
 
 struct LobePlotResult

@@ -79,7 +79,9 @@ double farthestCrossing(QPointF centre, std::span<const QPointF> corners, double
 
 double farthestCrossing(const SourceOutline &outline, double vx, double vy)
 {
-    return farthestCrossing(outline.centre, outline.corners, vx, vy, outline.edges.get());
+    return farthestCrossing(outline.centre, outline.corners, vx, vy,
+                            outline.edges ? &outline.edges->of(outline.centre, outline.corners)
+                                          : nullptr);
 }
 
 // Whether any corner lies off the centre (compared exactly: QPointF's == is fuzzy).
@@ -219,13 +221,17 @@ double footReachOf(const SourceOutline &outline, const SourceElevation &elevatio
 }
 
 // The outline as unitOutline() makes it, its reach straight below or above left at 0.
-SourceOutline outlineWithoutFoot(const Source &source, double planeHeight)
+SourceOutline outlineWithoutFoot(const Source &source, double planeHeight,
+                                 const LobeDots *placed = nullptr)
 {
     SourceOutline outline;
     outline.centre = QPointF(source.originX, source.originY);
-    outline.corners = lobeDotsOf(source, 1.0f);
+    outline.corners =
+        placed && source.metresPerPixel > 0.0f
+            ? placed->at(levelRadiusFor(referenceDistanceOf(source), 1.0f, source.metresPerPixel))
+            : lobeDotsOf(source, 1.0f);
     if (!outline.corners.empty()) {
-        outline.edges = std::make_shared<const EdgeIndex>(outline.centre, outline.corners);
+        outline.edges = std::make_shared<const LazyEdgeIndex>();
     }
     // Without a scale no lobe is drawn, and the source adds nothing wherever it stands.
     if (!usesHeights(source, planeHeight) || !(source.metresPerPixel > 0.0f)) {
@@ -261,9 +267,9 @@ SourceOutline outlineWithoutFoot(const Source &source, double planeHeight)
 
 } // namespace
 
-SourceOutline unitOutline(const Source &source, double planeHeight)
+SourceOutline unitOutline(const Source &source, double planeHeight, const LobeDots *placed)
 {
-    SourceOutline outline = outlineWithoutFoot(source, planeHeight);
+    SourceOutline outline = outlineWithoutFoot(source, planeHeight, placed);
     if (outline.elevation) {
         outline.elevation->footReach = footReachOf(outline, *outline.elevation);
     }
@@ -295,32 +301,82 @@ EdgeIndex::EdgeIndex(QPointF centre, std::span<const QPointF> corners)
     constexpr double pi = std::numbers::pi;
     constexpr double width = 2.0 * pi / buckets;
     const std::size_t n = corners.size();
-    std::vector<std::vector<std::uint32_t>> lists(buckets);
-    const auto add = [&](int first, int last, std::size_t edge) {
-        for (int j = first; j <= last; ++j) {
-            lists[std::size_t(((j % buckets) + buckets) % buckets)].push_back(std::uint32_t(edge));
-        }
-    };
+    // Each corner's direction once, each edge's buckets from its ends' directions. A quick
+    // arctangent is close enough: an edge takes a bucket more on each side anyway.
+    std::vector<double> angle(n);
     for (std::size_t i = 0; i < n; ++i) {
+        angle[i] = rows::quickAtan2(corners[i].y() - centre.y(), corners[i].x() - centre.x());
+    }
+    // The floor by a conversion (floor() is a call on plain x86-64): shifted by whole turns to
+    // stay positive, as lo may lie below -pi.
+    const auto bucketOf = [](double theta) {
+        return int((theta + pi) / width + 2.0 * buckets) - 2 * buckets;
+    };
+    // Calls add(first, last) for each run of buckets of edge i (last may pass the end: the
+    // buckets wrap).
+    const auto spansOf = [&](std::size_t i, const auto &add) {
+        const std::size_t k = i + 1 < n ? i + 1 : 0;
         const QPointF a = corners[i] - centre;
-        const QPointF b = corners[i + 1 < n ? i + 1 : 0] - centre;
-        // An edge from the centre, or in line with it, has no narrow span of directions: every
-        // ray is given it.
-        if ((a.x() == 0.0 && a.y() == 0.0) || (b.x() == 0.0 && b.y() == 0.0) ||
-            cross(a.x(), a.y(), b.x(), b.y()) == 0.0) {
-            add(0, buckets - 1, i);
-            continue;
+        const QPointF b = corners[k] - centre;
+        const bool aAtCentre = a.x() == 0.0 && a.y() == 0.0;
+        const bool bAtCentre = b.x() == 0.0 && b.y() == 0.0;
+        // An edge from the centre, or in line with it, is met beyond the centre only by a ray
+        // along it: the directions of its ends.
+        if (aAtCentre || bAtCentre || cross(a.x(), a.y(), b.x(), b.y()) == 0.0) {
+            if (!aAtCentre) {
+                add(bucketOf(angle[i]) - 1, bucketOf(angle[i]) + 1);
+            }
+            if (!bAtCentre) {
+                add(bucketOf(angle[k]) - 1, bucketOf(angle[k]) + 1);
+            }
+            return;
         }
-        const auto [lo, hi] = angularSpan(a.x(), a.y(), b.x(), b.y());
+        double delta = angle[k] - angle[i];
+        if (delta > pi) {
+            delta -= 2.0 * pi;
+        } else if (delta < -pi) {
+            delta += 2.0 * pi;
+        }
+        const double lo = std::min(angle[i], angle[i] + delta);
+        const double hi = std::max(angle[i], angle[i] + delta);
         // A bucket more on each side: the crossing test takes a little slack at the corners.
-        add(int(std::floor((lo + pi) / width)) - 1, int(std::floor((hi + pi) / width)) + 1, i);
+        add(bucketOf(lo) - 1, bucketOf(hi) + 1);
+    };
+    // Each edge's runs of buckets, kept for the two passes: counted first, then filled, into
+    // one array, each bucket's edges in increasing order.
+    struct Run
+    {
+        int first, last;
+        std::uint32_t edge;
+    };
+    std::vector<Run> runs;
+    runs.reserve(n + 8);
+    for (std::size_t i = 0; i < n; ++i) {
+        spansOf(i, [&](int first, int last) { runs.push_back({first, last, std::uint32_t(i)}); });
     }
-    m_start.reserve(buckets + 1);
-    m_start.push_back(0);
-    for (const std::vector<std::uint32_t> &list : lists) {
-        m_edges.insert(m_edges.end(), list.begin(), list.end());
-        m_start.push_back(std::uint32_t(m_edges.size()));
+    constexpr int mask = buckets - 1; // the buckets wrap: -1 is the last
+    m_start.assign(buckets + 1, 0);
+    for (const Run &run : runs) {
+        for (int j = run.first; j <= run.last; ++j) {
+            ++m_start[std::size_t(j & mask) + 1];
+        }
     }
+    for (std::size_t j = 0; j < std::size_t(buckets); ++j) {
+        m_start[j + 1] += m_start[j];
+    }
+    m_edges.resize(m_start.back());
+    std::vector<std::uint32_t> next(m_start.begin(), m_start.end() - 1);
+    for (const Run &run : runs) {
+        for (int j = run.first; j <= run.last; ++j) {
+            m_edges[next[std::size_t(j & mask)]++] = run.edge;
+        }
+    }
+}
+
+const EdgeIndex &LazyEdgeIndex::of(QPointF centre, std::span<const QPointF> corners) const
+{
+    std::call_once(m_made, [&] { m_index.emplace(centre, corners); });
+    return *m_index;
 }
 
 std::span<const std::uint32_t> EdgeIndex::candidates(double vx, double vy) const

@@ -18,6 +18,7 @@
 // antenna, where no direction is defined, E is the limit of that rule taken over every
 // direction, the largest: max over phi of rho * f_V(+-90 degrees - tilt * cos(phi)) / |dh|.
 
+#include "exposure.h"
 #include "site.h"
 
 #include <QLineF>
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -50,6 +52,19 @@ private:
     std::vector<std::uint32_t> m_edges;
 };
 
+// An outline's EdgeIndex, made the first time a point's field asks for it (the maps read
+// tables instead, and a click need not wait for it), once for all the copies of the outline:
+// an outline scaled about its centre has the same directions.
+class LazyEdgeIndex
+{
+public:
+    const EdgeIndex &of(QPointF centre, std::span<const QPointF> corners) const;
+
+private:
+    mutable std::once_flag m_made;
+    mutable std::optional<EdgeIndex> m_index;
+};
+
 // How a source stands off the plan's plane; see usesHeights().
 struct SourceElevation
 {
@@ -70,12 +85,15 @@ struct SourceOutline
 {
     QPointF centre; // the clicked point
     std::vector<QPointF> corners;
-    std::optional<SourceElevation> elevation; // empty: the field in the antenna's plane
-    std::shared_ptr<const EdgeIndex> edges;   // of corners, when there are any
+    std::optional<SourceElevation> elevation;   // empty: the field in the antenna's plane
+    std::shared_ptr<const LazyEdgeIndex> edges; // of corners, when there are any
 };
 
 // planeHeight in metres: the plan's plane, against which the source's height is taken.
-SourceOutline unitOutline(const Source &source, double planeHeight = 0.0);
+// `placed`, when given, is the source's click's pattern as it was turned and placed (its
+// plot's dots): the same corners, without turning the pattern again.
+SourceOutline unitOutline(const Source &source, double planeHeight = 0.0,
+                          const LobeDots *placed = nullptr);
 std::vector<SourceOutline> unitOutlines(const Site &site);
 // The site's outlines for the field at `height` metres instead of its plan's plane.
 std::vector<SourceOutline> unitOutlinesAt(const Site &site, double height);

@@ -95,7 +95,7 @@ void SiteWork::lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &vert
         source.verticalOutline = verticalCut;
     m_site.sources.push_back(std::move(source));
     // Only the new source's outline is worked out: a click costs the same on a full site.
-    m_outlines.push_back(unitOutline(m_site.sources.back(), m_site.planeHeight));
+    m_outlines.push_back(unitOutline(m_site.sources.back(), m_site.planeHeight, plot.dots.get()));
     refreshWindow();
     emit changed();
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -169,6 +170,7 @@ private slots:
     void fieldsAddInPower();
     void emptySite();
     void edgeIndexFindsEveryCrossing();
+    void clickDotsGiveTheSameOutline();
     void squintedBeamTurnsWithItsSector_data();
     void squintedBeamTurnsWithItsSector();
 };
@@ -708,6 +710,27 @@ void TestField::edgeIndexFindsEveryCrossing()
                 const double theta = std::atan2(v.y(), v.x());
                 QCOMPARE(reachAt(indexed, theta), reachAt(plain, theta));
             }
+        }
+    }
+}
+
+// The site takes a click's outline from the dots the click turned and placed: to the bit the
+// outline a site file's source gives, for either kind of pattern, mirrored or not, and for a
+// real panel's file.
+void TestField::clickDotsGiveTheSameOutline()
+{
+    const AntennaFile panel = test::sampleAntenna(QStringLiteral("pannello_orizzontale.ant"));
+    const AntennaFile section = test::sampleAntenna(QStringLiteral("pannello_verticale.ant"));
+    for (const AntennaFile &antenna :
+         {panel, section, test::patternAntenna("2", test::lopsided(400))}) {
+        for (const double direction : {0.0, 37.5, 200.0, 333.0}) {
+            const test::Click click = test::click(antenna, 0.05f, 12.5, direction, {310, 205});
+            QVERIFY(click.plot.dots);
+            const SourceOutline placed = unitOutline(click.source, 0.0, click.plot.dots.get());
+            const SourceOutline own = unitOutline(click.source);
+            QCOMPARE(placed.corners.size(), own.corners.size());
+            QVERIFY(std::memcmp(placed.corners.data(), own.corners.data(),
+                                own.corners.size() * sizeof(QPointF)) == 0);
         }
     }
 }
