@@ -20,6 +20,16 @@ QString unit(float metresPerPixel)
     return isCalibrated(metresPerPixel) ? QStringLiteral("m") : QStringLiteral("pixel");
 }
 
+// What the points' tables say of each point after its number: where it is from the reference
+// point, how high, where, its fields and its verdict.
+QStringList pointHeaders()
+{
+    return {QStringLiteral("x dal rif. (m)"), QStringLiteral("y dal rif. (m)"),
+            QStringLiteral("Quota (m)"),      QStringLiteral("Ambiente"),
+            QStringLiteral("Campo (V/m)"),    QStringLiteral("Campo 24 h (V/m)"),
+            QStringLiteral("Quoziente"),      QStringLiteral("Esito")};
+}
+
 } // namespace
 
 TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels)
@@ -92,18 +102,9 @@ TextTable complianceTable(const Site &site, float metresPerPixel, QPointF refere
                           std::optional<Norm> norm)
 {
     TextTable table;
-    table.headers = {QStringLiteral("N."),
-                     QStringLiteral("x (pixel)"),
-                     QStringLiteral("y (pixel)"),
-                     QStringLiteral("x dal rif. (m)"),
-                     QStringLiteral("y dal rif. (m)"),
-                     QStringLiteral("Quota (m)"),
-                     QStringLiteral("Ambiente"),
-                     QStringLiteral("Campo (V/m)"),
-                     QStringLiteral("Campo 24 h (V/m)"),
-                     QStringLiteral("Quoziente"),
-                     QStringLiteral("Esito"),
-                     QStringLiteral("Sorgente dominante")};
+    table.headers = QStringList{QStringLiteral("N."), QStringLiteral("x (pixel)"),
+                                QStringLiteral("y (pixel)")} +
+                    pointHeaders() + QStringList{QStringLiteral("Sorgente dominante")};
     const SiteVerification verification = norm ? verifySite(site, *norm) : SiteVerification{};
     const bool calibrated = isCalibrated(metresPerPixel);
     for (std::size_t i = 0; i < site.verificationPoints.size(); ++i) {
@@ -277,16 +278,7 @@ TextTable mapSourcesTable(const Site &site)
 TextTable mapPointsTable(const Site &site, float metresPerPixel, QPointF reference, Norm norm)
 {
     TextTable table;
-    table.headers = {QStringLiteral("N."),
-                     QStringLiteral("Nome"),
-                     QStringLiteral("x dal rif. (m)"),
-                     QStringLiteral("y dal rif. (m)"),
-                     QStringLiteral("Quota (m)"),
-                     QStringLiteral("Ambiente"),
-                     QStringLiteral("Campo (V/m)"),
-                     QStringLiteral("Campo 24 h (V/m)"),
-                     QStringLiteral("Quoziente"),
-                     QStringLiteral("Esito")};
+    table.headers = QStringList{QStringLiteral("N."), QStringLiteral("Nome")} + pointHeaders();
     const bool verified = !site.sources.empty() && !unverifiableProblem(site);
     const SiteVerification verification = verified ? verifySite(site, norm) : SiteVerification{};
     const std::vector<std::vector<double>> fields = sourceFieldsAtPoints(site);

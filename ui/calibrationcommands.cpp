@@ -42,30 +42,28 @@ void CalibrationCommands::markPoint()
     // A step that cannot be computed ends the click: the distance box is reset and
     // neither the snapshot nor the help text follows.
     auto fail = [this] { m_distance->setText(QStringLiteral("0")); };
+    // The reference point at the click; false when its y is no 16-bit integer.
+    const auto setReference = [&] {
+        const std::optional<std::int16_t> y = toInt16(at.y());
+        if (!y)
+            return false;
+        ws.refX = static_cast<float>(at.x());
+        ws.refY = *y;
+        drawMark(QPointF(ws.refX, ws.refY), black);
+        return true;
+    };
 
     // A plan calibrated from its scale has no points of its own: the first right click
     // sets the reference point, the ones after it calibrate on two points again.
     if (ws.drawingScale && ws.calib1X == 0 && ws.refX == 0) {
-        const std::optional<std::int16_t> y = toInt16(at.y());
-        if (!y)
-            return fail();
-        ws.refX = static_cast<float>(at.x());
-        ws.refY = *y;
-        drawMark(QPointF(ws.refX, ws.refY), black);
-        if (!m_session.snapshot())
+        if (!setReference() || !m_session.snapshot())
             return fail();
         m_session.setHelp(texts::help4);
         return;
     }
     // Three tests in a row, each seeing the fields as the one before left them.
-    if (ws.calib2X != 0 && ws.refX == 0) {
-        const std::optional<std::int16_t> y = toInt16(at.y());
-        if (!y)
-            return fail();
-        ws.refX = static_cast<float>(at.x());
-        ws.refY = *y;
-        drawMark(QPointF(ws.refX, ws.refY), black);
-    }
+    if (ws.calib2X != 0 && ws.refX == 0 && !setReference())
+        return fail();
     if (ws.calib1X != 0 && ws.calib2X == 0) {
         ws.calib2X = static_cast<float>(at.x());
         ws.calib2Y = static_cast<float>(at.y());

@@ -18,15 +18,6 @@ namespace ondaviva {
 
 namespace {
 
-std::filesystem::path nativePath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 bool moveSessionTo(const QString &target)
 {
     const QString session = sessionPath();

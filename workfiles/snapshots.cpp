@@ -35,15 +35,6 @@ QString undoPath()
     return hostPath(QString::fromLatin1(paths::undoFile));
 }
 
-std::filesystem::path nativePath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 // The new file written beside `path` before it takes its name is path.XXXXXXXX.new.
 QString newFileName(const QString &path, quint32 tag)
 {
@@ -107,6 +98,15 @@ bool writeSnapshotFile(const Canvas &canvas, QString *error, BeforeReplacing bef
 }
 
 } // namespace
+
+std::filesystem::path nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
 
 bool replaceFileQuickly(const QString &path, const QByteArray &bytes, QString *error)
 {

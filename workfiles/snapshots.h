@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <filesystem>
+
 namespace ondaviva {
 
 class Canvas;
@@ -32,5 +34,8 @@ bool replaceFileQuickly(const QString &path, const QByteArray &bytes, QString *e
 
 // Removes the new files that a run killed while replacing the file at path left beside it.
 void removeUnfinishedFiles(const QString &path);
+
+// The path as the file system names it, for renames that replace their target.
+std::filesystem::path nativePath(const QString &path);
 
 } // namespace ondaviva
