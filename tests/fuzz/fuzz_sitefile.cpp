@@ -85,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(!point.height || usableHeight(*point.height));
     }
     FUZZ_CHECK(file.canvasPng.isEmpty() || file.canvasPng.startsWith("\x89PNG\r\n\x1A\n"));
+    FUZZ_CHECK(file.site.planPng.isEmpty() ||
+               file.site.planPng.startsWith("\x89PNG\r\n\x1A\n"));
 
     // Written, it reads back as the same file, and writes as the same text.
     const QByteArray text = siteFileText(file);
