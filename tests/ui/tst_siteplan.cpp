@@ -2,6 +2,7 @@
 // the data, Dati del sito... keeps who and where, Relazione PDF... says where it wrote.
 
 #include "circlesite.h"
+#include "pdfsample.h"
 #include "puntiverifica.h"
 #include "sitework.h"
 #include "windowfixture.h"
@@ -46,6 +47,7 @@ private slots:
 
     void planKeptThroughOpenPasteSaveAndReopen();
     void redrawEqualsTheClicks();
+    void pdfPlanKeptAsRendered();
     void redrawWithoutAPlanSaysSo();
     void siteDataInTheTitleAndUndoable();
     void pointNamesEditable();
@@ -140,6 +142,31 @@ void TestSitePlan::redrawEqualsTheClicks()
     QVERIFY(redrawn != byClicks);
     f->window->mannullaClick();
     QCOMPARE(f->planImage(), byClicks);
+}
+
+// A PDF page is kept as it was rendered on the canvas, and a redraw starts from it.
+void TestSitePlan::pdfPlanKeptAsRendered()
+{
+    const QString pdf = f->home->path("planimetrie/catasto.pdf");
+    QVERIFY(test::writeRectanglesPdf(pdf, {QRect(100, 100, 200, 100)}));
+    f->prompts->fileAnswers = {pdf};
+    f->prompts->inDialog = [](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>("scala")->setText("200");
+        dialog.accept();
+    };
+    f->window->maprimappaClick();
+    f->prompts->inDialog = nullptr;
+    const QImage rendered = f->planImage();
+    QCOMPARE(decoded(site().planPng), rendered);
+    const double k = 640.0 / 842.0; // the page fitted to the canvas's width
+    QCOMPARE(rendered.pixelColor(int(150 * k), int(150 * k)), QColor(Qt::black));
+
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(500, 300, "10");
+    const QImage byClick = f->planImage();
+    QVERIFY(byClick != rendered);
+    f->window->mridisegnaClick();
+    QCOMPARE(f->planImage(), byClick);
 }
 
 void TestSitePlan::redrawWithoutAPlanSaysSo()
