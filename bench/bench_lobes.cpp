@@ -84,8 +84,10 @@ private:
 
 // One click on a site that already has state.range(0) sources. Each click is undone
 // between iterations, outside the timing, so that every timed click finds the same site:
-// otherwise the site grows with the iteration count and so does the figure.
-void leftClickWithSnapshot(benchmark::State &state)
+// otherwise the site grows with the iteration count and so does the figure. Keeping the
+// session, the events after the click run as the running program runs them: they hand the
+// work to the session's writer, whose thread makes the file while the next click is timed.
+void measureClicks(benchmark::State &state, bool keepingSession)
 {
     Installation home;
     ondaviva::MainWindow window(std::make_unique<OneFile>(home.antennaPath));
@@ -97,44 +99,39 @@ void leftClickWithSnapshot(benchmark::State &state)
     // The undo level holds the site before the click that follows.
     window.picture1MouseDown(1, 0, 320, 240);
     window.mannullaClick();
+    const auto events = [keepingSession] {
+        if (keepingSession)
+            QCoreApplication::processEvents();
+    };
+    events();
     for (auto _ : state) {
         window.picture1MouseDown(1, 0, 320, 240);
+        events();
         state.PauseTiming();
         window.mannullaClick();
+        events();
         state.ResumeTiming();
     }
     if (window.siteWork().site().sources.size() != std::size_t(state.range(0)))
         state.SkipWithError("the site did not stay the same from click to click");
+    if (keepingSession) {
+        window.sessionGuard().flush();
+        const auto kept = ondaviva::readSiteFile(ondaviva::sessionPath());
+        if (!kept.file || kept.file->site.sources.size() != std::size_t(state.range(0)))
+            state.SkipWithError("the session file does not hold the site");
+    }
+}
+
+void leftClickWithSnapshot(benchmark::State &state)
+{
+    measureClicks(state, false);
 }
 BENCHMARK(leftClickWithSnapshot)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// The same click with the session kept, as the running program keeps it: the events after
-// the click hand the work to the session's writer, whose thread makes the file while the
-// next click is timed. Real time, as the writer's thread competes for the processor.
+// Real time, as the writer's thread competes for the processor.
 void leftClickKeepingSession(benchmark::State &state)
 {
-    Installation home;
-    ondaviva::MainWindow window(std::make_unique<OneFile>(home.antennaPath));
-    window.startUp();
-    window.mapriantennaClick();
-    window.findChild<QLineEdit *>("Text3")->setText("20");
-    for (int i = 0; i < state.range(0); ++i)
-        window.picture1MouseDown(1, 0, float(20 + 10 * i), 240);
-    window.picture1MouseDown(1, 0, 320, 240);
-    window.mannullaClick();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        window.picture1MouseDown(1, 0, 320, 240);
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        window.mannullaClick();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    window.sessionGuard().flush();
-    const auto kept = ondaviva::readSiteFile(ondaviva::sessionPath());
-    if (!kept.file || kept.file->site.sources.size() != std::size_t(state.range(0)))
-        state.SkipWithError("the session file does not hold the site");
+    measureClicks(state, true);
 }
 BENCHMARK(leftClickKeepingSession)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
