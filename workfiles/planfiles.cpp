@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -112,10 +113,12 @@ double jpegResolution(QFile &file)
 
 double bmpResolution(QFile &file)
 {
-    const QByteArray head = bytesAt(file, 14, 28);
-    if (head.size() < 28 || qFromLittleEndian<quint32>(head.constData()) < 40)
+    // A fixed buffer: GCC cannot see that a short QByteArray was already refused.
+    std::array<char, 28> head{};
+    if (!file.seek(14) || file.read(head.data(), qint64(head.size())) != qint64(head.size()) ||
+        qFromLittleEndian<quint32>(head.data()) < 40)
         return 0;
-    const qint32 perMetre = qFromLittleEndian<qint32>(head.constData() + 24);
+    const qint32 perMetre = qFromLittleEndian<qint32>(head.data() + 24);
     return perMetre > 0 ? perMetreToDpi(perMetre) : 0;
 }
 
