@@ -19,12 +19,13 @@ inline Site busySite()
         source.antennaName = QStringLiteral("Pannello %1").arg(s + 1);
         source.gainDbi = 15.0f + s % 3;
         source.lobeKind = QStringLiteral("2");
-        source.outline.emplace_back(500, 500);
+        std::vector<QPointF> outline{{500, 500}};
         for (int i = 1; i <= 3600; ++i) {
             const double a = 2 * std::numbers::pi * i / 3600;
             const double r = 100 + 300 * std::pow(std::cos(a / 2), 2 + s % 4);
-            source.outline.emplace_back(500 + r * std::cos(a), 500 + r * std::sin(a));
+            outline.emplace_back(500 + r * std::cos(a), 500 + r * std::sin(a));
         }
+        source.outline = std::move(outline);
         source.powerW = 5.0f + 5.0f * float(s % 4);
         source.direction = 36.0 * s + 7;
         source.originX = 40.0f + 60.0f * float(s);

@@ -19,10 +19,12 @@ Source sourceFromClick(const Worksheet &ws, const LobePlot &plot)
     source.lobeKind = ws.lobeKind;
     // The file's points stay in patternX and patternY: the click moves only originX, originY.
     const int count = std::clamp<int>(ws.pointCount, 0, maxPatternPoints);
-    source.outline.reserve(static_cast<std::size_t>(count));
+    std::vector<QPointF> outline;
+    outline.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        source.outline.emplace_back(ws.patternX[i], ws.patternY[i]);
+        outline.emplace_back(ws.patternX[i], ws.patternY[i]);
     }
+    source.outline = std::move(outline);
     source.powerW = plot.powerW;
     source.direction = plot.direction;
     source.originX = plot.originX;

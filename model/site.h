@@ -6,6 +6,7 @@
 
 #include "antennafile.h"
 #include "exposure.h"
+#include "sharedpoints.h"
 #include "worksheet.h"
 
 #include <QByteArray>
@@ -25,8 +26,8 @@ struct Source
 {
     QString antennaName;
     float gainDbi = 0.0f;
-    QString lobeKind;             // "1" vertical pattern, "2" horizontal pattern
-    std::vector<QPointF> outline; // the antenna file's points, the origin first
+    QString lobeKind;     // "1" vertical pattern, "2" horizontal pattern
+    SharedPoints outline; // the antenna file's points, the origin first
     float powerW = 0.0f;
     double direction = 0.0; // degrees as typed; the tilt for a vertical pattern
     float originX = 0.0f;   // the clicked point, canvas pixels
@@ -38,7 +39,7 @@ struct Source
     // with the origin first (empty: the same field at every elevation).
     double height = 0.0;
     double mechanicalTilt = 0.0;
-    std::vector<QPointF> verticalOutline;
+    SharedPoints verticalOutline;
     // For compliance: the carrier frequency in MHz (0: not set) and the 24-hour power
     // reduction factor alpha24h (DM 2 dicembre 2014), 0 < alpha <= 1.
     double frequencyMHz = 0.0;

@@ -406,13 +406,13 @@ private:
     }
 
     // An optional vertical cut, empty when absent: the origin and at least one point off it.
-    bool readVerticalOutline(const QJsonObject &source, const QString &parent,
-                             std::vector<QPointF> &outline)
+    bool readVerticalOutline(const QJsonObject &source, const QString &parent, SharedPoints &kept)
     {
         if (!source.contains(QLatin1String("verticalOutline"))) {
             return true;
         }
         const QString name = keyPath(parent, "verticalOutline");
+        std::vector<QPointF> outline;
         if (!readPointList(source, parent, "verticalOutline", outline)) {
             return false;
         }
@@ -420,13 +420,14 @@ private:
             return fail(keyText(name) +
                         QStringLiteral(" non ha punti fuori dall'origine (il primo punto)"));
         }
+        kept = std::move(outline);
         return true;
     }
 
-    bool readOutline(const QJsonObject &source, const QString &parent,
-                     std::vector<QPointF> &outline)
+    bool readOutline(const QJsonObject &source, const QString &parent, SharedPoints &kept)
     {
         const QString name = keyPath(parent, "outline");
+        std::vector<QPointF> outline;
         if (!readPointList(source, parent, "outline", outline)) {
             return false;
         }
@@ -440,6 +441,7 @@ private:
                         QStringLiteral(" (la y dell'origine) è fuori intervallo: da -32768 a "
                                        "32767"));
         }
+        kept = std::move(outline);
         return true;
     }
 

@@ -40,11 +40,12 @@ inline Source circleSource(float x, std::int16_t y, float powerW, float metresPe
     source.antennaName = QStringLiteral("Cerchio");
     source.gainDbi = 0.0f;
     source.lobeKind = QStringLiteral("2");
-    source.outline.emplace_back(100, 100);
+    std::vector<QPointF> outline{{100, 100}};
     for (int k = 0; k < 360; ++k) {
         const QPointF p = circlePoint(k);
-        source.outline.emplace_back(float(p.x()), float(p.y()));
+        outline.emplace_back(float(p.x()), float(p.y()));
     }
+    source.outline = std::move(outline);
     source.powerW = powerW;
     source.direction = direction;
     source.originX = x;

@@ -306,7 +306,7 @@ void TestHeights::verticalFactorReadsTheCut()
     // Behind the vertical cut: its round back, 15 / 400.
     QVERIFY(std::abs(verticalFactorAt(elevation, 186 * degree) - 15.0 / 400) <= 1e-3);
     // Without a cut, f_V = 1.
-    source.verticalOutline.clear();
+    source.verticalOutline = {};
     QCOMPARE(verticalFactorAt(*unitOutline(source, 0.0).elevation, 1.0), 1.0);
 }
 

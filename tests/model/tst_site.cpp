@@ -36,6 +36,7 @@ class TestSite : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
+    void copiesShareTheirPoints();
     void sourceKeepsWhatTheClickUsed_data() { addClicks(); }
     void sourceKeepsWhatTheClickUsed();
     void polarPatternIsTheLoads_data() { addClicks(); }
@@ -186,7 +187,7 @@ void TestSite::outlinesNoFileHolds()
     QVERIFY(!polarPatternOf(source));
     QVERIFY(lobeDotsOf(source, 3.0f).empty());
 
-    source.outline.assign(std::size_t(maxPatternPoints) + 1, QPointF(1, 1));
+    source.outline = std::vector<QPointF>(std::size_t(maxPatternPoints) + 1, QPointF(1, 1));
     QVERIFY(!polarPatternOf(source));
 
     // A pattern that draws, on a plan with no scale.
@@ -215,6 +216,30 @@ void TestSite::sitesCompareByValue()
     b = a;
     b.evaluationHeights = {1.5};
     QVERIFY(a != b);
+}
+
+// Every change copies the site for its undo step and for the kept session: the copies must
+// share the antenna's points, and a source given new points must not change its copies.
+void TestSite::copiesShareTheirPoints()
+{
+    Site site;
+    site.sources.emplace_back();
+    site.sources[0].outline = std::vector<QPointF>{{500, 500}, {600, 500}, {500, 420}};
+    site.sources[0].verticalOutline = {{0, 0}, {10, 0}};
+    const Site copy = site;
+    QCOMPARE(copy.sources[0].outline.data(), site.sources[0].outline.data());
+    QCOMPARE(copy.sources[0].verticalOutline.data(), site.sources[0].verticalOutline.data());
+
+    Source other = site.sources[0];
+    other.outline = std::vector<QPointF>{{500, 500}, {600, 500}, {500, 420}};
+    QVERIFY(other == site.sources[0]); // equal by their points, not by where they are kept
+    other.outline = {{500, 500}, {600, 500}, {500, 421}};
+    QVERIFY(!(other == site.sources[0]));
+    QCOMPARE(site.sources[0].outline[2], QPointF(500, 420));
+    QVERIFY(copy == site);
+    other.verticalOutline = {};
+    QVERIFY(other.verticalOutline.empty());
+    QCOMPARE(site.sources[0].verticalOutline.size(), std::size_t(2));
 }
 
 QTEST_GUILESS_MAIN(TestSite)
