@@ -55,11 +55,11 @@ LobeDots::LobeDots(std::span<const float> radius, std::span<const float> angle, 
 
 std::vector<QPointF> LobeDots::at(float levelRadius) const
 {
-    std::vector<QPointF> dots;
-    dots.reserve(m_radius.size());
+    // Sized first, so that the loop has no bookkeeping and runs several dots at once.
+    std::vector<QPointF> dots(m_radius.size());
     for (std::size_t j = 0; j < m_radius.size(); ++j) {
         const double s = double(levelRadius) * m_radius[j] / m_maxRadius;
-        dots.emplace_back(m_x0 + m_mirror * s * m_cosines[j], m_y0 + s * m_sines[j]);
+        dots[j] = QPointF(m_x0 + m_mirror * s * m_cosines[j], m_y0 + s * m_sines[j]);
     }
     return dots;
 }

@@ -33,9 +33,13 @@ std::optional<QPoint> pixelOf(QPointF p)
 {
     if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
         return std::nullopt;
+    // floor(v + 0.5) held within the limit. The limits being whole, clamping first gives the
+    // same; then a truncation corrected below zero is the floor, without a call to floor(),
+    // which the baseline instruction set cannot do inline and a lobe asks for thousands of times.
     const auto round = [](double v) {
-        return static_cast<int>(
-            std::clamp(std::floor(v + 0.5), -kCoordinateLimit, kCoordinateLimit));
+        const double held = std::clamp(v + 0.5, -kCoordinateLimit, kCoordinateLimit);
+        const int whole = static_cast<int>(held);
+        return whole > held ? whole - 1 : whole;
     };
     return QPoint(round(p.x()), round(p.y()));
 }
@@ -185,11 +189,30 @@ void Canvas::setPoints(std::span<const QPointF> points, QColor color)
     if (points.empty())
         return;
     m_current = points.back();
-    if (m_style != DrawStyle::Invisible) {
+    if (m_style != DrawStyle::Invisible && !m_image.isNull()) {
+        // A lobe has thousands of dots: one detach and one bounding box for them all.
         const QRgb rgb = rgbOf(color);
-        for (const QPointF &p : points)
-            if (const auto pixel = pixelOf(p))
-                paintPixel(pixel->x(), pixel->y(), rgb);
+        const int width = m_image.width();
+        const int height = m_image.height();
+        const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
+        auto *bits = reinterpret_cast<QRgb *>(m_image.bits());
+        int left = width, top = height, right = -1, bottom = -1;
+        for (const QPointF &p : points) {
+            const auto pixel = pixelOf(p);
+            if (!pixel)
+                continue;
+            const int x = pixel->x();
+            const int y = pixel->y();
+            if (x < 0 || y < 0 || x >= width || y >= height)
+                continue;
+            bits[y * stride + x] = rgb;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        if (right >= 0)
+            m_dirty |= QRect(QPoint(left, top), QPoint(right, bottom));
     }
     emit changed();
 }

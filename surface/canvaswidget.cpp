@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QRegion>
 
 #include <algorithm>
 
@@ -75,13 +76,15 @@ void CanvasWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.fillRect(area, palette().window());
-    if (m_canvas) {
-        const QRect target(QPoint(m_border, m_border), m_canvas->size());
-        const QRect shown = area.intersected(target);
-        if (!shown.isEmpty())
-            painter.drawImage(shown, m_canvas->image(), shown.translated(-m_border, -m_border));
-    }
+    QRect shown;
+    if (m_canvas)
+        shown = area.intersected(QRect(QPoint(m_border, m_border), m_canvas->size()));
+    // The window's colour only where the picture does not cover: a repaint after a click is
+    // mostly picture.
+    for (const QRect &rest : QRegion(area).subtracted(shown))
+        painter.fillRect(rest, palette().window());
+    if (!shown.isEmpty())
+        painter.drawImage(shown, m_canvas->image(), shown.translated(-m_border, -m_border));
     if (m_border > 0 && !QRect(m_border, m_border, width() - 2 * m_border, height() - 2 * m_border)
                              .contains(area)) {
         // Two pixels give the classic sunken frame of a picture box.

@@ -103,6 +103,7 @@ private slots:
     void paletteColours();
     void newCanvasIsBackgroundAt96Dpi();
     void setPixelsPaintsWholePixelsInOneColour();
+    void dotsJustOffTheCanvasPaintNothing();
     void setPointsIsSetPointInTurn_data();
     void setPointsIsSetPointInTurn();
     void markIsSymmetricCross();
@@ -687,8 +688,22 @@ void TestCanvas::setPointsIsSetPointInTurn()
         one.setPoint(p, Qt::blue);
     bulk.setPoints(dots, Qt::blue);
     QCOMPARE(bulk.image(), one.image());
+    QCOMPARE(bulk.takeDirtyRect(), one.takeDirtyRect());
     QCOMPARE(bulk.currentPosition(), QPointF(7.25, 4.75));
     QCOMPARE(bulk.image().pixelColor(7, 5), invisible ? QColor(Qt::white) : QColor(Qt::blue));
+}
+
+// Rounding below zero goes down: a dot a hair left of -0.5 belongs to the pixel at -1.
+void TestCanvas::dotsJustOffTheCanvasPaintNothing()
+{
+    Canvas canvas(QSize(20, 10), Qt::white, true);
+    const std::vector<QPointF> dots{{-0.51, 3},  {3, -0.5000001}, {19.5, 3}, {3, 9.5},
+                                    {-1e300, 4}, {1e300, 4},      {4, -7.5}};
+    canvas.setPoints(dots, Qt::blue);
+    for (const QPointF &p : dots)
+        canvas.setPoint(p, Qt::blue);
+    QVERIFY(paintedPixels(canvas.image(), Qt::white).empty());
+    QVERIFY(canvas.takeDirtyRect().isNull());
 }
 
 QTEST_MAIN(TestCanvas)
