@@ -36,11 +36,15 @@ void SessionGuard::start(bool reopenLostWork)
     // A file that cannot be opened (its message said why) is kept aside, not asked about again.
     if (reopenLostWork && !m_siteFiles.reopenKeptWork(sessionPath()))
         keepAsPreviousSession();
-    m_writer =
-        std::make_unique<SessionWriter>(sessionPath(), [this](bool kept, const QString &reason) {
+    m_writer = std::make_unique<SessionWriter>(
+        sessionPath(),
+        [this](bool kept, const QString &reason) {
             // Told on the writer's thread; the help box is the window's.
             QMetaObject::invokeMethod(
                 this, [this, kept, reason] { reportKeeping(kept, reason); }, Qt::QueuedConnection);
+        },
+        [this] {
+            QMetaObject::invokeMethod(this, &SessionGuard::writerDone, Qt::QueuedConnection);
         });
 }
 
@@ -49,7 +53,11 @@ void SessionGuard::noteChange()
     if (!m_writer || m_workDue)
         return;
     m_workDue = true;
-    QMetaObject::invokeMethod(this, &SessionGuard::takeWork, Qt::QueuedConnection);
+    // While the writer is busy the work is taken when it is done, as it then is: work handed
+    // over earlier would only wait, and its canvas, shared, would be copied by the window's
+    // next drawing.
+    if (!m_writerBusy)
+        QMetaObject::invokeMethod(this, &SessionGuard::takeWork, Qt::QueuedConnection);
 }
 
 void SessionGuard::takeWork()
@@ -57,8 +65,15 @@ void SessionGuard::takeWork()
     if (!m_writer || !m_workDue)
         return;
     m_workDue = false;
+    m_writerBusy = true;
     // Cheap here: the canvas is shared, not copied, and the PNG is made by the writer.
     m_writer->keep(m_siteFiles.currentSiteWithoutCanvas(), m_session.plan.image());
+}
+
+void SessionGuard::writerDone()
+{
+    m_writerBusy = false;
+    takeWork();
 }
 
 void SessionGuard::flush()

@@ -41,6 +41,7 @@ public:
 
 private:
     void takeWork();
+    void writerDone();
     void reportKeeping(bool kept, const QString &reason);
 
     Session &m_session;
@@ -48,6 +49,7 @@ private:
     QPlainTextEdit *m_helpBox;
     std::unique_ptr<SessionWriter> m_writer; // while the work is kept
     bool m_workDue = false;                  // a change whose work is not taken yet
+    bool m_writerBusy = false;               // work handed over, its write not yet over
 };
 
 } // namespace ondaviva

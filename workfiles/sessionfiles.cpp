@@ -51,8 +51,8 @@ QByteArray sessionFileText(SiteFile work, const QImage &canvas)
     return siteFileText(work);
 }
 
-SessionWriter::SessionWriter(QString path, Report report)
-    : m_path(std::move(path)), m_report(std::move(report))
+SessionWriter::SessionWriter(QString path, Report report, Done done)
+    : m_path(std::move(path)), m_report(std::move(report)), m_done(std::move(done))
 {
     // A run killed while it replaced the file may have left its new file beside it.
     removeUnfinishedFiles(m_path);
@@ -102,9 +102,11 @@ void SessionWriter::run()
             work.swap(m_waiting);
             m_writing = true;
         }
-        work->file.canvasPng = canvasPng(work->canvas);
-        // Let go at once: while the writer holds the canvas, the window's next drawing copies it.
+        // While the writer shares the canvas, the window's next drawing copies it whole: copy
+        // it here at once and let go, rather than hold it for the time the PNG takes.
+        const QImage canvas = work->canvas.copy();
         work->canvas = QImage();
+        work->file.canvasPng = canvasPng(canvas);
         const QByteArray text = siteFileText(work->file);
         work.reset();
         QString reason;
@@ -117,6 +119,8 @@ void SessionWriter::run()
             m_writing = false;
         }
         m_idle.notify_all();
+        if (m_done)
+            m_done();
     }
 }
 

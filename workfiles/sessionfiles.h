@@ -31,8 +31,10 @@ public:
     // Told, on the writer's thread, when keeping the work starts failing (false, with the
     // reason) or works again after a failure (true).
     using Report = std::function<void(bool kept, const QString &reason)>;
+    // Told, on the writer's thread, each time a write is over, kept or not.
+    using Done = std::function<void()>;
 
-    SessionWriter(QString path, Report report);
+    SessionWriter(QString path, Report report, Done done = {});
     // Writes what is still waiting, then ends.
     ~SessionWriter();
     SessionWriter(const SessionWriter &) = delete;
@@ -53,6 +55,7 @@ private:
 
     const QString m_path;
     const Report m_report;
+    const Done m_done;
     std::mutex m_mutex;
     std::condition_variable m_wake; // work waiting, or the end
     std::condition_variable m_idle; // nothing waiting and nothing being written

@@ -57,6 +57,7 @@ private slots:
 
     void keptAfterEveryChange_data();
     void keptAfterEveryChange();
+    void lastOfManyChangesReachesTheFile();
     void freshStartAsksAndWritesNothing();
     void lostWorkReopenedOnYes();
     void lostWorkKeptAsideOnNo();
@@ -71,6 +72,7 @@ private:
     void makeWork();
     // The session file read back equals the window's work, canvas and all.
     void verifyKept(const QString &file);
+    bool holdsTheWork(const QString &file);
     QString session() const { return f->home->path("temp/sessione.ondaviva"); }
 
     std::unique_ptr<test::WindowFixture> f;
@@ -108,6 +110,19 @@ void TestSessionKeeping::verifyKept(const QString &file)
     QCOMPARE(canvas.canvas->convertToFormat(QImage::Format_RGB32), f->planImage());
     kept.canvasPng.clear();
     QVERIFY(kept == f->window->siteFiles().currentSiteWithoutCanvas());
+}
+
+bool TestSessionKeeping::holdsTheWork(const QString &file)
+{
+    const SiteFileReadResult read = readSiteFile(file);
+    if (!read.file)
+        return false;
+    SiteFile kept = *read.file;
+    const SiteCanvasRead canvas = siteCanvas(kept, file);
+    if (!canvas.canvas || canvas.canvas->convertToFormat(QImage::Format_RGB32) != f->planImage())
+        return false;
+    kept.canvasPng.clear();
+    return kept == f->window->siteFiles().currentSiteWithoutCanvas();
 }
 
 void TestSessionKeeping::keptAfterEveryChange_data()
@@ -154,6 +169,19 @@ void TestSessionKeeping::keptAfterEveryChange()
     f->window->sessionGuard().flush();
     QVERIFY(test::readBytes(session()) != before);
     verifyKept(session());
+}
+
+// Changes made while the writer is busy are taken once it is done: the last of them reaches
+// the file without a flush asking for it.
+void TestSessionKeeping::lastOfManyChangesReachesTheFile()
+{
+    makeWork();
+    for (int i = 0; i < 8; ++i) {
+        f->press(1, 150 + 40 * i, 200);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(10));
+    QTRY_VERIFY_WITH_TIMEOUT(holdsTheWork(session()), 20000);
 }
 
 void TestSessionKeeping::freshStartAsksAndWritesNothing()
