@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ondaviva {
@@ -43,6 +44,28 @@ std::optional<QPoint> pixelOf(QPointF p)
     };
     return QPoint(round(p.x()), round(p.y()));
 }
+
+// The bounding box of the pixels a loop paints, kept as it goes: cheaper than a QRect union
+// for each pixel.
+struct PaintedBox
+{
+    int left = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::max();
+    int right = -1;
+    int bottom = -1;
+
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    QRect rect() const
+    {
+        return right >= 0 ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+    }
+};
 
 // Integer division rounding down, for a positive divisor.
 std::int64_t floorDiv(std::int64_t num, std::int64_t den)
@@ -154,7 +177,7 @@ void Canvas::paintLine(QPoint from, QPoint to, QRgb rgb, bool dashDot)
     const auto period = static_cast<std::int64_t>(mask.size());
     const int width = m_image.width();
     const int height = m_image.height();
-    int left = width, top = height, right = -1, bottom = -1;
+    PaintedBox painted;
     for (std::int64_t i = first; i <= last; ++i) {
         if (dashDot && !mask[static_cast<std::size_t>(i % period)])
             continue;
@@ -165,13 +188,9 @@ void Canvas::paintLine(QPoint from, QPoint to, QRgb rgb, bool dashDot)
         const int px = static_cast<int>(x);
         const int py = static_cast<int>(y);
         reinterpret_cast<QRgb *>(m_image.scanLine(py))[px] = rgb;
-        left = std::min(left, px);
-        right = std::max(right, px);
-        top = std::min(top, py);
-        bottom = std::max(bottom, py);
+        painted.add(px, py);
     }
-    if (right >= 0)
-        m_dirty |= QRect(QPoint(left, top), QPoint(right, bottom));
+    m_dirty |= painted.rect();
 }
 
 void Canvas::setPoint(QPointF p, std::optional<QColor> color)
@@ -196,7 +215,7 @@ void Canvas::setPoints(std::span<const QPointF> points, QColor color)
         const int height = m_image.height();
         const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
         auto *bits = reinterpret_cast<QRgb *>(m_image.bits());
-        int left = width, top = height, right = -1, bottom = -1;
+        PaintedBox painted;
         for (const QPointF &p : points) {
             const auto pixel = pixelOf(p);
             if (!pixel)
@@ -206,13 +225,9 @@ void Canvas::setPoints(std::span<const QPointF> points, QColor color)
             if (x < 0 || y < 0 || x >= width || y >= height)
                 continue;
             bits[y * stride + x] = rgb;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+            painted.add(x, y);
         }
-        if (right >= 0)
-            m_dirty |= QRect(QPoint(left, top), QPoint(right, bottom));
+        m_dirty |= painted.rect();
     }
     emit changed();
 }
