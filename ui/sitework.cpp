@@ -47,8 +47,18 @@ SiteWork::SiteWork(Session &session, QObject *parent) : QObject(parent), m_sessi
 
 void SiteWork::setSite(Site site)
 {
-    m_site = withScale(std::move(site), m_session.ws.metresPerPixel);
-    m_outlines = unitOutlines(m_site);
+    Site next = withScale(std::move(site), m_session.ws.metresPerPixel);
+    // An undo or an edit leaves most sources as they were, in their places: those keep their
+    // outlines, which take thousands of points to make.
+    std::vector<SourceOutline> outlines;
+    outlines.reserve(next.sources.size());
+    for (std::size_t i = 0; i < next.sources.size(); ++i) {
+        const bool same = next.planeHeight == m_site.planeHeight && i < m_site.sources.size() &&
+                          i < m_outlines.size() && next.sources[i] == m_site.sources[i];
+        outlines.push_back(same ? m_outlines[i] : unitOutline(next.sources[i], next.planeHeight));
+    }
+    m_site = std::move(next);
+    m_outlines = std::move(outlines);
     refreshWindow();
     emit changed();
 }

@@ -3,6 +3,7 @@
 // verification points.
 
 #include "circlesite.h"
+#include "field.h"
 #include "puntiverifica.h"
 #include "report.h"
 #include "sezione.h"
@@ -58,6 +59,7 @@ private slots:
     void evaluationHeightsAndTheEnvelope();
     void sectionFromTheWindow();
     void undoTakesTheSourceAway();
+    void fieldFollowsEachEditedSource();
     void newPlanEmptiesTheSiteAndUndoBringsItBack_data();
     void newPlanEmptiesTheSiteAndUndoBringsItBack();
     void pointerReadout_data();
@@ -609,6 +611,30 @@ void TestSiteCommands::clearSiteIsUndoable()
     QCOMPARE(f->planImage(), image); // what was painted stays
     f->window->mannullaClick();
     QVERIFY(f->window->siteWork().site() == placed);
+}
+
+// A site replaced by an edit keeps the outlines of the sources it leaves as they were and
+// makes the others again: the field read at a point is the new site's, whichever one changed.
+void TestSiteCommands::fieldFollowsEachEditedSource()
+{
+    f->calibrate("10", {100, 400}, {200, 400});
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200);
+    placeCircle(400, 200);
+    const QPointF at(350, 260);
+    const double before = totalFieldAt(unitOutlines(f->window->siteWork().site()), at);
+    QVERIFY(before > 0.0);
+    for (const std::size_t edited : {std::size_t(1), std::size_t(0)}) {
+        Site next = f->window->siteWork().site();
+        next.sources[edited].powerW *= 4.0f;
+        f->window->siteWork().replaceSite(next);
+        f->move(at.x(), at.y());
+        const Site &site = f->window->siteWork().site();
+        QCOMPARE(f->text("Text11"), fieldValueText(totalFieldAt(unitOutlines(site), at)));
+    }
+    // Both sources at four times the power: twice the field.
+    const double after = totalFieldAt(unitOutlines(f->window->siteWork().site()), at);
+    QVERIFY2(std::abs(after - 2 * before) <= 1e-6 * after, qPrintable(QString::number(after)));
 }
 
 void TestSiteCommands::heightsFromTheSourcesWindow()
