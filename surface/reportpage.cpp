@@ -30,11 +30,8 @@ constexpr double mm = dpi / 25.4;
 
 QFont reportFont(double points, bool bold = false)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font = reportTypeface(bold);
     font.setPointSizeF(points);
-    font.setBold(bold);
-    // No ligatures: "fi" stays two letters for those who search or copy the text.
-    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

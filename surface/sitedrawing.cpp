@@ -13,6 +13,14 @@
 
 namespace ondaviva {
 
+QFont reportTypeface(bool bold)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 void paintFieldOutlines(Canvas &canvas, const FieldMap &map, std::span<const FieldLevel> levels)
 {
     for (const FieldLevel &level : levels)

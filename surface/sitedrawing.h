@@ -5,6 +5,7 @@
 #include "levels.h"
 #include "section.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -14,6 +15,10 @@
 namespace ondaviva {
 
 class Canvas;
+
+// The typeface of the report and of its map, sized by the caller. No ligatures: "fi" stays
+// two letters for those who search or copy the text.
+QFont reportTypeface(bool bold = false);
 
 // Paints the outline of each level of the total-field map, in the order given, each in its
 // colour: given lowest first, the highest level's colour ends on top, as with the lobes.

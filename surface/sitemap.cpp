@@ -23,10 +23,8 @@ namespace {
 // Sizes in canvas pixels, whatever the painter's scale.
 QFont mapFont(int pixels, bool bold = false)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font = reportTypeface(bold);
     font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

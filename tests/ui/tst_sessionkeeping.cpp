@@ -73,6 +73,7 @@ private:
     // The session file read back equals the window's work, canvas and all.
     void verifyKept(const QString &file);
     bool holdsTheWork(const QString &file);
+    test::FakePrompts *startAgain(QList<bool> yesNoAnswers = {});
     QString session() const { return f->home->path("temp/sessione.ondaviva"); }
 
     std::unique_ptr<test::WindowFixture> f;
@@ -110,6 +111,19 @@ void TestSessionKeeping::verifyKept(const QString &file)
     QCOMPARE(canvas.canvas->convertToFormat(QImage::Format_RGB32), f->planImage());
     kept.canvasPng.clear();
     QVERIFY(kept == f->window->siteFiles().currentSiteWithoutCanvas());
+}
+
+// A new program on the same folder, started as the real one starts; its answers to the
+// questions it asks are given beforehand.
+test::FakePrompts *TestSessionKeeping::startAgain(QList<bool> yesNoAnswers)
+{
+    f->window.reset();
+    auto prompts = std::make_unique<test::FakePrompts>();
+    f->prompts = prompts.get();
+    f->prompts->yesNoAnswers = std::move(yesNoAnswers);
+    f->window = std::make_unique<MainWindow>(std::move(prompts));
+    f->window->startUp();
+    return f->prompts;
 }
 
 bool TestSessionKeeping::holdsTheWork(const QString &file)
@@ -206,11 +220,7 @@ void TestSessionKeeping::lostWorkReopenedOnYes()
     f->window.reset();
     QVERIFY(QFileInfo::exists(session()));
 
-    auto prompts = std::make_unique<test::FakePrompts>();
-    test::FakePrompts *asked = prompts.get();
-    asked->yesNoAnswers = {true};
-    f->window = std::make_unique<MainWindow>(std::move(prompts));
-    f->window->startUp();
+    test::FakePrompts *asked = startAgain({true});
     QCOMPARE(asked->asked.size(), 1);
     QCOMPARE(asked->asked[0].kind, QString("yesno"));
     QCOMPARE(asked->asked[0].title, QString("Ondaviva"));
@@ -222,7 +232,6 @@ void TestSessionKeeping::lostWorkReopenedOnYes()
     QVERIFY(f->window->siteFiles().currentSiteWithoutCanvas() == work);
     QCOMPARE(f->text("Label16"), QString("metri"));
     // The work goes on from there, and is kept as it goes.
-    f->prompts = asked;
     f->window->picture1MouseDown(1, 2, 330, 250);
     f->window->sessionGuard().flush();
     verifyKept(session());
@@ -237,11 +246,7 @@ void TestSessionKeeping::lostWorkKeptAsideOnNo()
     const QByteArray lost = test::readBytes(session());
     QVERIFY(!lost.isEmpty());
 
-    auto prompts = std::make_unique<test::FakePrompts>();
-    test::FakePrompts *asked = prompts.get();
-    asked->yesNoAnswers = {false};
-    f->window = std::make_unique<MainWindow>(std::move(prompts));
-    f->window->startUp();
+    test::FakePrompts *asked = startAgain({false});
     QCOMPARE(asked->asked.size(), 1);
     QCOMPARE(test::readBytes(f->home->path("temp/sessione-precedente.ondaviva")), lost);
     QVERIFY(!QFileInfo::exists(session()));
@@ -251,11 +256,7 @@ void TestSessionKeeping::lostWorkKeptAsideOnNo()
 
     // Asked once: the next start finds nothing to reopen.
     f->window->endSession();
-    f->window.reset();
-    auto again = std::make_unique<test::FakePrompts>();
-    asked = again.get();
-    f->window = std::make_unique<MainWindow>(std::move(again));
-    f->window->startUp();
+    asked = startAgain();
     QVERIFY(asked->asked.isEmpty());
 }
 
@@ -263,11 +264,7 @@ void TestSessionKeeping::unreadableLostWorkKeptAside()
 {
     test::writeBytes(session(), "{\"format\": \"ondaviva-site\", \"ver");
     f->window.reset();
-    auto prompts = std::make_unique<test::FakePrompts>();
-    test::FakePrompts *asked = prompts.get();
-    asked->yesNoAnswers = {true};
-    f->window = std::make_unique<MainWindow>(std::move(prompts));
-    f->window->startUp();
+    test::FakePrompts *asked = startAgain({true});
     QCOMPARE(asked->asked.size(), 2);
     QCOMPARE(asked->asked[1].kind, QString("message"));
     QCOMPARE(asked->asked[1].title, QString("Attenzione"));
@@ -297,11 +294,7 @@ void TestSessionKeeping::cleanEndKeepsTheLastSession()
     QVERIFY(!QFileInfo::exists(session()));
 
     // No question after a clean end, and an earlier last session gives way to the next one.
-    auto prompts = std::make_unique<test::FakePrompts>();
-    test::FakePrompts *asked = prompts.get();
-    f->window = std::make_unique<MainWindow>(std::move(prompts));
-    f->prompts = asked;
-    f->window->startUp();
+    test::FakePrompts *asked = startAgain();
     QVERIFY(asked->asked.isEmpty());
     QCOMPARE(f->planImage(), test::whitePlan());
     f->press(2, 50, 60);
@@ -318,10 +311,7 @@ void TestSessionKeeping::lastSessionOpensAsASite()
     f->window->endSession();
     f->window.reset();
 
-    auto prompts = std::make_unique<test::FakePrompts>();
-    f->prompts = prompts.get();
-    f->window = std::make_unique<MainWindow>(std::move(prompts));
-    f->window->startUp();
+    startAgain();
     f->prompts->fileAnswers = {f->home->path("temp/ultima-sessione.ondaviva")};
     f->window->findChild<QAction *>("mapresito")->trigger();
     QCOMPARE(f->planImage(), canvas);
