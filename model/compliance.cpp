@@ -170,6 +170,22 @@ std::vector<std::vector<double>> sourceFieldsAtPoints(const Site &site)
     return fields;
 }
 
+double totalOf(std::span<const double> fields)
+{
+    double sum = 0.0;
+    for (const double e : fields)
+        sum += e * e;
+    return std::sqrt(sum);
+}
+
+std::vector<double> totalFieldsAtPoints(const Site &site)
+{
+    std::vector<double> totals;
+    for (const std::vector<double> &fields : sourceFieldsAtPoints(site))
+        totals.push_back(totalOf(fields));
+    return totals;
+}
+
 std::optional<QString> unverifiableProblem(const Site &site)
 {
     for (std::size_t i = 0; i < site.sources.size(); ++i)
@@ -220,20 +236,37 @@ SiteVerification verifySite(const Site &site, Norm norm)
     return verification;
 }
 
+std::vector<double> quotientScales(const Site &site, Norm norm)
+{
+    std::vector<double> scales;
+    for (const Source &source : site.sources)
+        scales.push_back(1.0 / exposureLimit(norm, source.frequencyMHz));
+    return scales;
+}
+
+std::vector<double> dailyScales(const Site &site)
+{
+    std::vector<double> scales;
+    for (const Source &source : site.sources)
+        scales.push_back(std::sqrt(source.alpha24h));
+    return scales;
+}
+
 std::vector<SourceOutline> quotientOutlines(const Site &site, Norm norm)
 {
     std::vector<SourceOutline> outlines = unitOutlines(site);
+    const std::vector<double> scales = quotientScales(site, norm);
     for (std::size_t i = 0; i < outlines.size(); ++i)
-        outlines[i] = scaledOutline(std::move(outlines[i]),
-                                    1.0 / exposureLimit(norm, site.sources[i].frequencyMHz));
+        outlines[i] = scaledOutline(std::move(outlines[i]), scales[i]);
     return outlines;
 }
 
 std::vector<SourceOutline> dailyOutlines(const Site &site)
 {
     std::vector<SourceOutline> outlines = unitOutlines(site);
+    const std::vector<double> scales = dailyScales(site);
     for (std::size_t i = 0; i < outlines.size(); ++i)
-        outlines[i] = scaledOutline(std::move(outlines[i]), std::sqrt(site.sources[i].alpha24h));
+        outlines[i] = scaledOutline(std::move(outlines[i]), scales[i]);
     return outlines;
 }
 

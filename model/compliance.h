@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ondaviva {
@@ -50,6 +51,12 @@ double heightOf(const VerificationPoint &point, const Site &site);
 // point, one value a source.
 std::vector<std::vector<double>> sourceFieldsAtPoints(const Site &site);
 
+// The total field sqrt(sum E_i^2) at each verification point, at the point's height: the one
+// value every table, label and map shows for a point.
+std::vector<double> totalFieldsAtPoints(const Site &site);
+// sqrt(sum E_i^2) of one point's fields.
+double totalOf(std::span<const double> fields);
+
 struct PointVerdict
 {
     double field = 0.0;                // sqrt(sum E_i^2)
@@ -81,6 +88,11 @@ SiteVerification verifySite(const Site &site, Norm norm);
 // plane: the maps of the limit (outline at 1) and of the attention value.
 std::vector<SourceOutline> quotientOutlines(const Site &site, Norm norm);
 std::vector<SourceOutline> dailyOutlines(const Site &site);
+
+// Each source's factor for fieldChoiceMap(): 1 / L(f) for the map of sqrt(Q), whose outline
+// at 1 is the limit's; sqrt(alpha24h) for the 24-hour field outdoors.
+std::vector<double> quotientScales(const Site &site, Norm norm);
+std::vector<double> dailyScales(const Site &site);
 
 // One sentence for the whole site: every point complies, or which do not and what they
 // exceed; the points are numbered from 1.

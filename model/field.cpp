@@ -493,11 +493,7 @@ ReachTable::ReachTable(QPointF centre, std::span<const QPointF> corners)
     }
 }
 
-namespace {
-
-// The largest total field over several sets of the same sources' outlines, one set a height:
-// their corners are the same, only how each stands off the plane differs. Each pixel's angle
-// and reach are looked up once and serve every height.
+// Each pixel's angle and reach are looked up once and serve every height.
 FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeight, QSize size)
 {
     FieldMap map;
@@ -589,8 +585,6 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
     });
     return map;
 }
-
-} // namespace
 
 FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size)
 {

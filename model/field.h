@@ -169,6 +169,11 @@ struct FieldMap
 // side lobes and nulls, where a step moves the pattern most.
 FieldMap totalFieldMap(std::span<const SourceOutline> outlines, QSize size = QSize(640, 480));
 
+// The largest total field over several sets of the same sources' outlines, one set a height:
+// their corners are the same, only how each stands off the plane differs.
+FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeight,
+                         QSize size = QSize(640, 480));
+
 // The site's outlines at any height, each worked out once: what changes with the height (how
 // far above or below the antenna stands, and its reach straight under or over it) is set per
 // height. The same fields as unitOutlinesAt().
