@@ -77,25 +77,24 @@ TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSe
     TextTable table;
     table.headers = {QStringLiteral("N."), QStringLiteral("x (%1)").arg(unit(metresPerPixel)),
                      QStringLiteral("y (%1)").arg(unit(metresPerPixel)),
-                     QStringLiteral("Campo totale (V/m)"), QStringLiteral("Livello superato")};
-    const std::vector<std::vector<double>> fields = sourceFieldsAtPoints(site);
+                     QStringLiteral("Campo totale (V/m)"), QStringLiteral("Livello di disegno")};
+    const std::vector<double> totals = totalFieldsAtPoints(site);
     int number = 0;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < totals.size(); ++i) {
         const QPointF p = site.verificationPoints[i].at;
-        double sum = 0.0;
-        for (const double e : fields[i])
-            sum += e * e;
-        const double volts = std::sqrt(sum);
-        QString reached = QStringLiteral("nessuno");
-        for (float level : levels) // highest first: the first reached is the highest
-            if (volts >= double(level)) {
-                reached = plainNumber(level) + QStringLiteral(" V/m");
-                break;
-            }
         table.rows.append({plainNumber(++number), positionText(p.x(), metresPerPixel),
-                           positionText(p.y(), metresPerPixel), fieldValueText(volts), reached});
+                           positionText(p.y(), metresPerPixel), fieldValueText(totals[i]),
+                           drawingLevelText(totals[i], levels)});
     }
     return table;
+}
+
+QString drawingLevelText(double volts, const FieldLevelSet &levels)
+{
+    for (float level : levels) // highest first: the first reached is the highest
+        if (volts >= double(level))
+            return plainNumber(level) + QStringLiteral(" V/m");
+    return QStringLiteral("nessuno");
 }
 
 TextTable complianceTable(const Site &site, float metresPerPixel, QPointF reference,

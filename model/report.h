@@ -32,9 +32,13 @@ TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelS
 // that (the antenna's own spot).
 QString fieldValueText(double volts);
 
-// The verification points: number, position, the total field there (two decimals) and the
-// highest level it reaches, or "nessuno".
+// The verification points: number, position, the total field at the point's height (two
+// decimals) and the highest drawing level it reaches ("Livello di disegno").
 TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);
+
+// The highest of the drawing levels a field reaches, "6 V/m", or "nessuno". A drawing level
+// says nothing about the law: the verdicts come from the norm.
+QString drawingLevelText(double volts, const FieldLevelSet &levels);
 
 // The verification points against a norm: number, position in pixels and in metres from the
 // reference point (empty before calibration), height, environment, total field, 24-hour

@@ -114,7 +114,7 @@ void TestReport::pointsReachTheirHighestLevel()
     site.verificationPoints.push_back(point);
     const TextTable table = pointsTable(site, 1.0f, law2023Levels);
     QCOMPARE(table.headers, (QStringList{"N.", "x (pixel)", "y (pixel)", "Campo totale (V/m)",
-                                         "Livello superato"}));
+                                         "Livello di disegno"}));
     QCOMPARE(table.rows.size(), 1);
     QTEST(table.rows[0][3], "field");
     QTEST(table.rows[0][4], "reached");
