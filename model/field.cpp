@@ -105,6 +105,34 @@ double farthestFrom(QPointF c, std::span<const QPointF> corners)
     return farthest;
 }
 
+// How a tilted antenna sees a point at v (canvas pixels from its foot) standing h below it:
+// the canvas direction w whose horizontal cut its own azimuth phi' reads (phi' turned back onto
+// the canvas) and the angle below its own horizon, eps'.
+struct AntennaView
+{
+    double wx, wy, below;
+};
+
+AntennaView antennaView(const SourceElevation &elevation, double vx, double vy, double h)
+{
+    const double bx = elevation.boresight.x();
+    const double by = elevation.boresight.y();
+    const double cosT = std::cos(elevation.tilt);
+    const double sinT = std::sin(elevation.tilt);
+    const double c = vx * bx + vy * by; // along the boresight
+    const double s = bx * vy - by * vx; // across it
+    const double along = c * cosT + h * sinT;
+    const double down = h * cosT - c * sinT;
+    double wx = along * bx - s * by;
+    double wy = along * by + s * bx;
+    if (wx == 0.0 && wy == 0.0) {
+        // On the antenna's own vertical its azimuth is atan2(0, 0) = 0: the boresight.
+        wx = bx;
+        wy = by;
+    }
+    return {wx, wy, std::atan2(down, std::hypot(along, s))};
+}
+
 // The field of an elevated source at v = q - c (pixels), as the header sets it out.
 double elevatedField(const SourceOutline &outline, const SourceElevation &elevation, double vx,
                      double vy)
@@ -119,11 +147,16 @@ double elevatedField(const SourceOutline &outline, const SourceElevation &elevat
                         : elevation.footReach / std::abs(h);
     }
     const double r = std::sqrt(r2);
+    if (elevation.tilt != 0.0) {
+        const AntennaView view = antennaView(elevation, vx, vy, h);
+        const double reach =
+            farthestCrossing(outline, view.wx, view.wy) * std::hypot(view.wx, view.wy);
+        return reach * verticalFactorAt(elevation, view.below) / std::sqrt(r2 + h * h);
+    }
     const double reach = farthestCrossing(outline, vx, vy) * r;
     double fv = 1.0;
     if (!elevation.verticalCorners.empty()) {
-        const double cosPhi = (vx * elevation.boresight.x() + vy * elevation.boresight.y()) / r;
-        fv = verticalFactorAt(elevation, std::atan2(h, r) - elevation.tilt * cosPhi);
+        fv = verticalFactorAt(elevation, std::atan2(h, r));
     }
     return reach * fv / std::sqrt(r2 + h * h);
 }
@@ -162,12 +195,22 @@ double squaredFootField(double footReach, double dh)
 }
 
 // What a row of pixels (or the columns of a section) is to a source standing off the plane:
-// r^2, and with a vertical cut r and tilt * cos(phi). The same at every height.
+// r^2, and with a vertical cut r; for a tilted source the offsets from its foot, which its own
+// axes turn differently at each height.
 struct RowDistances
 {
-    std::vector<double> r2, r, tilted;
+    std::vector<double> r2, r, dx, dy;
 
-    explicit RowDistances(std::size_t n) : r2(n), r(n), tilted(n) {}
+    explicit RowDistances(std::size_t n) : r2(n), r(n), dx(n), dy(n) {}
+};
+
+// What a tilted source reads at one height: r^2 and its two tables' indices.
+struct TurnedRow
+{
+    std::vector<double> r2;
+    std::vector<int> index, factorIndex;
+
+    explicit TurnedRow(std::size_t n) : r2(n), index(n), factorIndex(n) {}
 };
 
 // E^2 of a source standing dh off the plane added to `sum`, the angles of its pixels in
@@ -182,42 +225,47 @@ void addStandingRow(const ReachTable &table, const ReachTable *vertical, double 
         rows::addStanding(table.data(), index.data(), row.r2.data(), dh * dh, foot, n, sum.data());
         return;
     }
-    // eps - tilt * cos(phi), within -pi ... pi as the table wants it.
     factorIndex.resize(n);
-    rows::elevationIndices(dh, row.r.data(), row.tilted.data(), n, factorIndex.data());
+    rows::elevationIndices(dh, row.r.data(), n, factorIndex.data());
     rows::addStandingWithCut(table.data(), index.data(), vertical->data(), factorIndex.data(),
                              row.r2.data(), dh * dh, foot, n, sum.data());
 }
 
-// Every direction's limit straight below (or above) the antenna, the largest. The horizontal
-// cut's farthest crossing over all directions is its farthest corner; with a tilt, f_V changes
-// with the direction too, and the directions are sampled every 360 / 4096 degrees (finer than
-// 0.1) from the table of rho, which holds the exact crossing at each of its angles.
-double footReachOf(const SourceOutline &outline, const SourceElevation &elevation,
-                   const ReachTable *built = nullptr)
+// The same for a tilted source: both cuts read at its own angles, worked out for this dh.
+void addTurnedRow(const ReachTable &table, const ReachTable *vertical,
+                  const SourceElevation &elevation, double dh, double footReach,
+                  const RowDistances &row, TurnedRow &turned, std::vector<double> &sum)
 {
-    const double straight = (elevation.height > 0.0 ? 0.5 : -0.5) * std::numbers::pi;
-    if (elevation.verticalCorners.empty() || elevation.tilt == 0.0) {
+    const std::size_t n = sum.size();
+    const double foot = squaredFootField(footReach, dh);
+    rows::turnedIndices(row.dx.data(), row.dy.data(), elevation.boresight.x(),
+                        elevation.boresight.y(), std::cos(elevation.tilt), std::sin(elevation.tilt),
+                        dh, n, turned.r2.data(), turned.index.data(), turned.factorIndex.data());
+    if (!vertical) {
+        rows::addStanding(table.data(), turned.index.data(), turned.r2.data(), dh * dh, foot, n,
+                          sum.data());
+        return;
+    }
+    rows::addStandingWithCut(table.data(), turned.index.data(), vertical->data(),
+                             turned.factorIndex.data(), turned.r2.data(), dh * dh, foot, n,
+                             sum.data());
+}
+
+// Straight below (or above) the antenna, the largest of the rule's limits over the directions
+// of approach. Untilted, the antenna sees the foot 90 degrees off its horizon from every
+// direction, and the largest is the horizontal cut's farthest corner. Tilted, every direction
+// has the same limit: its own azimuth tends to 0 (or 180 degrees, behind) and the foot lies
+// 90 - |t| degrees off its own horizon.
+double footReachOf(const SourceOutline &outline, const SourceElevation &elevation)
+{
+    const double below = elevation.height > 0.0 ? 1.0 : -1.0;
+    if (elevation.tilt == 0.0) {
         return farthestFrom(outline.centre, outline.corners) *
-               verticalFactorAt(elevation, straight);
+               verticalFactorAt(elevation, below * 0.5 * std::numbers::pi);
     }
-    std::optional<ReachTable> own;
-    const ReachTable &table = built ? *built : own.emplace(outline);
-    if (!table.hasExtent()) {
-        return 0.0;
-    }
-    constexpr int step = ReachTable::size / 4096;
-    const SampleDirections &directions = sampleDirections();
-    double best = 0.0;
-    for (int k = 0; k < ReachTable::size; k += step) {
-        const auto j = static_cast<std::size_t>(k);
-        const double rho = std::sqrt(double(table.squaredReachAt(k)));
-        const double cosPhi = directions.cosines[j] * elevation.boresight.x() +
-                              directions.sines[j] * elevation.boresight.y();
-        best =
-            std::max(best, rho * verticalFactorAt(elevation, straight - elevation.tilt * cosPhi));
-    }
-    return best;
+    const AntennaView view = antennaView(elevation, 0.0, 0.0, below);
+    return farthestCrossing(outline, view.wx, view.wy) * std::hypot(view.wx, view.wy) *
+           verticalFactorAt(elevation, view.below);
 }
 
 // The outline as unitOutline() makes it, its reach straight below or above left at 0.
@@ -546,31 +594,48 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
         std::vector<int> index(n);
         std::vector<int> factorIndex(n);
         RowDistances distances(n);
+        TurnedRow turned(n);
         for (std::size_t k = 0; k < tables.size(); ++k) {
             const ReachTable &table = tables[k];
             const double cx = table.centre().x();
             const double dy = double(y) - table.centre().y();
-            rows::directionIndices(cx, dy, n, index.data());
-            // The distances serve every height: only how far above or below changes.
-            std::optional<QPointF> measuredFor; // the tilted boresight they were taken for
+            const ReachTable *vertical = verticals[k] ? &*verticals[k] : nullptr;
+            // What serves every height is worked out once, when a height first needs it.
+            bool directed = false;
+            bool measured = false;
+            bool offset = false;
             for (std::size_t h = 0; h < perHeight.size(); ++h) {
                 const SourceElevation *elevation = elevations[h][k];
+                if (elevation && elevation->tilt != 0.0) {
+                    if (!offset) {
+                        for (std::size_t x = 0; x < n; ++x) {
+                            distances.dx[x] = double(x) - cx;
+                            distances.dy[x] = dy;
+                        }
+                        offset = true;
+                    }
+                    addTurnedRow(table, vertical, *elevation, elevation->height,
+                                 elevation->footReach, distances, turned, sums[h]);
+                    continue;
+                }
+                if (!directed) {
+                    rows::directionIndices(cx, dy, n, index.data());
+                    directed = true;
+                }
                 if (!elevation) {
                     rows::addInPlane(table.data(), index.data(), cx, dy, n, sums[h].data());
                     continue;
                 }
-                const QPointF b = elevation->boresight * elevation->tilt;
-                if (!measuredFor || measuredFor->x() != b.x() || measuredFor->y() != b.y()) {
-                    if (verticals[k]) {
-                        rows::distances(cx, dy, b.x(), b.y(), n, distances.r2.data(),
-                                        distances.r.data(), distances.tilted.data());
+                if (!measured) {
+                    if (vertical) {
+                        rows::distances(cx, dy, n, distances.r2.data(), distances.r.data());
                     } else {
                         rows::squaredDistances(cx, dy, n, distances.r2.data());
                     }
-                    measuredFor = b;
+                    measured = true;
                 }
-                addStandingRow(table, verticals[k] ? &*verticals[k] : nullptr, elevation->height,
-                               elevation->footReach, index, distances, factorIndex, sums[h]);
+                addStandingRow(table, vertical, elevation->height, elevation->footReach, index,
+                               distances, factorIndex, sums[h]);
             }
         }
         float *row = map.values.data() + static_cast<std::size_t>(y) * std::size_t(width);
@@ -606,10 +671,10 @@ OutlinesByHeight::OutlinesByHeight(const Site &site) : m_kept(site.sources.size(
         kept.outline = outlineWithoutFoot(source, standing ? source.height - 1.0 : source.height);
         kept.table = std::make_shared<const ReachTable>(kept.outline);
         if (std::optional<SourceElevation> &elevation = kept.outline.elevation) {
-            kept.footBelow = footReachOf(kept.outline, *elevation, kept.table.get());
+            kept.footBelow = footReachOf(kept.outline, *elevation);
             SourceElevation over = *elevation;
             over.height = -elevation->height;
-            kept.footAbove = footReachOf(kept.outline, over, kept.table.get());
+            kept.footAbove = footReachOf(kept.outline, over);
             elevation->footReach = kept.footBelow;
             if (!elevation->verticalCorners.empty()) {
                 kept.vertical = std::make_shared<const ReachTable>(QPointF(0.0, 0.0),
@@ -682,7 +747,6 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
         }
         Standing &s = standing.emplace_back(Standing{&m_kept[i], &table, m_kept[i].vertical.get(),
                                                      std::vector<int>(n), RowDistances(n)});
-        const QPointF b = elevation->boresight * elevation->tilt;
         for (std::size_t x = 0; x < n; ++x) {
             const double dx = points[x].x() - table.centre().x();
             const double dy = points[x].y() - table.centre().y();
@@ -690,7 +754,8 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
             s.index[x] = ReachTable::indexOf(std::atan2(dy, dx));
             s.distances.r2[x] = r2;
             s.distances.r[x] = std::sqrt(r2);
-            s.distances.tilted[x] = (dx * b.x() + dy * b.y()) / s.distances.r[x];
+            s.distances.dx[x] = dx;
+            s.distances.dy[x] = dy;
         }
     }
 
@@ -699,11 +764,17 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
     QtConcurrent::blockingMap(rowsOfMap, [&](std::size_t row) {
         std::vector<double> sum = flat;
         std::vector<int> factorIndex(n);
+        TurnedRow turned(n);
         for (const Standing &s : standing) {
             const double dh = (s.kept->heightMetres - heights[row]) / m_metresPerPixel;
-            addStandingRow(*s.table, s.vertical, dh,
-                           dh >= 0.0 ? s.kept->footBelow : s.kept->footAbove, s.index, s.distances,
-                           factorIndex, sum);
+            const double foot = dh >= 0.0 ? s.kept->footBelow : s.kept->footAbove;
+            const SourceElevation &elevation = *s.kept->outline.elevation;
+            if (elevation.tilt != 0.0) {
+                addTurnedRow(*s.table, s.vertical, elevation, dh, foot, s.distances, turned, sum);
+            } else {
+                addStandingRow(*s.table, s.vertical, dh, foot, s.index, s.distances, factorIndex,
+                               sum);
+            }
         }
         float *out = map.values.data() + row * n;
         for (std::size_t x = 0; x < n; ++x) {

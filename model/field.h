@@ -12,11 +12,13 @@
 // A horizontal pattern standing above or below the plan's plane, tilted or with a vertical cut
 // is read off its horizontal plane. At a horizontal distance r from c, with the antenna dh
 // above the plane (both in pixels here), the slant distance is R = sqrt(r^2 + dh^2), the point
-// lies eps = atan2(dh, r) below the horizon and phi from the boresight, and
-// E = rho(theta) * f_V(eps - tilt * cos(phi)) / R: rho gives the horizontal cut (d * f_H), f_V
-// is the vertical cut's reach at that angle over its largest. Straight above or below the
-// antenna, where no direction is defined, E is the limit of that rule taken over every
-// direction, the largest: max over phi of rho * f_V(+-90 degrees - tilt * cos(phi)) / |dh|.
+// lies eps = atan2(dh, r) below the horizon and phi from the boresight. A mechanical downtilt t
+// turns the antenna about the axis across its boresight, and its cuts are read at its own
+// angles: phi' = atan2(cos eps sin phi, cos eps cos phi cos t + sin eps sin t) and
+// eps' = asin(sin eps cos t - cos eps cos phi sin t), E = rho(phi') * f_V(eps') / R, rho giving
+// the horizontal cut (d * f_H) and f_V the vertical cut's reach at that angle over its largest.
+// Straight above or below the antenna, where no direction is defined, E is the largest of the
+// rule's limits over the directions of approach.
 
 #include "exposure.h"
 #include "site.h"

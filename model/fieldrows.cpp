@@ -41,15 +41,64 @@ ONDAVIVA_ROW_LOOP void nearDirections(double cx, double dy, std::size_t n, int *
     }
 }
 
-ONDAVIVA_ROW_LOOP void nearElevations(double h, const double *r, const double *tilted,
-                                      std::size_t n, int *index)
+ONDAVIVA_ROW_LOOP void nearElevations(double h, const double *r, std::size_t n, int *index)
 {
     for (int x = 0; x < int(n); ++x) {
-        index[x] = nearIndex(quickAtan2(h, r[x]) - tilted[x]);
+        index[x] = nearIndex(quickAtan2(h, r[x]));
+    }
+}
+
+// The point's offset in a tilted antenna's own axes: along its boresight, across it (as on the
+// canvas) and down from its own horizon. A turn about the axis across the boresight.
+struct Turned
+{
+    double along, across, down;
+};
+
+inline Turned turned(double dx, double dy, double bx, double by, double cosT, double sinT, double h)
+{
+    const double c = dx * bx + dy * by;
+    const double s = bx * dy - by * dx;
+    return {c * cosT + h * sinT, s, h * cosT - c * sinT};
+}
+
+ONDAVIVA_ROW_LOOP void nearTurned(const double *dx, const double *dy, double bx, double by,
+                                  double cosT, double sinT, double h, std::size_t n, double *r2,
+                                  int *index, int *factorIndex)
+{
+    for (int x = 0; x < int(n); ++x) {
+        r2[x] = dx[x] * dx[x] + dy[x] * dy[x];
+        const Turned t = turned(dx[x], dy[x], bx, by, cosT, sinT, h);
+        index[x] =
+            nearIndex(quickAtan2(t.along * by + t.across * bx, t.along * bx - t.across * by));
+        factorIndex[x] =
+            nearIndex(quickAtan2(t.down, std::sqrt(t.along * t.along + t.across * t.across)));
     }
 }
 
 } // namespace
+
+void turnedIndices(const double *dx, const double *dy, double bx, double by, double cosT,
+                   double sinT, double h, std::size_t n, double *r2, int *index, int *factorIndex)
+{
+    nearTurned(dx, dy, bx, by, cosT, sinT, h, n, r2, index, factorIndex);
+    for (int x = 0; x < int(n); ++x) {
+        if (index[x] != doubtful && factorIndex[x] != doubtful) {
+            continue;
+        }
+        const Turned t = turned(dx[x], dy[x], bx, by, cosT, sinT, h);
+        if (index[x] == doubtful) {
+            const double wx = t.along * bx - t.across * by;
+            const double wy = t.along * by + t.across * bx;
+            // Along the antenna's own vertical its azimuth is 0: the boresight.
+            index[x] = wx == 0.0 && wy == 0.0 ? ReachTable::indexOf(std::atan2(by, bx))
+                                              : ReachTable::indexOf(std::atan2(wy, wx));
+        }
+        if (factorIndex[x] == doubtful) {
+            factorIndex[x] = ReachTable::indexOf(std::atan2(t.down, std::hypot(t.along, t.across)));
+        }
+    }
+}
 
 void directionIndices(double cx, double dy, std::size_t n, int *index)
 {
@@ -69,25 +118,23 @@ ONDAVIVA_ROW_LOOP void squaredDistances(double cx, double dy, std::size_t n, dou
     }
 }
 
-ONDAVIVA_ROW_LOOP void distances(double cx, double dy, double bx, double by, std::size_t n,
-                                 double *r2, double *r, double *tilted)
+ONDAVIVA_ROW_LOOP void distances(double cx, double dy, std::size_t n, double *r2, double *r)
 {
     for (int x = 0; x < int(n); ++x) {
         const double dx = double(x) - cx;
         r2[x] = dx * dx + dy * dy;
         r[x] = std::sqrt(r2[x]);
-        tilted[x] = (dx * bx + dy * by) / r[x];
     }
 }
 
-void elevationIndices(double h, const double *r, const double *tilted, std::size_t n, int *index)
+void elevationIndices(double h, const double *r, std::size_t n, int *index)
 {
-    nearElevations(h, r, tilted, n, index);
+    nearElevations(h, r, n, index);
     for (int x = 0; x < int(n); ++x) {
         if (r[x] == 0.0) {
             index[x] = 0;
         } else if (index[x] == doubtful) {
-            index[x] = ReachTable::indexOf(std::atan2(h, r[x]) - tilted[x]);
+            index[x] = ReachTable::indexOf(std::atan2(h, r[x]));
         }
     }
 }

@@ -48,14 +48,20 @@ void directionIndices(double cx, double dy, std::size_t n, int *index);
 // r^2 at the pixels of a row, dx = x - cx.
 void squaredDistances(double cx, double dy, std::size_t n, double *r2);
 
-// r^2, r and tilt * cos(phi) at the pixels of a row, (bx, by) being the boresight times the
-// tilt: what a source standing off the plane with a vertical cut needs.
-void distances(double cx, double dy, double bx, double by, std::size_t n, double *r2, double *r,
-               double *tilted);
+// r^2 and r at the pixels of a row: what a source standing off the plane with a vertical cut
+// needs.
+void distances(double cx, double dy, std::size_t n, double *r2, double *r);
 
-// ReachTable::indexOf(atan2(h, r) - tilted) for a vertical table; 0 where r is 0, straight
-// below or above the antenna, where the table is not read.
-void elevationIndices(double h, const double *r, const double *tilted, std::size_t n, int *index);
+// ReachTable::indexOf(atan2(h, r)) for a vertical table; 0 where r is 0, straight below or
+// above the antenna, where the table is not read.
+void elevationIndices(double h, const double *r, std::size_t n, int *index);
+
+// A source tilted by t (cosT, sinT), standing h above the points (b: its boresight on the
+// canvas), at the points (dx[i], dy[i]) from its foot: r^2, the index in its horizontal table of
+// the direction its own azimuth reads (its azimuth turned back onto the canvas), and the index
+// in its vertical table of the angle below its own horizon.
+void turnedIndices(const double *dx, const double *dy, double bx, double by, double cosT,
+                   double sinT, double h, std::size_t n, double *r2, int *index, int *factorIndex);
 
 // A source in its own plane: sum += rho^2 / r^2, +infinity on its own pixel.
 void addInPlane(const float *squaredReach, const int *index, double cx, double dy, std::size_t n,

@@ -60,6 +60,42 @@ std::vector<QPointF> tiltedBeam(double below)
     return filePoints(offsets);
 }
 
+// A cut whose reach at angle a is 400 * f(a), at `count` angles evenly spread.
+template <typename Shape> std::vector<QPointF> radialCut(int count, Shape f)
+{
+    std::vector<QPointF> offsets;
+    for (int i = 0; i < count; ++i) {
+        const double a = -std::numbers::pi + 2 * std::numbers::pi * i / count;
+        offsets.emplace_back(400 * f(a) * std::cos(a), 400 * f(a) * std::sin(a));
+    }
+    return offsets;
+}
+
+// The shapes of the turned antenna's cuts: a cardioid across (1 ahead, 0.25 behind) and a beam
+// on the horizon over a small round back (1 on the horizon, 0.05 at +-90 degrees and behind).
+double cardioidShape(double a)
+{
+    return (100 + 300 * std::pow(std::cos(a / 2), 2)) / 400;
+}
+
+double beamShape(double a)
+{
+    return 0.05 + (std::abs(a) < std::numbers::pi / 2 ? 0.95 * std::pow(std::cos(a), 4) : 0.0);
+}
+
+// A horizontal source with those cuts, 10 W at 10 dBi, 25 m above the plane, at the middle of
+// the canvas, 0.1 m a pixel.
+Source turnedSource(double direction, double tilt)
+{
+    const AntennaFile antenna =
+        test::patternAntenna(QStringLiteral("2"), radialCut(3600, cardioidShape), 10.0f);
+    Source source = test::click(antenna, 0.1f, 10.0, direction, QPointF(320, 240)).source;
+    source.height = 25.0;
+    source.mechanicalTilt = tilt;
+    source.verticalOutline = filePoints(radialCut(3600, beamShape));
+    return source;
+}
+
 // An isotropic antenna (0 dBi, both cuts circles) at the middle of the canvas.
 Source isotropic(float metresPerPixel, double powerW, double direction = 90.0)
 {
@@ -130,6 +166,10 @@ private slots:
     void isotropicAtHeight();
     void footOfTheAntenna_data();
     void footOfTheAntenna();
+    void turnedAntenna_data();
+    void turnedAntenna();
+    void footOfTheTurnedAntenna_data();
+    void footOfTheTurnedAntenna();
     void peakFollowsTilt_data();
     void peakFollowsTilt();
     void verticalFactorReadsTheCut();
@@ -252,6 +292,123 @@ void TestHeights::footOfTheAntenna()
     QCOMPARE(totalFieldMap(flat, canvas).at(320, 240), std::numeric_limits<float>::infinity());
 }
 
+void TestHeights::turnedAntenna_data()
+{
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("phi"); // the point's bearing from the boresight, degrees
+    QTest::addColumn<double>("eps"); // its depression below the antenna's horizon, degrees
+
+    for (const double direction : {90.0, 200.0}) {
+        for (const double phi : {0.0, 45.0, 90.0, 135.0, 180.0, -45.0}) {
+            for (const double eps : {0.0, 10.0, 30.0, 60.0}) {
+                QTest::addRow("direction %g, phi %g, eps %g", direction, phi, eps)
+                    << direction << phi << eps;
+            }
+        }
+    }
+}
+
+// A source tilted 6 degrees down is the antenna turned: at a point phi from its boresight and
+// eps below its horizon its cuts are read at its own angles,
+// phi' = atan2(cos eps sin phi, cos eps cos phi cos t + sin eps sin t) and
+// eps' = asin(sin eps cos t - cos eps cos phi sin t), and E = d f_H(phi') f_V(eps') / R. The
+// expected values come from the cuts' own shapes, not from the program's outlines: to the
+// 3600-gons' chords and the singles of the file, within 1e-4.
+void TestHeights::turnedAntenna()
+{
+    QFETCH(double, direction);
+    QFETCH(double, phi);
+    QFETCH(double, eps);
+
+    constexpr double tilt = 6.0;
+    Site site;
+    site.sources = {turnedSource(direction, tilt)};
+    const Source &source = site.sources.front();
+    // 10 m away along the plane, at the height that puts the point eps below the antenna.
+    const double r = 10.0;
+    const double height = source.height - r * std::tan(eps * degree);
+    const QPointF ahead = boresightOf(direction);
+    const QPointF across(-ahead.y(), ahead.x());
+    const QPointF q =
+        QPointF(320, 240) +
+        (ahead * std::cos(phi * degree) + across * std::sin(phi * degree)) * (r / 0.1);
+
+    const double t = tilt * degree;
+    const double e = eps * degree;
+    const double p = phi * degree;
+    const double ownPhi =
+        std::atan2(std::cos(e) * std::sin(p),
+                   std::cos(e) * std::cos(p) * std::cos(t) + std::sin(e) * std::sin(t));
+    const double ownEps =
+        std::asin(std::sin(e) * std::cos(t) - std::cos(e) * std::cos(p) * std::sin(t));
+    const double expected = double(referenceDistanceOf(source)) * cardioidShape(ownPhi) *
+                            beamShape(ownEps) / (r / std::cos(e));
+
+    const double got = totalFieldAt(unitOutlinesAt(site, height), q);
+    QVERIFY2(std::abs(got - expected) <= 1e-4 * expected,
+             qPrintable(QStringLiteral("%1 V/m against %2").arg(got, 0, 'g', 9).arg(expected)));
+    // The points of the site are read by the same rule.
+    site.verificationPoints = {VerificationPoint(q)};
+    site.verificationPoints.front().height = height;
+    QCOMPARE(sourceFieldsAtPoints(site).front().front(), got);
+}
+
+void TestHeights::footOfTheTurnedAntenna_data()
+{
+    QTest::addColumn<double>("tilt");
+    QTest::addColumn<double>("below");  // metres under the antenna (negative: over it)
+    QTest::addColumn<double>("ownPhi"); // the azimuth the antenna sees the foot at, degrees
+    QTest::addColumn<double>("ownEps"); // and its angle below the antenna's horizon
+
+    // Untilted, every direction sees it 90 degrees down: the largest is the cardioid's front.
+    QTest::newRow("untilted, below") << 0.0 << 20.0 << 0.0 << 90.0;
+    QTest::newRow("untilted, above") << 0.0 << -5.0 << 0.0 << -90.0;
+    // Tilted, the foot lies ahead of the turned antenna, 90 - t off its horizon; the top of a
+    // downtilted antenna looks back.
+    QTest::newRow("downtilt 6, below") << 6.0 << 20.0 << 0.0 << 84.0;
+    QTest::newRow("downtilt 6, above") << 6.0 << -5.0 << 180.0 << -84.0;
+    QTest::newRow("uptilt 6, below") << -6.0 << 20.0 << 180.0 << 84.0;
+    QTest::newRow("downtilt 30, below") << 30.0 << 20.0 << 0.0 << 60.0;
+}
+
+// Straight under or over the antenna the largest of the rule's limits over the directions of
+// approach, at the point, in the map and in a section through it.
+void TestHeights::footOfTheTurnedAntenna()
+{
+    QFETCH(double, tilt);
+    QFETCH(double, below);
+    QFETCH(double, ownPhi);
+    QFETCH(double, ownEps);
+
+    Site site;
+    site.sources = {turnedSource(200.0, tilt)};
+    const Source &source = site.sources.front();
+    const double height = source.height - below;
+    const double expected = double(referenceDistanceOf(source)) * cardioidShape(ownPhi * degree) *
+                            beamShape(ownEps * degree) / std::abs(below);
+    const std::vector<SourceOutline> outlines = unitOutlinesAt(site, height);
+    const double got = totalFieldAt(outlines, QPointF(320, 240));
+    QVERIFY2(std::abs(got - expected) <= 1e-4 * expected,
+             qPrintable(QStringLiteral("%1 V/m against %2").arg(got, 0, 'g', 9).arg(expected)));
+    QCOMPARE(totalFieldMap(outlines, canvas).at(320, 240), float(got));
+    const OutlinesByHeight byHeight(site);
+    const QPointF foot(320, 240);
+    const double heights[] = {height};
+    QVERIFY(std::abs(double(byHeight.overVerticalPlane(std::span(&foot, 1), heights).at(0, 0)) -
+                     got) <= 1e-6 * got);
+    // A pixel away (0.1 m, a degree or less off the vertical) the field is nowhere much above
+    // it, and close to it along the direction whose limit is the largest.
+    double largest = 0.0;
+    for (const QPointF step : {QPointF(1, 0), QPointF(0, 1), QPointF(-1, 0), QPointF(0, -1)}) {
+        const double beside = totalFieldAt(outlines, foot + step);
+        QVERIFY2(beside <= 1.1 * got,
+                 qPrintable(QStringLiteral("%1 beside %2").arg(beside).arg(got)));
+        largest = std::max(largest, beside);
+    }
+    QVERIFY2(largest >= 0.9 * got,
+             qPrintable(QStringLiteral("%1 beside %2").arg(largest).arg(got)));
+}
+
 void TestHeights::peakFollowsTilt_data()
 {
     QTest::addColumn<double>("direction");
@@ -285,8 +442,12 @@ void TestHeights::peakFollowsTilt()
     const QPointF ahead = boresightOf(direction);
     QCOMPARE(peakElevation(site, ahead), front);
     QCOMPARE(peakElevation(site, -ahead), behind);
-    // Across the boresight the tilt does not act.
-    QCOMPARE(peakElevation(site, QPointF(-ahead.y(), ahead.x())), 6.0);
+    // Across the boresight the turned antenna sees the point higher, sin eps' = sin eps cos t:
+    // the beam's 6 degrees are reached a little lower, to the walk's hundredth of a degree.
+    const double across = std::asin(std::sin(6.0 * degree) / std::cos(tilt * degree)) / degree;
+    const double found = peakElevation(site, QPointF(-ahead.y(), ahead.x()));
+    QVERIFY2(std::abs(found - across) <= 0.0051,
+             qPrintable(QStringLiteral("%1 against %2").arg(found).arg(across)));
 }
 
 void TestHeights::verticalFactorReadsTheCut()
@@ -404,11 +565,21 @@ void TestHeights::mapReadsTheTabulatedRule()
             if (r == 0) {
                 continue;
             }
-            const double cosPhi = (dx * elevation.boresight.x() + dy * elevation.boresight.y()) / r;
-            const double e = std::atan2(h, r) - elevation.tilt * cosPhi;
+            // The turned antenna's own angles, then the canvas direction its azimuth reads.
+            const double bx = elevation.boresight.x();
+            const double by = elevation.boresight.y();
+            const double phi = std::atan2(bx * dy - by * dx, bx * dx + by * dy);
+            const double eps = std::atan2(h, r);
+            const double t = elevation.tilt;
+            const double ownPhi = std::atan2(std::cos(eps) * std::sin(phi),
+                                             std::cos(eps) * std::cos(phi) * std::cos(t) +
+                                                 std::sin(eps) * std::sin(t));
+            const double ownEps = std::asin(std::sin(eps) * std::cos(t) -
+                                            std::cos(eps) * std::cos(phi) * std::sin(t));
+            const double read = std::remainder(std::atan2(by, bx) + ownPhi, 2 * std::numbers::pi);
             const float expected =
-                float(reachAt(outline, tabulated(std::atan2(dy, dx))) *
-                      verticalFactorAt(elevation, tabulated(e)) / std::hypot(r, h));
+                float(reachAt(outline, tabulated(read)) *
+                      verticalFactorAt(elevation, tabulated(ownEps)) / std::hypot(r, h));
             const float got = map.at(x, y);
             if (std::abs(got - expected) > 1e-5f * expected) {
                 QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 against %4")
