@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include "calibration.h"
+#include "commandline.h"
 #include "compliance.h"
 #include "field.h"
 #include "filebytes.h"
@@ -12,7 +13,6 @@
 #include "sitedrawing.h"
 #include "sitefile.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -37,8 +37,10 @@ void say(FILE *stream, const QString &line)
     std::fflush(stream);
 }
 
-int refuse(const QString &why)
+// One line, whatever the text holds: a file name may hold a line break.
+int refuse(QString why)
 {
+    why.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     say(stderr, QStringLiteral("ondaviva: ") + why);
     return badUse;
 }
@@ -59,15 +61,16 @@ struct HeightOption
     QString problem;
 };
 
-HeightOption heightOption(const QCommandLineParser &parser, const QCommandLineOption &option)
+HeightOption heightOption(const CommandArguments &arguments)
 {
-    if (!parser.isSet(option))
+    if (!arguments.isSet(QStringLiteral("quota")))
         return {};
-    const std::optional<double> metres = coordinate(parser.value(option));
+    const QString text = arguments.value(QStringLiteral("quota"));
+    const std::optional<double> metres = coordinate(text);
     if (!metres || !usableHeight(*metres))
         return {std::nullopt,
                 QStringLiteral("--quota vuole una quota in metri da 0 a %1, non \"%2\"")
-                    .arg(plainNumber(maxHeightMetres), parser.value(option))};
+                    .arg(plainNumber(maxHeightMetres), text)};
     return {metres, {}};
 }
 
@@ -114,12 +117,11 @@ std::optional<QString> pictureNameProblem(const QString &out, const char *what)
 
 // --sezione: the section's picture, and the mapping of its pixels as JSON.
 int writeSection(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
-                 const QCommandLineParser &parser, const QCommandLineOption &range)
+                 const CommandArguments &arguments)
 {
-    const bool ranged = parser.isSet(range);
-    if (rest.size() != (ranged ? 6 : 5))
+    if (rest.size() != 5)
         return refuse(QStringLiteral("--sezione vuole il file del sito, X1 Y1 X2 Y2 in pixel e il "
-                                     "file PNG da scrivere; --quote vuole ZMIN e ZMAX"));
+                                     "file PNG da scrivere"));
     std::array<double, 4> ends{};
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const std::optional<double> value = coordinate(rest[qsizetype(i)]);
@@ -133,11 +135,15 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
         return refuse(*problem);
     double zMin = 0.0;
     double zMax = 30.0;
-    if (ranged) {
-        const std::optional<double> low = coordinate(parser.value(range));
-        const std::optional<double> high = coordinate(rest[5]);
+    if (arguments.isSet(QStringLiteral("quote"))) {
+        const QString lowText = arguments.value(QStringLiteral("quote"), 0);
+        const QString highText = arguments.value(QStringLiteral("quote"), 1);
+        const std::optional<double> low = coordinate(lowText);
+        const std::optional<double> high = coordinate(highText);
         if (!low || !high)
-            return refuse(QStringLiteral("--quote vuole due quote in metri, ZMIN e ZMAX"));
+            return refuse(QStringLiteral("--quote vuole due quote in metri, ZMIN e ZMAX, non "
+                                         "\"%1 %2\"")
+                              .arg(lowText, highText));
         zMin = *low;
         zMax = *high;
     }
@@ -236,10 +242,6 @@ int writeReport(int argc, char *argv[], const QString &sitePath, const QStringLi
     return 0;
 }
 
-} // namespace
-
-namespace {
-
 // The commands' contract is one line of their own on standard error: Qt's notes (a runtime
 // folder not set, a font not found) are not for the user of a script.
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
@@ -257,106 +259,59 @@ int quietly(const std::function<int()> &command)
 
 StartRequest runCommandLine(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Ondaviva: il campo elettrico delle antenne sulle planimetrie."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Mostra questo aiuto."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Mostra la versione."));
-    const QCommandLineOption field(
-        QStringLiteral("campo"),
-        QStringLiteral("Scrive il campo totale del sito nel punto X Y (pixel), in V/m."),
-        QStringLiteral("sito"));
-    const QCommandLineOption report(
-        QStringLiteral("relazione"),
-        QStringLiteral("Scrive la relazione PDF del sito nel file indicato dopo il sito."),
-        QStringLiteral("sito"));
-    const QCommandLineOption verification(
-        QStringLiteral("verifica"),
-        QStringLiteral("Verifica i limiti nei punti di verifica del sito e scrive il risultato "
-                       "in JSON (uscita 0: tutti conformi, 1: almeno uno no)."),
-        QStringLiteral("sito"));
-    const QCommandLineOption map(
-        QStringLiteral("mappa"),
-        QStringLiteral("Scrive in un file PNG il disegno del sito con le linee del campo totale "
-                       "ai livelli del sito (al piano, a --quota o l'--inviluppo)."),
-        QStringLiteral("sito"));
-    const QCommandLineOption atHeight(
-        QStringLiteral("quota"),
-        QStringLiteral("Con --campo e --mappa: il campo alla quota indicata, in metri."),
-        QStringLiteral("metri"));
-    const QCommandLineOption inMetres(
-        QStringLiteral("metri"),
-        QStringLiteral("Con --campo: X e Y in metri dal punto di riferimento."));
-    const QCommandLineOption envelope(
-        QStringLiteral("inviluppo"),
-        QStringLiteral("Con --mappa: il campo più alto fra il piano e le quote di valutazione."));
-    const QCommandLineOption section(
-        QStringLiteral("sezione"),
-        QStringLiteral("Scrive in un file PNG la sezione verticale del sito da X1 Y1 a X2 Y2 "
-                       "(pixel) e le corrispondenze dei suoi pixel in JSON."),
-        QStringLiteral("sito"));
-    const QCommandLineOption range(
-        QStringLiteral("quote"),
-        QStringLiteral("Con --sezione: le quote da ZMIN (qui) a ZMAX (dopo), 0 e 30 m se manca."),
-        QStringLiteral("zmin"));
-    parser.addOptions({help, version, field, report, verification, map, atHeight, inMetres,
-                       envelope, section, range});
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("Un sito, una planimetria o un file antenna da "
-                                                "aprire all'avvio."),
-                                 QStringLiteral("[file]"));
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
 
     StartRequest request;
-    if (!parser.parse(arguments)) {
-        request.exitCode = refuse(parser.errorText());
+    const CommandArgumentsRead parsed = readCommandArguments(words);
+    if (!parsed.arguments) {
+        request.exitCode = refuse(parsed.error);
         return request;
     }
-    const QStringList rest = parser.positionalArguments();
-    if (parser.isSet(help)) {
-        // Without an application object the parser knows no program name.
-        say(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                              QStringLiteral("ondaviva")));
+    const CommandArguments &arguments = *parsed.arguments;
+    const auto isSet = [&arguments](const char *name) {
+        return arguments.isSet(QLatin1String(name));
+    };
+    const auto value = [&arguments](const char *name) {
+        return arguments.value(QLatin1String(name));
+    };
+    const QStringList &rest = arguments.positional;
+    if (isSet("help")) {
+        std::fputs(qPrintable(usageText()), stdout);
+        std::fflush(stdout);
         request.exitCode = 0;
-    } else if (parser.isSet(version)) {
+    } else if (isSet("version")) {
         say(stdout, QStringLiteral("ondaviva %1").arg(QStringLiteral(ONDAVIVA_VERSION)));
         request.exitCode = 0;
-    } else if (int(parser.isSet(field)) + int(parser.isSet(report)) +
-                   int(parser.isSet(verification)) + int(parser.isSet(map)) +
-                   int(parser.isSet(section)) >
+    } else if (int(isSet("campo")) + int(isSet("relazione")) + int(isSet("verifica")) +
+                   int(isSet("mappa")) + int(isSet("sezione")) >
                1) {
         request.exitCode = refuse(QStringLiteral("--campo, --relazione, --verifica, --mappa e "
                                                  "--sezione non vanno insieme"));
-    } else if (parser.isSet(range) && !parser.isSet(section)) {
+    } else if (isSet("quote") && !isSet("sezione")) {
         request.exitCode = refuse(QStringLiteral("--quote va con --sezione"));
-    } else if (parser.isSet(section)) {
-        request.exitCode = quietly(
-            [&] { return writeSection(argc, argv, parser.value(section), rest, parser, range); });
-    } else if ((parser.isSet(atHeight) && !parser.isSet(field) && !parser.isSet(map)) ||
-               (parser.isSet(inMetres) && !parser.isSet(field)) ||
-               (parser.isSet(envelope) && !parser.isSet(map))) {
+    } else if (isSet("sezione")) {
+        request.exitCode =
+            quietly([&] { return writeSection(argc, argv, value("sezione"), rest, arguments); });
+    } else if ((isSet("quota") && !isSet("campo") && !isSet("mappa")) ||
+               (isSet("metri") && !isSet("campo")) || (isSet("inviluppo") && !isSet("mappa"))) {
         request.exitCode = refuse(QStringLiteral("--quota va con --campo o --mappa, --metri con "
                                                  "--campo, --inviluppo con --mappa"));
-    } else if (parser.isSet(map)) {
+    } else if (isSet("mappa")) {
         request.exitCode = quietly([&] {
-            return writeMap(argc, argv, parser.value(map), rest, heightOption(parser, atHeight),
-                            parser.isSet(envelope));
+            return writeMap(argc, argv, value("mappa"), rest, heightOption(arguments),
+                            isSet("inviluppo"));
         });
-    } else if (parser.isSet(verification)) {
-        request.exitCode = quietly([&] { return verify(parser.value(verification), rest); });
-    } else if (parser.isSet(field)) {
+    } else if (isSet("verifica")) {
+        request.exitCode = quietly([&] { return verify(value("verifica"), rest); });
+    } else if (isSet("campo")) {
         request.exitCode = quietly([&] {
-            return printField(parser.value(field), rest, heightOption(parser, atHeight),
-                              parser.isSet(inMetres));
+            return printField(value("campo"), rest, heightOption(arguments), isSet("metri"));
         });
-    } else if (parser.isSet(report)) {
+    } else if (isSet("relazione")) {
         request.exitCode =
-            quietly([&] { return writeReport(argc, argv, parser.value(report), rest); });
+            quietly([&] { return writeReport(argc, argv, value("relazione"), rest); });
     } else if (rest.size() > 1) {
         request.exitCode = refuse(QStringLiteral("si può aprire un solo file alla volta"));
     } else if (rest.size() == 1) {

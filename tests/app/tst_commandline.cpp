@@ -23,6 +23,11 @@ struct Run
     QString err;
 };
 
+// The texts of a command-line library's own, in English, that must never reach the user; and
+// libpng's own "libpng error: Read Error".
+const QRegularExpression foreignWords(
+    QStringLiteral("Unknown|Missing|[Oo]ptions?\\b|Usage|Arguments|Error|libpng|[Ww]arning"));
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -46,6 +51,8 @@ private slots:
     void mapOfThePlaneAHeightOrTheEnvelope();
     void section();
     void helpAndVersion();
+    void negativeNumbers_data();
+    void negativeNumbers();
 
 private:
     // The program as a script on a server runs it: no display, no platform, no runtime
@@ -163,8 +170,52 @@ void TestCommandLine::refused_data()
     QTest::newRow("coordinate not a number")
         << QStringList{"--campo", "SITE", "uno", "2"} << "non sono numeri";
     QTest::newRow("report without output") << QStringList{"--relazione", "SITE"} << "--relazione";
-    QTest::newRow("unknown option") << QStringList{"--calcola"} << "calcola";
-    QTest::newRow("option without its site") << QStringList{"--campo"} << "campo";
+    QTest::newRow("unknown option")
+        << QStringList{"--calcola"} << "opzione sconosciuta: --calcola (ondaviva --help";
+    QTest::newRow("unknown short option") << QStringList{"-x", "SITE"} << "opzione sconosciuta: -x";
+    QTest::newRow("long option with one dash")
+        << QStringList{"-campo", "SITE", "1", "2"} << "due trattini: --campo";
+    QTest::newRow("option without its site")
+        << QStringList{"--campo"} << "--campo vuole dopo di sé il file del sito";
+    QTest::newRow("option followed by an option")
+        << QStringList{"--verifica", "--campo", "SITE", "1", "2"}
+        << "--verifica vuole dopo di sé il file del sito";
+    QTest::newRow("height missing") << QStringList{"--campo", "SITE", "1", "2", "--quota"}
+                                    << "--quota vuole dopo di sé la quota in metri";
+    QTest::newRow("one height of two")
+        << QStringList{"--sezione", "SITE", "1", "2", "3", "4", "OUT.png", "--quote", "5"}
+        << "--quote vuole dopo di sé le quote ZMIN e ZMAX";
+    QTest::newRow("a value to a switch")
+        << QStringList{"--campo", "SITE", "1", "2", "--metri=1"} << "--metri non vuole un valore";
+    QTest::newRow("height not a number")
+        << QStringList{"--campo", "SITE", "1", "2", "--quota", "alto"}
+        << "--quota vuole una quota in metri da 0 a 10000, non \"alto\"";
+    QTest::newRow("section end not a number")
+        << QStringList{"--sezione", "SITE", "1", "due", "3", "4", "OUT.png"}
+        << "la coordinata \"due\" non è un numero";
+    QTest::newRow("section heights not numbers")
+        << QStringList{"--sezione", "SITE", "1", "2", "3", "4", "OUT.png", "--quote", "0", "su"}
+        << "--quote vuole due quote in metri, ZMIN e ZMAX, non \"0 su\"";
+    // A negative number is read as a number: what refuses it is the range of heights.
+    QTest::newRow("height below the ground")
+        << QStringList{"--campo", "SITE", "1", "2", "--quota", "-3"}
+        << "--quota vuole una quota in metri da 0 a 10000, non \"-3\"";
+    QTest::newRow("map below the ground")
+        << QStringList{"--mappa", "SITE", "OUT.png", "--quota", "-2"}
+        << "--quota vuole una quota in metri da 0 a 10000";
+    QTest::newRow("section below the ground")
+        << QStringList{"--sezione", "SITE", "1", "2", "3", "4", "OUT.png", "--quote", "-5", "30"}
+        << "Le quote della sezione devono andare";
+    QTest::newRow("field, three coordinates")
+        << QStringList{"--campo", "SITE", "1", "2", "3"} << "--campo vuole il file del sito e";
+    QTest::newRow("verification, one too many")
+        << QStringList{"--verifica", "SITE", "2"} << "--verifica vuole solo il file del sito";
+    QTest::newRow("map without output")
+        << QStringList{"--mappa", "SITE"} << "--mappa vuole il file del sito e il file PNG";
+    QTest::newRow("section, three coordinates")
+        << QStringList{"--sezione", "SITE", "1", "2", "3", "OUT.png"}
+        << "--sezione vuole il file del sito, X1 Y1 X2 Y2";
+    QTest::newRow("two files to open") << QStringList{"SITE", "SITE"} << "un solo file alla volta";
     QTest::newRow("not a site") << QStringList{"--campo", "PLAN", "1", "2"}
                                 << "non è un file di sito";
 }
@@ -182,7 +233,9 @@ void TestCommandLine::refused()
                                              "lEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
     const QString smallSite = dir.filePath("piccolo.ondaviva");
     QVERIFY(test::writeBytes(smallSite, siteFileText(small)));
-    const QString out = dir.filePath(arguments.last().startsWith("OUT") ? arguments.last() : "-");
+    const auto output = std::find_if(arguments.cbegin(), arguments.cend(),
+                                     [](const QString &a) { return a.startsWith("OUT"); });
+    const QString out = dir.filePath(output != arguments.cend() ? *output : "-");
     arguments.replaceInStrings("SITE", m_site);
     arguments.replaceInStrings("PLAN", plan);
     arguments.replaceInStrings("SMALL", smallSite);
@@ -195,7 +248,8 @@ void TestCommandLine::refused()
     QVERIFY2(result.err.startsWith("ondaviva: "), qPrintable(result.err));
     QVERIFY2(result.err.contains(problem), qPrintable(result.err));
     QCOMPARE(result.err.count('\n'), 1); // one line
-    QVERIFY2(!QFileInfo::exists(out), "a refused report wrote a file");
+    QVERIFY2(!result.err.contains(foreignWords), qPrintable(result.err));
+    QVERIFY2(!QFileInfo::exists(out), "a refused command wrote a file");
 }
 
 // The site named as the report: refused, and the site stays byte for byte as it was.
@@ -451,11 +505,78 @@ void TestCommandLine::helpAndVersion()
     const Run version = run({"--version"});
     QCOMPARE(version.code, 0);
     QVERIFY2(version.out.startsWith("ondaviva 1."), qPrintable(version.out));
-    const Run help = run({"--help"});
-    QCOMPARE(help.code, 0);
-    QVERIFY2(help.out.startsWith("Usage: ondaviva [options] [file]\n"), qPrintable(help.out));
-    QVERIFY(help.out.contains("--campo"));
-    QVERIFY(help.out.contains("--relazione"));
+    // The usage in Italian, naming the program, every command and every option, and none of a
+    // library's English words.
+    for (const char *asked : {"--help", "-h"}) {
+        const Run help = run({asked});
+        QCOMPARE(help.code, 0);
+        QCOMPARE(help.err, QString());
+        QVERIFY2(help.out.startsWith("Uso: ondaviva [FILE]\n"), qPrintable(help.out));
+        for (const char *option :
+             {"--campo SITO X Y", "--verifica SITO", "--mappa SITO FILE.png",
+              "--sezione SITO X1 Y1 X2 Y2 FILE.png", "--relazione SITO FILE.pdf", "--help",
+              "--version", "--metri", "--quota H", "--inviluppo", "--quote ZMIN ZMAX"})
+            QVERIFY2(help.out.contains(option), option);
+        QVERIFY2(!help.out.contains(foreignWords), qPrintable(help.out));
+        QVERIFY(!help.out.contains("executable_name"));
+    }
+}
+
+// A minus before a digit or a point makes a negative number, never an option: as a pixel, as
+// metres from the reference point, as a section's end. Each is checked against the same place
+// given without a minus.
+void TestCommandLine::negativeNumbers_data()
+{
+    QTest::addColumn<QStringList>("negative");
+    QTest::addColumn<QStringList>("same");
+    // The round antenna at (100, 100): 120 pixels left of it as right of it.
+    QTest::newRow("pixel left of the canvas") << QStringList{"--campo", "ROUND", "-20", "100"}
+                                              << QStringList{"--campo", "ROUND", "220", "100"};
+    QTest::newRow("pixel above the canvas") << QStringList{"--campo", "ROUND", "100", "-.5e1"}
+                                            << QStringList{"--campo", "ROUND", "100", "205"};
+    // 0.05 m a pixel from the reference point (100, 100).
+    QTest::newRow("metres left of the reference")
+        << QStringList{"--campo", "ROUND", "-32.49", "10", "--metri"}
+        << QStringList{"--campo", "ROUND", "-549.8", "300"};
+    QTest::newRow("metres above the reference, at a height")
+        << QStringList{"--campo", "ROUND", "--quota", "2", "1.5", "-2", "--metri"}
+        << QStringList{"--campo", "ROUND", "130", "60", "--quota=2"};
+    QTest::newRow("after the end of the options")
+        << QStringList{"--campo", "ROUND", "--", "-1", "-1"}
+        << QStringList{"--campo", "ROUND", "201", "201"};
+    // A section from off the canvas is as long as one from on it: the same mapping.
+    QTest::newRow("section from off the canvas")
+        << QStringList{"--sezione", "ROUND", "-100", "100", "300", "100", "OUT.png"}
+        << QStringList{"--sezione", "ROUND", "0", "100", "400", "100", "OUT.png"};
+    QTest::newRow("section heights")
+        << QStringList{"--sezione", "ROUND",   "-100",    "-100", "300",
+                       "-100",      "OUT.png", "--quote", "0",    "20"}
+        << QStringList{"--sezione", "ROUND",   "0",       "100", "400",
+                       "100",       "OUT.png", "--quote", "0",   "20"};
+}
+
+void TestCommandLine::negativeNumbers()
+{
+    QFETCH(QStringList, negative);
+    QFETCH(QStringList, same);
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    file.calibration = SiteCalibration{10, 10, 110, 10, 100, 100};
+    file.site.sources = {test::circleSource(100, 100, 10.0f, 0.05f)};
+    const QString site = dir.filePath("tondo.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    for (QStringList *arguments : {&negative, &same}) {
+        arguments->replaceInStrings("ROUND", site);
+        arguments->replaceInStrings("OUT", dir.filePath("sezione"));
+    }
+    const Run first = run(negative);
+    QCOMPARE(first.err, QString());
+    QCOMPARE(first.code, 0);
+    QVERIFY(!first.out.isEmpty());
+    const Run second = run(same);
+    QCOMPARE(second.code, 0);
+    QCOMPARE(first.out, second.out);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
