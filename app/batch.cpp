@@ -23,7 +23,14 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace ondaviva {
 
@@ -74,6 +81,78 @@ HeightOption heightOption(const CommandArguments &arguments)
     return {metres, {}};
 }
 
+// libpng writes its errors ("Read Error") straight to the standard error, past Qt's notes:
+// held back while a site's pictures are decoded, so that the command's own line is the only one.
+class StandardErrorHeld
+{
+public:
+    StandardErrorHeld()
+    {
+        std::fflush(stderr);
+#ifdef Q_OS_WIN
+        m_saved = _dup(_fileno(stderr));
+        const int nowhere = _open("NUL", _O_WRONLY);
+        if (nowhere >= 0) {
+            _dup2(nowhere, _fileno(stderr));
+            _close(nowhere);
+        }
+#else
+        m_saved = ::dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere >= 0) {
+            ::dup2(nowhere, STDERR_FILENO);
+            ::close(nowhere);
+        }
+#endif
+    }
+    ~StandardErrorHeld()
+    {
+        std::fflush(stderr);
+        if (m_saved < 0)
+            return;
+#ifdef Q_OS_WIN
+        _dup2(m_saved, _fileno(stderr));
+        _close(m_saved);
+#else
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+#endif
+    }
+    StandardErrorHeld(const StandardErrorHeld &) = delete;
+    StandardErrorHeld &operator=(const StandardErrorHeld &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// A site as every command reads it: the file, and its canvas and plan decoded.
+struct CommandSite
+{
+    SiteFile file;
+    SiteCanvasRead pictures;
+};
+
+// The site file at `path`, or the line that refuses it: the window's refusals, a canvas or a
+// plan that does not decode included, so that no command works on a site the window refuses.
+std::optional<CommandSite> readCommandSite(const QString &path, QString *problem)
+{
+    SiteFileReadResult read = readSiteFile(path);
+    if (!read.file) {
+        *problem = read.error;
+        return std::nullopt;
+    }
+    CommandSite site{std::move(*read.file), {}};
+    {
+        const StandardErrorHeld held;
+        site.pictures = siteCanvas(site.file, path);
+    }
+    if (!site.pictures.error.isEmpty()) {
+        *problem = site.pictures.error;
+        return std::nullopt;
+    }
+    return site;
+}
+
 int printField(const QString &sitePath, const QStringList &position, const HeightOption &height,
                bool metres)
 {
@@ -87,10 +166,11 @@ int printField(const QString &sitePath, const QStringList &position, const Heigh
                           .arg(position[0], position[1]));
     if (!height.problem.isEmpty())
         return refuse(height.problem);
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
-    const SiteFile &file = *read.file;
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
+    const SiteFile &file = read->file;
     QPointF at(*x, *y);
     // In metres from the reference point, as the panel measures distances: pixels from there.
     if (metres) {
@@ -153,10 +233,11 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
         return refuse(*problem);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
-    const SiteFile &file = *read.file;
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
+    const SiteFile &file = read->file;
     const SectionGeometry geometry = sectionGeometry(a, b, file.metresPerPixel, zMin, zMax);
     const QImage picture =
         sectionPicture(file.site, geometry, sectionMap(file.site, geometry), file.levels);
@@ -186,14 +267,12 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
         return refuse(QStringLiteral("--quota e --inviluppo non vanno insieme"));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
-    const SiteFile &file = *read.file;
-    const SiteCanvasRead canvas = siteCanvas(file, sitePath);
-    if (!canvas.error.isEmpty())
-        return refuse(canvas.error);
-    const QImage plan = canvas.canvasOrWhite();
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
+    const SiteFile &file = read->file;
+    const QImage plan = read->pictures.canvasOrWhite();
     const FieldMap map =
         envelope ? envelopeMap(file.site, plan.size())
                  : totalFieldMap(height.metres ? unitOutlinesAt(file.site, *height.metres)
@@ -211,13 +290,14 @@ int verify(const QString &sitePath, const QStringList &rest)
 {
     if (!rest.isEmpty())
         return refuse(QStringLiteral("--verifica vuole solo il file del sito"));
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
-    const Site &site = read.file->site;
-    if (const std::optional<QString> problem = unverifiableProblem(site))
-        return refuse(*problem);
-    const SiteVerification verification = verifySite(site, read.file->norm);
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
+    const Site &site = read->file.site;
+    if (const std::optional<QString> unverifiable = unverifiableProblem(site))
+        return refuse(*unverifiable);
+    const SiteVerification verification = verifySite(site, read->file.norm);
     say(stdout, QString::fromUtf8(verificationJson(site, verification)));
     return verification.complies ? 0 : 1;
 }
@@ -233,11 +313,12 @@ int writeReport(int argc, char *argv[], const QString &sitePath, const QStringLi
     // A report needs fonts, not a screen: whatever platform the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
     QString error;
-    if (!writeSiteReport(rest.first(), *read.file, sitePath, &error))
+    if (!writeSiteReport(rest.first(), read->file, sitePath, &error))
         return refuse(error);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "sitefile.h"
 #include "testutils.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,18 @@ struct Run
     QString out;
     QString err;
 };
+
+// A white canvas of the plan's size, as a site file keeps it.
+QByteArray whiteCanvasPng()
+{
+    QImage white(planCanvasSize, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    white.save(&buffer, "PNG");
+    return png;
+}
 
 // The texts of a command-line library's own, in English, that must never reach the user; and
 // libpng's own "libpng error: Read Error".
@@ -218,6 +231,25 @@ void TestCommandLine::refused_data()
     QTest::newRow("two files to open") << QStringList{"SITE", "SITE"} << "un solo file alla volta";
     QTest::newRow("not a site") << QStringList{"--campo", "PLAN", "1", "2"}
                                 << "non è un file di sito";
+    // A canvas whose PNG header says 640 x 480 and whose data stops short: the window refuses
+    // the site, and so does every command, without libpng's own words.
+    const QString canvas = "la chiave \"canvas\" non è un'immagine PNG leggibile.";
+    const QString plan = "la chiave \"plan\" non è un'immagine PNG leggibile.";
+    QTest::newRow("field, canvas cut short")
+        << QStringList{"--campo", "BROKEN", "1", "2"} << canvas;
+    QTest::newRow("verification, canvas cut short")
+        << QStringList{"--verifica", "BROKEN"} << canvas;
+    QTest::newRow("map, canvas cut short") << QStringList{"--mappa", "BROKEN", "OUT.png"} << canvas;
+    QTest::newRow("section, canvas cut short")
+        << QStringList{"--sezione", "BROKEN", "1", "2", "300", "4", "OUT.png"} << canvas;
+    QTest::newRow("report, canvas cut short")
+        << QStringList{"--relazione", "BROKEN", "OUT.pdf"} << canvas;
+    QTest::newRow("field, plan cut short") << QStringList{"--campo", "HALFSHEET", "1", "2"} << plan;
+    QTest::newRow("verification, plan cut short") << QStringList{"--verifica", "HALFSHEET"} << plan;
+    QTest::newRow("section, plan cut short")
+        << QStringList{"--sezione", "HALFSHEET", "1", "2", "300", "4", "OUT.png"} << plan;
+    QTest::newRow("report, plan cut short")
+        << QStringList{"--relazione", "HALFSHEET", "OUT.pdf"} << plan;
 }
 
 void TestCommandLine::refused()
@@ -233,12 +265,24 @@ void TestCommandLine::refused()
                                              "lEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
     const QString smallSite = dir.filePath("piccolo.ondaviva");
     QVERIFY(test::writeBytes(smallSite, siteFileText(small)));
+    // Sites whose canvas, or plan, is a PNG of the right size cut short after its header.
+    SiteFile broken = m_file;
+    broken.canvasPng = whiteCanvasPng().left(60);
+    const QString brokenSite = dir.filePath("tela.ondaviva");
+    QVERIFY(test::writeBytes(brokenSite, siteFileText(broken)));
+    SiteFile noPlan = m_file;
+    noPlan.canvasPng = whiteCanvasPng();
+    noPlan.site.planPng = whiteCanvasPng().left(60);
+    const QString noPlanSite = dir.filePath("pianta.ondaviva");
+    QVERIFY(test::writeBytes(noPlanSite, siteFileText(noPlan)));
     const auto output = std::find_if(arguments.cbegin(), arguments.cend(),
                                      [](const QString &a) { return a.startsWith("OUT"); });
     const QString out = dir.filePath(output != arguments.cend() ? *output : "-");
     arguments.replaceInStrings("SITE", m_site);
     arguments.replaceInStrings("PLAN", plan);
     arguments.replaceInStrings("SMALL", smallSite);
+    arguments.replaceInStrings("BROKEN", brokenSite);
+    arguments.replaceInStrings("HALFSHEET", noPlanSite);
     if (arguments.contains("FIFO"))
         arguments.replaceInStrings("FIFO", test::makeFifo(dir, "coda.ondaviva"));
     arguments.replaceInStrings(QRegularExpression("^OUT"), dir.filePath("OUT"));
