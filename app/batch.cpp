@@ -302,6 +302,8 @@ int verify(const QString &sitePath, const QStringList &rest)
     return verification.complies ? 0 : 1;
 }
 
+// A site that cannot be verified is still reported (the report says why it holds no verdict),
+// and the line on standard error says it to the script that asked.
 int writeReport(int argc, char *argv[], const QString &sitePath, const QStringList &rest)
 {
     if (rest.size() != 1)
@@ -320,6 +322,9 @@ int writeReport(int argc, char *argv[], const QString &sitePath, const QStringLi
     QString error;
     if (!writeSiteReport(rest.first(), read->file, sitePath, &error))
         return refuse(error);
+    if (const std::optional<QString> unverifiable = unverifiableProblem(read->file.site))
+        refuse(QStringLiteral("la relazione \"%1\" è scritta, ma senza la verifica dei limiti. %2")
+                   .arg(QDir::toNativeSeparators(rest.first()), *unverifiable));
     return 0;
 }
 

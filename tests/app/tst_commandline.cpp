@@ -2,6 +2,7 @@
 // display, one clear line on stderr and exit code 2 for what it cannot do.
 
 #include "circlesite.h"
+#include "compliance.h"
 #include "sitefile.h"
 #include "testutils.h"
 
@@ -66,6 +67,7 @@ private slots:
     void helpAndVersion();
     void negativeNumbers_data();
     void negativeNumbers();
+    void reportOfASiteThatCannotBeVerified();
 
 private:
     // The program as a script on a server runs it: no display, no platform, no runtime
@@ -109,6 +111,9 @@ void TestCommandLine::initTestCase()
                            test::circleSource(400, 250, 2.5f, 0.05f)};
     m_file.site.sources[0].height = 3.0; // in the plan's plane
     m_file.site.sources[1].height = 6.0; // 3 m above it
+    // Verifiable, so that its report has nothing to say on standard error.
+    m_file.site.sources[0].frequencyMHz = 900.0;
+    m_file.site.sources[1].frequencyMHz = 1800.0;
     m_file.site.verificationPoints = {QPointF(600, 450)};
     m_site = m_files.filePath("Tetto.ondaviva");
     QVERIFY(test::writeBytes(m_site, siteFileText(m_file)));
@@ -621,6 +626,28 @@ void TestCommandLine::negativeNumbers()
     const Run second = run(same);
     QCOMPARE(second.code, 0);
     QCOMPARE(first.out, second.out);
+}
+
+// A source without its frequency stops the verification, not the report: the report is
+// written, and one line says which source stopped it.
+void TestCommandLine::reportOfASiteThatCannotBeVerified()
+{
+    QTemporaryDir dir;
+    SiteFile file = m_file;
+    file.site.sources[1].frequencyMHz = 0.0;
+    const QString site = dir.filePath("senza.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const QString pdf = dir.filePath("relazione.pdf");
+    const Run result = run({"--relazione", site, pdf});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QString());
+    const std::optional<QString> problem = unverifiableProblem(file.site);
+    QVERIFY(problem);
+    QVERIFY(problem->contains("La sorgente 2"));
+    QCOMPARE(result.err, QString("ondaviva: la relazione \"%1\" è scritta, ma senza la verifica "
+                                 "dei limiti. %2\n")
+                             .arg(QDir::toNativeSeparators(pdf), *problem));
+    QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
