@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "compliance.h"
 #include "field.h"
+#include "fieldchoice.h"
 #include "filebytes.h"
 #include "numbers.h"
 #include "report.h"
@@ -252,7 +253,8 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     return 0;
 }
 
-// --mappa: the canvas with the total field's outlines, as Campo totale paints them.
+// --mappa: the canvas with the total field's outlines, as Campo totale paints them, for the
+// field chosen: the plan's plane unless a height or the envelope is asked.
 int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
              const HeightOption &height, bool envelope)
 {
@@ -265,6 +267,9 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
         return refuse(height.problem);
     if (height.metres && envelope)
         return refuse(QStringLiteral("--quota e --inviluppo non vanno insieme"));
+    const FieldChoice choice = envelope        ? FieldChoice::envelope()
+                               : height.metres ? FieldChoice::at(*height.metres)
+                                               : FieldChoice::plane();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString problem;
@@ -273,11 +278,7 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
         return refuse(problem);
     const SiteFile &file = read->file;
     const QImage plan = read->pictures.canvasOrWhite();
-    const FieldMap map =
-        envelope ? envelopeMap(file.site, plan.size())
-                 : totalFieldMap(height.metres ? unitOutlinesAt(file.site, *height.metres)
-                                               : unitOutlines(file.site),
-                                 plan.size());
+    const FieldMap map = fieldChoiceMap(file.site, choice, plan.size());
     QString reason;
     if (!writeFileWhole(out, canvasPng(fieldMapPicture(plan, map, file.levels)), &reason))
         return refuse(QStringLiteral("la mappa \"%1\" non si è potuta scrivere: %2")

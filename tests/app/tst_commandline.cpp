@@ -68,6 +68,7 @@ private slots:
     void negativeNumbers_data();
     void negativeNumbers();
     void reportOfASiteThatCannotBeVerified();
+    void mapWithoutAChoiceIsThePlane();
 
 private:
     // The program as a script on a server runs it: no display, no platform, no runtime
@@ -648,6 +649,31 @@ void TestCommandLine::reportOfASiteThatCannotBeVerified()
                                  "dei limiti. %2\n")
                              .arg(QDir::toNativeSeparators(pdf), *problem));
     QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
+}
+
+// With no choice, --mappa shows the plan's plane even where the window would start from the
+// envelope (a site with evaluation heights): the plane at 0 m, not the 3 m where the antenna
+// stands.
+void TestCommandLine::mapWithoutAChoiceIsThePlane()
+{
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    file.site.sources = {test::circleSource(300, 200, 10.0f, 0.05f)};
+    file.site.sources[0].height = 3.0;
+    file.site.evaluationHeights = {3.0};
+    const QString site = dir.filePath("quote.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const auto map = [&](const QString &name, const QStringList &choice) {
+        const QString out = dir.filePath(name);
+        const Run made = run(QStringList{"--mappa", site, out} + choice);
+        return made.code == 0 && made.err.isEmpty() ? QImage(out) : QImage();
+    };
+    const QImage plain = map("piano.png", {});
+    QVERIFY(!plain.isNull());
+    QCOMPARE(map("zero.png", {"--quota", "0"}), plain);
+    QVERIFY(map("inviluppo.png", {"--inviluppo"}) != plain);
+    QVERIFY(map("tre.png", {"--quota", "3"}) != plain);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
