@@ -168,22 +168,24 @@ int printField(const QString &sitePath, const QStringList &position, const Heigh
     if (!height.problem.isEmpty())
         return refuse(height.problem);
     QString problem;
-    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
     if (!read)
         return refuse(problem);
     const SiteFile &file = read->file;
-    QPointF at(*x, *y);
+    VerificationPoint point(*x, *y);
     // In metres from the reference point, as the panel measures distances: pixels from there.
     if (metres) {
         if (!file.calibration || file.calibration->refX == 0 || !isCalibrated(file.metresPerPixel))
             return refuse(QStringLiteral("il sito non ha un punto di riferimento su una "
                                          "planimetria calibrata: --metri non si può usare"));
-        at = QPointF(file.calibration->refX, file.calibration->refY) +
-             at / double(file.metresPerPixel);
+        point.at = QPointF(file.calibration->refX, file.calibration->refY) +
+                   point.at / double(file.metresPerPixel);
     }
-    const std::vector<SourceOutline> outlines =
-        height.metres ? unitOutlinesAt(file.site, *height.metres) : unitOutlines(file.site);
-    say(stdout, QString::number(totalFieldAt(outlines, at), 'f', 3));
+    point.height = height.metres;
+    // The total a verification point there would have: the one rule of every table.
+    Site site = std::move(read->file.site);
+    site.verificationPoints = {point};
+    say(stdout, QString::number(totalFieldsAtPoints(site).front(), 'f', 3));
     return 0;
 }
 

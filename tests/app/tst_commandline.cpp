@@ -3,6 +3,8 @@
 
 #include "circlesite.h"
 #include "compliance.h"
+#include "model/sitefixtures.h"
+#include "section.h"
 #include "sitefile.h"
 #include "testutils.h"
 
@@ -69,6 +71,9 @@ private slots:
     void negativeNumbers();
     void reportOfASiteThatCannotBeVerified();
     void mapWithoutAChoiceIsThePlane();
+    void fieldAgreesAcrossCommands_data();
+    void fieldAgreesAcrossCommands();
+    void sectionAgreesWithTheField();
 
 private:
     // The program as a script on a server runs it: no display, no platform, no runtime
@@ -92,6 +97,39 @@ private:
         result.out = QString::fromUtf8(process.readAllStandardOutput());
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+
+    // A sector as real sites have them: a lopsided horizontal pattern, 50 W at 15 dBi, turned to
+    // 120 degrees, standing 25 m above the plan's plane with a 6 degree downtilt, at 0.1 m a
+    // pixel on a white canvas.
+    static SiteFile tiltedSite()
+    {
+        SiteFile file;
+        file.metresPerPixel = 0.1f;
+        file.canvasPng = whiteCanvasPng();
+        const test::Click click = test::click(test::patternAntenna("2", test::lopsided(360)),
+                                              file.metresPerPixel, 50.0, 120.0, QPointF(200, 240));
+        Source source = click.source;
+        source.height = 25.0;
+        source.mechanicalTilt = 6.0;
+        source.frequencyMHz = 900.0;
+        file.site.sources = {source};
+        return file;
+    }
+
+    // The field --campo prints at a canvas point, at a height when one is given.
+    double printedField(const QString &site, QPointF at, std::optional<double> height = {})
+    {
+        QStringList arguments{"--campo", site, QString::number(at.x(), 'g', 17),
+                              QString::number(at.y(), 'g', 17)};
+        if (height)
+            arguments << "--quota" << QString::number(*height, 'g', 17);
+        const Run result = run(arguments);
+        if (result.code != 0 || !result.err.isEmpty())
+            qWarning("--campo refused: %s", qPrintable(result.err));
+        bool ok = false;
+        const double value = result.out.trimmed().toDouble(&ok);
+        return ok ? value : -1.0;
     }
 
     QString m_program;
@@ -674,6 +712,116 @@ void TestCommandLine::mapWithoutAChoiceIsThePlane()
     QCOMPARE(map("zero.png", {"--quota", "0"}), plain);
     QVERIFY(map("inviluppo.png", {"--inviluppo"}) != plain);
     QVERIFY(map("tre.png", {"--quota", "3"}) != plain);
+}
+
+// --campo at a place and a height gives, to its printed decimals, what --verifica gives for a
+// verification point there, and what the model's total of a point gives: the commands share one
+// rule. Places around the tilted sector, in its beam and behind it, from the ground to above
+// the antenna; a row without a height takes the plan's plane on both sides.
+void TestCommandLine::fieldAgreesAcrossCommands_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<std::optional<double>>("height");
+    QTest::newRow("in the beam, at the ground") << QPointF(330, 320) << std::optional(0.0);
+    QTest::newRow("in the beam, first floor") << QPointF(330, 320) << std::optional(4.5);
+    QTest::newRow("in the beam, high up") << QPointF(330, 320) << std::optional(19.5);
+    QTest::newRow("in the beam, the antenna's height") << QPointF(260, 275) << std::optional(25.0);
+    QTest::newRow("in the beam, above the antenna") << QPointF(260, 275) << std::optional(31.0);
+    QTest::newRow("aside, on a roof") << QPointF(150, 150) << std::optional(22.5);
+    QTest::newRow("behind, close under") << QPointF(185, 230) << std::optional(20.0);
+    QTest::newRow("the plan's plane") << QPointF(420, 260) << std::optional<double>();
+}
+
+void TestCommandLine::fieldAgreesAcrossCommands()
+{
+    QFETCH(QPointF, at);
+    QFETCH(std::optional<double>, height);
+    QTemporaryDir dir;
+    SiteFile file = tiltedSite();
+    VerificationPoint point(at);
+    point.height = height;
+    file.site.verificationPoints = {point};
+    const QString site = dir.filePath("settore.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+
+    const Run verified = run({"--verifica", site});
+    QCOMPARE(verified.err, QString());
+    QVERIFY(verified.code == 0 || verified.code == 1);
+    const double listed = QJsonDocument::fromJson(verified.out.toUtf8())
+                              .object()
+                              .value("points")
+                              .toArray()
+                              .at(0)
+                              .toObject()
+                              .value("field")
+                              .toDouble(-1.0);
+    const double printed = printedField(site, at, height);
+    QVERIFY2(printed > 0.05, "a place where the sector's field shows"); // not a trivial zero
+    QCOMPARE(QString::number(printed, 'f', 3), QString::number(listed, 'f', 3));
+    const double model = totalOf(sourceFieldsAtPoints(file.site).front());
+    QCOMPARE(QString::number(printed, 'f', 3), QString::number(model, 'f', 3));
+}
+
+// --sezione's mapping is the section's geometry, and its picture agrees with --campo: where
+// the mapping puts the outermost pixel of a level's outline along a row, the field --campo
+// gives at that place and height crosses the level there, to within the pixel the maps are
+// exact to (the pixel inside it is at or above the level, the one past the next is below).
+void TestCommandLine::sectionAgreesWithTheField()
+{
+    QTemporaryDir dir;
+    SiteFile file = tiltedSite();
+    const QPointF a(200, 240);
+    const QPointF b(600, 240);
+    // The lowest level where the field 18 m along the section at 24 m reads 0.8 of it: its
+    // outline crosses the rows near the antenna's height well inside the plot.
+    Site probe = file.site;
+    VerificationPoint along(a + (b - a) * 0.45);
+    along.height = 24.0;
+    probe.verificationPoints = {along};
+    const float level = float(0.8 * totalOf(sourceFieldsAtPoints(probe).front()));
+    QVERIFY(level > 0.1f);
+    file.levels = {8 * level, 4 * level, 2 * level, level};
+    const QString site = dir.filePath("sezione.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+
+    const QString out = dir.filePath("sezione.png");
+    const Run made =
+        run({"--sezione", site, "200", "240", "600", "240", out, "--quote", "0", "30"});
+    QCOMPARE(made.err, QString());
+    QCOMPARE(made.code, 0);
+    const QJsonObject mapping = QJsonDocument::fromJson(made.out.toUtf8()).object();
+    const SectionGeometry geometry = sectionGeometry(a, b, file.metresPerPixel, 0.0, 30.0);
+    QCOMPARE(mapping.value("originX").toDouble(), geometry.originX);
+    QCOMPARE(mapping.value("originY").toDouble(), geometry.originY);
+    QCOMPARE(mapping.value("metresPerPixel").toDouble(), geometry.metresPerPixel);
+
+    const double originX = mapping.value("originX").toDouble();
+    const double originY = mapping.value("originY").toDouble();
+    const double m = mapping.value("metresPerPixel").toDouble();
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y()) * double(file.metresPerPixel);
+    // The pixel (x, y) shows the point at distance (x - originX) m from A, height
+    // (originY - y) m: below it on the plan, the point that far along AB.
+    const auto planPoint = [&](int x) { return a + (b - a) * ((x - originX) * m / length); };
+    const auto heightOf = [&](int y) { return (originY - y) * m; };
+    const QImage picture(out);
+    QCOMPARE(picture.size(), QSize(640, 480));
+    const QColor green(0, 255, 0); // the lowest level's colour, as the lobes have it
+    for (const double z : {20.0, 23.0, 26.0}) {
+        const int y = int(std::lround(originY - z / m));
+        int outermost = -1;
+        for (int x = int(geometry.plot.right()) - 1; x > int(originX); --x) {
+            if (picture.pixelColor(x, y) == green) {
+                outermost = x;
+                break;
+            }
+        }
+        QVERIFY2(outermost > int(originX) + 20 && outermost + 2 < int(geometry.plot.right()) - 1,
+                 qPrintable(QString("no outline of %1 V/m at %2 m").arg(level).arg(z)));
+        QVERIFY2(printedField(site, planPoint(outermost - 1), heightOf(y)) >= double(level),
+                 qPrintable(QString("inside, at %1 m").arg(z)));
+        QVERIFY2(printedField(site, planPoint(outermost + 2), heightOf(y)) < double(level),
+                 qPrintable(QString("outside, at %1 m").arg(z)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
