@@ -1,8 +1,10 @@
 #include "batch.h"
 
 #include "calibration.h"
+#include "commandline.h"
 #include "compliance.h"
 #include "field.h"
+#include "fieldchoice.h"
 #include "filebytes.h"
 #include "numbers.h"
 #include "report.h"
@@ -12,7 +14,6 @@
 #include "sitedrawing.h"
 #include "sitefile.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -23,7 +24,14 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace ondaviva {
 
@@ -37,8 +45,10 @@ void say(FILE *stream, const QString &line)
     std::fflush(stream);
 }
 
-int refuse(const QString &why)
+// One line, whatever the text holds: a file name may hold a line break.
+int refuse(QString why)
 {
+    why.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     say(stderr, QStringLiteral("ondaviva: ") + why);
     return badUse;
 }
@@ -59,16 +69,89 @@ struct HeightOption
     QString problem;
 };
 
-HeightOption heightOption(const QCommandLineParser &parser, const QCommandLineOption &option)
+HeightOption heightOption(const CommandArguments &arguments)
 {
-    if (!parser.isSet(option))
+    if (!arguments.isSet(QStringLiteral("quota")))
         return {};
-    const std::optional<double> metres = coordinate(parser.value(option));
+    const QString text = arguments.value(QStringLiteral("quota"));
+    const std::optional<double> metres = coordinate(text);
     if (!metres || !usableHeight(*metres))
         return {std::nullopt,
                 QStringLiteral("--quota vuole una quota in metri da 0 a %1, non \"%2\"")
-                    .arg(plainNumber(maxHeightMetres), parser.value(option))};
+                    .arg(plainNumber(maxHeightMetres), text)};
     return {metres, {}};
+}
+
+// libpng writes its errors ("Read Error") straight to the standard error, past Qt's notes:
+// held back while a site's pictures are decoded, so that the command's own line is the only one.
+class StandardErrorHeld
+{
+public:
+    StandardErrorHeld()
+    {
+        std::fflush(stderr);
+#ifdef Q_OS_WIN
+        m_saved = _dup(_fileno(stderr));
+        const int nowhere = _open("NUL", _O_WRONLY);
+        if (nowhere >= 0) {
+            _dup2(nowhere, _fileno(stderr));
+            _close(nowhere);
+        }
+#else
+        m_saved = ::dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere >= 0) {
+            ::dup2(nowhere, STDERR_FILENO);
+            ::close(nowhere);
+        }
+#endif
+    }
+    ~StandardErrorHeld()
+    {
+        std::fflush(stderr);
+        if (m_saved < 0)
+            return;
+#ifdef Q_OS_WIN
+        _dup2(m_saved, _fileno(stderr));
+        _close(m_saved);
+#else
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+#endif
+    }
+    StandardErrorHeld(const StandardErrorHeld &) = delete;
+    StandardErrorHeld &operator=(const StandardErrorHeld &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// A site as every command reads it: the file, and its canvas and plan decoded.
+struct CommandSite
+{
+    SiteFile file;
+    SiteCanvasRead pictures;
+};
+
+// The site file at `path`, or the line that refuses it: the window's refusals, a canvas or a
+// plan that does not decode included, so that no command works on a site the window refuses.
+std::optional<CommandSite> readCommandSite(const QString &path, QString *problem)
+{
+    SiteFileReadResult read = readSiteFile(path);
+    if (!read.file) {
+        *problem = read.error;
+        return std::nullopt;
+    }
+    CommandSite site{std::move(*read.file), {}};
+    {
+        const StandardErrorHeld held;
+        site.pictures = siteCanvas(site.file, path);
+    }
+    if (!site.pictures.error.isEmpty()) {
+        *problem = site.pictures.error;
+        return std::nullopt;
+    }
+    return site;
 }
 
 int printField(const QString &sitePath, const QStringList &position, const HeightOption &height,
@@ -84,22 +167,25 @@ int printField(const QString &sitePath, const QStringList &position, const Heigh
                           .arg(position[0], position[1]));
     if (!height.problem.isEmpty())
         return refuse(height.problem);
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
-    const SiteFile &file = *read.file;
-    QPointF at(*x, *y);
+    QString problem;
+    std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
+    const SiteFile &file = read->file;
+    VerificationPoint point(*x, *y);
     // In metres from the reference point, as the panel measures distances: pixels from there.
     if (metres) {
         if (!file.calibration || file.calibration->refX == 0 || !isCalibrated(file.metresPerPixel))
             return refuse(QStringLiteral("il sito non ha un punto di riferimento su una "
                                          "planimetria calibrata: --metri non si può usare"));
-        at = QPointF(file.calibration->refX, file.calibration->refY) +
-             at / double(file.metresPerPixel);
+        point.at = QPointF(file.calibration->refX, file.calibration->refY) +
+                   point.at / double(file.metresPerPixel);
     }
-    const std::vector<SourceOutline> outlines =
-        height.metres ? unitOutlinesAt(file.site, *height.metres) : unitOutlines(file.site);
-    say(stdout, QString::number(totalFieldAt(outlines, at), 'f', 3));
+    point.height = height.metres;
+    // The total a verification point there would have: the one rule of every table.
+    Site site = std::move(read->file.site);
+    site.verificationPoints = {point};
+    say(stdout, QString::number(totalFieldsAtPoints(site).front(), 'f', 3));
     return 0;
 }
 
@@ -114,12 +200,11 @@ std::optional<QString> pictureNameProblem(const QString &out, const char *what)
 
 // --sezione: the section's picture, and the mapping of its pixels as JSON.
 int writeSection(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
-                 const QCommandLineParser &parser, const QCommandLineOption &range)
+                 const CommandArguments &arguments)
 {
-    const bool ranged = parser.isSet(range);
-    if (rest.size() != (ranged ? 6 : 5))
+    if (rest.size() != 5)
         return refuse(QStringLiteral("--sezione vuole il file del sito, X1 Y1 X2 Y2 in pixel e il "
-                                     "file PNG da scrivere; --quote vuole ZMIN e ZMAX"));
+                                     "file PNG da scrivere"));
     std::array<double, 4> ends{};
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const std::optional<double> value = coordinate(rest[qsizetype(i)]);
@@ -133,11 +218,15 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
         return refuse(*problem);
     double zMin = 0.0;
     double zMax = 30.0;
-    if (ranged) {
-        const std::optional<double> low = coordinate(parser.value(range));
-        const std::optional<double> high = coordinate(rest[5]);
+    if (arguments.isSet(QStringLiteral("quote"))) {
+        const QString lowText = arguments.value(QStringLiteral("quote"), 0);
+        const QString highText = arguments.value(QStringLiteral("quote"), 1);
+        const std::optional<double> low = coordinate(lowText);
+        const std::optional<double> high = coordinate(highText);
         if (!low || !high)
-            return refuse(QStringLiteral("--quote vuole due quote in metri, ZMIN e ZMAX"));
+            return refuse(QStringLiteral("--quote vuole due quote in metri, ZMIN e ZMAX, non "
+                                         "\"%1 %2\"")
+                              .arg(lowText, highText));
         zMin = *low;
         zMax = *high;
     }
@@ -147,10 +236,11 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
         return refuse(*problem);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
-    const SiteFile &file = *read.file;
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
+    const SiteFile &file = read->file;
     const SectionGeometry geometry = sectionGeometry(a, b, file.metresPerPixel, zMin, zMax);
     const QImage picture =
         sectionPicture(file.site, geometry, sectionMap(file.site, geometry), file.levels);
@@ -165,7 +255,8 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     return 0;
 }
 
-// --mappa: the canvas with the total field's outlines, as Campo totale paints them.
+// --mappa: the canvas with the total field's outlines, as Campo totale paints them, for the
+// field chosen: the plan's plane unless a height or the envelope is asked.
 int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
              const HeightOption &height, bool envelope)
 {
@@ -178,21 +269,18 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
         return refuse(height.problem);
     if (height.metres && envelope)
         return refuse(QStringLiteral("--quota e --inviluppo non vanno insieme"));
+    const FieldChoice choice = envelope        ? FieldChoice::envelope()
+                               : height.metres ? FieldChoice::at(*height.metres)
+                                               : FieldChoice::plane();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
-    const SiteFile &file = *read.file;
-    const SiteCanvasRead canvas = siteCanvas(file, sitePath);
-    if (!canvas.error.isEmpty())
-        return refuse(canvas.error);
-    const QImage plan = canvas.canvasOrWhite();
-    const FieldMap map =
-        envelope ? envelopeMap(file.site, plan.size())
-                 : totalFieldMap(height.metres ? unitOutlinesAt(file.site, *height.metres)
-                                               : unitOutlines(file.site),
-                                 plan.size());
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
+    const SiteFile &file = read->file;
+    const QImage plan = read->pictures.canvasOrWhite();
+    const FieldMap map = fieldChoiceMap(file.site, choice, plan.size());
     QString reason;
     if (!writeFileWhole(out, canvasPng(fieldMapPicture(plan, map, file.levels)), &reason))
         return refuse(QStringLiteral("la mappa \"%1\" non si è potuta scrivere: %2")
@@ -205,17 +293,20 @@ int verify(const QString &sitePath, const QStringList &rest)
 {
     if (!rest.isEmpty())
         return refuse(QStringLiteral("--verifica vuole solo il file del sito"));
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
-    const Site &site = read.file->site;
-    if (const std::optional<QString> problem = unverifiableProblem(site))
-        return refuse(*problem);
-    const SiteVerification verification = verifySite(site, read.file->norm);
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
+    const Site &site = read->file.site;
+    if (const std::optional<QString> unverifiable = unverifiableProblem(site))
+        return refuse(*unverifiable);
+    const SiteVerification verification = verifySite(site, read->file.norm);
     say(stdout, QString::fromUtf8(verificationJson(site, verification)));
     return verification.complies ? 0 : 1;
 }
 
+// A site that cannot be verified is still reported (the report says why it holds no verdict),
+// and the line on standard error says it to the script that asked.
 int writeReport(int argc, char *argv[], const QString &sitePath, const QStringList &rest)
 {
     if (rest.size() != 1)
@@ -227,18 +318,18 @@ int writeReport(int argc, char *argv[], const QString &sitePath, const QStringLi
     // A report needs fonts, not a screen: whatever platform the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const SiteFileReadResult read = readSiteFile(sitePath);
-    if (!read.file)
-        return refuse(read.error);
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
     QString error;
-    if (!writeSiteReport(rest.first(), *read.file, sitePath, &error))
+    if (!writeSiteReport(rest.first(), read->file, sitePath, &error))
         return refuse(error);
+    if (const std::optional<QString> unverifiable = unverifiableProblem(read->file.site))
+        refuse(QStringLiteral("la relazione \"%1\" è scritta, ma senza la verifica dei limiti. %2")
+                   .arg(QDir::toNativeSeparators(rest.first()), *unverifiable));
     return 0;
 }
-
-} // namespace
-
-namespace {
 
 // The commands' contract is one line of their own on standard error: Qt's notes (a runtime
 // folder not set, a font not found) are not for the user of a script.
@@ -257,106 +348,59 @@ int quietly(const std::function<int()> &command)
 
 StartRequest runCommandLine(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Ondaviva: il campo elettrico delle antenne sulle planimetrie."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Mostra questo aiuto."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Mostra la versione."));
-    const QCommandLineOption field(
-        QStringLiteral("campo"),
-        QStringLiteral("Scrive il campo totale del sito nel punto X Y (pixel), in V/m."),
-        QStringLiteral("sito"));
-    const QCommandLineOption report(
-        QStringLiteral("relazione"),
-        QStringLiteral("Scrive la relazione PDF del sito nel file indicato dopo il sito."),
-        QStringLiteral("sito"));
-    const QCommandLineOption verification(
-        QStringLiteral("verifica"),
-        QStringLiteral("Verifica i limiti nei punti di verifica del sito e scrive il risultato "
-                       "in JSON (uscita 0: tutti conformi, 1: almeno uno no)."),
-        QStringLiteral("sito"));
-    const QCommandLineOption map(
-        QStringLiteral("mappa"),
-        QStringLiteral("Scrive in un file PNG il disegno del sito con le linee del campo totale "
-                       "ai livelli del sito (al piano, a --quota o l'--inviluppo)."),
-        QStringLiteral("sito"));
-    const QCommandLineOption atHeight(
-        QStringLiteral("quota"),
-        QStringLiteral("Con --campo e --mappa: il campo alla quota indicata, in metri."),
-        QStringLiteral("metri"));
-    const QCommandLineOption inMetres(
-        QStringLiteral("metri"),
-        QStringLiteral("Con --campo: X e Y in metri dal punto di riferimento."));
-    const QCommandLineOption envelope(
-        QStringLiteral("inviluppo"),
-        QStringLiteral("Con --mappa: il campo più alto fra il piano e le quote di valutazione."));
-    const QCommandLineOption section(
-        QStringLiteral("sezione"),
-        QStringLiteral("Scrive in un file PNG la sezione verticale del sito da X1 Y1 a X2 Y2 "
-                       "(pixel) e le corrispondenze dei suoi pixel in JSON."),
-        QStringLiteral("sito"));
-    const QCommandLineOption range(
-        QStringLiteral("quote"),
-        QStringLiteral("Con --sezione: le quote da ZMIN (qui) a ZMAX (dopo), 0 e 30 m se manca."),
-        QStringLiteral("zmin"));
-    parser.addOptions({help, version, field, report, verification, map, atHeight, inMetres,
-                       envelope, section, range});
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("Un sito, una planimetria o un file antenna da "
-                                                "aprire all'avvio."),
-                                 QStringLiteral("[file]"));
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
 
     StartRequest request;
-    if (!parser.parse(arguments)) {
-        request.exitCode = refuse(parser.errorText());
+    const CommandArgumentsRead parsed = readCommandArguments(words);
+    if (!parsed.arguments) {
+        request.exitCode = refuse(parsed.error);
         return request;
     }
-    const QStringList rest = parser.positionalArguments();
-    if (parser.isSet(help)) {
-        // Without an application object the parser knows no program name.
-        say(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                              QStringLiteral("ondaviva")));
+    const CommandArguments &arguments = *parsed.arguments;
+    const auto isSet = [&arguments](const char *name) {
+        return arguments.isSet(QLatin1String(name));
+    };
+    const auto value = [&arguments](const char *name) {
+        return arguments.value(QLatin1String(name));
+    };
+    const QStringList &rest = arguments.positional;
+    if (isSet("help")) {
+        std::fputs(qPrintable(usageText()), stdout);
+        std::fflush(stdout);
         request.exitCode = 0;
-    } else if (parser.isSet(version)) {
+    } else if (isSet("version")) {
         say(stdout, QStringLiteral("ondaviva %1").arg(QStringLiteral(ONDAVIVA_VERSION)));
         request.exitCode = 0;
-    } else if (int(parser.isSet(field)) + int(parser.isSet(report)) +
-                   int(parser.isSet(verification)) + int(parser.isSet(map)) +
-                   int(parser.isSet(section)) >
+    } else if (int(isSet("campo")) + int(isSet("relazione")) + int(isSet("verifica")) +
+                   int(isSet("mappa")) + int(isSet("sezione")) >
                1) {
         request.exitCode = refuse(QStringLiteral("--campo, --relazione, --verifica, --mappa e "
                                                  "--sezione non vanno insieme"));
-    } else if (parser.isSet(range) && !parser.isSet(section)) {
+    } else if (isSet("quote") && !isSet("sezione")) {
         request.exitCode = refuse(QStringLiteral("--quote va con --sezione"));
-    } else if (parser.isSet(section)) {
-        request.exitCode = quietly(
-            [&] { return writeSection(argc, argv, parser.value(section), rest, parser, range); });
-    } else if ((parser.isSet(atHeight) && !parser.isSet(field) && !parser.isSet(map)) ||
-               (parser.isSet(inMetres) && !parser.isSet(field)) ||
-               (parser.isSet(envelope) && !parser.isSet(map))) {
+    } else if (isSet("sezione")) {
+        request.exitCode =
+            quietly([&] { return writeSection(argc, argv, value("sezione"), rest, arguments); });
+    } else if ((isSet("quota") && !isSet("campo") && !isSet("mappa")) ||
+               (isSet("metri") && !isSet("campo")) || (isSet("inviluppo") && !isSet("mappa"))) {
         request.exitCode = refuse(QStringLiteral("--quota va con --campo o --mappa, --metri con "
                                                  "--campo, --inviluppo con --mappa"));
-    } else if (parser.isSet(map)) {
+    } else if (isSet("mappa")) {
         request.exitCode = quietly([&] {
-            return writeMap(argc, argv, parser.value(map), rest, heightOption(parser, atHeight),
-                            parser.isSet(envelope));
+            return writeMap(argc, argv, value("mappa"), rest, heightOption(arguments),
+                            isSet("inviluppo"));
         });
-    } else if (parser.isSet(verification)) {
-        request.exitCode = quietly([&] { return verify(parser.value(verification), rest); });
-    } else if (parser.isSet(field)) {
+    } else if (isSet("verifica")) {
+        request.exitCode = quietly([&] { return verify(value("verifica"), rest); });
+    } else if (isSet("campo")) {
         request.exitCode = quietly([&] {
-            return printField(parser.value(field), rest, heightOption(parser, atHeight),
-                              parser.isSet(inMetres));
+            return printField(value("campo"), rest, heightOption(arguments), isSet("metri"));
         });
-    } else if (parser.isSet(report)) {
+    } else if (isSet("relazione")) {
         request.exitCode =
-            quietly([&] { return writeReport(argc, argv, parser.value(report), rest); });
+            quietly([&] { return writeReport(argc, argv, value("relazione"), rest); });
     } else if (rest.size() > 1) {
         request.exitCode = refuse(QStringLiteral("si può aprire un solo file alla volta"));
     } else if (rest.size() == 1) {

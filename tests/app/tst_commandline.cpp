@@ -2,9 +2,13 @@
 // display, one clear line on stderr and exit code 2 for what it cannot do.
 
 #include "circlesite.h"
+#include "compliance.h"
+#include "model/sitefixtures.h"
+#include "section.h"
 #include "sitefile.h"
 #include "testutils.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +26,23 @@ struct Run
     QString out;
     QString err;
 };
+
+// A white canvas of the plan's size, as a site file keeps it.
+QByteArray whiteCanvasPng()
+{
+    QImage white(planCanvasSize, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    white.save(&buffer, "PNG");
+    return png;
+}
+
+// The texts of a command-line library's own, in English, that must never reach the user; and
+// libpng's own "libpng error: Read Error".
+const QRegularExpression foreignWords(
+    QStringLiteral("Unknown|Missing|[Oo]ptions?\\b|Usage|Arguments|Error|libpng|[Ww]arning"));
 
 } // namespace
 
@@ -46,6 +67,13 @@ private slots:
     void mapOfThePlaneAHeightOrTheEnvelope();
     void section();
     void helpAndVersion();
+    void negativeNumbers_data();
+    void negativeNumbers();
+    void reportOfASiteThatCannotBeVerified();
+    void mapWithoutAChoiceIsThePlane();
+    void fieldAgreesAcrossCommands_data();
+    void fieldAgreesAcrossCommands();
+    void sectionAgreesWithTheField();
 
 private:
     // The program as a script on a server runs it: no display, no platform, no runtime
@@ -71,6 +99,39 @@ private:
         return result;
     }
 
+    // A sector as real sites have them: a lopsided horizontal pattern, 50 W at 15 dBi, turned to
+    // 120 degrees, standing 25 m above the plan's plane with a 6 degree downtilt, at 0.1 m a
+    // pixel on a white canvas.
+    static SiteFile tiltedSite()
+    {
+        SiteFile file;
+        file.metresPerPixel = 0.1f;
+        file.canvasPng = whiteCanvasPng();
+        const test::Click click = test::click(test::patternAntenna("2", test::lopsided(360)),
+                                              file.metresPerPixel, 50.0, 120.0, QPointF(200, 240));
+        Source source = click.source;
+        source.height = 25.0;
+        source.mechanicalTilt = 6.0;
+        source.frequencyMHz = 900.0;
+        file.site.sources = {source};
+        return file;
+    }
+
+    // The field --campo prints at a canvas point, at a height when one is given.
+    double printedField(const QString &site, QPointF at, std::optional<double> height = {})
+    {
+        QStringList arguments{"--campo", site, QString::number(at.x(), 'g', 17),
+                              QString::number(at.y(), 'g', 17)};
+        if (height)
+            arguments << "--quota" << QString::number(*height, 'g', 17);
+        const Run result = run(arguments);
+        if (result.code != 0 || !result.err.isEmpty())
+            qWarning("--campo refused: %s", qPrintable(result.err));
+        bool ok = false;
+        const double value = result.out.trimmed().toDouble(&ok);
+        return ok ? value : -1.0;
+    }
+
     QString m_program;
     QTemporaryDir m_home;
     QTemporaryDir m_files;
@@ -89,6 +150,9 @@ void TestCommandLine::initTestCase()
                            test::circleSource(400, 250, 2.5f, 0.05f)};
     m_file.site.sources[0].height = 3.0; // in the plan's plane
     m_file.site.sources[1].height = 6.0; // 3 m above it
+    // Verifiable, so that its report has nothing to say on standard error.
+    m_file.site.sources[0].frequencyMHz = 900.0;
+    m_file.site.sources[1].frequencyMHz = 1800.0;
     m_file.site.verificationPoints = {QPointF(600, 450)};
     m_site = m_files.filePath("Tetto.ondaviva");
     QVERIFY(test::writeBytes(m_site, siteFileText(m_file)));
@@ -163,10 +227,73 @@ void TestCommandLine::refused_data()
     QTest::newRow("coordinate not a number")
         << QStringList{"--campo", "SITE", "uno", "2"} << "non sono numeri";
     QTest::newRow("report without output") << QStringList{"--relazione", "SITE"} << "--relazione";
-    QTest::newRow("unknown option") << QStringList{"--calcola"} << "calcola";
-    QTest::newRow("option without its site") << QStringList{"--campo"} << "campo";
+    QTest::newRow("unknown option")
+        << QStringList{"--calcola"} << "opzione sconosciuta: --calcola (ondaviva --help";
+    QTest::newRow("unknown short option") << QStringList{"-x", "SITE"} << "opzione sconosciuta: -x";
+    QTest::newRow("long option with one dash")
+        << QStringList{"-campo", "SITE", "1", "2"} << "due trattini: --campo";
+    QTest::newRow("option without its site")
+        << QStringList{"--campo"} << "--campo vuole dopo di sé il file del sito";
+    QTest::newRow("option followed by an option")
+        << QStringList{"--verifica", "--campo", "SITE", "1", "2"}
+        << "--verifica vuole dopo di sé il file del sito";
+    QTest::newRow("height missing") << QStringList{"--campo", "SITE", "1", "2", "--quota"}
+                                    << "--quota vuole dopo di sé la quota in metri";
+    QTest::newRow("one height of two")
+        << QStringList{"--sezione", "SITE", "1", "2", "3", "4", "OUT.png", "--quote", "5"}
+        << "--quote vuole dopo di sé le quote ZMIN e ZMAX";
+    QTest::newRow("a value to a switch")
+        << QStringList{"--campo", "SITE", "1", "2", "--metri=1"} << "--metri non vuole un valore";
+    QTest::newRow("height not a number")
+        << QStringList{"--campo", "SITE", "1", "2", "--quota", "alto"}
+        << "--quota vuole una quota in metri da 0 a 10000, non \"alto\"";
+    QTest::newRow("section end not a number")
+        << QStringList{"--sezione", "SITE", "1", "due", "3", "4", "OUT.png"}
+        << "la coordinata \"due\" non è un numero";
+    QTest::newRow("section heights not numbers")
+        << QStringList{"--sezione", "SITE", "1", "2", "3", "4", "OUT.png", "--quote", "0", "su"}
+        << "--quote vuole due quote in metri, ZMIN e ZMAX, non \"0 su\"";
+    // A negative number is read as a number: what refuses it is the range of heights.
+    QTest::newRow("height below the ground")
+        << QStringList{"--campo", "SITE", "1", "2", "--quota", "-3"}
+        << "--quota vuole una quota in metri da 0 a 10000, non \"-3\"";
+    QTest::newRow("map below the ground")
+        << QStringList{"--mappa", "SITE", "OUT.png", "--quota", "-2"}
+        << "--quota vuole una quota in metri da 0 a 10000";
+    QTest::newRow("section below the ground")
+        << QStringList{"--sezione", "SITE", "1", "2", "3", "4", "OUT.png", "--quote", "-5", "30"}
+        << "Le quote della sezione devono andare";
+    QTest::newRow("field, three coordinates")
+        << QStringList{"--campo", "SITE", "1", "2", "3"} << "--campo vuole il file del sito e";
+    QTest::newRow("verification, one too many")
+        << QStringList{"--verifica", "SITE", "2"} << "--verifica vuole solo il file del sito";
+    QTest::newRow("map without output")
+        << QStringList{"--mappa", "SITE"} << "--mappa vuole il file del sito e il file PNG";
+    QTest::newRow("section, three coordinates")
+        << QStringList{"--sezione", "SITE", "1", "2", "3", "OUT.png"}
+        << "--sezione vuole il file del sito, X1 Y1 X2 Y2";
+    QTest::newRow("two files to open") << QStringList{"SITE", "SITE"} << "un solo file alla volta";
     QTest::newRow("not a site") << QStringList{"--campo", "PLAN", "1", "2"}
                                 << "non è un file di sito";
+    // A canvas whose PNG header says 640 x 480 and whose data stops short: the window refuses
+    // the site, and so does every command, without libpng's own words.
+    const QString canvas = "la chiave \"canvas\" non è un'immagine PNG leggibile.";
+    const QString plan = "la chiave \"plan\" non è un'immagine PNG leggibile.";
+    QTest::newRow("field, canvas cut short")
+        << QStringList{"--campo", "BROKEN", "1", "2"} << canvas;
+    QTest::newRow("verification, canvas cut short")
+        << QStringList{"--verifica", "BROKEN"} << canvas;
+    QTest::newRow("map, canvas cut short") << QStringList{"--mappa", "BROKEN", "OUT.png"} << canvas;
+    QTest::newRow("section, canvas cut short")
+        << QStringList{"--sezione", "BROKEN", "1", "2", "300", "4", "OUT.png"} << canvas;
+    QTest::newRow("report, canvas cut short")
+        << QStringList{"--relazione", "BROKEN", "OUT.pdf"} << canvas;
+    QTest::newRow("field, plan cut short") << QStringList{"--campo", "HALFSHEET", "1", "2"} << plan;
+    QTest::newRow("verification, plan cut short") << QStringList{"--verifica", "HALFSHEET"} << plan;
+    QTest::newRow("section, plan cut short")
+        << QStringList{"--sezione", "HALFSHEET", "1", "2", "300", "4", "OUT.png"} << plan;
+    QTest::newRow("report, plan cut short")
+        << QStringList{"--relazione", "HALFSHEET", "OUT.pdf"} << plan;
 }
 
 void TestCommandLine::refused()
@@ -182,10 +309,24 @@ void TestCommandLine::refused()
                                              "lEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
     const QString smallSite = dir.filePath("piccolo.ondaviva");
     QVERIFY(test::writeBytes(smallSite, siteFileText(small)));
-    const QString out = dir.filePath(arguments.last().startsWith("OUT") ? arguments.last() : "-");
+    // Sites whose canvas, or plan, is a PNG of the right size cut short after its header.
+    SiteFile broken = m_file;
+    broken.canvasPng = whiteCanvasPng().left(60);
+    const QString brokenSite = dir.filePath("tela.ondaviva");
+    QVERIFY(test::writeBytes(brokenSite, siteFileText(broken)));
+    SiteFile noPlan = m_file;
+    noPlan.canvasPng = whiteCanvasPng();
+    noPlan.site.planPng = whiteCanvasPng().left(60);
+    const QString noPlanSite = dir.filePath("pianta.ondaviva");
+    QVERIFY(test::writeBytes(noPlanSite, siteFileText(noPlan)));
+    const auto output = std::find_if(arguments.cbegin(), arguments.cend(),
+                                     [](const QString &a) { return a.startsWith("OUT"); });
+    const QString out = dir.filePath(output != arguments.cend() ? *output : "-");
     arguments.replaceInStrings("SITE", m_site);
     arguments.replaceInStrings("PLAN", plan);
     arguments.replaceInStrings("SMALL", smallSite);
+    arguments.replaceInStrings("BROKEN", brokenSite);
+    arguments.replaceInStrings("HALFSHEET", noPlanSite);
     if (arguments.contains("FIFO"))
         arguments.replaceInStrings("FIFO", test::makeFifo(dir, "coda.ondaviva"));
     arguments.replaceInStrings(QRegularExpression("^OUT"), dir.filePath("OUT"));
@@ -195,7 +336,8 @@ void TestCommandLine::refused()
     QVERIFY2(result.err.startsWith("ondaviva: "), qPrintable(result.err));
     QVERIFY2(result.err.contains(problem), qPrintable(result.err));
     QCOMPARE(result.err.count('\n'), 1); // one line
-    QVERIFY2(!QFileInfo::exists(out), "a refused report wrote a file");
+    QVERIFY2(!result.err.contains(foreignWords), qPrintable(result.err));
+    QVERIFY2(!QFileInfo::exists(out), "a refused command wrote a file");
 }
 
 // The site named as the report: refused, and the site stays byte for byte as it was.
@@ -451,11 +593,235 @@ void TestCommandLine::helpAndVersion()
     const Run version = run({"--version"});
     QCOMPARE(version.code, 0);
     QVERIFY2(version.out.startsWith("ondaviva 1."), qPrintable(version.out));
-    const Run help = run({"--help"});
-    QCOMPARE(help.code, 0);
-    QVERIFY2(help.out.startsWith("Usage: ondaviva [options] [file]\n"), qPrintable(help.out));
-    QVERIFY(help.out.contains("--campo"));
-    QVERIFY(help.out.contains("--relazione"));
+    // The usage in Italian, naming the program, every command and every option, and none of a
+    // library's English words.
+    for (const char *asked : {"--help", "-h"}) {
+        const Run help = run({asked});
+        QCOMPARE(help.code, 0);
+        QCOMPARE(help.err, QString());
+        QVERIFY2(help.out.startsWith("Uso: ondaviva [FILE]\n"), qPrintable(help.out));
+        for (const char *option :
+             {"--campo SITO X Y", "--verifica SITO", "--mappa SITO FILE.png",
+              "--sezione SITO X1 Y1 X2 Y2 FILE.png", "--relazione SITO FILE.pdf", "--help",
+              "--version", "--metri", "--quota H", "--inviluppo", "--quote ZMIN ZMAX"})
+            QVERIFY2(help.out.contains(option), option);
+        QVERIFY2(!help.out.contains(foreignWords), qPrintable(help.out));
+        QVERIFY(!help.out.contains("executable_name"));
+    }
+}
+
+// A minus before a digit or a point makes a negative number, never an option: as a pixel, as
+// metres from the reference point, as a section's end. Each is checked against the same place
+// given without a minus.
+void TestCommandLine::negativeNumbers_data()
+{
+    QTest::addColumn<QStringList>("negative");
+    QTest::addColumn<QStringList>("same");
+    // The round antenna at (100, 100): 120 pixels left of it as right of it.
+    QTest::newRow("pixel left of the canvas") << QStringList{"--campo", "ROUND", "-20", "100"}
+                                              << QStringList{"--campo", "ROUND", "220", "100"};
+    QTest::newRow("pixel above the canvas") << QStringList{"--campo", "ROUND", "100", "-.5e1"}
+                                            << QStringList{"--campo", "ROUND", "100", "205"};
+    // 0.05 m a pixel from the reference point (100, 100).
+    QTest::newRow("metres left of the reference")
+        << QStringList{"--campo", "ROUND", "-32.49", "10", "--metri"}
+        << QStringList{"--campo", "ROUND", "-549.8", "300"};
+    QTest::newRow("metres above the reference, at a height")
+        << QStringList{"--campo", "ROUND", "--quota", "2", "1.5", "-2", "--metri"}
+        << QStringList{"--campo", "ROUND", "130", "60", "--quota=2"};
+    QTest::newRow("after the end of the options")
+        << QStringList{"--campo", "ROUND", "--", "-1", "-1"}
+        << QStringList{"--campo", "ROUND", "201", "201"};
+    // A section from off the canvas is as long as one from on it: the same mapping.
+    QTest::newRow("section from off the canvas")
+        << QStringList{"--sezione", "ROUND", "-100", "100", "300", "100", "OUT.png"}
+        << QStringList{"--sezione", "ROUND", "0", "100", "400", "100", "OUT.png"};
+    QTest::newRow("section heights")
+        << QStringList{"--sezione", "ROUND",   "-100",    "-100", "300",
+                       "-100",      "OUT.png", "--quote", "0",    "20"}
+        << QStringList{"--sezione", "ROUND",   "0",       "100", "400",
+                       "100",       "OUT.png", "--quote", "0",   "20"};
+}
+
+void TestCommandLine::negativeNumbers()
+{
+    QFETCH(QStringList, negative);
+    QFETCH(QStringList, same);
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    file.calibration = SiteCalibration{10, 10, 110, 10, 100, 100};
+    file.site.sources = {test::circleSource(100, 100, 10.0f, 0.05f)};
+    const QString site = dir.filePath("tondo.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    for (QStringList *arguments : {&negative, &same}) {
+        arguments->replaceInStrings("ROUND", site);
+        arguments->replaceInStrings("OUT", dir.filePath("sezione"));
+    }
+    const Run first = run(negative);
+    QCOMPARE(first.err, QString());
+    QCOMPARE(first.code, 0);
+    QVERIFY(!first.out.isEmpty());
+    const Run second = run(same);
+    QCOMPARE(second.code, 0);
+    QCOMPARE(first.out, second.out);
+}
+
+// A source without its frequency stops the verification, not the report: the report is
+// written, and one line says which source stopped it.
+void TestCommandLine::reportOfASiteThatCannotBeVerified()
+{
+    QTemporaryDir dir;
+    SiteFile file = m_file;
+    file.site.sources[1].frequencyMHz = 0.0;
+    const QString site = dir.filePath("senza.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const QString pdf = dir.filePath("relazione.pdf");
+    const Run result = run({"--relazione", site, pdf});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QString());
+    const std::optional<QString> problem = unverifiableProblem(file.site);
+    QVERIFY(problem);
+    QVERIFY(problem->contains("La sorgente 2"));
+    QCOMPARE(result.err, QString("ondaviva: la relazione \"%1\" è scritta, ma senza la verifica "
+                                 "dei limiti. %2\n")
+                             .arg(QDir::toNativeSeparators(pdf), *problem));
+    QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
+}
+
+// With no choice, --mappa shows the plan's plane even where the window would start from the
+// envelope (a site with evaluation heights): the plane at 0 m, not the 3 m where the antenna
+// stands.
+void TestCommandLine::mapWithoutAChoiceIsThePlane()
+{
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    file.site.sources = {test::circleSource(300, 200, 10.0f, 0.05f)};
+    file.site.sources[0].height = 3.0;
+    file.site.evaluationHeights = {3.0};
+    const QString site = dir.filePath("quote.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const auto map = [&](const QString &name, const QStringList &choice) {
+        const QString out = dir.filePath(name);
+        const Run made = run(QStringList{"--mappa", site, out} + choice);
+        return made.code == 0 && made.err.isEmpty() ? QImage(out) : QImage();
+    };
+    const QImage plain = map("piano.png", {});
+    QVERIFY(!plain.isNull());
+    QCOMPARE(map("zero.png", {"--quota", "0"}), plain);
+    QVERIFY(map("inviluppo.png", {"--inviluppo"}) != plain);
+    QVERIFY(map("tre.png", {"--quota", "3"}) != plain);
+}
+
+// --campo at a place and a height gives, to its printed decimals, what --verifica gives for a
+// verification point there, and what the model's total of a point gives: the commands share one
+// rule. Places around the tilted sector, in its beam and behind it, from the ground to above
+// the antenna; a row without a height takes the plan's plane on both sides.
+void TestCommandLine::fieldAgreesAcrossCommands_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<std::optional<double>>("height");
+    QTest::newRow("in the beam, at the ground") << QPointF(330, 320) << std::optional(0.0);
+    QTest::newRow("in the beam, first floor") << QPointF(330, 320) << std::optional(4.5);
+    QTest::newRow("in the beam, high up") << QPointF(330, 320) << std::optional(19.5);
+    QTest::newRow("in the beam, the antenna's height") << QPointF(260, 275) << std::optional(25.0);
+    QTest::newRow("in the beam, above the antenna") << QPointF(260, 275) << std::optional(31.0);
+    QTest::newRow("aside, on a roof") << QPointF(150, 150) << std::optional(22.5);
+    QTest::newRow("behind, close under") << QPointF(185, 230) << std::optional(20.0);
+    QTest::newRow("the plan's plane") << QPointF(420, 260) << std::optional<double>();
+}
+
+void TestCommandLine::fieldAgreesAcrossCommands()
+{
+    QFETCH(QPointF, at);
+    QFETCH(std::optional<double>, height);
+    QTemporaryDir dir;
+    SiteFile file = tiltedSite();
+    VerificationPoint point(at);
+    point.height = height;
+    file.site.verificationPoints = {point};
+    const QString site = dir.filePath("settore.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+
+    const Run verified = run({"--verifica", site});
+    QCOMPARE(verified.err, QString());
+    QVERIFY(verified.code == 0 || verified.code == 1);
+    const double listed = QJsonDocument::fromJson(verified.out.toUtf8())
+                              .object()
+                              .value("points")
+                              .toArray()
+                              .at(0)
+                              .toObject()
+                              .value("field")
+                              .toDouble(-1.0);
+    const double printed = printedField(site, at, height);
+    QVERIFY2(printed > 0.05, "a place where the sector's field shows"); // not a trivial zero
+    QCOMPARE(QString::number(printed, 'f', 3), QString::number(listed, 'f', 3));
+    const double model = totalOf(sourceFieldsAtPoints(file.site).front());
+    QCOMPARE(QString::number(printed, 'f', 3), QString::number(model, 'f', 3));
+}
+
+// --sezione's mapping is the section's geometry, and its picture agrees with --campo: where
+// the mapping puts the outermost pixel of a level's outline along a row, the field --campo
+// gives at that place and height crosses the level there, to within the pixel the maps are
+// exact to (the pixel inside it is at or above the level, the one past the next is below).
+void TestCommandLine::sectionAgreesWithTheField()
+{
+    QTemporaryDir dir;
+    SiteFile file = tiltedSite();
+    const QPointF a(200, 240);
+    const QPointF b(600, 240);
+    // The lowest level where the field 18 m along the section at 24 m reads 0.8 of it: its
+    // outline crosses the rows near the antenna's height well inside the plot.
+    Site probe = file.site;
+    VerificationPoint along(a + (b - a) * 0.45);
+    along.height = 24.0;
+    probe.verificationPoints = {along};
+    const float level = float(0.8 * totalOf(sourceFieldsAtPoints(probe).front()));
+    QVERIFY(level > 0.1f);
+    file.levels = {8 * level, 4 * level, 2 * level, level};
+    const QString site = dir.filePath("sezione.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+
+    const QString out = dir.filePath("sezione.png");
+    const Run made =
+        run({"--sezione", site, "200", "240", "600", "240", out, "--quote", "0", "30"});
+    QCOMPARE(made.err, QString());
+    QCOMPARE(made.code, 0);
+    const QJsonObject mapping = QJsonDocument::fromJson(made.out.toUtf8()).object();
+    const SectionGeometry geometry = sectionGeometry(a, b, file.metresPerPixel, 0.0, 30.0);
+    QCOMPARE(mapping.value("originX").toDouble(), geometry.originX);
+    QCOMPARE(mapping.value("originY").toDouble(), geometry.originY);
+    QCOMPARE(mapping.value("metresPerPixel").toDouble(), geometry.metresPerPixel);
+
+    const double originX = mapping.value("originX").toDouble();
+    const double originY = mapping.value("originY").toDouble();
+    const double m = mapping.value("metresPerPixel").toDouble();
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y()) * double(file.metresPerPixel);
+    // The pixel (x, y) shows the point at distance (x - originX) m from A, height
+    // (originY - y) m: below it on the plan, the point that far along AB.
+    const auto planPoint = [&](int x) { return a + (b - a) * ((x - originX) * m / length); };
+    const auto heightOf = [&](int y) { return (originY - y) * m; };
+    const QImage picture(out);
+    QCOMPARE(picture.size(), QSize(640, 480));
+    const QColor green(0, 255, 0); // the lowest level's colour, as the lobes have it
+    for (const double z : {20.0, 23.0, 26.0}) {
+        const int y = int(std::lround(originY - z / m));
+        int outermost = -1;
+        for (int x = int(geometry.plot.right()) - 1; x > int(originX); --x) {
+            if (picture.pixelColor(x, y) == green) {
+                outermost = x;
+                break;
+            }
+        }
+        QVERIFY2(outermost > int(originX) + 20 && outermost + 2 < int(geometry.plot.right()) - 1,
+                 qPrintable(QString("no outline of %1 V/m at %2 m").arg(level).arg(z)));
+        QVERIFY2(printedField(site, planPoint(outermost - 1), heightOf(y)) >= double(level),
+                 qPrintable(QString("inside, at %1 m").arg(z)));
+        QVERIFY2(printedField(site, planPoint(outermost + 2), heightOf(y)) < double(level),
+                 qPrintable(QString("outside, at %1 m").arg(z)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

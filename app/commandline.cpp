@@ -1,0 +1,198 @@
+#include "commandline.h"
+
+#include <array>
+
+namespace ondaviva {
+
+namespace {
+
+struct OptionSpec
+{
+    const char *name;      // long name, without "--"
+    char shortName;        // 0: none
+    int values;            // how many arguments follow it
+    const char *usage;     // the option as the usage text shows it, with what follows it
+    const char *missing;   // what is missing when its values are not there
+    const char *describes; // what it does
+};
+
+// The commands first, then what modifies them; --help lists them in this order.
+constexpr std::array<OptionSpec, 7> commands{{
+    {"campo", 0, 1, "--campo SITO X Y", "il file del sito",
+     "Scrive il campo elettrico totale del sito nel punto X Y (pixel della tela; metri con "
+     "--metri), in V/m."},
+    {"verifica", 0, 1, "--verifica SITO", "il file del sito",
+     "Verifica i limiti nei punti di verifica del sito e scrive il risultato in JSON; esce con "
+     "0 se tutti i punti sono conformi, con 1 se almeno uno non lo è."},
+    {"mappa", 0, 1, "--mappa SITO FILE.png", "il file del sito",
+     "Scrive in FILE.png la tela del sito con le linee del campo totale ai livelli del sito: sul "
+     "piano della planimetria, alla --quota indicata o l'--inviluppo."},
+    {"sezione", 0, 1, "--sezione SITO X1 Y1 X2 Y2 FILE.png", "il file del sito",
+     "Scrive in FILE.png la sezione verticale del sito da X1 Y1 a X2 Y2 (pixel della tela) e in "
+     "JSON la corrispondenza dei suoi pixel: originX, originY e metresPerPixel."},
+    {"relazione", 0, 1, "--relazione SITO FILE.pdf", "il file del sito",
+     "Scrive in FILE.pdf la relazione del sito."},
+    {"help", 'h', 0, "-h, --help", "", "Mostra questo aiuto."},
+    {"version", 'v', 0, "-v, --version", "", "Mostra la versione del programma."},
+}};
+
+constexpr std::array<OptionSpec, 4> modifiers{{
+    {"metri", 0, 0, "--metri", "",
+     "Con --campo: X e Y in metri dal punto di riferimento della planimetria calibrata, verso "
+     "destra e verso il basso."},
+    {"quota", 0, 1, "--quota H", "la quota in metri",
+     "Con --campo e --mappa: il campo alla quota H in metri invece che sul piano della "
+     "planimetria."},
+    {"inviluppo", 0, 0, "--inviluppo", "",
+     "Con --mappa: il campo più alto fra il piano della planimetria e le quote di valutazione "
+     "del sito."},
+    {"quote", 0, 2, "--quote ZMIN ZMAX", "le quote ZMIN e ZMAX in metri",
+     "Con --sezione: le quote in metri del basso e dell'alto della sezione; senza, da 0 a 30."},
+}};
+
+const OptionSpec *findOption(const QString &name, QChar shortName = {})
+{
+    for (const OptionSpec &spec : commands)
+        if (name == QLatin1String(spec.name) ||
+            (!shortName.isNull() && spec.shortName && shortName == QLatin1Char(spec.shortName)))
+            return &spec;
+    for (const OptionSpec &spec : modifiers)
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    return nullptr;
+}
+
+// "-32.5" and "-.5" are numbers for a coordinate or a height; "-" alone names a file.
+bool isOption(const QString &argument)
+{
+    return argument.size() >= 2 && argument[0] == QLatin1Char('-') && !argument[1].isDigit() &&
+           argument[1] != QLatin1Char('.');
+}
+
+// An argument cut short for a message: a whole argument may be as long as a file.
+QString shown(const QString &argument)
+{
+    constexpr qsizetype longest = 60;
+    return argument.size() <= longest ? argument : argument.left(longest) + QStringLiteral("...");
+}
+
+QString unknownOption(const QString &argument)
+{
+    // "-campo" for "--campo": said plainly, the usual slip.
+    if (!argument.startsWith(QLatin1String("--")) && argument.size() > 2) {
+        if (const OptionSpec *spec = findOption(argument.mid(1)))
+            return QStringLiteral("opzione sconosciuta: %1 (le opzioni lunghe vogliono due "
+                                  "trattini: --%2)")
+                .arg(shown(argument), QLatin1String(spec->name));
+    }
+    return QStringLiteral("opzione sconosciuta: %1 (ondaviva --help elenca i comandi e le opzioni)")
+        .arg(shown(argument));
+}
+
+// Words wrapped to lines of at most `width` characters, each after `indent` blanks.
+QString wrapped(const QString &text, int indent, int width = 79)
+{
+    const QString margin(indent, QLatin1Char(' '));
+    QString lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > width) {
+            lines += margin + line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines += margin + line + QLatin1Char('\n');
+    return lines;
+}
+
+} // namespace
+
+QString CommandArguments::value(const QString &name, qsizetype index) const
+{
+    const QStringList values = options.value(name);
+    return index < values.size() ? values[index] : QString();
+}
+
+CommandArgumentsRead readCommandArguments(const QStringList &arguments)
+{
+    const auto fail = [](const QString &why) { return CommandArgumentsRead{std::nullopt, why}; };
+    CommandArguments read;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (optionsEnded || !isOption(argument)) {
+            read.positional << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const OptionSpec *spec = nullptr;
+        std::optional<QString> attached;
+        QString written = argument;
+        if (argument.startsWith(QLatin1String("--"))) {
+            QString name = argument.mid(2);
+            const qsizetype equals = name.indexOf(QLatin1Char('='));
+            if (equals >= 0) {
+                attached = name.mid(equals + 1);
+                name.truncate(equals);
+                written = QStringLiteral("--") + name;
+            }
+            spec = findOption(name);
+        } else if (argument.size() == 2) {
+            spec = findOption(QString(), argument[1]);
+        }
+        if (!spec)
+            return fail(unknownOption(written));
+        const QString optionName = QStringLiteral("--") + QLatin1String(spec->name);
+        QStringList values;
+        if (attached) {
+            if (spec->values == 0)
+                return fail(QStringLiteral("%1 non vuole un valore").arg(optionName));
+            values << *attached;
+        }
+        while (values.size() < spec->values) {
+            const bool there =
+                i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--"));
+            if (!there)
+                return fail(QStringLiteral("%1 vuole dopo di sé %2")
+                                .arg(optionName, QString::fromUtf8(spec->missing)));
+            values << arguments[++i];
+        }
+        read.options.insert(QLatin1String(spec->name), values);
+    }
+    return {read, {}};
+}
+
+QString usageText()
+{
+    QString text = QStringLiteral("Uso: ondaviva [FILE]\n"
+                                  "     ondaviva COMANDO [OPZIONI]\n\n");
+    text += wrapped(QStringLiteral("Ondaviva: il campo elettrico delle antenne sulle "
+                                   "planimetrie. Senza un comando apre la finestra e, se è "
+                                   "indicato, il FILE: un sito, una planimetria o un file "
+                                   "antenna. Un comando lavora senza finestra e senza schermo."),
+                    0);
+    const auto list = [&text](const auto &table) {
+        for (const OptionSpec &spec : table) {
+            text += QStringLiteral("  ") + QString::fromUtf8(spec.usage) + QLatin1Char('\n');
+            text += wrapped(QString::fromUtf8(spec.describes), 6);
+        }
+    };
+    text += QStringLiteral("\nComandi:\n");
+    list(commands);
+    text += QStringLiteral("\nOpzioni:\n");
+    list(modifiers);
+    text += QLatin1Char('\n');
+    text += wrapped(QStringLiteral("Le coordinate e le quote si scrivono con il punto decimale e "
+                                   "possono essere negative (-32.5). In caso di errore il "
+                                   "programma scrive una riga sullo standard error ed esce con "
+                                   "2."),
+                    0);
+    return text;
+}
+
+} // namespace ondaviva
