@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 namespace ondaviva {
@@ -217,12 +218,13 @@ std::vector<FieldChoice> planeAndHeights(const Site &site)
     return choices;
 }
 
-} // namespace
-
-TextTable heightsTable(const Site &site, QSize canvas, float metresPerPixel, QPointF reference,
-                       Norm norm)
+// The heights table, with the largest field of each of its rows.
+std::pair<TextTable, std::vector<double>> heightsWithLargest(const Site &site, QSize canvas,
+                                                             float metresPerPixel,
+                                                             QPointF reference, Norm norm)
 {
     TextTable table;
+    std::vector<double> largest;
     table.headers = {QStringLiteral("Quota (m)"), QStringLiteral("Campo massimo (V/m)")};
     const bool verified = !site.sources.empty() && !unverifiableProblem(site);
     if (verified)
@@ -235,9 +237,10 @@ TextTable heightsTable(const Site &site, QSize canvas, float metresPerPixel, QPo
     const std::optional<double> attention = attentionValue(norm);
     for (const FieldChoice &choice : planeAndHeights(site)) {
         const bool plane = choice.kind == FieldChoice::Kind::Plane;
+        largest.push_back(largestOf(fieldChoiceMap(site, choice, canvas)).second);
         QStringList row = {plane ? plainNumber(site.planeHeight) + QStringLiteral(" (piano)")
                                  : plainNumber(choice.height),
-                           fieldValueText(largestOf(fieldChoiceMap(site, choice, canvas)).second)};
+                           fieldValueText(largest.back())};
         if (verified) {
             // sqrt(Q) is above 1 exactly where Q is.
             const auto [limitAt, root] = largestOf(fieldChoiceMap(site, choice, canvas, quotient));
@@ -259,7 +262,32 @@ TextTable heightsTable(const Site &site, QSize canvas, float metresPerPixel, QPo
         }
         table.rows.append(row);
     }
-    return table;
+    return {table, largest};
+}
+
+// Of the plane and the heights, those with the largest fields, at most maxHeightMaps, in the
+// order of the list.
+std::vector<FieldChoice> worstOf(const std::vector<FieldChoice> &all,
+                                 const std::vector<double> &largest)
+{
+    std::vector<std::size_t> order(all.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return largest[a] > largest[b]; });
+    order.resize(std::min(order.size(), maxHeightMaps));
+    std::sort(order.begin(), order.end());
+    std::vector<FieldChoice> chosen;
+    for (const std::size_t i : order)
+        chosen.push_back(all[i]);
+    return chosen;
+}
+
+} // namespace
+
+TextTable heightsTable(const Site &site, QSize canvas, float metresPerPixel, QPointF reference,
+                       Norm norm)
+{
+    return heightsWithLargest(site, canvas, metresPerPixel, reference, norm).first;
 }
 
 std::vector<FieldChoice> heightMapChoices(const Site &site, QSize canvas)
@@ -270,16 +298,7 @@ std::vector<FieldChoice> heightMapChoices(const Site &site, QSize canvas)
     std::vector<double> largest;
     for (const FieldChoice &choice : all)
         largest.push_back(largestOf(fieldChoiceMap(site, choice, canvas)).second);
-    std::vector<std::size_t> order(all.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return largest[a] > largest[b]; });
-    order.resize(maxHeightMaps);
-    std::sort(order.begin(), order.end());
-    std::vector<FieldChoice> chosen;
-    for (const std::size_t i : order)
-        chosen.push_back(all[i]);
-    return chosen;
+    return worstOf(all, largest);
 }
 
 namespace {
@@ -504,9 +523,10 @@ ReportText reportText(const ReportInput &input)
             complianceTable(input.site, input.metresPerPixel, input.reference, input.norm);
         text.complianceSentence = complianceSentence(verifySite(input.site, input.norm));
     }
+    std::vector<double> largest; // of the plane and each height, as the heights table has them
     if (!input.site.evaluationHeights.empty())
-        text.heights = heightsTable(input.site, planCanvasSize, input.metresPerPixel,
-                                    input.reference, input.norm);
+        std::tie(text.heights, largest) = heightsWithLargest(
+            input.site, planCanvasSize, input.metresPerPixel, input.reference, input.norm);
 
     text.mapChoice = defaultFieldChoice(input.site);
     text.mapCaption =
@@ -519,7 +539,7 @@ ReportText reportText(const ReportInput &input)
         text.limitsMapCaption = limitsMapCaption(input.site, text.mapChoice, input.norm);
     }
     if (!input.site.evaluationHeights.empty()) {
-        text.heightMaps = heightMapChoices(input.site, planCanvasSize);
+        text.heightMaps = worstOf(planeAndHeights(input.site), largest);
         for (const FieldChoice &choice : text.heightMaps)
             text.heightMapCaptions.append(fieldMapCaption(input.site, choice));
         const std::size_t all = input.site.evaluationHeights.size() + 1;
