@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <tuple>
+#include <utility>
 
 namespace ondaviva {
 
@@ -153,33 +156,178 @@ QString ruleOf(const Source &source, double planeHeight)
     return QStringLiteral("quote, solo diagramma orizzontale (f_V = 1)");
 }
 
-QString levelsSource(const FieldLevelSet &levels)
+QString drawingLevelsText(const FieldLevelSet &levels)
 {
-    if (levels == dpcm2003Levels)
-        return QStringLiteral("DPCM 8 luglio 2003: limite di esposizione 20 V/m, valore di "
-                              "attenzione e obiettivo di qualità 6 V/m");
-    if (levels == law2023Levels)
-        return QStringLiteral("DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 (dal 2 "
-                              "maggio 2024): limite di esposizione 20 V/m, valore di attenzione "
-                              "e obiettivo di qualità 15 V/m");
-    return QStringLiteral("livelli scelti dall'utente");
+    QStringList texts;
+    for (float level : levels)
+        texts.append(plainNumber(level));
+    return QStringLiteral("Livelli di disegno: %1 V/m, i valori del campo a cui sono tracciate le "
+                          "curve della mappa e della tela; il limite di esposizione e il valore "
+                          "di attenzione sono quelli della norma.")
+        .arg(texts.join(QStringLiteral(", ")));
 }
 
-TextTable heightsTable(const Site &site, QSize canvas)
+QString normValuesText(Norm norm)
+{
+    const QString title = QStringLiteral("Norma: %1.").arg(normTitle(norm));
+    const auto volts = [norm](double frequencyMHz, int decimals = -1) {
+        const double limit = exposureLimit(norm, frequencyMHz);
+        return decimals < 0 ? plainNumber(limit) : fixedNumber(limit, decimals);
+    };
+    if (norm == Norm::Icnirp2020)
+        return title + QStringLiteral(
+                           " Livelli di riferimento per frequenza (f in MHz): %1 / f^%2 V/m fino "
+                           "a 30 MHz, %3 V/m fino a 400 MHz, %4 · f^%5 V/m fino a 2000 MHz, %6 "
+                           "V/m oltre; rispettati quando Σ (E / L)² ≤ 1. Nessun valore di "
+                           "attenzione.")
+                           .arg(plainNumber(300), plainNumber(0.7), volts(100.0, 1),
+                                plainNumber(1.375), plainNumber(0.5), volts(3000.0, 1));
+    QString text = title + QStringLiteral(" Limite di esposizione: %1 V/m fino a 3 MHz, %2 V/m "
+                                          "fino a 3000 MHz, %3 V/m oltre; rispettato quando "
+                                          "Σ (E / L)² ≤ 1.")
+                               .arg(volts(1.0), volts(100.0), volts(5000.0));
+    if (const std::optional<double> attention = attentionValue(norm))
+        text += QStringLiteral(" Valore di attenzione e obiettivo di qualità: %1 V/m sul campo "
+                               "mediato su 24 ore, √(Σ α24h · a · E²), con a = 1 all'aperto e "
+                               "negli ambienti con finestre, 3 dB fino a 400 MHz e 6 dB oltre "
+                               "negli ambienti senza finestre (DM 2 dicembre 2014, DM 5 ottobre "
+                               "2016).")
+                    .arg(plainNumber(*attention));
+    return text;
+}
+
+namespace {
+
+// The largest value of a map and its pixel, the first in row order among equals.
+std::pair<QPoint, double> largestOf(const FieldMap &map)
+{
+    if (map.values.empty() || map.size.width() <= 0)
+        return {QPoint(), 0.0};
+    const auto found = std::max_element(map.values.begin(), map.values.end());
+    const auto index = std::size_t(found - map.values.begin());
+    const auto width = std::size_t(map.size.width());
+    return {QPoint(int(index % width), int(index / width)), double(*found)};
+}
+
+// The plan's plane and then each evaluation height, as the heights table lists them.
+std::vector<FieldChoice> planeAndHeights(const Site &site)
+{
+    std::vector<FieldChoice> choices{FieldChoice::plane()};
+    for (const double height : site.evaluationHeights)
+        choices.push_back(FieldChoice::at(height));
+    return choices;
+}
+
+// The heights table, with the largest field of each of its rows.
+std::pair<TextTable, std::vector<double>> heightsWithLargest(const Site &site, QSize canvas,
+                                                             float metresPerPixel,
+                                                             QPointF reference, Norm norm)
 {
     TextTable table;
+    std::vector<double> largest;
     table.headers = {QStringLiteral("Quota (m)"), QStringLiteral("Campo massimo (V/m)")};
-    const auto largest = [&](const std::vector<SourceOutline> &outlines) {
-        const FieldMap map = totalFieldMap(outlines, canvas);
-        return map.values.empty() ? 0.0
-                                  : double(*std::max_element(map.values.begin(), map.values.end()));
-    };
-    table.rows.append({plainNumber(site.planeHeight) + QStringLiteral(" (piano)"),
-                       fieldValueText(largest(unitOutlines(site)))});
-    for (const double height : site.evaluationHeights)
-        table.rows.append(
-            {plainNumber(height), fieldValueText(largest(unitOutlinesAt(site, height)))});
-    return table;
+    const bool verified = !site.sources.empty() && !unverifiableProblem(site);
+    if (verified)
+        table.headers << QStringLiteral("Esito")
+                      << QStringLiteral("x dal rif. (%1)").arg(unit(metresPerPixel))
+                      << QStringLiteral("y dal rif. (%1)").arg(unit(metresPerPixel));
+    const std::vector<double> quotient =
+        verified ? quotientScales(site, norm) : std::vector<double>{};
+    const std::vector<double> daily = verified ? dailyScales(site) : std::vector<double>{};
+    const std::optional<double> attention = attentionValue(norm);
+    for (const FieldChoice &choice : planeAndHeights(site)) {
+        const bool plane = choice.kind == FieldChoice::Kind::Plane;
+        largest.push_back(largestOf(fieldChoiceMap(site, choice, canvas)).second);
+        QStringList row = {plane ? plainNumber(site.planeHeight) + QStringLiteral(" (piano)")
+                                 : plainNumber(choice.height),
+                           fieldValueText(largest.back())};
+        if (verified) {
+            // sqrt(Q) is above 1 exactly where Q is.
+            const auto [limitAt, root] = largestOf(fieldChoiceMap(site, choice, canvas, quotient));
+            PointVerdict worst;
+            worst.limitHolds = !(root > 1.0);
+            std::optional<QPoint> where;
+            if (!worst.limitHolds)
+                where = limitAt;
+            if (attention) {
+                const auto [dailyAt, field24h] =
+                    largestOf(fieldChoiceMap(site, choice, canvas, daily));
+                worst.attentionHolds = !(field24h > *attention);
+                if (!worst.attentionHolds && !where)
+                    where = dailyAt;
+            }
+            row << verdictText(worst)
+                << (where ? positionText(where->x() - reference.x(), metresPerPixel) : QString())
+                << (where ? positionText(where->y() - reference.y(), metresPerPixel) : QString());
+        }
+        table.rows.append(row);
+    }
+    return {table, largest};
+}
+
+// Of the plane and the heights, those with the largest fields, at most maxHeightMaps, in the
+// order of the list.
+std::vector<FieldChoice> worstOf(const std::vector<FieldChoice> &all,
+                                 const std::vector<double> &largest)
+{
+    std::vector<std::size_t> order(all.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return largest[a] > largest[b]; });
+    order.resize(std::min(order.size(), maxHeightMaps));
+    std::sort(order.begin(), order.end());
+    std::vector<FieldChoice> chosen;
+    for (const std::size_t i : order)
+        chosen.push_back(all[i]);
+    return chosen;
+}
+
+} // namespace
+
+TextTable heightsTable(const Site &site, QSize canvas, float metresPerPixel, QPointF reference,
+                       Norm norm)
+{
+    return heightsWithLargest(site, canvas, metresPerPixel, reference, norm).first;
+}
+
+std::vector<FieldChoice> heightMapChoices(const Site &site, QSize canvas)
+{
+    const std::vector<FieldChoice> all = planeAndHeights(site);
+    if (all.size() <= maxHeightMaps)
+        return all;
+    std::vector<double> largest;
+    for (const FieldChoice &choice : all)
+        largest.push_back(largestOf(fieldChoiceMap(site, choice, canvas)).second);
+    return worstOf(all, largest);
+}
+
+namespace {
+
+// What a map of the site is drawn over.
+QString groundOf(const Site &site)
+{
+    return site.planPng.isEmpty() ? QStringLiteral("sulla tela")
+                                  : QStringLiteral("sulla planimetria com'era aperta");
+}
+
+} // namespace
+
+QString fieldMapCaption(const Site &site, const FieldChoice &choice)
+{
+    return (choice.kind == FieldChoice::Kind::Envelope ? QStringLiteral("Campo totale, %1")
+                                                       : QStringLiteral("Campo totale %1"))
+        .arg(fieldChoiceText(site, choice));
+}
+
+QString limitsMapCaption(const Site &site, const FieldChoice &choice, Norm norm)
+{
+    QString lines = QStringLiteral("la curva del limite di esposizione (Σ (E / L)² = 1)");
+    if (const std::optional<double> attention = attentionValue(norm))
+        lines += QStringLiteral(" e quella del valore di attenzione, %1 V/m sul campo su 24 ore "
+                                "all'aperto")
+                     .arg(plainNumber(*attention));
+    return QStringLiteral("Verifica dei limiti (%1), %2: %3, dai dati del sito %4.")
+        .arg(normTitle(norm), fieldChoiceText(site, choice), lines, groundOf(site));
 }
 
 std::optional<QString> reportPathProblem(const QString &pdfPath, const QString &sitePath)
@@ -280,13 +428,10 @@ TextTable mapPointsTable(const Site &site, float metresPerPixel, QPointF referen
     table.headers = QStringList{QStringLiteral("N."), QStringLiteral("Nome")} + pointHeaders();
     const bool verified = !site.sources.empty() && !unverifiableProblem(site);
     const SiteVerification verification = verified ? verifySite(site, norm) : SiteVerification{};
-    const std::vector<std::vector<double>> fields = sourceFieldsAtPoints(site);
+    const std::vector<double> totals = totalFieldsAtPoints(site);
     const bool calibrated = isCalibrated(metresPerPixel);
     for (std::size_t i = 0; i < site.verificationPoints.size(); ++i) {
         const VerificationPoint &point = site.verificationPoints[i];
-        double sum = 0.0;
-        for (const double e : fields[i])
-            sum += e * e;
         QStringList row = {
             mapPointLabel(i),
             point.name,
@@ -294,7 +439,7 @@ TextTable mapPointsTable(const Site &site, float metresPerPixel, QPointF referen
             calibrated ? positionText(point.at.y() - reference.y(), metresPerPixel) : QString(),
             plainNumber(heightOf(point, site)),
             environmentText(point.environment),
-            fieldValueText(std::sqrt(sum))};
+            fieldValueText(totals[i])};
         if (verified) {
             const PointVerdict &verdict = verification.points[i];
             row << (verdict.field24h ? fieldValueText(*verdict.field24h) : QStringLiteral("—"))
@@ -323,9 +468,6 @@ ReportText reportText(const ReportInput &input)
     text.mapSources = mapSourcesTable(input.site);
     text.mapPoints = mapPointsTable(input.site, input.metresPerPixel, input.reference, input.norm);
 
-    QStringList levelTexts;
-    for (float level : input.levels)
-        levelTexts.append(plainNumber(level));
     text.method = {
         QStringLiteral(
             "Campo di ciascuna antenna in campo lontano e spazio libero: E = √(30·P·G) / d, "
@@ -333,8 +475,8 @@ ReportText reportText(const ReportInput &input)
             "(dal diagramma dell'antenna) e d la distanza in metri."),
         QStringLiteral("Campo totale di più antenne: radice quadrata della somma dei quadrati dei "
                        "campi delle singole antenne."),
-        QStringLiteral("Livelli: %1 V/m (%2).")
-            .arg(levelTexts.join(QStringLiteral(", ")), levelsSource(input.levels)),
+        drawingLevelsText(input.levels),
+        normValuesText(input.norm),
     };
     // Only a site with heights says so: the report of any other reads as before.
     const std::vector<Source> &sources = input.site.sources;
@@ -368,29 +510,56 @@ ReportText reportText(const ReportInput &input)
                 .arg(fixedNumber(*input.calibrationDistance, 2),
                      plainNumber(input.metresPerPixel)));
     text.method.append(QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion));
-    // Only a site whose sources all have their frequency is verified: any other reads as before.
-    if (!input.site.sources.empty() && !unverifiableProblem(input.site)) {
-        const std::optional<double> attention = attentionValue(input.norm);
-        text.compliance.append(QStringLiteral("Norma: %1.").arg(normTitle(input.norm)));
+    // A site with sources is verified, or says why it cannot be.
+    const std::optional<QString> problem = unverifiableProblem(input.site);
+    const bool verified = !input.site.sources.empty() && !problem;
+    if (problem) {
+        text.compliance.append(QStringLiteral("Il sito non si può verificare. %1").arg(*problem));
+    } else if (verified) {
         text.compliance.append(
-            input.norm == Norm::Icnirp2020
-                ? QStringLiteral("Livelli di riferimento per frequenza: 300 / f^0,7 V/m fino a 30 "
-                                 "MHz, 27,7 V/m fino a 400 MHz, 1,375 · f^0,5 V/m fino a 2000 MHz, "
-                                 "61,4 V/m oltre. Limite rispettato quando Σ (E / L)² ≤ 1.")
-                : QStringLiteral("Limite di esposizione: 60 V/m fino a 3 MHz, 20 V/m fino a 3000 "
-                                 "MHz, 40 V/m oltre; rispettato quando Σ (E / L)² ≤ 1. Valore di "
-                                 "attenzione: %1 V/m sul campo mediato su 24 ore, "
-                                 "√(Σ α24h · a · E²), con a = 1 all'aperto e negli ambienti con "
-                                 "finestre, 3 dB fino a 400 MHz e 6 dB oltre negli ambienti "
-                                 "senza finestre (DM 2 dicembre 2014, DM 5 ottobre 2016).")
-                      .arg(plainNumber(attention.value_or(0.0))));
+            QStringLiteral("Norma: %1, come descritta nel Metodo.").arg(normTitle(input.norm)));
         text.sourceLimits = sourceLimitsTable(input.site, input.norm);
         text.verdicts =
             complianceTable(input.site, input.metresPerPixel, input.reference, input.norm);
         text.complianceSentence = complianceSentence(verifySite(input.site, input.norm));
     }
+    std::vector<double> largest; // of the plane and each height, as the heights table has them
     if (!input.site.evaluationHeights.empty())
-        text.heights = heightsTable(input.site, planCanvasSize);
+        std::tie(text.heights, largest) = heightsWithLargest(
+            input.site, planCanvasSize, input.metresPerPixel, input.reference, input.norm);
+
+    text.mapChoice = defaultFieldChoice(input.site);
+    text.mapCaption =
+        QStringLiteral("%1: curve ai livelli di disegno, dai dati del sito %2; S1, S2, ... le "
+                       "sorgenti, P1, P2, ... i punti di verifica, ciascuno con il campo alla "
+                       "sua quota.")
+            .arg(fieldMapCaption(input.site, text.mapChoice), groundOf(input.site));
+    if (verified) {
+        text.limitsMapNorm = input.norm;
+        text.limitsMapCaption = limitsMapCaption(input.site, text.mapChoice, input.norm);
+    }
+    if (!input.site.evaluationHeights.empty()) {
+        text.heightMaps = worstOf(planeAndHeights(input.site), largest);
+        for (const FieldChoice &choice : text.heightMaps)
+            text.heightMapCaptions.append(fieldMapCaption(input.site, choice));
+        const std::size_t all = input.site.evaluationHeights.size() + 1;
+        if (text.heightMaps.size() < all) {
+            QStringList left;
+            for (const FieldChoice &choice : planeAndHeights(input.site))
+                if (std::find(text.heightMaps.begin(), text.heightMaps.end(), choice) ==
+                    text.heightMaps.end())
+                    left.append(choice.kind == FieldChoice::Kind::Plane
+                                    ? plainNumber(input.site.planeHeight)
+                                    : plainNumber(choice.height));
+            text.heightMapsNote =
+                QStringLiteral("Mappe delle %1 quote con il campo massimo più alto, su %2; le "
+                               "quote %3 m non hanno una mappa propria e sono comprese "
+                               "nell'inviluppo.")
+                    .arg(text.heightMaps.size())
+                    .arg(all)
+                    .arg(left.join(QStringLiteral("; ")));
+        }
+    }
     return text;
 }
 

@@ -4,6 +4,7 @@
 // verification points, and the method. Nothing here draws; the page layout paints it.
 
 #include "compliance.h"
+#include "fieldchoice.h"
 #include "levels.h"
 #include "site.h"
 #include "sitefile.h"
@@ -55,8 +56,13 @@ TextTable sourceLimitsTable(const Site &site, Norm norm);
 // plane), "quote e diagramma verticale", or "quote, solo diagramma orizzontale (f_V = 1)".
 QString ruleOf(const Source &source, double planeHeight);
 
-// Where a set of levels comes from in law, for the report's method.
-QString levelsSource(const FieldLevelSet &levels);
+// The method's word on the drawing levels: the field values the outlines are drawn at, named
+// as such. They say nothing about the law.
+QString drawingLevelsText(const FieldLevelSet &levels);
+
+// The method's word on the norm: its name, its exposure limit by frequency and, where it has
+// one, its attention value, all from the norm itself.
+QString normValuesText(Norm norm);
 
 struct ReportInput
 {
@@ -81,15 +87,28 @@ struct ReportText
     TextTable sources;
     TextTable points;
     QStringList method;
-    // The verification of the limits, when every source has its frequency (else empty): the
-    // norm and the limits used, each source's frequency, limit and alpha24h, the points with
-    // their verdicts, and one sentence for the whole site.
+    // The verification of the limits, when the site has sources: the norm, each source's
+    // frequency, limit and alpha24h, the points with their verdicts, and one sentence for the
+    // whole site. A site that cannot be verified (a source without its frequency) gets one
+    // line that says why, and no tables.
     QStringList compliance;
     TextTable sourceLimits;
     TextTable verdicts;
     QString complianceSentence;
-    // With evaluation heights: the largest field on the plan's plane and at each height.
+    // With evaluation heights: the largest field on the plan's plane and at each height, and
+    // where a height exceeds a limit of the norm.
     TextTable heights;
+    // The maps, each drawn from the data: the first page's shows mapChoice (the site's
+    // default); a verified site's map of the limits shows the same choice; with evaluation
+    // heights, heightMaps are the plane's and the heights' own maps (the worst ones when there
+    // are more than maxHeightMaps), and heightMapsNote names those left out.
+    FieldChoice mapChoice;
+    QString mapCaption;
+    std::optional<Norm> limitsMapNorm; // the norm whose limits a map shows; none: no such map
+    QString limitsMapCaption;
+    std::vector<FieldChoice> heightMaps;
+    QStringList heightMapCaptions;
+    QString heightMapsNote;
     // Who and where, from the site's data: only the lines set.
     QStringList who;
     // The map's keys: its sources S1, S2, ... and its points P1, P2, ...
@@ -115,8 +134,23 @@ QString mapSourceLabel(std::size_t index);
 QString mapPointLabel(std::size_t index);
 
 // The largest total field over the canvas at the plan's plane and at each evaluation height,
-// "> 9999" where an antenna stands in that plane.
-TextTable heightsTable(const Site &site, QSize canvas);
+// "> 9999" where an antenna stands in that plane. When the site can be verified against
+// `norm`, each height says whether it exceeds the exposure limit (the exposure quotient above
+// 1 somewhere) or the attention value (the 24-hour field outdoors), and where: the worst
+// pixel of the first it exceeds, from the reference point as the other tables place a point.
+TextTable heightsTable(const Site &site, QSize canvas, float metresPerPixel, QPointF reference,
+                       Norm norm);
+
+// At most this many maps of single heights in a report: a page holds six.
+inline constexpr std::size_t maxHeightMaps = 12;
+
+// The heights that get a map of their own: the plan's plane and every evaluation height, or,
+// with more than maxHeightMaps, those with the largest field, in the order of the list.
+std::vector<FieldChoice> heightMapChoices(const Site &site, QSize canvas);
+
+// Captions of the report's maps, each naming the field it shows.
+QString fieldMapCaption(const Site &site, const FieldChoice &choice);
+QString limitsMapCaption(const Site &site, const FieldChoice &choice, Norm norm);
 
 // What the report of a site says, dated `date`, by this version of the program; the window's
 // work and a site file on the command line are both reported from their site file.

@@ -90,17 +90,50 @@ public:
         m_y += height;
     }
 
-    void map(const SiteMap &siteMap)
+    // A section's title, on the page of what follows it.
+    void heading(const QString &text)
     {
-        const QSize size = siteMap.background.isNull() ? planCanvasSize : siteMap.background.size();
-        const double height = width() * size.height() / std::max(1, size.width());
-        need(height);
-        const QRectF target(0, m_y, width(), height);
-        paintSiteMap(m_painter, target, siteMap);
-        m_painter.setPen(QPen(Qt::black, 0));
-        m_painter.setBrush(Qt::NoBrush);
-        m_painter.drawRect(target);
-        m_y += height;
+        need(20 * mm);
+        paragraph(text, reportFont(12, true), 2 * mm);
+    }
+
+    // A map across the page width with its caption under it, kept on one page.
+    void map(const ReportMap &map, double after)
+    {
+        const double height = mapHeight(map.map, width());
+        need(height + captionHeight(map.caption, width()) + 1.5 * mm);
+        drawMap(map.map, QRectF(0, m_y, width(), height));
+        m_y += height + 1.5 * mm;
+        paragraph(map.caption, captionFont(), after);
+    }
+
+    // Maps at half the page width, two to a row, each with its caption.
+    void mapGrid(std::span<const ReportMap> maps, double after)
+    {
+        const double gap = 6 * mm;
+        const double cell = (width() - gap) / 2.0;
+        for (std::size_t i = 0; i < maps.size(); i += 2) {
+            const std::span<const ReportMap> row =
+                maps.subspan(i, std::min<std::size_t>(2, maps.size() - i));
+            double mapsHeight = 0.0;
+            double captions = 0.0;
+            for (const ReportMap &map : row) {
+                mapsHeight = std::max(mapsHeight, mapHeight(map.map, cell));
+                captions = std::max(captions, captionHeight(map.caption, cell));
+            }
+            need(mapsHeight + 1.5 * mm + captions);
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                const double x = double(c) * (cell + gap);
+                const double height = mapHeight(row[c].map, cell);
+                drawMap(row[c].map, QRectF(x, m_y, cell, height));
+                m_painter.setFont(captionFont());
+                m_painter.setPen(Qt::black);
+                m_painter.drawText(QRectF(x, m_y + mapsHeight + 1.5 * mm, cell, captions),
+                                   Qt::TextWordWrap, row[c].caption);
+            }
+            m_y += mapsHeight + 1.5 * mm + captions + 4 * mm;
+        }
+        m_y += after;
     }
 
     void legend(const QStringList &texts, double after)
@@ -183,6 +216,29 @@ public:
     }
 
 private:
+    static QFont captionFont() { return reportFont(8.5); }
+
+    static double mapHeight(const SiteMap &map, double across)
+    {
+        const QSize size = map.background.isNull() ? planCanvasSize : map.background.size();
+        return across * size.height() / std::max(1, size.width());
+    }
+
+    double captionHeight(const QString &caption, double across)
+    {
+        m_painter.setFont(captionFont());
+        return m_painter.boundingRect(QRectF(0, 0, across, 1e6), Qt::TextWordWrap, caption)
+            .height();
+    }
+
+    void drawMap(const SiteMap &map, const QRectF &target)
+    {
+        paintSiteMap(m_painter, target, map);
+        m_painter.setPen(QPen(Qt::black, 0));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(target);
+    }
+
     QPdfWriter &m_writer;
     QPainter &m_painter;
     QRectF m_area;
@@ -191,9 +247,32 @@ private:
 
 } // namespace
 
-bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &map, QString *error,
-                    std::span<const ReportFigure> figures)
+ReportMaps reportMaps(const ReportText &text, const SiteMap &site)
 {
+    ReportMaps maps;
+    SiteMap map = site;
+    map.choice = text.mapChoice;
+    map.limitsOf.reset();
+    maps.first = {map, text.mapCaption};
+    if (text.limitsMapNorm) {
+        SiteMap limits = map;
+        limits.limitsOf = text.limitsMapNorm;
+        maps.limits = ReportMap{limits, text.limitsMapCaption};
+    }
+    for (std::size_t i = 0; i < text.heightMaps.size(); ++i) {
+        SiteMap small = map;
+        small.choice = text.heightMaps[i];
+        // Half the page's width: texts and markers half as large again to stay legible.
+        small.textScale = 1.6;
+        maps.heights.push_back({small, text.heightMapCaptions.value(qsizetype(i))});
+    }
+    return maps;
+}
+
+bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &site,
+                    QString *error, std::span<const ReportFigure> figures)
+{
+    const ReportMaps maps = reportMaps(text, site);
     const auto fail = [&](const QString &why) {
         if (error)
             *error = QStringLiteral("La relazione \"%1\" non si è potuta scrivere: %2")
@@ -222,40 +301,49 @@ bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &
         for (const QString &line : text.who)
             page.paragraph(line, reportFont(10), 0.5 * mm);
         page.skip(4 * mm);
-        page.map(map);
-        page.skip(2 * mm);
+        page.map(maps.first, 2 * mm);
         page.legend(text.legend, 6 * mm);
         if (!text.mapSources.rows.isEmpty()) {
-            page.paragraph(QStringLiteral("Sorgenti sulla mappa"), reportFont(12, true), 2 * mm);
+            page.heading(QStringLiteral("Sorgenti sulla mappa"));
             page.table(text.mapSources, 6 * mm);
         }
         if (!text.mapPoints.rows.isEmpty()) {
-            page.paragraph(QStringLiteral("Punti sulla mappa"), reportFont(12, true), 2 * mm);
+            page.heading(QStringLiteral("Punti sulla mappa"));
             page.table(text.mapPoints, 6 * mm);
         }
-        page.paragraph(QStringLiteral("Sorgenti"), reportFont(12, true), 2 * mm);
+        page.heading(QStringLiteral("Sorgenti"));
         if (text.sources.rows.isEmpty())
             page.paragraph(QStringLiteral("Nessuna sorgente."), reportFont(9), 6 * mm);
         else
             page.table(text.sources, 6 * mm);
-        page.paragraph(QStringLiteral("Punti di verifica"), reportFont(12, true), 2 * mm);
+        page.heading(QStringLiteral("Punti di verifica"));
         if (text.points.rows.isEmpty())
             page.paragraph(QStringLiteral("Nessun punto di verifica."), reportFont(9), 6 * mm);
         else
             page.table(text.points, 6 * mm);
         if (!text.compliance.isEmpty()) {
-            page.paragraph(QStringLiteral("Verifica dei limiti"), reportFont(12, true), 2 * mm);
+            page.heading(QStringLiteral("Verifica dei limiti"));
             for (const QString &line : text.compliance)
                 page.paragraph(line, reportFont(9), 1.5 * mm);
-            page.table(text.sourceLimits, 3 * mm);
-            page.table(text.verdicts, 3 * mm);
-            page.paragraph(text.complianceSentence, reportFont(10, true), 6 * mm);
+            if (!text.sourceLimits.rows.isEmpty())
+                page.table(text.sourceLimits, 3 * mm);
+            if (!text.verdicts.rows.isEmpty())
+                page.table(text.verdicts, 3 * mm);
+            if (!text.complianceSentence.isEmpty())
+                page.paragraph(text.complianceSentence, reportFont(10, true), 4 * mm);
+            if (maps.limits)
+                page.map(*maps.limits, 6 * mm);
+            else
+                page.skip(2 * mm);
         }
         if (!text.heights.rows.isEmpty()) {
-            page.paragraph(QStringLiteral("Campo per quota"), reportFont(12, true), 2 * mm);
-            page.table(text.heights, 6 * mm);
+            page.heading(QStringLiteral("Campo per quota"));
+            page.table(text.heights, 4 * mm);
+            if (!text.heightMapsNote.isEmpty())
+                page.paragraph(text.heightMapsNote, reportFont(9), 3 * mm);
+            page.mapGrid(maps.heights, 6 * mm);
         }
-        page.paragraph(QStringLiteral("Metodo"), reportFont(12, true), 2 * mm);
+        page.heading(QStringLiteral("Metodo"));
         for (const QString &line : text.method)
             page.paragraph(line, reportFont(9), 1.5 * mm);
         for (const ReportFigure &figure : figures) {
@@ -287,16 +375,16 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
         return fail(read.error);
     const QImage canvas = read.canvasOrWhite();
     const QString siteName = sitePath.isEmpty() ? QString() : QFileInfo(sitePath).fileName();
-    const SiteMap map{read.plan ? *read.plan : canvas, file.site, file.levels, file.metresPerPixel};
+    SiteMap map;
+    map.background = read.plan ? *read.plan : canvas;
+    map.site = file.site;
+    map.levels = file.levels;
+    map.metresPerPixel = file.metresPerPixel;
     std::vector<ReportFigure> figures;
-    // The map is the data; what the user drew by hand is shown too, as such.
+    // The maps are the data; what the user drew by hand is shown too, as such.
     if (read.plan)
         figures.push_back({canvas, QStringLiteral("Il disegno della tela, come lasciato "
                                                   "dall'utente")});
-    if (!file.site.evaluationHeights.empty())
-        figures.push_back(
-            {fieldMapPicture(canvas, envelopeMap(file.site, canvas.size()), file.levels),
-             QStringLiteral("Inviluppo del campo sul piano e su tutte le quote")});
     for (std::size_t i = 0; i < sections.size(); ++i)
         figures.push_back({sections[i], QStringLiteral("Sezione verticale %1").arg(i + 1)});
     return writeReportPdf(pdfPath, reportText(reportInputOf(file, siteName, QDate::currentDate())),

@@ -29,11 +29,11 @@ QFont mapFont(int pixels, bool bold = false)
 }
 
 // Text black on a white halo, readable over any plan.
-void haloText(QPainter &painter, QPointF at, const QString &text, const QFont &font)
+void haloText(QPainter &painter, QPointF at, const QString &text, const QFont &font, double scale)
 {
     QPainterPath path;
     path.addText(at, font, text);
-    painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(Qt::white, 2.5 * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
     painter.setPen(Qt::NoPen);
@@ -55,9 +55,56 @@ double scaleBarMetres(double metresPerPixel, double widthPixels)
 
 } // namespace
 
+std::vector<MapOutline> siteMapOutlines(const SiteMap &map)
+{
+    const QSize size = map.background.isNull() ? planCanvasSize : map.background.size();
+    std::vector<MapOutline> outlines;
+    if (map.limitsOf) {
+        // The attention value under the limit, as a lower level lies under a higher one.
+        const Norm norm = *map.limitsOf;
+        if (const std::optional<double> attention = attentionValue(norm)) {
+            const FieldMap daily =
+                fieldChoiceMap(map.site, map.choice, size, dailyScales(map.site));
+            outlines.push_back(
+                {paletteColor(fieldLevels[2].colour),
+                 QStringLiteral("Valore di attenzione %1 V/m (24 h)").arg(plainNumber(*attention)),
+                 isoFieldLines(daily, float(*attention))});
+        }
+        const FieldMap quotient =
+            fieldChoiceMap(map.site, map.choice, size, quotientScales(map.site, norm));
+        outlines.push_back({paletteColor(fieldLevels[3].colour),
+                            QStringLiteral("Limite di esposizione"),
+                            isoFieldLines(quotient, 1.0f)});
+        return outlines;
+    }
+    const FieldMap field = fieldChoiceMap(map.site, map.choice, size);
+    for (const FieldLevel &level : drawingOrder(map.levels))
+        outlines.push_back({paletteColor(level.colour),
+                            QStringLiteral("E = %1 V/m").arg(plainNumber(level.volts)),
+                            isoFieldLines(field, level.volts)});
+    return outlines;
+}
+
+QStringList siteMapPointLabels(const Site &site)
+{
+    const std::vector<double> totals = totalFieldsAtPoints(site);
+    QStringList labels;
+    for (std::size_t i = 0; i < totals.size(); ++i) {
+        const VerificationPoint &point = site.verificationPoints[i];
+        QString label =
+            QStringLiteral("%1  %2 V/m").arg(mapPointLabel(i), fieldValueText(totals[i]));
+        // A point off the plan's plane says where its value was taken.
+        if (point.height && *point.height != site.planeHeight)
+            label += QStringLiteral(" a %1 m").arg(plainNumber(*point.height));
+        labels.append(label);
+    }
+    return labels;
+}
+
 void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
 {
     const QSize size = map.background.isNull() ? planCanvasSize : map.background.size();
+    const double k = map.textScale > 0.0 ? map.textScale : 1.0;
     painter.save();
     painter.setClipRect(target);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -69,100 +116,92 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
     painter.scale(target.width() / size.width(), target.height() / size.height());
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    // The outlines, lowest level first, as the lobes are drawn.
-    const FieldMap field = totalFieldMap(unitOutlines(map.site), size);
-    const std::array<FieldLevel, 4> order = drawingOrder(map.levels);
-    for (const FieldLevel &level : order) {
+    const std::vector<MapOutline> outlines = siteMapOutlines(map);
+    for (const MapOutline &outline : outlines) {
         QPainterPath path;
-        for (const QLineF &line : isoFieldLines(field, level.volts)) {
+        for (const QLineF &line : outline.lines) {
             path.moveTo(line.p1());
             path.lineTo(line.p2());
         }
-        painter.setPen(QPen(paletteColor(level.colour), 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(outline.colour, 1.6 * k, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     }
 
     // The sources: a ring on the clicked point, an arrow along the direction, the number.
-    const QFont labelFont = mapFont(11, true);
+    const QFont labelFont = mapFont(int(std::lround(11 * k)), true);
     for (std::size_t i = 0; i < map.site.sources.size(); ++i) {
         const Source &source = map.site.sources[i];
         const QPointF c(source.originX, source.originY);
         const QPointF way = boresightOf(source);
-        const QPointF tip = c + way * 22.0;
+        const QPointF tip = c + way * 22.0 * k;
         const QPointF side(-way.y(), way.x());
-        painter.setPen(QPen(Qt::black, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(Qt::black, 1.4 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawLine(c, tip);
         painter.setBrush(Qt::black);
         painter.drawPolygon(
-            QPolygonF{tip, tip - way * 6.0 + side * 3.0, tip - way * 6.0 - side * 3.0});
+            QPolygonF{tip, tip - (way * 6.0 - side * 3.0) * k, tip - (way * 6.0 + side * 3.0) * k});
         painter.setBrush(Qt::white);
-        painter.drawEllipse(c, 3.5, 3.5);
+        painter.drawEllipse(c, 3.5 * k, 3.5 * k);
         // The number behind the antenna, clear of its ring and its arrow.
         const QString label = mapSourceLabel(i);
         const QFontMetricsF labelMetrics(labelFont);
         const double half = labelMetrics.horizontalAdvance(label) / 2.0;
-        const QPointF middle = c - way * (8.0 + half);
-        haloText(painter, middle + QPointF(-half, labelMetrics.capHeight() / 2.0), label,
-                 labelFont);
+        const QPointF middle = c - way * (8.0 * k + half);
+        haloText(painter, middle + QPointF(-half, labelMetrics.capHeight() / 2.0), label, labelFont,
+                 k);
     }
 
     // The verification points: a square, the number and the field at the point's height.
-    const std::vector<std::vector<double>> fields = sourceFieldsAtPoints(map.site);
-    const QFont pointFont = mapFont(10);
-    for (std::size_t i = 0; i < map.site.verificationPoints.size(); ++i) {
-        const QPointF at = map.site.verificationPoints[i].at;
-        double sum = 0.0;
-        for (const double e : fields[i])
-            sum += e * e;
+    const QStringList labels = siteMapPointLabels(map.site);
+    const QFont pointFont = mapFont(int(std::lround(10 * k)));
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QPointF at = map.site.verificationPoints[std::size_t(i)].at;
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        painter.drawRect(QRectF(at - QPointF(2.5, 2.5), QSizeF(5, 5)));
-        haloText(painter, at + QPointF(6, 4),
-                 QStringLiteral("%1  %2 V/m").arg(mapPointLabel(i), fieldValueText(std::sqrt(sum))),
-                 pointFont);
+        painter.drawRect(QRectF(at - QPointF(2.5, 2.5) * k, QSizeF(5, 5) * k));
+        haloText(painter, at + QPointF(6, 4) * k, labels[i], pointFont, k);
     }
 
-    // The legend, top right: each line and the level it is drawn at.
-    const QFont legendFont = mapFont(10);
+    // The legend, top right: each line and what it is drawn at, the one on top first.
+    const QFont legendFont = mapFont(int(std::lround(10 * k)));
     const QFontMetricsF metrics(legendFont);
-    const double line = metrics.height() + 2.0;
+    const double line = metrics.height() + 2.0 * k;
     double textWidth = 0.0;
-    for (const float volts : map.levels)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(
-                                            QStringLiteral("E = %1 V/m").arg(plainNumber(volts))));
-    const QRectF box(size.width() - textWidth - 40.0, 6.0, textWidth + 34.0,
-                     line * double(map.levels.size()) + 8.0);
-    painter.setPen(QPen(Qt::black, 0.8));
+    for (const MapOutline &outline : outlines)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(outline.legend));
+    const QRectF box(size.width() - textWidth - 40.0 * k, 6.0 * k, textWidth + 34.0 * k,
+                     line * double(outlines.size()) + 8.0 * k);
+    painter.setPen(QPen(Qt::black, 0.8 * k));
     painter.setBrush(QColor(255, 255, 255, 230));
     painter.drawRect(box);
-    for (std::size_t i = 0; i < map.levels.size(); ++i) {
-        // Highest first: the drawing order read backwards.
-        const FieldLevel &level = order[order.size() - 1 - i];
-        const double y = box.top() + 4.0 + line * double(i) + line / 2.0;
-        painter.setPen(QPen(paletteColor(level.colour), 2.4, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(QPointF(box.left() + 5.0, y), QPointF(box.left() + 23.0, y));
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const MapOutline &outline = outlines[outlines.size() - 1 - i];
+        const double y = box.top() + 4.0 * k + line * double(i) + line / 2.0;
+        painter.setPen(QPen(outline.colour, 2.4 * k, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(box.left() + 5.0 * k, y), QPointF(box.left() + 23.0 * k, y));
         painter.setPen(Qt::black);
         painter.setFont(legendFont);
-        painter.drawText(QPointF(box.left() + 28.0, y + metrics.ascent() / 2.0 - 1.0),
-                         QStringLiteral("E = %1 V/m").arg(plainNumber(level.volts)));
+        painter.drawText(QPointF(box.left() + 28.0 * k, y + metrics.ascent() / 2.0 - 1.0 * k),
+                         outline.legend);
     }
 
     // The scale bar, bottom left, in the plan's metres.
     if (map.metresPerPixel != 1.0f && map.metresPerPixel > 0.0f) {
         const double metres = scaleBarMetres(map.metresPerPixel, size.width());
         const double length = metres / double(map.metresPerPixel);
-        const QPointF start(12.0, size.height() - 14.0);
+        const QPointF start(12.0 * k, size.height() - 14.0 * k);
         const QPointF end = start + QPointF(length, 0.0);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 230));
-        painter.drawRect(QRectF(start - QPointF(6.0, 16.0), QSizeF(length + 12.0, 24.0)));
-        painter.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::FlatCap));
+        painter.drawRect(
+            QRectF(start - QPointF(6.0, 16.0) * k, QSizeF(length + 12.0 * k, 24.0 * k)));
+        painter.setPen(QPen(Qt::black, 1.6 * k, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(start, end);
-        painter.drawLine(start, start - QPointF(0, 4));
-        painter.drawLine(end, end - QPointF(0, 4));
+        painter.drawLine(start, start - QPointF(0, 4) * k);
+        painter.drawLine(end, end - QPointF(0, 4) * k);
         painter.setFont(legendFont);
-        painter.drawText(start + QPointF(0.0, -6.0),
+        painter.drawText(start + QPointF(0.0, -6.0) * k,
                          QStringLiteral("%1 m").arg(plainNumber(metres)));
     }
     painter.restore();
@@ -179,11 +218,11 @@ void redrawSite(Canvas &canvas, const QImage &plan, const Site &site, const Fiel
             canvas.setPoints(lobeDotsOf(source, order[level].volts),
                              paletteColor(fieldLevels[level].colour));
     }
-    const std::vector<SourceOutline> outlines = unitOutlines(site);
-    for (const VerificationPoint &point : site.verificationPoints)
-        drawVerificationPoint(canvas, point.at,
-                              fieldValueText(totalFieldAt(outlines, point.at)) +
-                                  QStringLiteral(" V/m"));
+    // Each point's value at its own height, as the tables give it.
+    const std::vector<double> totals = totalFieldsAtPoints(site);
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        drawVerificationPoint(canvas, site.verificationPoints[i].at,
+                              fieldValueText(totals[i]) + QStringLiteral(" V/m"));
 }
 
 } // namespace ondaviva

@@ -3,12 +3,20 @@
 // The site's map drawn from its data rather than copied from the canvas: what the report
 // shows, so that it always matches the site's tables.
 
+#include "compliance.h"
 #include "field.h"
+#include "fieldchoice.h"
 #include "levels.h"
 #include "site.h"
 
+#include <QColor>
 #include <QImage>
+#include <QLineF>
 #include <QRectF>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -22,18 +30,40 @@ struct SiteMap
     Site site;
     FieldLevelSet levels;
     float metresPerPixel = 1.0f; // exactly 1: not calibrated, no scale bar
+    FieldChoice choice;          // the field whose outlines are drawn
+    // Set: the outlines of this norm's exposure limit (the exposure quotient at 1) and
+    // attention value (the 24-hour field outdoors) instead of the levels'.
+    std::optional<Norm> limitsOf;
+    double textScale = 1.0; // texts and markers this many times larger, for a small map
 };
 
+// One line of the map's legend and what it draws.
+struct MapOutline
+{
+    QColor colour;
+    QString legend;
+    std::vector<QLineF> lines; // canvas pixels
+};
+
+// The outlines the map draws, in drawing order (the last on top; the legend lists them the
+// other way round): the total field of the map's choice at each level, lowest first, in the
+// lobes' colours; or the norm's limit in the colour of the first level over its attention
+// value in that of the second.
+std::vector<MapOutline> siteMapOutlines(const SiteMap &map);
+
+// What the map writes beside each verification point: its number and the total field at the
+// point's own height, the value of the tables, whatever field the map's outlines show.
+QStringList siteMapPointLabels(const Site &site);
+
 // Paints the map into `target` (painter units), the canvas's pixels scaled to fill it: the
-// background; the total field's outlines at the levels on the plan's plane, as lines in the
-// lobes' colours; each source as a marker S1, S2, ... with an arrow along its direction; each
-// verification point as P1, P2, ... with the total field at its height; a legend naming each
-// line; and a scale bar in metres when the plan is calibrated.
+// background; siteMapOutlines() as lines; each source as a marker S1, S2, ... with an arrow
+// along its direction; each verification point as a square with siteMapPointLabels(); a
+// legend naming each line; and a scale bar in metres when the plan is calibrated.
 void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map);
 
 // The canvas made again from the site: the plan as opened, then each source's lobes as its
 // click drew them (at `levels` and the site's scale), then the marks of the verification
-// points with the total field there.
+// points with the total field at each one's height.
 void redrawSite(Canvas &canvas, const QImage &plan, const Site &site, const FieldLevelSet &levels);
 
 } // namespace ondaviva

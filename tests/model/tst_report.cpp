@@ -1,14 +1,19 @@
 #include "calibration.h"
 #include "circlesite.h"
 #include "field.h"
+#include "numbers.h"
 #include "report.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
 
 using namespace ondaviva;
+
+Q_DECLARE_METATYPE(ondaviva::Norm)
+Q_DECLARE_METATYPE(ondaviva::FieldLevelSet)
 
 class TestReport : public QObject
 {
@@ -22,11 +27,17 @@ private slots:
     void positionsRoundedAsThePanelRoundsThem();
     void pointsReachTheirHighestLevel_data();
     void pointsReachTheirHighestLevel();
-    void levelsNameTheirLaw();
+    void methodNamesTheNormsValues_data();
+    void methodNamesTheNormsValues();
     void headingAndMethod();
     void calibrationFromTheScaleNamed();
     void complianceSection();
+    void unverifiableSiteSaysWhy();
     void largestFieldPerHeight();
+    void heightsMarkWhereTheyExceed_data();
+    void heightsMarkWhereTheyExceed();
+    void captionsNameTheirField();
+    void heightMapsOfTheWorstHeights();
     void mapSourcesWithTheirEirp();
     void mapPointsNumberedAndNamed();
     void siteDataOnTheFirstPage();
@@ -120,11 +131,75 @@ void TestReport::pointsReachTheirHighestLevel()
     QTEST(table.rows[0][4], "reached");
 }
 
-void TestReport::levelsNameTheirLaw()
+// The drawing levels are named as such; every value of the law comes from the norm, whatever
+// the levels: the attention value of the 2024 law is 15 V/m, never the 6 V/m of the levels.
+void TestReport::methodNamesTheNormsValues_data()
 {
-    QVERIFY(levelsSource(dpcm2003Levels).startsWith("DPCM 8 luglio 2003"));
-    QVERIFY(levelsSource(law2023Levels).contains("Legge 214/2023"));
-    QCOMPARE(levelsSource({50, 10, 5, 1}), QString("livelli scelti dall'utente"));
+    QTest::addColumn<Norm>("norm");
+    QTest::addColumn<FieldLevelSet>("levels");
+    QTest::addColumn<QString>("levelsLine");
+    QTest::addColumn<QString>("forbidden");
+    QTest::newRow("it-2024, levels 20 6 4 3")
+        << Norm::It2024 << dpcm2003Levels << "Livelli di disegno: 20, 6, 4, 3 V/m"
+        << "6 V/m";
+    QTest::newRow("it-2024, levels 20 15 6 3")
+        << Norm::It2024 << law2023Levels << "Livelli di disegno: 20, 15, 6, 3 V/m"
+        << "6 V/m";
+    QTest::newRow("it-2003, levels 20 15 6 3")
+        << Norm::It2003 << law2023Levels << "Livelli di disegno: 20, 15, 6, 3 V/m"
+        << "15 V/m";
+    QTest::newRow("icnirp-2020, levels 50 10 5 1")
+        << Norm::Icnirp2020 << FieldLevelSet{50, 10, 5, 1} << "Livelli di disegno: 50, 10, 5, 1 V/m"
+        << "10 V/m";
+}
+
+void TestReport::methodNamesTheNormsValues()
+{
+    QFETCH(Norm, norm);
+    QFETCH(FieldLevelSet, levels);
+    QFETCH(QString, levelsLine);
+    QFETCH(QString, forbidden);
+    ReportInput input;
+    input.norm = norm;
+    input.levels = levels;
+    input.site.sources = {test::circleSource(100, 100, 10.0f, 1.0f)};
+    input.site.sources.front().frequencyMHz = 900.0;
+    const ReportText text = reportText(input);
+    QStringList rest;
+    int levelLines = 0;
+    for (const QString &line : text.method) {
+        if (line.startsWith(QStringLiteral("Livelli di disegno"))) {
+            QVERIFY2(line.startsWith(levelsLine), qPrintable(line));
+            ++levelLines;
+        } else {
+            rest.append(line);
+        }
+    }
+    QCOMPARE(levelLines, 1);
+    const QString law = rest.join(' ');
+    // The norm, its limit by frequency and its attention value, once, as the norm holds them.
+    QCOMPARE(law.count(QStringLiteral("Norma: ") + normTitle(norm)), 1);
+    if (norm != Norm::Icnirp2020)
+        QVERIFY2(law.contains(QStringLiteral("%1 V/m fino a 3 MHz, %2 V/m fino a 3000 MHz, %3 V/m "
+                                             "oltre")
+                                  .arg(plainNumber(exposureLimit(norm, 1.0)),
+                                       plainNumber(exposureLimit(norm, 100.0)),
+                                       plainNumber(exposureLimit(norm, 5000.0)))),
+                 qPrintable(law));
+    if (const std::optional<double> attention = attentionValue(norm)) {
+        QCOMPARE(law.count(QStringLiteral("Valore di attenzione e obiettivo di qualità: %1 V/m")
+                               .arg(plainNumber(*attention))),
+                 1);
+    } else {
+        QVERIFY(law.contains(QStringLiteral("Nessun valore di attenzione")));
+    }
+    // No value of the drawing levels passes for the law's.
+    const QRegularExpression levelValue(QStringLiteral("(?<![0-9.])") +
+                                        QRegularExpression::escape(forbidden));
+    QVERIFY2(!law.contains(levelValue), qPrintable(law));
+    // The verification names the norm and leaves its values to the method.
+    for (const QString &line : text.compliance)
+        QVERIFY2(!line.contains(QStringLiteral("V/m")), qPrintable(line));
 }
 
 void TestReport::headingAndMethod()
@@ -138,29 +213,28 @@ void TestReport::headingAndMethod()
     QCOMPARE(text.legend, (QStringList{"20 V/m", "6 V/m", "4 V/m", "3 V/m"}));
     QVERIFY(text.method.join(' ').contains("E = √(30·P·G) / d"));
     QVERIFY(text.method.join(' ').contains("somma dei quadrati"));
-    QVERIFY(text.method.join(' ').contains("Livelli: 20, 6, 4, 3 V/m (DPCM 8 luglio 2003"));
+    QVERIFY(text.method.join(' ').contains("Livelli di disegno: 20, 6, 4, 3 V/m, i valori del "
+                                           "campo a cui sono tracciate le curve"));
     QVERIFY(text.method.join(' ').contains("Ondaviva 1.0.0"));
     input.siteFileName = QStringLiteral("Tetto via Roma.ondaviva");
     text = reportText(input);
     QCOMPARE(text.heading, (QStringList{"Data: 13/12/2026", "Sito: Tetto via Roma.ondaviva"}));
 }
 
-// Only a site whose sources all have their frequency gets the section. A 3,700 MHz antenna
-// (10 W, alpha24h 0.5) 0.75 m from a point: 23.09 V/m, quotient 0.333, 16.33 V/m over 24 hours.
+// A 3,700 MHz antenna (10 W, alpha24h 0.5) 0.75 m from a point: 23.09 V/m, quotient 0.333,
+// 16.33 V/m over 24 hours. The section names the norm; its values are the method's.
 void TestReport::complianceSection()
 {
     ReportInput input;
     input.metresPerPixel = 0.05f;
     input.site.sources = {test::circleSource(100, 100, 10.0f, 0.05f)};
     input.site.verificationPoints = {VerificationPoint(115, 100)};
-    QVERIFY(reportText(input).compliance.isEmpty());
-    QVERIFY(reportText(input).verdicts.rows.isEmpty());
-
     input.site.sources.front().frequencyMHz = 3700.0;
     input.site.sources.front().alpha24h = 0.5;
     const ReportText text = reportText(input);
-    QVERIFY(text.compliance.first().startsWith("Norma: DPCM 8 luglio 2003 come modificato"));
-    QVERIFY(text.compliance.last().contains("Valore di attenzione: 15 V/m"));
+    QCOMPARE(text.compliance,
+             QStringList{"Norma: DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 (dal 2 "
+                         "maggio 2024), come descritta nel Metodo."});
     QCOMPARE(text.sourceLimits.headers,
              (QStringList{"N.", "Antenna", "Frequenza (MHz)", "Limite (V/m)", "α24h"}));
     QCOMPARE(text.sourceLimits.rows.front(), (QStringList{"1", "Cerchio", "3700", "40", "0.5"}));
@@ -184,6 +258,144 @@ void TestReport::largestFieldPerHeight()
     QCOMPARE(table.headers, (QStringList{"Quota (m)", "Campo massimo (V/m)"}));
     QCOMPARE(table.rows,
              (QList<QStringList>{{"0 (piano)", "> 9999"}, {"3", "5.77"}, {"12", "1.44"}}));
+}
+
+// An isotropic 10 W source at 900 MHz (limit 20 V/m) 10 m above the plane, 17.32 V/m at 1 m:
+// straight under it the field is 17.32 / distance. At 9.5 m, 34.64 V/m exceeds the limit and
+// any attention value; at 8.9 m, 15.75 V/m the attention value of either Italian norm; at
+// 7.5 m, 6.93 V/m that of 2003 only; at 3 m, 2.47 V/m nothing. The worst pixel is the
+// source's own, (320, 240): 1 m and 2 m from the reference point (300, 200).
+void TestReport::heightsMarkWhereTheyExceed_data()
+{
+    QTest::addColumn<Norm>("norm");
+    QTest::addColumn<QStringList>("verdicts");
+    const QString holds = QStringLiteral("conforme");
+    const QString both =
+        QStringLiteral("supera il limite di esposizione e il valore di attenzione");
+    const QString attention = QStringLiteral("supera il valore di attenzione");
+    QTest::newRow("it-2024") << Norm::It2024 << QStringList{holds, holds, holds, both, attention};
+    QTest::newRow("it-2003") << Norm::It2003
+                             << QStringList{holds, holds, attention, both, attention};
+    // ICNIRP at 900 MHz: 1.375 * 30 = 41.25 V/m, and no attention value.
+    QTest::newRow("icnirp-2020") << Norm::Icnirp2020
+                                 << QStringList{holds, holds, holds, holds, holds};
+}
+
+void TestReport::heightsMarkWhereTheyExceed()
+{
+    QFETCH(Norm, norm);
+    QFETCH(QStringList, verdicts);
+    ReportInput input;
+    input.norm = norm;
+    input.metresPerPixel = 0.05f;
+    input.reference = QPointF(300, 200);
+    Source source = test::circleSource(320, 240, 10.0f, 0.05f);
+    source.height = 10.0;
+    source.frequencyMHz = 900.0;
+    input.site.sources = {source};
+    input.site.evaluationHeights = {3.0, 7.5, 9.5, 8.9};
+    const TextTable table = reportText(input).heights;
+    QCOMPARE(table.headers, (QStringList{"Quota (m)", "Campo massimo (V/m)", "Esito",
+                                         "x dal rif. (m)", "y dal rif. (m)"}));
+    QCOMPARE(table.rows.size(), verdicts.size());
+    const QString x = positionText(320 - 300, 0.05f);
+    const QString y = positionText(240 - 200, 0.05f);
+    QCOMPARE(x, QString("1"));
+    for (qsizetype i = 0; i < verdicts.size(); ++i) {
+        QCOMPARE(table.rows[i].at(2), verdicts[i]);
+        const bool exceeds = verdicts[i] != QStringLiteral("conforme");
+        const QStringList where = exceeds ? QStringList{x, y} : QStringList{"", ""};
+        QCOMPARE(table.rows[i].mid(3), where);
+    }
+    QCOMPARE(table.rows[3].at(1), QString("34.64"));
+
+    // A source without its frequency: the largest fields alone.
+    input.site.sources.front().frequencyMHz = 0.0;
+    QCOMPARE(reportText(input).heights.headers, (QStringList{"Quota (m)", "Campo massimo (V/m)"}));
+}
+
+// Each map's caption names the field it shows: the plan's plane for a site without heights,
+// the envelope for one with them, and each height's own map its height.
+void TestReport::captionsNameTheirField()
+{
+    ReportInput input;
+    input.metresPerPixel = 0.05f;
+    input.site.sources = {test::circleSource(320, 240, 10.0f, 0.05f)};
+    input.site.sources.front().frequencyMHz = 900.0;
+    ReportText text = reportText(input);
+    QCOMPARE(text.mapChoice, FieldChoice::plane());
+    QVERIFY2(text.mapCaption.contains(fieldChoiceText(input.site, FieldChoice::plane())),
+             qPrintable(text.mapCaption));
+    QVERIFY(text.limitsMapCaption.contains(fieldChoiceText(input.site, FieldChoice::plane())));
+    QCOMPARE(text.limitsMapNorm, std::optional<Norm>(Norm::It2024));
+    QVERIFY(text.heightMaps.empty());
+
+    input.site.evaluationHeights = {1.5, 4.5};
+    text = reportText(input);
+    QCOMPARE(text.mapChoice, FieldChoice::envelope());
+    const QString envelope = fieldChoiceText(input.site, FieldChoice::envelope());
+    QVERIFY2(text.mapCaption.contains(envelope), qPrintable(text.mapCaption));
+    QVERIFY2(text.limitsMapCaption.contains(envelope), qPrintable(text.limitsMapCaption));
+    QVERIFY(text.limitsMapCaption.contains(normTitle(Norm::It2024)));
+    QCOMPARE(text.heightMaps, (std::vector<FieldChoice>{FieldChoice::plane(), FieldChoice::at(1.5),
+                                                        FieldChoice::at(4.5)}));
+    QCOMPARE(text.heightMapCaptions.size(), 3);
+    for (std::size_t i = 0; i < text.heightMaps.size(); ++i)
+        QVERIFY2(text.heightMapCaptions[qsizetype(i)].contains(
+                     fieldChoiceText(input.site, text.heightMaps[i])),
+                 qPrintable(text.heightMapCaptions[qsizetype(i)]));
+    QVERIFY(text.heightMapsNote.isEmpty());
+
+    // Without a verdict there is no map of the limits.
+    input.site.sources.front().frequencyMHz = 0.0;
+    text = reportText(input);
+    QVERIFY(!text.limitsMapNorm);
+    QVERIFY(text.limitsMapCaption.isEmpty());
+}
+
+// Twenty heights and the plane around a source 10 m up: the twelve nearest it (4 ... 15 m) get
+// a map, in the order of the list; the note names the others.
+void TestReport::heightMapsOfTheWorstHeights()
+{
+    ReportInput input;
+    input.metresPerPixel = 0.05f;
+    Source source = test::circleSource(320, 240, 10.0f, 0.05f);
+    source.height = 10.0;
+    input.site.sources = {source};
+    for (int h = 1; h <= 20; ++h)
+        input.site.evaluationHeights.push_back(h);
+    const ReportText text = reportText(input);
+    std::vector<FieldChoice> expected;
+    for (int h = 4; h <= 15; ++h)
+        expected.push_back(FieldChoice::at(h));
+    QCOMPARE(text.heightMaps, expected);
+    QCOMPARE(std::size_t(text.heightMapCaptions.size()), maxHeightMaps);
+    QCOMPARE(text.heightMapsNote,
+             QString("Mappe delle 12 quote con il campo massimo più alto, su 21; le quote 0; 1; 2; "
+                     "3; 16; 17; 18; 19; 20 m non hanno una mappa propria e sono comprese "
+                     "nell'inviluppo."));
+}
+
+// A source without its frequency: the section says so, naming the source, and has no tables.
+void TestReport::unverifiableSiteSaysWhy()
+{
+    ReportInput input;
+    input.site.sources = {test::circleSource(100, 100, 10.0f, 0.05f),
+                          test::circleSource(200, 100, 10.0f, 0.05f)};
+    input.site.sources.front().frequencyMHz = 900.0;
+    input.site.sources.back().antennaName = QStringLiteral("Pannello Nord");
+    input.site.verificationPoints = {VerificationPoint(115, 100)};
+    const ReportText text = reportText(input);
+    const std::optional<QString> problem = unverifiableProblem(input.site);
+    QVERIFY(problem);
+    QCOMPARE(text.compliance, QStringList{"Il sito non si può verificare. " + *problem});
+    QVERIFY(text.compliance.first().contains("La sorgente 2 (Pannello Nord)"));
+    QVERIFY(text.sourceLimits.rows.isEmpty());
+    QVERIFY(text.verdicts.rows.isEmpty());
+    QVERIFY(text.complianceSentence.isEmpty());
+    // A site without sources has nothing to verify.
+    input.site.sources.clear();
+    QVERIFY(reportText(input).compliance.isEmpty());
 }
 
 void TestReport::calibrationFromTheScaleNamed()

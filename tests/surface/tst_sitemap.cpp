@@ -1,7 +1,13 @@
+#include "calibration.h"
+#include "canvas.h"
 #include "circlesite.h"
+#include "compliance.h"
+#include "model/sitefixtures.h"
+#include "numbers.h"
 #include "palette.h"
 #include "reportpage.h"
 #include "sitecanvas.h"
+#include "sitedrawing.h"
 #include "sitemap.h"
 #include "testutils.h"
 
@@ -14,6 +20,9 @@
 #include <zlib.h>
 
 using namespace ondaviva;
+
+Q_DECLARE_METATYPE(ondaviva::FieldChoice)
+Q_DECLARE_METATYPE(std::optional<ondaviva::Norm>)
 
 namespace {
 
@@ -33,13 +42,81 @@ QImage white()
     return image;
 }
 
-QImage mapPicture(const Site &site)
+SiteMap siteMap(const QImage &background, const Site &site, float metresPerPixel)
+{
+    SiteMap map;
+    map.background = background;
+    map.site = site;
+    map.levels = dpcm2003Levels;
+    map.metresPerPixel = metresPerPixel;
+    return map;
+}
+
+QImage mapPicture(const SiteMap &map)
 {
     QImage picture = white();
     QPainter painter(&picture);
-    paintSiteMap(painter, QRectF(QPointF(0, 0), QSizeF(planCanvasSize)),
-                 SiteMap{white(), site, dpcm2003Levels, scale});
+    paintSiteMap(painter, QRectF(QPointF(0, 0), QSizeF(planCanvasSize)), map);
     return picture;
+}
+
+QImage mapPicture(const Site &site)
+{
+    return mapPicture(siteMap(white(), site, scale));
+}
+
+// A rooftop: three sectors of the shipped panel (17 dBi, 80 W, 1842.5 MHz, 4 degrees of
+// mechanical tilt, with the shipped vertical cut) 25 m above the plan's plane, at 0.1 m a
+// pixel; heights up to 23.5 m; points on the plane, at 23.5 m, at 10.5 m indoors and on the
+// roof above the antennas.
+SiteFile rooftopFile()
+{
+    const AntennaFile horizontal = test::sampleAntenna(QStringLiteral("pannello_orizzontale.ant"));
+    const AntennaFile vertical = test::sampleAntenna(QStringLiteral("pannello_verticale.ant"));
+    SiteFile file;
+    file.metresPerPixel = scale;
+    file.calibration = SiteCalibration{100, 400, 300, 400, 320, 240};
+    const std::pair<double, QPointF> sectors[] = {
+        {30.0, {326, 234}}, {150.0, {326, 246}}, {270.0, {314, 240}}};
+    for (const auto &[direction, at] : sectors) {
+        Source source = test::click(horizontal, scale, 80.0, direction, at).source;
+        source.height = 25.0;
+        source.mechanicalTilt = 4.0;
+        source.verticalOutline = verticalOutlineOf(vertical);
+        source.frequencyMHz = 1842.5;
+        source.alpha24h = 0.6;
+        file.site.sources.push_back(source);
+    }
+    file.site.evaluationHeights = {1.5, 4.5, 7.5, 10.5, 13.5, 16.5, 19.5, 23.5};
+    VerificationPoint terrace(QPointF(420, 170));
+    terrace.height = 23.5;
+    terrace.name = QStringLiteral("Terrazzo");
+    VerificationPoint office(QPointF(200, 330));
+    office.height = 10.5;
+    office.environment = Environment::IndoorWithWindows;
+    VerificationPoint roof(QPointF(330, 262));
+    roof.height = 26.5;
+    roof.environment = Environment::ExposureOnly;
+    file.site.verificationPoints = {VerificationPoint(500, 400), terrace, office, roof};
+    const QImage plan =
+        QImage(QFINDTESTDATA("../../data/samples/planimetrie/pianta_piano_tipo.gif"))
+            .convertToFormat(QImage::Format_RGB32);
+    file.site.planPng = canvasPng(plan);
+    file.canvasPng = canvasPng(plan);
+    return file;
+}
+
+// Every map of a report, named.
+std::vector<std::pair<QString, ReportMap>> namedMaps(const ReportText &text, const SiteFile &file)
+{
+    const SiteMap base = siteMap(QImage::fromData(file.site.planPng, "PNG"), file.site, scale);
+    const ReportMaps maps = reportMaps(text, base);
+    std::vector<std::pair<QString, ReportMap>> named{{QStringLiteral("first"), maps.first}};
+    if (maps.limits)
+        named.emplace_back(QStringLiteral("limits"), *maps.limits);
+    for (const ReportMap &map : maps.heights)
+        named.emplace_back(map.caption, map);
+    return named;
 }
 
 // Whether a pixel of about `colour` (lines are smoothed at their edges) lies within 2 pixels
@@ -112,10 +189,30 @@ class TestSiteMap : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void outlinesFollowTheSite();
     void markersAndScaleBar();
     void reportMapIsTheData();
+    void pointLabelsAreTheTablesValues_data();
+    void pointLabelsAreTheTablesValues();
+    void redrawnPointsAtTheirHeight();
+    void mapsDrawTheirChoice_data();
+    void mapsDrawTheirChoice();
+    void rooftopMapsShowTheVolume();
+    void rooftopReport();
+    void unverifiableReportSaysWhy();
+
+private:
+    // The rooftop's report, worked out once: its heights take a few seconds.
+    SiteFile m_rooftop;
+    ReportText m_rooftopText;
 };
+
+void TestSiteMap::initTestCase()
+{
+    m_rooftop = rooftopFile();
+    m_rooftopText = reportText(reportInputOf(m_rooftop, QString(), QDate(2026, 12, 14)));
+}
 
 // Two sources: each one's 3 V/m line where it lies; once the second is removed from the site,
 // its line is gone and the first's stays.
@@ -155,8 +252,7 @@ void TestSiteMap::markersAndScaleBar()
     QImage uncalibrated = white();
     {
         QPainter painter(&uncalibrated);
-        paintSiteMap(painter, QRectF(0, 0, 640, 480),
-                     SiteMap{white(), Site{}, dpcm2003Levels, 1.0f});
+        paintSiteMap(painter, QRectF(0, 0, 640, 480), siteMap(white(), Site{}, 1.0f));
     }
     QVERIFY(!colouredNear(uncalibrated, QPointF(12 + 50, 480 - 14), Qt::black));
 }
@@ -207,6 +303,203 @@ void TestSiteMap::reportMapIsTheData()
     QVERIFY(all.waitForFinished(30000));
     QVERIFY(QString::fromUtf8(all.readAllStandardOutput())
                 .contains("Il disegno della tela, come lasciato dall'utente"));
+}
+
+// Whatever field a map's outlines show, each point's label is its value at its own height, the
+// value of every table of the report.
+void TestSiteMap::pointLabelsAreTheTablesValues_data()
+{
+    QTest::addColumn<int>("index");
+    const auto maps = namedMaps(m_rooftopText, m_rooftop);
+    QCOMPARE(maps.size(), std::size_t(2 + 1 + 8)); // first, limits, plane and eight heights
+    for (std::size_t i = 0; i < maps.size(); ++i)
+        QTest::newRow(qPrintable(maps[i].first)) << int(i);
+}
+
+void TestSiteMap::pointLabelsAreTheTablesValues()
+{
+    QFETCH(int, index);
+    const SiteFile &file = m_rooftop;
+    const ReportText &text = m_rooftopText;
+    const SiteMap map = namedMaps(text, file).at(std::size_t(index)).second.map;
+    const QStringList labels = siteMapPointLabels(map.site);
+    const std::vector<double> totals = totalFieldsAtPoints(file.site);
+    QCOMPARE(labels.size(), qsizetype(file.site.verificationPoints.size()));
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QString value = fieldValueText(totals[std::size_t(i)]);
+        QCOMPARE(text.points.rows[i].at(3), value);
+        QCOMPARE(text.mapPoints.rows[i].at(6), value);
+        QCOMPARE(text.verdicts.rows[i].at(7), value);
+        QVERIFY2(labels[i].startsWith(QStringLiteral("P%1  %2 V/m").arg(i + 1).arg(value)),
+                 qPrintable(labels[i]));
+    }
+    QCOMPARE(labels[1], QStringLiteral("P2  %1 V/m a 23.5 m").arg(fieldValueText(totals[1])));
+    // At the plan's plane the terrace would read otherwise: the label is not that.
+    const std::vector<SourceOutline> plane = unitOutlines(file.site);
+    QVERIFY(fieldValueText(totalFieldAt(plane, file.site.verificationPoints[1].at)) !=
+            fieldValueText(totals[1]));
+}
+
+// Ridisegna dal sito marks each point with its value at its own height: the same canvas as
+// the lobes with each point marked by hand with the tables' value.
+void TestSiteMap::redrawnPointsAtTheirHeight()
+{
+    const SiteFile &file = m_rooftop;
+    const QImage plan = QImage::fromData(file.site.planPng, "PNG");
+    Canvas redrawn(planCanvasSize, Qt::white, true);
+    redrawSite(redrawn, plan, file.site, file.levels);
+
+    Site lobesOnly = file.site;
+    lobesOnly.verificationPoints.clear();
+    Canvas expected(planCanvasSize, Qt::white, true);
+    redrawSite(expected, plan, lobesOnly, file.levels);
+    const std::vector<double> totals = totalFieldsAtPoints(file.site);
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        drawVerificationPoint(expected, file.site.verificationPoints[i].at,
+                              fieldValueText(totals[i]) + QStringLiteral(" V/m"));
+    QCOMPARE(redrawn.image(), expected.image());
+}
+
+// What each map is given to paint: the choice's field at the levels, lowest first in the
+// lobes' colours; or the norm's limit (the exposure quotient at 1, in the first level's
+// colour, on top) over its attention value (the 24-hour field, in the second's).
+void TestSiteMap::mapsDrawTheirChoice_data()
+{
+    QTest::addColumn<FieldChoice>("choice");
+    QTest::addColumn<std::optional<Norm>>("limits");
+    QTest::newRow("plane") << FieldChoice::plane() << std::optional<Norm>();
+    QTest::newRow("23.5 m") << FieldChoice::at(23.5) << std::optional<Norm>();
+    QTest::newRow("envelope") << FieldChoice::envelope() << std::optional<Norm>();
+    QTest::newRow("envelope, it-2024") << FieldChoice::envelope() << std::optional(Norm::It2024);
+    QTest::newRow("19.5 m, it-2003") << FieldChoice::at(19.5) << std::optional(Norm::It2003);
+    QTest::newRow("envelope, icnirp-2020")
+        << FieldChoice::envelope() << std::optional(Norm::Icnirp2020);
+}
+
+void TestSiteMap::mapsDrawTheirChoice()
+{
+    QFETCH(FieldChoice, choice);
+    QFETCH(std::optional<Norm>, limits);
+    const SiteFile &file = m_rooftop;
+    SiteMap map = siteMap(QImage::fromData(file.site.planPng, "PNG"), file.site, scale);
+    map.choice = choice;
+    map.limitsOf = limits;
+    const std::vector<MapOutline> outlines = siteMapOutlines(map);
+    std::vector<MapOutline> expected;
+    if (limits) {
+        if (const std::optional<double> attention = attentionValue(*limits))
+            expected.push_back(
+                {paletteColor(fieldLevels[2].colour),
+                 QStringLiteral("Valore di attenzione %1 V/m (24 h)").arg(plainNumber(*attention)),
+                 isoFieldLines(
+                     fieldChoiceMap(file.site, choice, planCanvasSize, dailyScales(file.site)),
+                     float(*attention))});
+        expected.push_back({paletteColor(fieldLevels[3].colour),
+                            QStringLiteral("Limite di esposizione"),
+                            isoFieldLines(fieldChoiceMap(file.site, choice, planCanvasSize,
+                                                         quotientScales(file.site, *limits)),
+                                          1.0f)});
+    } else {
+        const FieldMap field = fieldChoiceMap(file.site, choice, planCanvasSize);
+        for (const FieldLevel &level : drawingOrder(file.levels))
+            expected.push_back({paletteColor(level.colour),
+                                QStringLiteral("E = %1 V/m").arg(plainNumber(level.volts)),
+                                isoFieldLines(field, level.volts)});
+    }
+    QCOMPARE(outlines.size(), expected.size());
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        QCOMPARE(outlines[i].colour, expected[i].colour);
+        QCOMPARE(outlines[i].legend, expected[i].legend);
+        QCOMPARE(outlines[i].lines, expected[i].lines);
+    }
+}
+
+// On the rooftop the plane's map shows next to nothing of the limits, the envelope shows
+// where they are exceeded; painted, its lines lie over the plan as opened in their colours.
+void TestSiteMap::rooftopMapsShowTheVolume()
+{
+    const SiteFile &file = m_rooftop;
+    const QImage plan = QImage::fromData(file.site.planPng, "PNG");
+    SiteMap limits = siteMap(plan, file.site, scale);
+    limits.limitsOf = Norm::It2024;
+    QVERIFY(siteMapOutlines(limits).back().lines.empty());
+    limits.choice = FieldChoice::envelope();
+    const std::vector<MapOutline> outlines = siteMapOutlines(limits);
+    QVERIFY(!outlines.back().lines.empty());
+    QVERIFY(!outlines.front().lines.empty());
+
+    const QImage picture = mapPicture(limits);
+    for (const MapOutline &outline : outlines) {
+        int found = 0;
+        for (std::size_t i = 0; i < outline.lines.size(); i += 7)
+            found += colouredNear(picture, outline.lines[i].center(), outline.colour) ? 1 : 0;
+        const int tried = int((outline.lines.size() + 6) / 7);
+        // Markers and labels cover a few.
+        QVERIFY2(found * 10 >= tried * 8,
+                 qPrintable(QStringLiteral("%1 of %2").arg(found).arg(tried)));
+    }
+    // The plan shows through away from the lines: its pixels are kept.
+    int kept = 0;
+    for (int y = 300; y < 480; y += 5)
+        for (int x = 0; x < 200; x += 5)
+            kept += picture.pixel(x, y) == plan.pixel(x, y) ? 1 : 0;
+    QVERIFY2(kept > 36 * 40 * 9 / 10, qPrintable(QString::number(kept)));
+}
+
+// The rooftop's report: the maps from the data with the captions that name their field, the
+// heights' maps six to a page, the canvas as drawn as a figure, no picture of the canvas in
+// their place.
+void TestSiteMap::rooftopReport()
+{
+    QTemporaryDir dir;
+    const SiteFile &file = m_rooftop;
+    const QString pdf = dir.filePath("tetto.pdf");
+    QString error;
+    QVERIFY2(writeSiteReport(pdf, file, dir.filePath("tetto.ondaviva"), &error), qPrintable(error));
+    QProcess all;
+    all.start("pdftotext", {pdf, "-"});
+    QVERIFY(all.waitForFinished(30000));
+    const QString text = QString::fromUtf8(all.readAllStandardOutput()).simplified();
+    for (const QString &caption :
+         {QStringLiteral(
+              "Campo totale, inviluppo sul piano della planimetria e su tutte le quote:"),
+          QStringLiteral("Verifica dei limiti (DPCM 8 luglio 2003 come modificato"),
+          QStringLiteral("Campo totale sul piano della planimetria (quota 0 m)"),
+          QStringLiteral("Campo totale alla quota di 23.5 m"),
+          QStringLiteral("Il disegno della tela, come lasciato dall'utente")})
+        QVERIFY2(text.contains(caption), qPrintable(caption));
+    QVERIFY(!text.contains(QStringLiteral("Inviluppo del campo sul piano e su tutte le quote")));
+    // The 23.5 m row of the heights table is marked, with its place.
+    QVERIFY2(text.contains(QRegularExpression(
+                 QStringLiteral("23\\.5 \\d+\\.\\d\\d supera il [^0-9]* -?\\d"))),
+             qPrintable(text));
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
+    QVERIFY(pages.hasMatch());
+    QVERIFY2(pages.captured(1).toInt() <= 9, qPrintable(pages.captured(1)));
+}
+
+// A site that cannot be verified keeps its section, which names the source.
+void TestSiteMap::unverifiableReportSaysWhy()
+{
+    QTemporaryDir dir;
+    SiteFile file = m_rooftop;
+    file.site.sources[1].frequencyMHz = 0.0;
+    const QString pdf = dir.filePath("tetto.pdf");
+    QString error;
+    QVERIFY2(writeSiteReport(pdf, file, QString(), &error), qPrintable(error));
+    QProcess all;
+    all.start("pdftotext", {pdf, "-"});
+    QVERIFY(all.waitForFinished(30000));
+    const QString text = QString::fromUtf8(all.readAllStandardOutput()).simplified();
+    const QString section = QStringLiteral("Verifica dei limiti Il sito non si può verificare. ") +
+                            unverifiableProblem(file.site).value_or(QString());
+    QVERIFY(section.contains(QStringLiteral("La sorgente 2 (Pannello H 17 dBi)")));
+    QVERIFY2(text.contains(section.simplified()), qPrintable(text));
 }
 
 QTEST_MAIN(TestSiteMap)
