@@ -490,10 +490,14 @@ ReportText reportText(const ReportInput &input)
                 QStringLiteral("%1: %2").arg(++number).arg(ruleOf(source, input.site.planeHeight)));
         text.method.append(
             QStringLiteral("Quota del piano: %1 m. Per le antenne con quota, tilt meccanico o "
-                           "diagramma verticale: E = √(30·P·G) · f_V / R, con R la distanza "
-                           "inclinata tra l'antenna e il punto del piano e f_V il diagramma "
-                           "verticale all'angolo sotto l'orizzonte meno il tilt meccanico "
-                           "(pesato sul coseno dell'azimut). Regola per antenna: %2.")
+                           "diagramma verticale: E = √(30·P·G) · f_H(φ') · f_V(ε') / R, con R "
+                           "la distanza inclinata tra l'antenna e il punto, f_H e f_V i "
+                           "diagrammi orizzontale e verticale letti agli angoli dell'antenna "
+                           "inclinata del tilt meccanico t (positivo verso il basso): per un "
+                           "punto a φ dalla direzione dell'antenna e ε sotto l'orizzonte, "
+                           "φ' = atan2(cos ε · sin φ, cos ε · cos φ · cos t + sin ε · sin t) e "
+                           "ε' = asin(sin ε · cos t − cos ε · cos φ · sin t). Regola per "
+                           "antenna: %2.")
                 .arg(plainNumber(input.site.planeHeight), rules.join(QStringLiteral("; "))));
     }
     // Only a plan calibrated from its scale says so: the report of any other reads as before.

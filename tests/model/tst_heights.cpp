@@ -899,6 +899,11 @@ void TestHeights::rules()
                                              "2: quote, solo diagramma orizzontale (f_V = 1); "
                                              "3: piano dell'antenna")),
              qPrintable(heights));
+    // It states the turned antenna's rule, as the field reads it.
+    QVERIFY2(heights.contains(QStringLiteral(
+                 "φ' = atan2(cos ε · sin φ, cos ε · cos φ · cos t + sin ε · sin t) e "
+                 "ε' = asin(sin ε · cos t − cos ε · cos φ · sin t)")),
+             qPrintable(heights));
     // The points' fields follow the heights. An isotropic 10 W (d = 17.32 m) 4 m from a point
     // in its plane gives 4.33 V/m; 3 m under the plane, 5 m away, 3.46 V/m.
     ReportInput isotropicInput;
