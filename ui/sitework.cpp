@@ -74,10 +74,16 @@ void SiteWork::refreshWindow()
         TextTable table = complianceTable(m_site, m_session.ws.metresPerPixel,
                                           QPointF(m_session.ws.refX, m_session.ws.refY),
                                           problem ? std::nullopt : std::optional(m_norm));
-        // The name last, where it moves nothing the window showed before.
+        // The name, then the drawing level, last, where they move nothing the window showed
+        // before. A drawing level is only what the drawing shows: the verdicts are the norm's.
         table.headers.append(QStringLiteral("Nome"));
-        for (qsizetype i = 0; i < table.rows.size(); ++i)
-            table.rows[i].append(m_site.verificationPoints[std::size_t(i)].name);
+        table.headers.append(QStringLiteral("Livello di disegno"));
+        const std::vector<double> totals = totalFieldsAtPoints(m_site);
+        for (qsizetype i = 0; i < table.rows.size(); ++i) {
+            const auto point = std::size_t(i);
+            table.rows[i].append(m_site.verificationPoints[point].name);
+            table.rows[i].append(drawingLevelText(totals[point], m_levels));
+        }
         m_punti->showPoints(table, summary);
     }
 }

@@ -231,8 +231,9 @@ void TestSiteCommands::pointsWindowShowsTheVerdicts()
         return texts;
     };
     // No reference point: the metres are from the corner, as in the panel.
+    // Last, after the name, the highest drawing level the point reaches.
     QCOMPARE(row(), (QStringList{"1", "320", "200", "16", "10", "0", "esterno", "17.32", "17.32",
-                                 "0.750", "supera il valore di attenzione", "1", ""}));
+                                 "0.750", "supera il valore di attenzione", "1", "", "6 V/m"}));
     QVERIFY(summary->text().startsWith("Non sono conformi"));
 
     auto *environment = table->cellWidget(0, 6)->findChild<QComboBox *>();

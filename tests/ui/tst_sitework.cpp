@@ -6,16 +6,27 @@
 #include "circlesite.h"
 #include "compliance.h"
 #include "fieldchoice.h"
+#include "puntiverifica.h"
+#include "report.h"
 #include "sessionguard.h"
 #include "sitecanvas.h"
 #include "sitedrawing.h"
 #include "sitefile.h"
 #include "sitefiles.h"
 #include "sitework.h"
+#include "sorgenti.h"
 #include "texts.h"
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ondaviva;
@@ -49,6 +60,11 @@ private slots:
     void verificationFollowsTheChosenField();
     void verificationIconFollowsTheVerdict_data();
     void verificationIconFollowsTheVerdict();
+    void editingACellPrintsNothing_data();
+    void editingACellPrintsNothing();
+    void pointsWindowNamesTheDrawingLevel();
+    void tablesOpenWideEnough_data();
+    void tablesOpenWideEnough();
 
 private:
     // A white plan opened from a file, so that the site keeps it as opened.
@@ -277,5 +293,144 @@ void TestSiteWork::verificationIconFollowsTheVerdict()
     QVERIFY(told.icon == (complies ? Prompts::Icon::Information : Prompts::Icon::Warning));
 }
 
-QTEST_MAIN(TestSiteWork)
+void TestSiteWork::editingACellPrintsNothing_data()
+{
+    QTest::addColumn<bool>("points");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("source's height") << false << int(Sorgenti::HeightColumn) << "3";
+    QTest::newRow("source's frequency") << false << int(Sorgenti::FrequencyColumn) << "900";
+    QTest::newRow("source's bad tilt") << false << int(Sorgenti::TiltColumn) << "91";
+    QTest::newRow("point's height") << true << int(PuntiVerifica::HeightColumn) << "1.5";
+    QTest::newRow("point's name") << true << int(PuntiVerifica::NameColumn) << "Balcone";
+}
+
+// A cell typed in and confirmed with Enter, as a user does it: the site takes the value, the
+// table shows it, and Qt has nothing to complain about.
+void TestSiteWork::editingACellPrintsNothing()
+{
+    QFETCH(bool, points);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    // Anything but what the headless test platform says of itself.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support).*")));
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200);
+    f->window->picture1MouseDown(1, 2, 350, 200);
+    QWidget *window = nullptr;
+    if (points) {
+        f->window->mpuntiClick();
+        window = f->window->findChild<PuntiVerifica *>();
+    } else {
+        f->window->msorgentiClick();
+        window = f->window->findChild<Sorgenti *>();
+    }
+    QVERIFY(window);
+    auto *table = window->findChild<QTableWidget *>();
+    table->setFocus();
+    table->setCurrentCell(0, column);
+    table->editItem(table->item(0, column));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!editor)
+        editor = table->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const Site &site = f->window->siteWork().site();
+    if (typed == "91") {
+        // Refused with its message; the value it had comes back.
+        QCOMPARE(f->prompts->asked.last().kind, QString("message"));
+        QCOMPARE(site.sources.front().mechanicalTilt, 0.0);
+        QCOMPARE(table->item(0, column)->text(), QString("0"));
+        return;
+    }
+    QCOMPARE(table->item(0, column)->text(), typed);
+    if (points && column == PuntiVerifica::NameColumn)
+        QCOMPARE(site.verificationPoints.front().name, typed);
+    else if (points)
+        QCOMPARE(site.verificationPoints.front().height, std::optional<double>(1.5));
+    else if (column == Sorgenti::HeightColumn)
+        QCOMPARE(site.sources.front().height, 3.0);
+    else
+        QCOMPARE(site.sources.front().frequencyMHz, 900.0);
+}
+
+// The points window's last column: the highest drawing level the total field at the point's
+// height reaches, after the columns it had.
+void TestSiteWork::pointsWindowNamesTheDrawingLevel()
+{
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200, "100");                 // 1 V/m at 54.77 pixels
+    f->window->picture1MouseDown(1, 2, 305, 200); // 10.95 V/m
+    f->window->picture1MouseDown(1, 2, 600, 200); // 0.18 V/m
+    f->window->mpuntiClick();
+    auto *table = f->window->findChild<PuntiVerifica *>()->findChild<QTableWidget *>();
+    QCOMPARE(table->columnCount(), 14);
+    QCOMPARE(table->horizontalHeaderItem(12)->text(), QString("Nome"));
+    QCOMPARE(table->horizontalHeaderItem(13)->text(), QString("Livello di disegno"));
+    const std::vector<double> totals = totalFieldsAtPoints(f->window->siteWork().site());
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(table->item(row, 13)->text(),
+                 drawingLevelText(totals[std::size_t(row)], f->window->siteWork().levels()));
+    QCOMPARE(table->item(0, 13)->text(), QString("6 V/m"));
+    QCOMPARE(table->item(1, 13)->text(), QString("nessuno"));
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            QVERIFY(!table->item(row, column) ||
+                    !table->item(row, column)->text().contains("superato"));
+}
+
+void TestSiteWork::tablesOpenWideEnough_data()
+{
+    QTest::addColumn<bool>("points");
+    QTest::newRow("Sorgenti") << false;
+    QTest::newRow("Punti di verifica") << true;
+}
+
+// Every column in sight without scrolling, unless the screen itself is narrower.
+void TestSiteWork::tablesOpenWideEnough()
+{
+    QFETCH(bool, points);
+    f->calibrate("10", {100, 400}, {300, 400});
+    f->loadAntenna(test::circleAntenna("Un'antenna dal nome lungo, settore 3"));
+    placeCircle(300, 200);
+    setFrequencies();
+    f->window->picture1MouseDown(1, 2, 350, 200);
+    QWidget *window = nullptr;
+    if (points) {
+        f->window->mpuntiClick();
+        window = f->window->findChild<PuntiVerifica *>();
+    } else {
+        f->window->msorgentiClick();
+        window = f->window->findChild<Sorgenti *>();
+    }
+    QVERIFY(window);
+    window->layout()->activate();
+    auto *table = window->findChild<QTableWidget *>();
+    const bool allColumns = table->viewport()->width() >= table->horizontalHeader()->length();
+    const bool wholeScreen = window->width() >= window->screen()->availableGeometry().width();
+    QVERIFY2(allColumns || wholeScreen, qPrintable(QString("%1 < %2")
+                                                       .arg(table->viewport()->width())
+                                                       .arg(table->horizontalHeader()->length())));
+}
+
+// The headless platform's screen is 800 pixels wide unless told otherwise: a desktop's is
+// wider, so that a window can open as wide as its table.
+int main(int argc, char **argv)
+{
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920,
+                       "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    TestSiteWork test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sitework.moc"
