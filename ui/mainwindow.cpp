@@ -52,7 +52,9 @@
 #include <QScrollBar>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ondaviva {
 
@@ -201,7 +203,11 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     connect(escape, &QShortcut::activated, m_siteWork, &SiteWork::cancelSection);
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
-    resize(792, 535);
+    // The restored window: a client area of 792 x 535 under the menu bar, widened to the
+    // canvas's right border, so that the whole canvas shows.
+    const QRect canvas = m_picture1->geometry();
+    resize(std::max(792, canvas.right() + 1),
+           menuBar()->sizeHint().height() + std::max(535, canvas.bottom() + 1));
 }
 
 MainWindow::~MainWindow() = default;
@@ -242,6 +248,8 @@ void MainWindow::buildPanel(QWidget *client)
     m_label17 = label("Label17");
     m_label22 = label("Label22");
     m_label24 = label("Label24");
+    m_label26 = label("Label26");
+    m_label27 = label("Label27");
     m_levelCaptions = {label("Label18"), label("Label19"), label("Label20"), label("Label21")};
     for (int i = 0; i < 4; ++i)
         m_label5[i] = label(QStringLiteral("Label5_%1").arg(i).toLatin1().constData());
@@ -273,6 +281,8 @@ void MainWindow::buildPanel(QWidget *client)
     m_text10 = box("Text10");
     m_text11 = box("Text11");
     m_text11->setReadOnly(true);
+    m_text12 = box("Text12");
+    m_text13 = box("Text13");
     m_levelBoxes[0] = box("Text8");
     m_levelBoxes[1] = box("Text7");
     m_levelBoxes[2] = box("Text6");
@@ -423,6 +433,7 @@ bool MainWindow::takeSnapshot()
         return false;
     }
     m_snapshotFailed = false;
+    m_rememberedBeforeUndo.reset();
     m_siteWork->snapshotTaken();
     return true;
 }
@@ -579,13 +590,22 @@ void MainWindow::setPanelForLobeKind()
         letter->setVisible(horizontal);
     m_text2->setVisible(horizontal);
     m_text10->setVisible(vertical);
+    // A vertical pattern's drawing is its own plane: height and tilt belong to a floor plan.
+    for (QWidget *w : {static_cast<QWidget *>(m_label26), static_cast<QWidget *>(m_label27),
+                       static_cast<QWidget *>(m_text12), static_cast<QWidget *>(m_text13)})
+        w->setVisible(horizontal);
     m_vscroll1->show();
 }
 
 void MainWindow::mannullaClick()
 {
-    if (undoSnapshot(*m_planCanvas))
-        m_siteWork->undone([this](const SiteFile &before) { m_siteFiles->putBack(before); });
+    if (!undoSnapshot(*m_planCanvas))
+        return;
+    m_siteWork->undone([this](const SiteFile &before) { m_siteFiles->putBack(before); });
+    // A change of levels undone is undone for the next start too.
+    if (m_rememberedBeforeUndo && !saveLevels(*m_rememberedBeforeUndo))
+        m_prompts->message(Prompts::Icon::Critical, texts::attention, texts::levelsNotKept);
+    m_rememberedBeforeUndo.reset();
 }
 
 void MainWindow::msorgentiClick()
@@ -666,11 +686,16 @@ bool MainWindow::openGivenFile(const QString &path)
 void MainWindow::mlivelliClick()
 {
     Livelli dialog(*m_prompts, m_levels, this);
-    if (m_prompts->runDialog(dialog) != QDialog::Accepted)
+    if (m_prompts->runDialog(dialog) != QDialog::Accepted || dialog.chosen() == m_levels)
         return;
+    // An edit like any other: Undo puts the levels before back.
+    const SiteFile before = m_siteWork->settingsNow();
+    const FieldLevelSet remembered = loadLevels();
     showLevels(dialog.chosen());
     if (!saveLevels(m_levels))
         m_prompts->message(Prompts::Icon::Critical, texts::attention, texts::levelsNotKept);
+    if (m_siteWork->snapshotReplacing(before))
+        m_rememberedBeforeUndo = remembered;
 }
 
 void MainWindow::showLevels(const FieldLevelSet &levels)
@@ -764,6 +789,21 @@ void MainWindow::drawLobes()
         m_prompts->message(Prompts::Icon::Critical, texts::attention, result.error);
         return;
     }
+    // A floor plan's source stands at the height and tilt of the panel from the start.
+    double height = 0.0;
+    double tilt = 0.0;
+    if (m_ws->lobeKind == QLatin1String("2")) {
+        const double notANumber = std::numeric_limits<double>::quiet_NaN();
+        height = userNumber(m_text12->text()).value_or(notANumber);
+        tilt = userNumber(m_text13->text()).value_or(notANumber);
+        std::optional<QString> problem = antennaHeightProblem(height);
+        if (!problem)
+            problem = tiltProblem(tilt);
+        if (problem) {
+            m_prompts->message(Prompts::Icon::Critical, texts::attention, *problem);
+            return;
+        }
+    }
     const LobePlot &plot = *result.plot;
     applyLobePlot(*m_ws, plot);
     m_planCanvas->setDrawStyle(Canvas::DrawStyle::Solid);
@@ -772,7 +812,7 @@ void MainWindow::drawLobes()
         m_planCanvas->setPoints(plot.levels[level].dots, paletteColor(fieldLevels[level].colour));
     }
     m_lobeDrawn = true;
-    m_siteWork->lobesDrawn(plot, m_verticalCut, m_frequencyMHz);
+    m_siteWork->lobesDrawn(plot, m_verticalCut, m_frequencyMHz, height, tilt);
     takeSnapshot();
 }
 

@@ -139,6 +139,9 @@ private:
     // when it has none.
     std::vector<QPointF> m_verticalCut;
     double m_frequencyMHz = 0.0; // of the antenna loaded last; 0 when not known
+    // The levels remembered for the next start before the change of levels the last snapshot
+    // holds: Undo remembers them again.
+    std::optional<FieldLevelSet> m_rememberedBeforeUndo;
 
     FileDialogSettings m_commonDialog1; // antenna file
     FileDialogSettings m_commonDialog2; // plan
@@ -166,7 +169,11 @@ private:
     QLineEdit *m_text3 = nullptr;
     QLineEdit *m_text4 = nullptr;
     QLineEdit *m_text10 = nullptr;
-    QLineEdit *m_text11 = nullptr;   // the total field at the pointer
+    QLineEdit *m_text11 = nullptr; // the total field at the pointer
+    QLineEdit *m_text12 = nullptr; // the next horizontal source's height, metres
+    QLineEdit *m_text13 = nullptr; // and its mechanical tilt, degrees
+    QLabel *m_label26 = nullptr;   // their captions
+    QLabel *m_label27 = nullptr;
     QLineEdit *m_levelBoxes[4] = {}; // Text8, Text7, Text6, Text5: the levels in drawing order
     std::array<QLabel *, 4> m_levelCaptions{}; // Label18 ... Label21: highest level first
     FieldLevelSet m_levels = dpcm2003Levels;

@@ -53,6 +53,10 @@ inline constexpr Place labelPlaces[] = {
     {"Label23", 4, 431, 56, 18, "Help", Plain},
     // The total field of the site at the pointer.
     {"Label25", 4, 322, 60, 17, "Campo V/m", Plain},
+    // The next horizontal source's height and mechanical tilt, in the free band under the
+    // dial, captions over their boxes; shown with a horizontal lobe, as the compass letters.
+    {"Label26", 4, 288, 48, 14, "Quota (m)", Hidden},
+    {"Label27", 74, 289, 74, 14, "Tilt meccanico", Hidden},
 };
 
 // The single-line text boxes.
@@ -67,6 +71,8 @@ inline constexpr Place boxPlaces[] = {
     {"Text7", 43, 401, 33, 19, "0", Right | MenuColour},
     {"Text8", 115, 401, 33, 19, "0", Right | MenuColour},
     {"Text11", 99, 320, 49, 19, "", Right | MenuColour},
+    {"Text12", 4, 302, 44, 17, "0", Right | Hidden},
+    {"Text13", 74, 302, 44, 17, "0", Right | Hidden},
 };
 
 inline Qt::Alignment alignmentOf(unsigned look)

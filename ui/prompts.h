@@ -35,7 +35,7 @@ struct FileDialogSettings
 class Prompts
 {
 public:
-    enum class Icon { Critical, Information };
+    enum class Icon { Critical, Information, Warning };
 
     virtual ~Prompts() = default;
 
@@ -51,6 +51,17 @@ public:
         (void)title;
         (void)text;
         (void)buttons;
+        return -1;
+    }
+    // One item of a list, `current` chosen to begin with (OK takes it); the index of the item
+    // chosen, or -1 on Annulla.
+    virtual int chooseFromList(const QString &title, const QString &text, const QStringList &items,
+                               int current)
+    {
+        (void)title;
+        (void)text;
+        (void)items;
+        (void)current;
         return -1;
     }
     // The text typed; empty on Cancel.

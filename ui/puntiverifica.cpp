@@ -54,35 +54,39 @@ void PuntiVerifica::showPoints(const TextTable &table, const QString &summary)
 {
     m_filling = true;
     m_summary->setText(summary);
-    m_table->clear();
-    m_table->setColumnCount(int(table.headers.size()));
-    m_table->setHorizontalHeaderLabels(table.headers);
-    m_table->setRowCount(int(table.rows.size()));
+    shapeTable(m_table, table.headers, int(table.rows.size()));
     for (int row = 0; row < int(table.rows.size()); ++row) {
         for (int column = 0; column < int(table.rows[row].size()); ++column) {
-            auto *item = new QTableWidgetItem(table.rows[row][column]);
             Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
             if (column == HeightColumn || column == NameColumn)
                 flags |= Qt::ItemIsEditable;
-            item->setFlags(flags);
-            if (column != EnvironmentColumn && column != VerdictColumn && column != NameColumn)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_table->setItem(row, column, item);
+            const bool words = column == EnvironmentColumn || column == VerdictColumn ||
+                               column == NameColumn || column == LevelColumn;
+            setCell(m_table, row, column, table.rows[row][column], flags,
+                    words ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
         }
-        // The environment is one of four: a list to choose from.
-        auto *choice = new QComboBox(m_table);
-        choice->setObjectName(QStringLiteral("ambiente%1").arg(row + 1));
-        for (const Environment environment : environments)
-            choice->addItem(environmentText(environment));
+        // The environment is one of four: a list to choose from, made once for its row.
+        auto *choice = qobject_cast<QComboBox *>(m_table->cellWidget(row, EnvironmentColumn));
+        if (!choice) {
+            choice = new QComboBox(m_table);
+            choice->setObjectName(QStringLiteral("ambiente%1").arg(row + 1));
+            for (const Environment environment : environments)
+                choice->addItem(environmentText(environment));
+            connect(choice, &QComboBox::activated, this, [this, row](int index) {
+                emit environmentChosen(row, environments[std::size_t(index)]);
+            });
+            m_table->setCellWidget(row, EnvironmentColumn, choice);
+        }
         choice->setCurrentText(table.rows[row][EnvironmentColumn]);
-        connect(choice, &QComboBox::activated, this, [this, row](int index) {
-            emit environmentChosen(row, environments[std::size_t(index)]);
-        });
-        m_table->setCellWidget(row, EnvironmentColumn, choice);
     }
     m_table->resizeColumnsToContents();
     m_filling = false;
-    m_elimina->setEnabled(false);
+    m_elimina->setEnabled(!m_table->selectionModel()->selectedRows().isEmpty());
+    // Opened wide enough for every column.
+    if (!m_fitted) {
+        fitWidthToTable(this, m_table);
+        m_fitted = true;
+    }
 }
 
 } // namespace ondaviva

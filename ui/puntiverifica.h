@@ -25,7 +25,13 @@ public:
     // are none.
     void showPoints(const TextTable &table, const QString &summary);
 
-    enum Column { HeightColumn = 5, EnvironmentColumn = 6, VerdictColumn = 10, NameColumn = 12 };
+    enum Column {
+        HeightColumn = 5,
+        EnvironmentColumn = 6,
+        VerdictColumn = 10,
+        NameColumn = 12,
+        LevelColumn = 13
+    };
 
 signals:
     void removeRequested(const QList<int> &rows); // increasing
@@ -38,6 +44,7 @@ private:
     QPushButton *m_elimina;
     QLabel *m_summary;
     bool m_filling = false; // the table is being filled, not edited
+    bool m_fitted = false;  // the window was widened to its table once
 };
 
 } // namespace ondaviva

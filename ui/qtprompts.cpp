@@ -15,7 +15,15 @@ namespace {
 
 QMessageBox::Icon toQt(Prompts::Icon icon)
 {
-    return icon == Prompts::Icon::Critical ? QMessageBox::Critical : QMessageBox::Information;
+    switch (icon) {
+    case Prompts::Icon::Critical:
+        return QMessageBox::Critical;
+    case Prompts::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompts::Icon::Information:
+        break;
+    }
+    return QMessageBox::Information;
 }
 
 QString nameFilters(const QList<FileFilter> &filters)
@@ -75,6 +83,25 @@ int QtPrompts::chooseOne(const QString &title, const QString &text, const QStrin
         box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
     box.exec();
     return made.indexOf(box.clickedButton());
+}
+
+int QtPrompts::chooseFromList(const QString &title, const QString &text, const QStringList &items,
+                              int current)
+{
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(text);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    // Every item in sight at once, as a list rather than a drop-down.
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    if (current >= 0 && current < items.size())
+        dialog.setTextValue(items[current]);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Annulla"));
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return int(items.indexOf(dialog.textValue()));
 }
 
 std::optional<QString> QtPrompts::inputBox(const QString &prompt, const QString &title,

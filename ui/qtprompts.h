@@ -15,6 +15,8 @@ public:
     void message(Icon icon, const QString &title, const QString &text) override;
     bool askYesNo(Icon icon, const QString &title, const QString &text, bool noIsDefault) override;
     int chooseOne(const QString &title, const QString &text, const QStringList &buttons) override;
+    int chooseFromList(const QString &title, const QString &text, const QStringList &items,
+                       int current) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
     QString openFile(FileDialogSettings &settings) override;

@@ -2,7 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -46,6 +50,40 @@ RowsTable makeRowsTable(QWidget *window, const std::function<void(const QList<in
     });
     QObject::connect(chiudi, &QPushButton::clicked, window, &QWidget::close);
     return parts;
+}
+
+void shapeTable(QTableWidget *table, const QStringList &headers, int rows)
+{
+    table->setColumnCount(int(headers.size()));
+    table->setRowCount(rows);
+    table->setHorizontalHeaderLabels(headers);
+}
+
+void setCell(QTableWidget *table, int row, int column, const QString &text, Qt::ItemFlags flags,
+             Qt::Alignment alignment)
+{
+    QTableWidgetItem *item = table->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        table->setItem(row, column, item);
+    }
+    item->setText(text);
+    item->setFlags(flags);
+    item->setTextAlignment(alignment);
+}
+
+void fitWidthToTable(QWidget *window, QTableWidget *table)
+{
+    int wanted = table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                 table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    if (const QLayout *layout = window->layout()) {
+        const QMargins margins = layout->contentsMargins();
+        wanted += margins.left() + margins.right();
+    }
+    if (const QScreen *screen = window->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted > window->width())
+        window->resize(wanted, window->height());
 }
 
 } // namespace ondaviva

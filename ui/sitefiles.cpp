@@ -1,5 +1,6 @@
 #include "sitefiles.h"
 
+#include "calibration.h"
 #include "canvas.h"
 #include "filebytes.h"
 #include "installpaths.h"
@@ -137,6 +138,13 @@ bool SiteFiles::takeSite(const QString &path, bool usersFile)
     // Without its snapshot (a full disk) Undo cannot go back to before the open anyway.
     if (m_session.snapshot())
         m_siteWork.openedOver(std::move(before));
+    // The plan is there: the guidance goes on from the step the work has reached.
+    if (m_session.ws.antennaName.isEmpty())
+        m_session.setHelp(texts::help2);
+    else if (!isCalibrated(m_session.ws.metresPerPixel))
+        m_session.setHelp(texts::help3);
+    else
+        m_session.setHelp(texts::help5);
     return true;
 }
 

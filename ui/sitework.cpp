@@ -4,6 +4,7 @@
 #include "compliance.h"
 #include "datisito.h"
 #include "exposure.h"
+#include "fieldchoice.h"
 #include "numbers.h"
 #include "prompts.h"
 #include "puntiverifica.h"
@@ -73,18 +74,48 @@ void SiteWork::refreshWindow()
         TextTable table = complianceTable(m_site, m_session.ws.metresPerPixel,
                                           QPointF(m_session.ws.refX, m_session.ws.refY),
                                           problem ? std::nullopt : std::optional(m_norm));
-        // The name last, where it moves nothing the window showed before.
+        // The name, then the drawing level, last, where they move nothing the window showed
+        // before. A drawing level is only what the drawing shows: the verdicts are the norm's.
         table.headers.append(QStringLiteral("Nome"));
-        for (qsizetype i = 0; i < table.rows.size(); ++i)
-            table.rows[i].append(m_site.verificationPoints[std::size_t(i)].name);
+        table.headers.append(QStringLiteral("Livello di disegno"));
+        const std::vector<double> totals = totalFieldsAtPoints(m_site);
+        for (qsizetype i = 0; i < table.rows.size(); ++i) {
+            const auto point = std::size_t(i);
+            table.rows[i].append(m_site.verificationPoints[point].name);
+            table.rows[i].append(drawingLevelText(totals[point], m_levels));
+        }
         m_punti->showPoints(table, summary);
     }
 }
 
 void SiteWork::setNorm(Norm norm)
 {
+    if (norm == m_norm)
+        return;
     m_norm = norm;
     refreshWindow();
+    // The norm is part of the work: the session keeps it.
+    emit changed();
+}
+
+FieldChoice SiteWork::fieldChoice() const
+{
+    const std::vector<double> &heights = m_site.evaluationHeights;
+    if (m_fieldChoice) {
+        switch (m_fieldChoice->kind) {
+        case FieldChoice::Kind::Plane:
+            return *m_fieldChoice;
+        case FieldChoice::Kind::Height:
+            if (std::find(heights.begin(), heights.end(), m_fieldChoice->height) != heights.end())
+                return *m_fieldChoice;
+            break;
+        case FieldChoice::Kind::Envelope:
+            if (!heights.empty())
+                return *m_fieldChoice;
+            break;
+        }
+    }
+    return defaultFieldChoice(m_site);
 }
 
 void SiteWork::setLevels(const FieldLevelSet &levels)
@@ -94,15 +125,19 @@ void SiteWork::setLevels(const FieldLevelSet &levels)
 }
 
 void SiteWork::lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut,
-                          double frequencyMHz)
+                          double frequencyMHz, double height, double tilt)
 {
     if (!drawsLobes(plot))
         return;
     Source source = sourceFromClick(m_session.ws, plot);
     if (usableFrequency(frequencyMHz))
         source.frequencyMHz = frequencyMHz;
-    if (source.lobeKind == QLatin1String("2") && !verticalOutlineProblem(verticalCut))
-        source.verticalOutline = verticalCut;
+    if (source.lobeKind == QLatin1String("2")) {
+        if (!verticalOutlineProblem(verticalCut))
+            source.verticalOutline = verticalCut;
+        source.height = height;
+        source.mechanicalTilt = tilt;
+    }
     m_site.sources.push_back(std::move(source));
     // Only the new source's outline is worked out: a click costs the same on a full site.
     m_outlines.push_back(unitOutline(m_site.sources.back(), m_site.planeHeight, plot.dots.get()));
@@ -116,11 +151,14 @@ void SiteWork::planReplaced(const QImage &plan)
     Site next;
     next.planPng = canvasPng(plan);
     next.info = m_site.info;
+    m_fieldChoice.reset();
     setSite(std::move(next));
 }
 
 void SiteWork::replaceSite(const Site &site)
 {
+    // Another site offers other heights: its maps start from its own default.
+    m_fieldChoice.reset();
     setSite(site);
 }
 
@@ -139,6 +177,21 @@ void SiteWork::snapshotTaken()
     m_undo.taken(m_site);
     // The scale may have changed with the snapshot's command: positions follow it.
     refreshWindow();
+}
+
+SiteFile SiteWork::settingsNow() const
+{
+    SiteFile settings = siteFileOf(m_session.ws, {}, m_levels);
+    settings.norm = m_norm;
+    return settings;
+}
+
+bool SiteWork::snapshotReplacing(SiteFile before)
+{
+    if (!m_session.snapshot())
+        return false;
+    m_undo.replaced = std::move(before);
+    return true;
 }
 
 void SiteWork::undone(const std::function<void(const SiteFile &)> &putBack)
@@ -253,32 +306,30 @@ void SiteWork::mcampoClick()
         m_session.prompts.message(Prompts::Icon::Information, texts::attention, noSources);
         return;
     }
-    const QSize size = m_session.plan.size();
-    FieldMap map;
-    if (m_site.evaluationHeights.empty()) {
-        map = totalFieldMap(m_outlines, size);
-    } else {
-        // With heights: the plan's plane, one of them, or the envelope of them all.
-        QStringList choices{QStringLiteral("Piano della planimetria")};
-        for (const double height : m_site.evaluationHeights)
-            choices << QStringLiteral("%1 m").arg(plainNumber(height));
-        choices << QStringLiteral("Inviluppo") << texts::cancel;
-        const int choice = m_session.prompts.chooseOne(
+    FieldChoice choice = fieldChoice();
+    if (!m_site.evaluationHeights.empty()) {
+        // The plan's plane, one of the heights, or the envelope of them all: one list however
+        // many heights there are, the choice kept from last time (at first the envelope).
+        std::vector<FieldChoice> offered{FieldChoice::plane()};
+        QStringList items{QStringLiteral("Piano della planimetria")};
+        for (const double height : m_site.evaluationHeights) {
+            offered.push_back(FieldChoice::at(height));
+            items << QStringLiteral("%1 m").arg(plainNumber(height));
+        }
+        offered.push_back(FieldChoice::envelope());
+        items << QStringLiteral("Inviluppo");
+        const auto current = std::find(offered.begin(), offered.end(), choice);
+        const int chosen = m_session.prompts.chooseFromList(
             QStringLiteral("Campo totale"), QStringLiteral("A quale quota calcolare il campo?"),
-            choices);
-        const int heights = int(m_site.evaluationHeights.size());
-        if (choice < 0 || choice > heights + 1)
+            items, int(current - offered.begin()));
+        if (chosen < 0 || chosen >= int(offered.size()))
             return;
-        if (choice == 0)
-            map = totalFieldMap(m_outlines, size);
-        else if (choice <= heights)
-            map = totalFieldMap(
-                unitOutlinesAt(m_site, m_site.evaluationHeights[std::size_t(choice - 1)]), size);
-        else
-            map = envelopeMap(m_site, size);
+        choice = offered[std::size_t(chosen)];
+        m_fieldChoice = choice;
     }
     // The lobes' colours, lowest level first, so the highest is painted last.
-    paintFieldOutlines(m_session.plan, map, drawingOrder(m_levels));
+    paintFieldOutlines(m_session.plan, fieldChoiceMap(m_site, choice, m_session.plan.size()),
+                       drawingOrder(m_levels));
     m_session.snapshot();
 }
 
@@ -452,31 +503,55 @@ void SiteWork::mverificaClick()
          QStringLiteral("ICNIRP 2020"), texts::cancel});
     if (choice < 0 || choice >= int(norms.size()))
         return;
+    // Undo puts the norm before back with the canvas.
+    const SiteFile before = settingsNow();
     setNorm(norms[std::size_t(choice)]);
-    // The limit in the colour of the first level, the attention value in that of the second.
+    // At the field Campo totale shows: the limit in the colour of the first level, the
+    // attention value in that of the second.
+    const FieldChoice where = fieldChoice();
     const QSize size = m_session.plan.size();
     const FieldLevel limit{1.0f, fieldLevels[3].colour};
-    paintFieldOutlines(m_session.plan, totalFieldMap(quotientOutlines(m_site, m_norm), size),
+    paintFieldOutlines(m_session.plan,
+                       fieldChoiceMap(m_site, where, size, quotientScales(m_site, m_norm)),
                        std::span(&limit, 1));
     if (const std::optional<double> attention = attentionValue(m_norm)) {
         const FieldLevel daily{float(*attention), fieldLevels[2].colour};
-        paintFieldOutlines(m_session.plan, totalFieldMap(dailyOutlines(m_site), size),
+        paintFieldOutlines(m_session.plan, fieldChoiceMap(m_site, where, size, dailyScales(m_site)),
                            std::span(&daily, 1));
     }
-    m_session.snapshot();
+    snapshotReplacing(before);
     const SiteVerification verification = verifySite(m_site, m_norm);
-    m_session.prompts.message(Prompts::Icon::Information, QStringLiteral("Verifica limiti"),
-                              complianceSentence(verification));
+    m_session.prompts.message(
+        verification.complies ? Prompts::Icon::Information : Prompts::Icon::Warning,
+        QStringLiteral("Verifica limiti"),
+        complianceSentence(verification) +
+            QStringLiteral("\n\nContorni disegnati: %1.\n").arg(fieldChoiceText(m_site, where)) +
+            texts::normBecomesSites);
 }
 
 void SiteWork::mcancsitoClick()
 {
+    const std::size_t sources = m_site.sources.size();
+    const std::size_t points = m_site.verificationPoints.size();
+    if (sources == 0 && points == 0) {
+        // Nothing of the site's own to lose: the canvas stays as drawn.
+        m_session.prompts.message(Prompts::Icon::Information, texts::attention,
+                                  texts::siteAlreadyEmpty);
+        return;
+    }
+    if (!m_session.prompts.askYesNo(Prompts::Icon::Warning, texts::attention,
+                                    texts::clearSiteQuestion.arg(sources).arg(points), true))
+        return;
     // The sources and points go; the plan they stand on and who and where stay.
     Site next;
     next.planPng = m_site.planPng;
     next.info = m_site.info;
+    const QImage plan = next.planPng.isEmpty() ? QImage() : QImage::fromData(next.planPng, "PNG");
     setSite(std::move(next));
-    // Undo brings the site back.
+    // The canvas shows the plan as it was opened, without the drawings of the sources gone.
+    if (!plan.isNull())
+        redrawSite(m_session.plan, plan, m_site, m_levels);
+    // Undo brings the site back with its drawing.
     m_session.snapshot();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field.h"
+#include "fieldchoice.h"
 #include "levels.h"
 #include "site.h"
 #include "sitefile.h"
@@ -40,10 +41,11 @@ public:
     void setLevels(const FieldLevelSet &levels);
 
     // What happened on the canvas.
-    // Before its snapshot; a floor plan's source takes the vertical cut along, if any, and the
-    // source starts with the antenna's frequency (0: not known).
+    // Before its snapshot; a floor plan's source takes the vertical cut along, if any, and
+    // stands at `height` metres with `tilt` degrees of mechanical downtilt; the source starts
+    // with the antenna's frequency (0: not known).
     void lobesDrawn(const LobePlot &plot, const std::vector<QPointF> &verticalCut = {},
-                    double frequencyMHz = 0.0);
+                    double frequencyMHz = 0.0, double height = 0.0, double tilt = 0.0);
     // A plan was opened or pasted: `plan` is the canvas as it shows it, before anything is
     // drawn on it. Before its snapshot.
     void planReplaced(const QImage &plan);
@@ -52,6 +54,11 @@ public:
     // the open replaced, held in `before`.
     void openedOver(SiteFile before);
     void snapshotTaken();
+    // The scale, calibration, levels and norm as they are now, in a site file without a site.
+    SiteFile settingsNow() const;
+    // Takes the snapshot of a change of the settings: Undo puts back those in `before` (the
+    // levels or the norm before the change). False when the snapshot could not be taken.
+    bool snapshotReplacing(SiteFile before);
     // After the undo file went back on the canvas. `putBack` restores the scale, calibration
     // and levels an undone open replaced, before the site takes the scale.
     void undone(const std::function<void(const SiteFile &)> &putBack = {});
@@ -69,6 +76,11 @@ public:
     // The norm the site is verified against.
     Norm norm() const { return m_norm; }
     void setNorm(Norm norm);
+
+    // Which field Campo totale and Verifica limiti map: the one chosen last in Campo totale
+    // while the site still offers it, else the site's default (the envelope when it has
+    // evaluation heights).
+    FieldChoice fieldChoice() const;
 
     // The "Sito" menu.
     void msorgentiClick();
@@ -120,6 +132,7 @@ private:
     std::vector<SourceOutline> m_outlines; // one per source, for the field
     FieldLevelSet m_levels = dpcm2003Levels;
     Norm m_norm = Norm::It2024;
+    std::optional<FieldChoice> m_fieldChoice; // chosen in Campo totale; none: the default
     std::optional<std::optional<QPointF>> m_sectionPick; // picking; A once clicked
     std::vector<QImage> m_sections;
     QPointer<Sorgenti> m_sorgenti;

@@ -13,19 +13,6 @@
 
 namespace ondaviva {
 
-namespace {
-
-QTableWidgetItem *cell(const QString &text, bool number)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-} // namespace
-
 Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("sorgenti"));
@@ -70,37 +57,39 @@ void Sorgenti::showSite(const Site &site, float metresPerPixel, const std::array
             << QStringLiteral("Diagramma verticale") << QStringLiteral("Frequenza (MHz)")
             << QStringLiteral("α24h");
     m_filling = true;
-    m_table->clear();
-    m_table->setColumnCount(int(headers.size()));
-    m_table->setHorizontalHeaderLabels(headers);
-    m_table->setRowCount(int(table.rows.size()));
+    shapeTable(m_table, headers, int(table.rows.size()));
+    const Qt::ItemFlags shown = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const Qt::ItemFlags edited = shown | Qt::ItemIsEditable;
+    const Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment words = Qt::AlignLeft | Qt::AlignVCenter;
     for (int row = 0; row < int(table.rows.size()); ++row) {
         for (int column = 0; column < int(table.rows[row].size()); ++column)
-            m_table->setItem(row, column, cell(table.rows[row][column], column != 1));
+            setCell(m_table, row, column, table.rows[row][column], shown,
+                    column != 1 ? number : words);
         const Source &source = site.sources[std::size_t(row)];
-        QTableWidgetItem *height = cell(plainNumber(source.height), true);
-        QTableWidgetItem *tilt = cell(plainNumber(source.mechanicalTilt), true);
+        setCell(m_table, row, HeightColumn, plainNumber(source.height), edited, number);
+        setCell(m_table, row, TiltColumn, plainNumber(source.mechanicalTilt), edited, number);
         // A frequency not set stays empty: it is to be typed.
-        QTableWidgetItem *frequency =
-            cell(source.frequencyMHz != 0.0 ? plainNumber(source.frequencyMHz) : QString(), true);
-        QTableWidgetItem *alpha = cell(plainNumber(source.alpha24h), true);
-        for (QTableWidgetItem *editable : {height, tilt, frequency, alpha})
-            editable->setFlags(editable->flags() | Qt::ItemIsEditable);
-        m_table->setItem(row, HeightColumn, height);
-        m_table->setItem(row, TiltColumn, tilt);
-        m_table->setItem(row, FrequencyColumn, frequency);
-        m_table->setItem(row, AlphaColumn, alpha);
+        setCell(m_table, row, FrequencyColumn,
+                source.frequencyMHz != 0.0 ? plainNumber(source.frequencyMHz) : QString(), edited,
+                number);
+        setCell(m_table, row, AlphaColumn, plainNumber(source.alpha24h), edited, number);
         // Without a vertical cut the field is read from the horizontal one alone (f_V = 1).
-        QTableWidgetItem *vertical = cell(
-            source.verticalOutline.empty() ? QStringLiteral("no") : QStringLiteral("sì"), false);
-        vertical->setToolTip(ruleOf(source, site.planeHeight));
-        m_table->setItem(row, VerticalCutColumn, vertical);
+        setCell(m_table, row, VerticalCutColumn,
+                source.verticalOutline.empty() ? QStringLiteral("no") : QStringLiteral("sì"), shown,
+                words);
+        m_table->item(row, VerticalCutColumn)->setToolTip(ruleOf(source, site.planeHeight));
     }
     m_table->resizeColumnsToContents();
     m_filling = false;
     if (!m_planeHeight->hasFocus())
         m_planeHeight->setText(plainNumber(site.planeHeight));
-    m_elimina->setEnabled(false);
+    m_elimina->setEnabled(!m_table->selectionModel()->selectedRows().isEmpty());
+    // Opened wide enough for every column.
+    if (!m_fitted) {
+        fitWidthToTable(this, m_table);
+        m_fitted = true;
+    }
 }
 
 } // namespace ondaviva

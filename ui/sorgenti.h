@@ -42,6 +42,7 @@ private:
     QPushButton *m_elimina;
     QLineEdit *m_planeHeight;
     bool m_filling = false; // the table is being filled, not edited
+    bool m_fitted = false;  // the window was widened to its table once
 };
 
 } // namespace ondaviva

@@ -62,7 +62,7 @@ inline const QString notAPlan = QStringLiteral(
 // Plans at a known scale: PDF drawings and the calibration from the drawing's scale.
 inline const QString drawingScaleTitle = QStringLiteral("Calibra con la scala del disegno");
 inline const QString calibratedFromScale = QStringLiteral(
-    "Planimetria calibrata dalla scala del disegno (1:%1 a %2 dpi). Inserisci il valore della 'Potenza al connettore' che sarà utilizzata");
+    "Planimetria calibrata dalla scala del disegno (1:%1 a %2 dpi): il prossimo clic con il tasto destro del mouse fissa il punto di riferimento.");
 inline const QString pdfPageQuestion =
     QStringLiteral("Il documento \"%1\" ha %2 pagine. Quale pagina aprire?");
 inline const QString pdfPageRange =
@@ -80,6 +80,14 @@ inline const QString msiReplace = QStringLiteral(
     "Il file antenna \"%1\" esiste già con altri dati. Sostituirlo con l'antenna appena aperta?");
 inline const QString msiNotKept =
     QStringLiteral("L'antenna è stata aperta, ma il file \"%1\" non si è potuto scrivere: %2");
+
+// The site.
+inline const QString clearSiteQuestion =
+    QStringLiteral("Cancellare le %1 sorgenti e gli %2 punti del sito?");
+inline const QString siteAlreadyEmpty =
+    QStringLiteral("Il sito non ha sorgenti né punti di verifica: non c'è niente da cancellare.");
+inline const QString normBecomesSites = QStringLiteral(
+    "Da ora questa è la norma del sito: la usano i punti di verifica, la relazione e Salva sito.");
 
 inline const QString verticalLobe = QStringLiteral("Lobo Verticale");
 inline const QString horizontalLobe = QStringLiteral("Lobo Orizzontale");

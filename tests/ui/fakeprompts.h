@@ -16,7 +16,7 @@ class FakePrompts : public Prompts
 public:
     struct Asked
     {
-        QString kind; // "message", "yesno", "input", "open", "save"
+        QString kind; // "message", "yesno", "choose", "list", "input", "open", "save"
         Icon icon = Icon::Information;
         QString title;
         QString text;
@@ -28,6 +28,11 @@ public:
     QList<bool> yesNoAnswers;
     QStringList inputAnswers; // a null text stands for Cancel
     QList<int> choiceAnswers;
+    // Answers of the lists: an index, -1 for Annulla, takeDefault for OK on the item chosen to
+    // begin with. The item each list began with is recorded in listDefaults.
+    static constexpr int takeDefault = -2;
+    QList<int> listAnswers;
+    QList<int> listDefaults;
     QStringList fileAnswers;
     // What the user does in a dialog of the program's own; none: it is cancelled.
     std::function<void(QDialog &)> inDialog;
@@ -50,6 +55,16 @@ public:
         for (const QString &b : buttons)
             asked.last().dialog.filters.append({b, {}});
         return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
+    }
+    int chooseFromList(const QString &title, const QString &text, const QStringList &items,
+                       int current) override
+    {
+        asked.append({QStringLiteral("list"), Icon::Information, title, text, false, {}});
+        for (const QString &item : items)
+            asked.last().dialog.filters.append({item, {}});
+        listDefaults.append(current);
+        const int answer = listAnswers.isEmpty() ? -1 : listAnswers.takeFirst();
+        return answer == takeDefault ? current : answer;
     }
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override

@@ -2,6 +2,9 @@
 
 #include "circlesite.h"
 #include "livelli.h"
+#include "sessionguard.h"
+#include "settings.h"
+#include "sitefile.h"
 #include "sitework.h"
 #include "texts.h"
 #include "windowfixture.h"
@@ -45,6 +48,7 @@ private slots:
     void freshInstallationUsesTheDefaultSet();
     void lawSetDrivesCaptionsAndLobes();
     void cancelChangesNothing();
+    void changeUndoneByAnnulla();
     void choiceSurvivesARestart();
     void levelsKeptWholeOrNotAtAll();
     void boxesFollowAChangeAfterALobe();
@@ -151,6 +155,37 @@ void TestLevelsDialog::cancelChangesNothing()
     f->window->mlivelliClick();
     QCOMPARE(captions(), dpcmCaptions);
     QVERIFY(!QFileInfo::exists(f->home->path("prog/impostazioni.ini")));
+}
+
+// A change of levels is an edit: one Annulla puts the levels before back, in the window, in
+// the work kept for a crash and for the next start; the canvas stays as it was.
+void TestLevelsDialog::changeUndoneByAnnulla()
+{
+    f->loadAntenna(test::circleAntenna());
+    f->box("Text3")->setText("10");
+    f->press(1, 300, 200);
+    const QImage drawn = f->planImage();
+    f->prompts->inDialog = pick("legge2023");
+    f->window->mlivelliClick();
+    QCOMPARE(captions(), lawCaptions);
+    QCOMPARE(loadLevels(), (FieldLevelSet{20.0f, 15.0f, 6.0f, 3.0f}));
+
+    f->window->findChild<QAction *>("mannulla")->trigger();
+    QCOMPARE(captions(), dpcmCaptions);
+    QCOMPARE(f->window->siteWork().levels(), dpcm2003Levels);
+    QCOMPARE(loadLevels(), dpcm2003Levels);
+    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+    QCOMPARE(f->planImage(), drawn);
+    f->window->sessionGuard().flush();
+    const SiteFileReadResult kept = readSiteFile(f->home->path("temp/sessione.ondaviva"));
+    QVERIFY2(kept.file, qPrintable(kept.error));
+    QCOMPARE(kept.file->levels, dpcm2003Levels);
+
+    // The same levels chosen again are no change: nothing to undo.
+    const QByteArray snapshot = test::readBytes(f->snapshotFile());
+    f->prompts->inDialog = pick("dpcm2003");
+    f->window->mlivelliClick();
+    QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
 }
 
 void TestLevelsDialog::choiceSurvivesARestart()

@@ -1,3 +1,8 @@
+#include "numbers.h"
+#include "site.h"
+#include "sitefile.h"
+#include "sitefiles.h"
+#include "sitework.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -6,6 +11,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <limits>
 
 using namespace ondaviva;
 
@@ -31,6 +38,9 @@ private slots:
     void startUpState();
     void layout_data();
     void layout();
+    void wholeCanvasShowsAtTheStartingSize();
+    void panelHeightAndTiltReachTheSource_data();
+    void panelHeightAndTiltReachTheSource();
     void menus();
     void exitAsksAndEndsOnlyOnYes();
     void generalInformation();
@@ -69,11 +79,16 @@ void TestMainWindow::startUpState()
         QCOMPARE(f->text(box), QString("0"));
     QCOMPARE(f->text("Text2"), QString("90"));
     QCOMPARE(f->text("Text10"), QString("0"));
+    QCOMPARE(f->text("Label26"), QString("Quota (m)"));
+    QCOMPARE(f->text("Label27"), QString("Tilt meccanico"));
+    QCOMPARE(f->text("Text12"), QString("0"));
+    QCOMPARE(f->text("Text13"), QString("0"));
     QCOMPARE(f->window->findChild<QScrollBar *>("VScroll1")->value(), 90);
     QCOMPARE(f->help(), help1);
 
-    for (const char *hidden : {"Label5_0", "Label5_1", "Label5_2", "Label5_3", "Label24",
-                               "Picture2", "VScroll1", "Text2", "Text10"})
+    for (const char *hidden :
+         {"Label5_0", "Label5_1", "Label5_2", "Label5_3", "Label24", "Picture2", "VScroll1",
+          "Text2", "Text10", "Label26", "Label27", "Text12", "Text13"})
         QVERIFY2(f->control(hidden)->isHidden(), hidden);
     for (const char *shown : {"Picture1", "Text9", "Label8", "Label22", "Text3", "Text5"})
         QVERIFY2(!f->control(shown)->isHidden(), shown);
@@ -94,6 +109,7 @@ void TestMainWindow::layout_data()
         const char *name;
         QRect rect;
     } places[] = {
+        // Last, the next source's height and tilt, in the band under the dial.
         {"v", {0, 2, 466, 37}},           {"Picture1", {152, 44, 644, 484}},
         {"Label4", {55, 48, 25, 17}},     {"Label11", {111, 44, 25, 17}},
         {"Label16", {6, 60, 33, 17}},     {"Label12", {43, 60, 49, 17}},
@@ -113,6 +129,8 @@ void TestMainWindow::layout_data()
         {"Label20", {3, 401, 33, 17}},    {"Text7", {43, 401, 33, 19}},
         {"Label21", {83, 401, 33, 17}},   {"Text8", {115, 401, 33, 19}},
         {"Label23", {4, 431, 56, 18}},    {"Text9", {1, 448, 149, 80}},
+        {"Label26", {4, 288, 48, 14}},    {"Text12", {4, 302, 44, 17}},
+        {"Label27", {74, 289, 74, 14}},   {"Text13", {74, 302, 44, 17}},
     };
     for (const auto &p : places)
         QTest::newRow(p.name) << p.rect;
@@ -126,6 +144,77 @@ void TestMainWindow::layout()
     // Places are measured from the client area below the menu bar.
     QCOMPARE(w->parentWidget(), f->window->centralWidget());
     QCOMPARE(w->geometry(), geometry);
+}
+
+// Restored, the window shows all of the canvas, its border included.
+void TestMainWindow::wholeCanvasShowsAtTheStartingSize()
+{
+    f->window->showNormal();
+    QWidget *canvas = f->control("Picture1");
+    QVERIFY(f->window->centralWidget()->rect().contains(canvas->geometry()));
+    QCOMPARE(canvas->visibleRegion().boundingRect(), canvas->rect());
+    QCOMPARE(canvas->visibleRegion(), QRegion(canvas->rect()));
+    QCOMPARE(f->window->centralWidget()->height(), 535);
+}
+
+void TestMainWindow::panelHeightAndTiltReachTheSource_data()
+{
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("tilt");
+    QTest::addColumn<QString>("refused"); // the message, or empty when the source is drawn
+    QTest::newRow("on the plane") << "0"
+                                  << "0" << QString();
+    QTest::newRow("raised and tilted") << "12.5"
+                                       << "6" << QString();
+    QTest::newRow("tilted up") << "3"
+                               << "-4" << QString();
+    QTest::newRow("height not a number")
+        << "alta"
+        << "0" << *antennaHeightProblem(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("height below the plane") << "-1"
+                                            << "0" << *antennaHeightProblem(-1);
+    QTest::newRow("height too high") << "10001"
+                                     << "0" << *antennaHeightProblem(10001);
+    QTest::newRow("tilt beyond 90") << "5"
+                                    << "91" << *tiltProblem(91);
+    QTest::newRow("tilt empty") << "5"
+                                << "" << *tiltProblem(std::numeric_limits<double>::quiet_NaN());
+}
+
+// The panel's height and tilt are those of the next horizontal source from its click; a bad
+// one is refused with the sources window's message, and nothing is drawn.
+void TestMainWindow::panelHeightAndTiltReachTheSource()
+{
+    QFETCH(QString, height);
+    QFETCH(QString, tilt);
+    QFETCH(QString, refused);
+    f->loadAntenna(test::axisAntenna());
+    f->box("Text3")->setText("10");
+    f->box("Text12")->setText(height);
+    f->box("Text13")->setText(tilt);
+    const QImage before = f->planImage();
+    f->prompts->asked.clear();
+    f->press(1, 320, 240);
+    const std::vector<Source> &sources = f->window->siteWork().site().sources;
+    if (!refused.isEmpty()) {
+        QCOMPARE(f->prompts->asked.size(), 1);
+        QCOMPARE(f->prompts->asked.first().text, refused);
+        QVERIFY(f->prompts->asked.first().icon == Prompts::Icon::Critical);
+        QVERIFY(sources.empty());
+        QCOMPARE(f->planImage(), before);
+        return;
+    }
+    QVERIFY(f->prompts->asked.isEmpty());
+    QCOMPARE(sources.size(), std::size_t(1));
+    QCOMPARE(sources.front().height, userNumber(height).value());
+    QCOMPARE(sources.front().mechanicalTilt, userNumber(tilt).value());
+    QVERIFY(f->planImage() != before);
+    // A site file keeps them as they were given.
+    const SiteFile written = f->window->siteFiles().currentSite();
+    const SiteFileReadResult read = parseSiteFile(siteFileText(written), "sito.ondaviva");
+    QVERIFY2(read.file, qPrintable(read.error));
+    QCOMPARE(read.file->site.sources.front().height, sources.front().height);
+    QCOMPARE(read.file->site.sources.front().mechanicalTilt, sources.front().mechanicalTilt);
 }
 
 void TestMainWindow::menus()
@@ -256,6 +345,9 @@ void TestMainWindow::loadAntennaSetsPanel()
     QCOMPARE(f->control("Text2")->isHidden(), vertical);
     for (const char *letter : {"Label5_0", "Label5_1", "Label5_2", "Label5_3"})
         QCOMPARE(f->control(letter)->isHidden(), vertical);
+    // Height and tilt belong to a floor plan's source.
+    for (const char *heightOrTilt : {"Label26", "Label27", "Text12", "Text13"})
+        QCOMPARE(f->control(heightOrTilt)->isHidden(), vertical);
     QVERIFY(!f->control("Picture2")->isHidden());
     QVERIFY(!f->control("VScroll1")->isHidden());
     QCOMPARE(f->ws().pointCount, 3);

@@ -136,9 +136,10 @@ void TestScalaDisegno::pictureRecordingItsResolution()
     QCOMPARE(f->ws().metresPerPixel, 0.016933333f);
     QCOMPARE(f->text("Label16"), QString("metri"));
     QCOMPARE(f->text("Label17"), QString("dist. dal rifer. (metri)"));
-    QCOMPARE(f->help(), QString("Planimetria calibrata dalla scala del disegno (1:100 a 150 dpi). "
-                                "Inserisci il valore della 'Potenza al connettore' che sarà "
-                                "utilizzata"));
+    // No calibration point to click: the next right click is the reference point.
+    QCOMPARE(f->help(), QString("Planimetria calibrata dalla scala del disegno (1:100 a 150 dpi): "
+                                "il prossimo clic con il tasto destro del mouse fissa il punto di "
+                                "riferimento."));
     // Read-outs in metres, as after two clicks: 300 pixels are about 5.08 m.
     f->move(300, 0);
     QCOMPARE(f->text("Label12"), positionText(300, 0.016933333f));

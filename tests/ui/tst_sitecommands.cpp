@@ -231,8 +231,9 @@ void TestSiteCommands::pointsWindowShowsTheVerdicts()
         return texts;
     };
     // No reference point: the metres are from the corner, as in the panel.
+    // Last, after the name, the highest drawing level the point reaches.
     QCOMPARE(row(), (QStringList{"1", "320", "200", "16", "10", "0", "esterno", "17.32", "17.32",
-                                 "0.750", "supera il valore di attenzione", "1", ""}));
+                                 "0.750", "supera il valore di attenzione", "1", "", "6 V/m"}));
     QVERIFY(summary->text().startsWith("Non sono conformi"));
 
     auto *environment = table->cellWidget(0, 6)->findChild<QComboBox *>();
@@ -268,9 +269,14 @@ void TestSiteCommands::verificationPaintsTheLimitAndTheAttentionValue()
     f->prompts->choiceAnswers = {0};
     f->window->findChild<QAction *>("mverifica")->trigger();
     QCOMPARE(f->prompts->asked.first().kind, QString("choose"));
+    // The sentence, where the outlines stand, and that the norm is now the site's.
     QCOMPARE(f->prompts->asked.last().text,
              QString("Tutti i punti di verifica sono conformi (DPCM 8 luglio 2003 come modificato "
-                     "dalla Legge 214/2023 (dal 2 maggio 2024))."));
+                     "dalla Legge 214/2023 (dal 2 maggio 2024)).\n\n"
+                     "Contorni disegnati: sul piano della planimetria (quota 0 m).\n"
+                     "Da ora questa è la norma del sito: la usano i punti di verifica, la "
+                     "relazione e Salva sito."));
+    QVERIFY(f->prompts->asked.last().icon == Prompts::Icon::Information);
     const QImage image = f->planImage();
     QCOMPARE(image.pixelColor(317, 200), red);  // 20.38 V/m; 19.24 a pixel further
     QCOMPARE(image.pixelColor(323, 200), blue); // 15.06 V/m; 14.43 a pixel further
@@ -320,19 +326,20 @@ void TestSiteCommands::evaluationHeightsAndTheEnvelope()
     f->plan().setBackground(test::whitePlan());
     const QImage before = f->planImage();
     f->prompts->asked.clear();
-    f->prompts->choiceAnswers = {5}; // Annulla
+    f->prompts->listAnswers = {-1}; // Annulla
     f->window->mcampoClick();
     const auto &asked = f->prompts->asked.last();
-    QCOMPARE(asked.kind, QString("choose"));
-    QStringList buttons;
-    for (const FileFilter &button : asked.dialog.filters)
-        buttons << button.description;
-    QCOMPARE(buttons, (QStringList{"Piano della planimetria", "1.5 m", "4.5 m", "7.5 m",
-                                   "Inviluppo", "Annulla"}));
+    QCOMPARE(asked.kind, QString("list"));
+    QStringList items;
+    for (const FileFilter &item : asked.dialog.filters)
+        items << item.description;
+    QCOMPARE(items,
+             (QStringList{"Piano della planimetria", "1.5 m", "4.5 m", "7.5 m", "Inviluppo"}));
+    QCOMPARE(f->prompts->listDefaults.last(), 4); // the envelope to begin with
     QCOMPARE(f->planImage(), before);
     // The envelope: here the plan's plane, where the antenna stands. At 1 m a pixel 10 W
     // reaches 3 V/m at 5.77 pixels: the pixel 5 east (3.46 V/m) is on that outline.
-    f->prompts->choiceAnswers = {4};
+    f->prompts->listAnswers = {4};
     f->window->mcampoClick();
     QCOMPARE(f->planImage().pixelColor(305, 200), lightGreen);
     QCOMPARE(f->planImage().pixelColor(300, 200), red);
@@ -606,6 +613,7 @@ void TestSiteCommands::clearSiteIsUndoable()
     f->window->picture1MouseDown(1, 2, 350, 200);
     const Site placed = f->window->siteWork().site();
     const QImage image = f->planImage();
+    f->prompts->yesNoAnswers = {true};
     f->window->findChild<QAction *>("mcancsito")->trigger();
     QVERIFY(f->window->siteWork().site() == Site{});
     QCOMPARE(f->planImage(), image); // what was painted stays

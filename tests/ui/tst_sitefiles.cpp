@@ -5,6 +5,7 @@
 #include "settings.h"
 #include "sitefiles.h"
 #include "sitework.h"
+#include "texts.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -102,6 +103,8 @@ void TestSiteFiles::saveThenOpenInAFreshWindow()
     QCOMPARE(other.ws().calib2Y, ws.calib2Y);
     QCOMPARE(other.ws().refX, ws.refX);
     QCOMPARE(other.ws().refY, ws.refY);
+    // The plan is open: the help goes on to the antenna, the step this window is at.
+    QCOMPARE(other.help(), texts::help2);
     QCOMPARE(other.text("Label16"), QString("metri"));
     QCOMPARE(other.text("Label19"), QString("15 V/m"));
     QCOMPARE(other.window->siteWork().levels(), law2023Levels);
@@ -126,6 +129,11 @@ void TestSiteFiles::saveThenOpenInAFreshWindow()
     QCOMPARE(other.window->siteWork().levels(), dpcm2003Levels);
     QCOMPARE(other.text("Label19"), QString("6 V/m"));
     QCOMPARE(loadLevels(), dpcm2003Levels);
+
+    // With an antenna loaded and the plan calibrated, the next step is the click.
+    f->prompts->fileAnswers = {path};
+    f->window->mapresitoClick();
+    QCOMPARE(f->help(), texts::help5);
 }
 
 void TestSiteFiles::refusedSiteChangesNothing_data()
