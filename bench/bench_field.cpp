@@ -2,6 +2,7 @@
 // over the whole 640 x 480 canvas.
 #include "benchsites.h"
 #include "field.h"
+#include "fieldchoice.h"
 #include "section.h"
 
 #include <benchmark/benchmark.h>
@@ -69,7 +70,8 @@ void envelopeMap(benchmark::State &state)
 {
     const ondaviva::Site site = ondaviva::bench::raisedSite();
     for (auto _ : state) {
-        const ondaviva::FieldMap map = ondaviva::envelopeMap(site, QSize(640, 480));
+        const ondaviva::FieldMap map =
+            ondaviva::fieldChoiceMap(site, ondaviva::FieldChoice::envelope(), QSize(640, 480));
         benchmark::DoNotOptimize(map.values.data());
     }
 }

@@ -252,24 +252,6 @@ std::vector<double> dailyScales(const Site &site)
     return scales;
 }
 
-std::vector<SourceOutline> quotientOutlines(const Site &site, Norm norm)
-{
-    std::vector<SourceOutline> outlines = unitOutlines(site);
-    const std::vector<double> scales = quotientScales(site, norm);
-    for (std::size_t i = 0; i < outlines.size(); ++i)
-        outlines[i] = scaledOutline(std::move(outlines[i]), scales[i]);
-    return outlines;
-}
-
-std::vector<SourceOutline> dailyOutlines(const Site &site)
-{
-    std::vector<SourceOutline> outlines = unitOutlines(site);
-    const std::vector<double> scales = dailyScales(site);
-    for (std::size_t i = 0; i < outlines.size(); ++i)
-        outlines[i] = scaledOutline(std::move(outlines[i]), scales[i]);
-    return outlines;
-}
-
 QString complianceSentence(const SiteVerification &verification)
 {
     if (verification.points.empty())

@@ -83,12 +83,6 @@ std::optional<QString> unverifiableProblem(const Site &site);
 // The verdicts of every point; the site must be verifiable.
 SiteVerification verifySite(const Site &site, Norm norm);
 
-// Outlines whose total field is sqrt(Q), the exposure quotient (each source's scaled by
-// 1 / L(f)), and the 24-hour field outdoors (each scaled by sqrt(alpha24h)), at the plan's
-// plane: the maps of the limit (outline at 1) and of the attention value.
-std::vector<SourceOutline> quotientOutlines(const Site &site, Norm norm);
-std::vector<SourceOutline> dailyOutlines(const Site &site);
-
 // Each source's factor for fieldChoiceMap(): 1 / L(f) for the map of sqrt(Q), whose outline
 // at 1 is the limit's; sqrt(alpha24h) for the 24-hour field outdoors.
 std::vector<double> quotientScales(const Site &site, Norm norm);

@@ -784,17 +784,6 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
     return map;
 }
 
-FieldMap envelopeMap(const Site &site, QSize size)
-{
-    const OutlinesByHeight byHeight(site);
-    std::vector<std::vector<SourceOutline>> outlines{byHeight.at(site.planeHeight)};
-    for (const double height : site.evaluationHeights) {
-        outlines.push_back(byHeight.at(height));
-    }
-    const std::vector<std::span<const SourceOutline>> perHeight(outlines.begin(), outlines.end());
-    return largestFieldMap(perHeight, size);
-}
-
 std::vector<QLineF> isoFieldLines(const FieldMap &map, float level)
 {
     std::vector<QLineF> lines;

@@ -206,10 +206,6 @@ private:
     double m_metresPerPixel = 1.0;
 };
 
-// The envelope: at each pixel the largest total field over the plan's plane and every
-// evaluation height of the site (the footprint of the volume of respect on the plan).
-FieldMap envelopeMap(const Site &site, QSize size = QSize(640, 480));
-
 // The pixels of the outline of a level: E_tot >= level there and below it at one of the four
 // neighbours, a neighbour outside the canvas counting as below. Row by row, left to right.
 std::vector<QPoint> isoFieldOutline(const FieldMap &map, float level);

@@ -3,6 +3,7 @@
 
 #include "exposure.h"
 #include "field.h"
+#include "fieldchoice.h"
 #include "report.h"
 #include "section.h"
 #include "site.h"
@@ -942,7 +943,7 @@ void TestHeights::severalPlanesAndTheEnvelope()
     QCOMPARE(at(0.0), totalFieldAt(unitOutlines(site), q));
 
     site.evaluationHeights = {5.0, 9.0};
-    const FieldMap envelope = envelopeMap(site, canvas);
+    const FieldMap envelope = fieldChoiceMap(site, FieldChoice::envelope(), canvas);
     const FieldMap plane = totalFieldMap(unitOutlines(site), canvas);
     const FieldMap top = totalFieldMap(unitOutlinesAt(site, 9.0), canvas);
     for (const QPoint p : {QPoint(360, 240), QPoint(320, 300), QPoint(10, 10), QPoint(500, 400)})
@@ -952,7 +953,8 @@ void TestHeights::severalPlanesAndTheEnvelope()
     QVERIFY(std::abs(double(envelope.at(360, 240)) - d / 4.0) <= 1e-3 * d / 4.0);
     // Without heights the envelope is the plane's map.
     site.evaluationHeights.clear();
-    QCOMPARE(bytesOf(envelopeMap(site, canvas).values), bytesOf(plane.values));
+    QCOMPARE(bytesOf(fieldChoiceMap(site, FieldChoice::envelope(), canvas).values),
+             bytesOf(plane.values));
 }
 
 void TestHeights::evaluationHeightsInSiteFiles()
