@@ -89,6 +89,17 @@ private:
         f->window->siteWork().replaceSite(next);
     }
 
+    // The points window, or the sources window.
+    QWidget *openTable(bool points)
+    {
+        if (points) {
+            f->window->mpuntiClick();
+            return f->window->findChild<PuntiVerifica *>();
+        }
+        f->window->msorgentiClick();
+        return f->window->findChild<Sorgenti *>();
+    }
+
     std::unique_ptr<test::WindowFixture> f;
 };
 
@@ -317,14 +328,7 @@ void TestSiteWork::editingACellPrintsNothing()
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     f->window->picture1MouseDown(1, 2, 350, 200);
-    QWidget *window = nullptr;
-    if (points) {
-        f->window->mpuntiClick();
-        window = f->window->findChild<PuntiVerifica *>();
-    } else {
-        f->window->msorgentiClick();
-        window = f->window->findChild<Sorgenti *>();
-    }
+    QWidget *window = openTable(points);
     QVERIFY(window);
     auto *table = window->findChild<QTableWidget *>();
     table->setFocus();
@@ -398,14 +402,7 @@ void TestSiteWork::tablesOpenWideEnough()
     placeCircle(300, 200);
     setFrequencies();
     f->window->picture1MouseDown(1, 2, 350, 200);
-    QWidget *window = nullptr;
-    if (points) {
-        f->window->mpuntiClick();
-        window = f->window->findChild<PuntiVerifica *>();
-    } else {
-        f->window->msorgentiClick();
-        window = f->window->findChild<Sorgenti *>();
-    }
+    QWidget *window = openTable(points);
     QVERIFY(window);
     window->layout()->activate();
     auto *table = window->findChild<QTableWidget *>();
