@@ -67,12 +67,15 @@ ONDAVIVA_ROW_LOOP void nearTurned(const double *dx, const double *dy, double bx,
                                   int *index, int *factorIndex)
 {
     for (int x = 0; x < int(n); ++x) {
-        r2[x] = dx[x] * dx[x] + dy[x] * dy[x];
-        const Turned t = turned(dx[x], dy[x], bx, by, cosT, sinT, h);
-        index[x] =
-            nearIndex(quickAtan2(t.along * by + t.across * bx, t.along * bx - t.across * by));
-        factorIndex[x] =
-            nearIndex(quickAtan2(t.down, std::sqrt(t.along * t.along + t.across * t.across)));
+        const double px = dx[x];
+        const double py = dy[x];
+        r2[x] = px * px + py * py;
+        const double c = px * bx + py * by;
+        const double across = bx * py - by * px;
+        const double along = c * cosT + h * sinT;
+        const double down = h * cosT - c * sinT;
+        index[x] = nearIndex(quickAtan2(along * by + across * bx, along * bx - across * by));
+        factorIndex[x] = nearIndex(quickAtan2(down, std::sqrt(along * along + across * across)));
     }
 }
 
