@@ -6,7 +6,7 @@ namespace ondaviva {
 
 namespace {
 
-struct OptionSpec
+struct CommandOption
 {
     const char *name;      // long name, without "--"
     char shortName;        // 0: none
@@ -17,7 +17,7 @@ struct OptionSpec
 };
 
 // The commands first, then what modifies them; --help lists them in this order.
-constexpr std::array<OptionSpec, 7> commands{{
+constexpr std::array<CommandOption, 7> commands{{
     {"campo", 0, 1, "--campo SITO X Y", "il file del sito",
      "Scrive il campo elettrico totale del sito nel punto X Y (pixel della tela; metri con "
      "--metri), in V/m."},
@@ -36,7 +36,7 @@ constexpr std::array<OptionSpec, 7> commands{{
     {"version", 'v', 0, "-v, --version", "", "Mostra la versione del programma."},
 }};
 
-constexpr std::array<OptionSpec, 4> modifiers{{
+constexpr std::array<CommandOption, 4> modifiers{{
     {"metri", 0, 0, "--metri", "",
      "Con --campo: X e Y in metri dal punto di riferimento della planimetria calibrata, verso "
      "destra e verso il basso."},
@@ -50,15 +50,15 @@ constexpr std::array<OptionSpec, 4> modifiers{{
      "Con --sezione: le quote in metri del basso e dell'alto della sezione; senza, da 0 a 30."},
 }};
 
-const OptionSpec *findOption(const QString &name, QChar shortName = {})
+const CommandOption *findOption(const QString &name, QChar shortName = {})
 {
-    for (const OptionSpec &spec : commands)
-        if (name == QLatin1String(spec.name) ||
-            (!shortName.isNull() && spec.shortName && shortName == QLatin1Char(spec.shortName)))
-            return &spec;
-    for (const OptionSpec &spec : modifiers)
-        if (name == QLatin1String(spec.name))
-            return &spec;
+    for (const CommandOption &option : commands)
+        if (name == QLatin1String(option.name) ||
+            (!shortName.isNull() && option.shortName && shortName == QLatin1Char(option.shortName)))
+            return &option;
+    for (const CommandOption &option : modifiers)
+        if (name == QLatin1String(option.name))
+            return &option;
     return nullptr;
 }
 
@@ -80,10 +80,10 @@ QString unknownOption(const QString &argument)
 {
     // "-campo" for "--campo": said plainly, the usual slip.
     if (!argument.startsWith(QLatin1String("--")) && argument.size() > 2) {
-        if (const OptionSpec *spec = findOption(argument.mid(1)))
+        if (const CommandOption *option = findOption(argument.mid(1)))
             return QStringLiteral("opzione sconosciuta: %1 (le opzioni lunghe vogliono due "
                                   "trattini: --%2)")
-                .arg(shown(argument), QLatin1String(spec->name));
+                .arg(shown(argument), QLatin1String(option->name));
     }
     return QStringLiteral("opzione sconosciuta: %1 (ondaviva --help elenca i comandi e le opzioni)")
         .arg(shown(argument));
@@ -130,7 +130,7 @@ CommandArgumentsRead readCommandArguments(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
-        const OptionSpec *spec = nullptr;
+        const CommandOption *option = nullptr;
         std::optional<QString> attached;
         QString written = argument;
         if (argument.startsWith(QLatin1String("--"))) {
@@ -141,28 +141,28 @@ CommandArgumentsRead readCommandArguments(const QStringList &arguments)
                 name.truncate(equals);
                 written = QStringLiteral("--") + name;
             }
-            spec = findOption(name);
+            option = findOption(name);
         } else if (argument.size() == 2) {
-            spec = findOption(QString(), argument[1]);
+            option = findOption(QString(), argument[1]);
         }
-        if (!spec)
+        if (!option)
             return fail(unknownOption(written));
-        const QString optionName = QStringLiteral("--") + QLatin1String(spec->name);
+        const QString optionName = QStringLiteral("--") + QLatin1String(option->name);
         QStringList values;
         if (attached) {
-            if (spec->values == 0)
+            if (option->values == 0)
                 return fail(QStringLiteral("%1 non vuole un valore").arg(optionName));
             values << *attached;
         }
-        while (values.size() < spec->values) {
+        while (values.size() < option->values) {
             const bool there =
                 i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--"));
             if (!there)
                 return fail(QStringLiteral("%1 vuole dopo di sé %2")
-                                .arg(optionName, QString::fromUtf8(spec->missing)));
+                                .arg(optionName, QString::fromUtf8(option->missing)));
             values << arguments[++i];
         }
-        read.options.insert(QLatin1String(spec->name), values);
+        read.options.insert(QLatin1String(option->name), values);
     }
     return {read, {}};
 }
@@ -177,9 +177,9 @@ QString usageText()
                                    "antenna. Un comando lavora senza finestra e senza schermo."),
                     0);
     const auto list = [&text](const auto &table) {
-        for (const OptionSpec &spec : table) {
-            text += QStringLiteral("  ") + QString::fromUtf8(spec.usage) + QLatin1Char('\n');
-            text += wrapped(QString::fromUtf8(spec.describes), 6);
+        for (const CommandOption &option : table) {
+            text += QStringLiteral("  ") + QString::fromUtf8(option.usage) + QLatin1Char('\n');
+            text += wrapped(QString::fromUtf8(option.describes), 6);
         }
     };
     text += QStringLiteral("\nComandi:\n");

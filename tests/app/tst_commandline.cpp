@@ -44,6 +44,18 @@ QByteArray whiteCanvasPng()
 const QRegularExpression foreignWords(
     QStringLiteral("Unknown|Missing|[Oo]ptions?\\b|Usage|Arguments|Error|libpng|[Ww]arning"));
 
+// A site of one 10 W round antenna at (100, 100), 0.05 m a pixel, the reference point on it,
+// written into `dir` as `name`; its path.
+QString roundSite(const QTemporaryDir &dir, const QString &name)
+{
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    file.calibration = SiteCalibration{10, 10, 110, 10, 100, 100};
+    file.site.sources = {test::circleSource(100, 100, 10.0f, 0.05f)};
+    const QString site = dir.filePath(name);
+    return test::writeBytes(site, siteFileText(file)) ? site : QString();
+}
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -483,12 +495,8 @@ void TestCommandLine::fieldAtAHeightAndInMetres()
 
     // 1 m east of the reference point (100, 100) at 0.05 m a pixel: 17.321 V/m from 10 W there.
     QTemporaryDir dir;
-    SiteFile file;
-    file.metresPerPixel = 0.05f;
-    file.calibration = SiteCalibration{10, 10, 110, 10, 100, 100};
-    file.site.sources = {test::circleSource(100, 100, 10.0f, 0.05f)};
-    const QString site = dir.filePath("riferimento.ondaviva");
-    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const QString site = roundSite(dir, "riferimento.ondaviva");
+    QVERIFY(!site.isEmpty());
     const Run metres = run({"--campo", site, "1", "0", "--metri"});
     QCOMPARE(metres.err, QString());
     QCOMPARE(metres.out, QString("17.321\n"));
@@ -648,12 +656,8 @@ void TestCommandLine::negativeNumbers()
     QFETCH(QStringList, negative);
     QFETCH(QStringList, same);
     QTemporaryDir dir;
-    SiteFile file;
-    file.metresPerPixel = 0.05f;
-    file.calibration = SiteCalibration{10, 10, 110, 10, 100, 100};
-    file.site.sources = {test::circleSource(100, 100, 10.0f, 0.05f)};
-    const QString site = dir.filePath("tondo.ondaviva");
-    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const QString site = roundSite(dir, "tondo.ondaviva");
+    QVERIFY(!site.isEmpty());
     for (QStringList *arguments : {&negative, &same}) {
         arguments->replaceInStrings("ROUND", site);
         arguments->replaceInStrings("OUT", dir.filePath("sezione"));
