@@ -216,8 +216,10 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     const QString out = rest[4];
     if (const std::optional<QString> problem = pictureNameProblem(out, "sezione"))
         return refuse(*problem);
-    double zMin = 0.0;
-    double zMax = 30.0;
+    // Without --quote, the range the window offers.
+    const SectionGeometry defaults;
+    double zMin = defaults.zMin;
+    double zMax = defaults.zMax;
     if (arguments.isSet(QStringLiteral("quote"))) {
         const QString lowText = arguments.value(QStringLiteral("quote"), 0);
         const QString highText = arguments.value(QStringLiteral("quote"), 1);

@@ -377,16 +377,19 @@ bool SiteWork::sectionClick(int button, QPointF at)
     }
     const QPointF a = **m_sectionPick;
     m_sectionPick.reset();
+    const SectionGeometry defaults;
+    const QString defaultRange = heightsText({defaults.zMin, defaults.zMax});
     const std::optional<QString> typed = m_session.prompts.inputBox(
         QStringLiteral("Quote della sezione in metri, dalla più bassa alla più alta"),
-        QStringLiteral("Sezione verticale"), QStringLiteral("0; 30"));
+        QStringLiteral("Sezione verticale"), defaultRange);
     if (!typed)
         return true;
     const HeightsReadResult range = heightsFromText(*typed);
     std::optional<QString> problem;
     if (!range.heights || range.heights->size() != 2)
         problem = QStringLiteral("Bisogna inserire due quote in metri, la più bassa e la più alta "
-                                 "(per esempio 0; 30)");
+                                 "(per esempio %1)")
+                      .arg(defaultRange);
     else
         problem = sectionProblem(a, at, range.heights->front(), range.heights->back());
     if (problem) {
