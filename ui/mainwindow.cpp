@@ -459,12 +459,16 @@ bool MainWindow::openPlan(const QString &path)
         picture = drawing->picture;
         dpi = drawing->dpi;
     } else {
-        picture = readPlanPicture(path);
-        if (picture.isNull()) {
+        PlanPictureRead read = readPlanPicture(path);
+        if (read.picture.isNull()) {
+            // A picture too large says its size; anything else is simply no picture.
             m_prompts->message(Prompts::Icon::Critical, texts::attention,
-                               texts::notAPlan.arg(QDir::toNativeSeparators(path)));
+                               read.error.isEmpty()
+                                   ? texts::notAPlan.arg(QDir::toNativeSeparators(path))
+                                   : read.error);
             return false;
         }
+        picture = std::move(read.picture);
         dpi = recordedResolution(path);
     }
     m_ws->planPath = path;

@@ -18,8 +18,9 @@ void mstampaClick(Session &session, std::unique_ptr<QPrinter> &printer)
     // shows the canvas as it is, never an empty page. A snapshot that could not be written
     // leaves an older one in its place, which must never go back over newer drawing.
     const QImage snapshot =
-        session.snapshot() ? readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile)))
-                           : QImage();
+        session.snapshot()
+            ? readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile))).picture
+            : QImage();
     if (!snapshot.isNull())
         session.plan.setBackground(snapshot);
     if (!printer) {

@@ -161,17 +161,38 @@ double tiffResolution(QFile &file)
 
 } // namespace
 
-QImage readPlanPicture(const QString &path)
+PlanPictureRead readPlanPicture(const QString &path)
 {
+    PlanPictureRead result;
     // A FIFO or a device would hold the program at its open or its read.
     if (notRegularFileProblem(path))
-        return {};
+        return result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || bitmapCutShort(file))
-        return {};
+        return result;
     // The content decides: a JPEG named .bmp still opens.
     QImageReader reader(&file);
-    return reader.read();
+    const QSize size = reader.size();
+    if (size.width() > maxPlanPicturePixels || size.height() > maxPlanPicturePixels) {
+        result.error = QStringLiteral("Il file \"%1\" è di %2 × %3 pixel, oltre i %4 × %4 che si "
+                                      "possono aprire: la planimetria non è cambiata.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(maxPlanPicturePixels);
+        return result;
+    }
+    // Qt's readers refuse pictures over 128 MB, a scanned sheet among them: the limit, which
+    // all readers share, is raised for this read to what the header says the picture holds, at
+    // the widest pixels a reader decodes into (16-bit RGBA). 0 is no limit at all.
+    const int previous = QImageReader::allocationLimit();
+    if (size.isValid() && previous > 0) {
+        const qint64 megabytes = (qint64(size.width()) * size.height() * 8 >> 20) + 1;
+        QImageReader::setAllocationLimit(std::max(previous, int(megabytes)));
+    }
+    result.picture = reader.read();
+    QImageReader::setAllocationLimit(previous);
+    return result;
 }
 
 double recordedResolution(const QString &path)

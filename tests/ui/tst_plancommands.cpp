@@ -1,3 +1,4 @@
+#include "pngheader.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
@@ -5,6 +6,8 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace ondaviva;
 
@@ -42,6 +45,8 @@ private slots:
     void lostSnapshotFileStopsNothing();
     void largePlanOffersToFit_data();
     void largePlanOffersToFit();
+    void scannedSheetOffersToFit();
+    void pictureTooLargeNamesItsSize();
     void shortcutsReachTheMenuFromTheBoxes_data();
     void shortcutsReachTheMenuFromTheBoxes();
     void printWithoutSnapshotsPrintsTheCanvas();
@@ -302,6 +307,60 @@ void TestPlanCommands::largePlanOffersToFit()
     } else {
         QCOMPARE(image, picture.copy(0, 0, 640, 480)); // cut at the canvas's edges
     }
+}
+
+// An A2 sheet scanned in grey at 300 dpi opens, and Sì shows all of it: the left half dark,
+// the right half light, proportions kept, the canvas bare beside it.
+void TestPlanCommands::scannedSheetOffersToFit()
+{
+    const QSize size(4961, 7016);
+    QImage sheet(size, QImage::Format_Grayscale8);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = sheet.scanLine(y);
+        std::fill_n(row, size.width() / 2, uchar(40));
+        std::fill_n(row + size.width() / 2, size.width() - size.width() / 2, uchar(200));
+    }
+    f->prompts->yesNoAnswers = {true};
+    f->prompts->fileAnswers = {writePlan(sheet, "foglio_A2.png")};
+    f->window->maprimappaClick();
+
+    QCOMPARE(f->prompts->asked.size(), 2); // the dialog, then the question
+    QCOMPARE(f->prompts->asked[1].kind, QString("yesno"));
+    QCOMPARE(f->prompts->asked[1].text,
+             QString("La planimetria (4961 × 7016 pixel) è più grande dell'area di disegno. "
+                     "Ridurla perché entri tutta?"));
+    const QSize fitted = size.scaled(640, 480, Qt::KeepAspectRatio);
+    QCOMPARE(fitted, QSize(339, 480));
+    const QImage image = f->planImage();
+    QCOMPARE(qGray(image.pixel(10, 240)), 40);
+    QCOMPARE(qGray(image.pixel(fitted.width() - 10, 240)), 200);
+    QCOMPARE(image.pixelColor(fitted.width() + 10, 240), f->plan().backgroundColor());
+    QCOMPARE(f->ws().planPath, f->home->path("planimetrie/foglio_A2.png"));
+}
+
+// A picture past 16,000 pixels either way is refused by its header, naming its size; the plan
+// stays as it was.
+void TestPlanCommands::pictureTooLargeNamesItsSize()
+{
+    f->press(2, 100, 100);
+    const QImage image = f->planImage();
+    const QByteArray snapshot = test::readBytes(f->snapshotFile());
+    const Worksheet before = f->ws();
+    const QString path = f->home->path("planimetrie/lenzuolo.png");
+    QVERIFY(test::writeBytes(path, test::pngClaiming(QSize(20000, 20000))));
+    f->prompts->fileAnswers = {path};
+    f->window->maprimappaClick();
+    QCOMPARE(f->planImage(), image);
+    QVERIFY(f->ws() == before);
+    QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
+    QCOMPARE(f->prompts->asked.size(), 2); // the dialog, then the message; no question
+    const auto &message = f->prompts->asked.last();
+    QCOMPARE(message.kind, QString("message"));
+    QVERIFY(message.icon == Prompts::Icon::Critical);
+    QCOMPARE(message.title, QString("Attenzione"));
+    QCOMPARE(message.text, "Il file \"" + path +
+                               "\" è di 20000 × 20000 pixel, oltre i 16000 × 16000 che si possono "
+                               "aprire: la planimetria non è cambiata.");
 }
 
 void TestPlanCommands::shortcutsReachTheMenuFromTheBoxes_data()

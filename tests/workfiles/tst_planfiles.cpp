@@ -1,6 +1,7 @@
 #include "filebytes.h"
 #include "pdfsample.h"
 #include "planfiles.h"
+#include "pngheader.h"
 #include "testutils.h"
 
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QPrinter>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -22,6 +24,10 @@ private slots:
     void notAPicture_data();
     void notAPicture();
     void notARegularFile();
+    void scannedSheetOpens_data();
+    void scannedSheetOpens();
+    void pictureTooLargeRefusedBySize_data();
+    void pictureTooLargeRefusedBySize();
     void formatFromName_data();
     void formatFromName();
     void savesInTheNamedFormat_data();
@@ -77,7 +83,7 @@ void TestPlanFiles::readsEveryPlanFormat()
              "image format plugin not installed: install qt6-image-formats-plugins");
     QTemporaryDir dir;
     QVERIFY(sample().save(dir.filePath(name), format.constData()));
-    const QImage read = readPlanPicture(dir.filePath(name));
+    const QImage read = readPlanPicture(dir.filePath(name)).picture;
     QCOMPARE(read.size(), QSize(64, 48));
     QCOMPARE(QColor(read.pixel(5, 5)).lightness() < 40, true);
     QCOMPARE(QColor(read.pixel(60, 40)).lightness() > 215, true);
@@ -102,17 +108,78 @@ void TestPlanFiles::notAPicture()
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     QVERIFY(test::writeBytes(dir.filePath("plan.bmp"), bytes));
-    QVERIFY(readPlanPicture(dir.filePath("plan.bmp")).isNull());
-    QVERIFY(readPlanPicture(dir.filePath("missing.bmp")).isNull());
+    const PlanPictureRead read = readPlanPicture(dir.filePath("plan.bmp"));
+    QVERIFY(read.picture.isNull());
+    QCOMPARE(read.error, QString()); // the window's own message: no picture
+    QVERIFY(readPlanPicture(dir.filePath("missing.bmp")).picture.isNull());
 }
 
 // A FIFO would hold the read until a writer came; a device would never end.
 void TestPlanFiles::notARegularFile()
 {
     QTemporaryDir dir;
-    QVERIFY(readPlanPicture(test::makeFifo(dir, "pianta.bmp")).isNull());
-    QVERIFY(readPlanPicture(QStringLiteral("/dev/zero")).isNull());
-    QVERIFY(readPlanPicture(dir.path()).isNull());
+    QVERIFY(readPlanPicture(test::makeFifo(dir, "pianta.bmp")).picture.isNull());
+    QVERIFY(readPlanPicture(QStringLiteral("/dev/zero")).picture.isNull());
+    QVERIFY(readPlanPicture(dir.path()).picture.isNull());
+}
+
+// An A2 sheet scanned in grey at 300 dpi, and the widest picture that opens.
+void TestPlanFiles::scannedSheetOpens_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("A2 at 300 dpi, PNG") << QByteArray("PNG") << QSize(4961, 7016);
+    QTest::newRow("A2 at 300 dpi, TIFF") << QByteArray("TIFF") << QSize(4961, 7016);
+    QTest::newRow("16000 wide") << QByteArray("PNG") << QSize(16000, 2);
+    QTest::newRow("16000 high") << QByteArray("PNG") << QSize(2, 16000);
+}
+
+void TestPlanFiles::scannedSheetOpens()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+    QImage sheet(size, QImage::Format_Grayscale8);
+    sheet.fill(255);
+    for (int y = 0; y < size.height() / 2; ++y)
+        std::fill_n(sheet.scanLine(y), size.width() / 2, uchar(0)); // the top-left quarter black
+    QTemporaryDir dir;
+    const QString path = dir.filePath("foglio." + format.toLower());
+    QVERIFY(sheet.save(path, format.constData()));
+    const int limit = QImageReader::allocationLimit();
+    const PlanPictureRead read = readPlanPicture(path);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.picture.size(), size);
+    QCOMPARE(qGray(read.picture.pixel(0, 0)), 0);
+    QCOMPARE(qGray(read.picture.pixel(size.width() - 1, size.height() - 1)), 255);
+    QCOMPARE(QImageReader::allocationLimit(), limit); // raised for that read only
+}
+
+// Refused by the size in the header, naming it: the header alone is there, a picture that
+// size is never decoded.
+void TestPlanFiles::pictureTooLargeRefusedBySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("20000 x 20000") << QSize(20000, 20000);
+    QTest::newRow("16001 wide") << QSize(16001, 100);
+    QTest::newRow("16001 high") << QSize(100, 16001);
+}
+
+void TestPlanFiles::pictureTooLargeRefusedBySize()
+{
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lenzuolo.png");
+    QVERIFY(test::writeBytes(path, test::pngClaiming(size)));
+    QCOMPARE(QImageReader(path).size(), size);
+    const int limit = QImageReader::allocationLimit();
+    const PlanPictureRead read = readPlanPicture(path);
+    QVERIFY(read.picture.isNull());
+    QCOMPARE(read.error, QString("Il file \"%1\" è di %2 × %3 pixel, oltre i 16000 × 16000 che si "
+                                 "possono aprire: la planimetria non è cambiata.")
+                             .arg(path)
+                             .arg(size.width())
+                             .arg(size.height()));
+    QCOMPARE(QImageReader::allocationLimit(), limit);
 }
 
 void TestPlanFiles::formatFromName_data()
@@ -307,7 +374,7 @@ void TestPlanFiles::recordedResolution()
     QTemporaryDir dir;
     const QString path = dir.filePath("plan." + format.toLower());
     QVERIFY(test::writeBytes(path, bytes));
-    QVERIFY(!readPlanPicture(path).isNull());
+    QVERIFY(!readPlanPicture(path).picture.isNull());
     QCOMPARE(ondaviva::recordedResolution(path), dpi);
 }
 
