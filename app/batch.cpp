@@ -9,6 +9,7 @@
 #include "numbers.h"
 #include "report.h"
 #include "reportpage.h"
+#include "samefile.h"
 #include "section.h"
 #include "sitecanvas.h"
 #include "sitedrawing.h"
@@ -198,6 +199,19 @@ std::optional<QString> pictureNameProblem(const QString &out, const char *what)
         .arg(QString::fromLatin1(what), QDir::toNativeSeparators(out));
 }
 
+// Why a command may not write `out`: it is the site file it reads, under whatever name. Asked
+// before the site is read, so that a refused command writes nothing.
+std::optional<QString> writesOverTheSite(const QString &out, const char *what,
+                                         const QString &sitePath)
+{
+    if (!inputWrittenOver(out, {sitePath}))
+        return std::nullopt;
+    return QStringLiteral("la %1 \"%2\" non si è scritta: è il file del sito stesso, \"%3\", che "
+                          "andrebbe perso")
+        .arg(QString::fromLatin1(what), QDir::toNativeSeparators(out),
+             QDir::toNativeSeparators(sitePath));
+}
+
 // --sezione: the section's picture, and the mapping of its pixels as JSON.
 int writeSection(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
                  const CommandArguments &arguments)
@@ -215,6 +229,8 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     }
     const QString out = rest[4];
     if (const std::optional<QString> problem = pictureNameProblem(out, "sezione"))
+        return refuse(*problem);
+    if (const std::optional<QString> problem = writesOverTheSite(out, "sezione", sitePath))
         return refuse(*problem);
     // Without --quote, the range the window offers.
     const SectionGeometry defaults;
@@ -266,6 +282,8 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
         return refuse(QStringLiteral("--mappa vuole il file del sito e il file PNG da scrivere"));
     const QString out = rest.first();
     if (const std::optional<QString> problem = pictureNameProblem(out, "mappa"))
+        return refuse(*problem);
+    if (const std::optional<QString> problem = writesOverTheSite(out, "mappa", sitePath))
         return refuse(*problem);
     if (!height.problem.isEmpty())
         return refuse(height.problem);

@@ -4,6 +4,7 @@
 #include "compliance.h"
 #include "field.h"
 #include "numbers.h"
+#include "samefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -337,15 +338,13 @@ std::optional<QString> reportPathProblem(const QString &pdfPath, const QString &
         return QStringLiteral("La relazione \"%1\" non si è scritta: il nome del file deve finire "
                               "in .pdf.")
             .arg(name);
-    const QFileInfo pdf(pdfPath);
-    const QFileInfo site(sitePath);
-    // The same file under two names (a link, "./") counts as the same file.
+    // The same file under two names (a symbolic or a hard link, "./") counts as the same file.
     if (!sitePath.isEmpty() &&
-        (pdf.absoluteFilePath() == site.absoluteFilePath() ||
-         (pdf.exists() && pdf.canonicalFilePath() == site.canonicalFilePath())))
+        (QFileInfo(pdfPath).absoluteFilePath() == QFileInfo(sitePath).absoluteFilePath() ||
+         isSameFile(pdfPath, sitePath)))
         return QStringLiteral("La relazione \"%1\" non si è scritta: è il file del sito stesso, "
-                              "che andrebbe perso.")
-            .arg(name);
+                              "\"%2\", che andrebbe perso.")
+            .arg(name, QDir::toNativeSeparators(sitePath));
     return std::nullopt;
 }
 

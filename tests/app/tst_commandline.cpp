@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace ondaviva;
 
 namespace {
@@ -86,6 +88,8 @@ private slots:
     void fieldAgreesAcrossCommands_data();
     void fieldAgreesAcrossCommands();
     void sectionAgreesWithTheField();
+    void noCommandWritesOverItsSite_data();
+    void noCommandWritesOverItsSite();
 
 private:
     // The program as a script on a server runs it: no display, no platform, no runtime
@@ -302,6 +306,7 @@ void TestCommandLine::refused_data()
         << QStringList{"--relazione", "BROKEN", "OUT.pdf"} << canvas;
     QTest::newRow("field, plan cut short") << QStringList{"--campo", "HALFSHEET", "1", "2"} << plan;
     QTest::newRow("verification, plan cut short") << QStringList{"--verifica", "HALFSHEET"} << plan;
+    QTest::newRow("map, plan cut short") << QStringList{"--mappa", "HALFSHEET", "OUT.png"} << plan;
     QTest::newRow("section, plan cut short")
         << QStringList{"--sezione", "HALFSHEET", "1", "2", "300", "4", "OUT.png"} << plan;
     QTest::newRow("report, plan cut short")
@@ -826,6 +831,76 @@ void TestCommandLine::sectionAgreesWithTheField()
         QVERIFY2(printedField(site, planPoint(outermost + 2), heightOf(y)) < double(level),
                  qPrintable(QString("outside, at %1 m").arg(z)));
     }
+}
+
+// Every command that writes refuses to write over the site it reads, under whatever name the
+// site is given: its own, a symbolic link to it, a second (hard) name, or the same name through
+// "./". One line, exit 2, the site byte for byte as it was, and nothing written.
+void TestCommandLine::noCommandWritesOverItsSite_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("name"); // the site's, and the output's kind
+    QTest::addColumn<QString>("output");
+    const struct
+    {
+        const char *command;
+        QStringList arguments;
+        const char *name;
+    } commands[] = {
+        {"map", {"--mappa", "SITE", "OUT"}, "sito.png"},
+        {"section", {"--sezione", "SITE", "1", "2", "300", "4", "OUT"}, "sito.png"},
+        {"report", {"--relazione", "SITE", "OUT"}, "sito.pdf"},
+    };
+    for (const auto &c : commands) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString other = "altro." + QFileInfo(name).suffix();
+        QTest::addRow("%s, the same name", c.command) << c.arguments << name << "same";
+        QTest::addRow("%s, a symbolic link", c.command) << c.arguments << name << other + " ->";
+        QTest::addRow("%s, a hard link", c.command) << c.arguments << name << other + " =";
+        QTest::addRow("%s, through ./", c.command) << c.arguments << name << "./" + name;
+    }
+}
+
+void TestCommandLine::noCommandWritesOverItsSite()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QFETCH(QString, output);
+    QTemporaryDir dir;
+    const QByteArray before = siteFileText(m_file);
+    QVERIFY(test::writeBytes(dir.filePath(name), before));
+    // Names relative to the folder the program starts in.
+    QString out = output;
+    if (output == "same") {
+        out = name;
+    } else if (output.endsWith(" ->")) {
+        out.chop(3);
+        QVERIFY(QFile::link(name, dir.filePath(out)));
+    } else if (output.endsWith(" =")) {
+        out.chop(2);
+        QCOMPARE(::link(QFile::encodeName(dir.filePath(name)).constData(),
+                        QFile::encodeName(dir.filePath(out)).constData()),
+                 0);
+    }
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::System);
+    arguments.replaceInStrings("SITE", name);
+    arguments.replaceInStrings("OUT", out);
+    const QString folder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path())); // the program starts in the site's folder
+    const Run result = run(arguments);
+    QVERIFY(QDir::setCurrent(folder));
+    QCOMPARE(result.code, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith("ondaviva: "), qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1);
+    QVERIFY2(result.err.contains("è il file del sito stesso"), qPrintable(result.err));
+    // Both files named, as they were given.
+    QVERIFY2(result.err.contains("\"" + out + "\""), qPrintable(result.err));
+    QVERIFY2(result.err.contains("\"" + name + "\""), qPrintable(result.err));
+    QCOMPARE(test::readBytes(dir.filePath(name)), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), files);
+    if (output.endsWith(" ->"))
+        QVERIFY(QFileInfo(dir.filePath(out)).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
