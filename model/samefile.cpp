@@ -16,12 +16,8 @@ bool isSameFile(const QString &a, const QString &b)
         return false;
 #ifdef Q_OS_UNIX
     // stat() follows symbolic links; the device and the inode are the file whatever its name.
-    struct stat first
-    {
-    };
-    struct stat second
-    {
-    };
+    struct stat first = {};
+    struct stat second = {};
     if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
         ::stat(QFile::encodeName(b).constData(), &second) != 0)
         return false;
