@@ -32,9 +32,31 @@ std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPoi
     return static_cast<float>(scale);
 }
 
+bool usableDrawingScale(double scale)
+{
+    return scale >= smallestDrawingScale && scale <= largestDrawingScale;
+}
+
+bool usableDrawingDpi(double dpi)
+{
+    return dpi >= smallestDrawingDpi && dpi <= largestDrawingDpi;
+}
+
+QString drawingScaleRangeText()
+{
+    return QStringLiteral("da %1 a %2")
+        .arg(plainNumber(smallestDrawingScale), plainNumber(largestDrawingScale));
+}
+
+QString drawingDpiRangeText()
+{
+    return QStringLiteral("da %1 a %2")
+        .arg(plainNumber(smallestDrawingDpi), plainNumber(largestDrawingDpi));
+}
+
 std::optional<float> drawingScaleMetresPerPixel(const DrawingScale &drawing)
 {
-    if (!(drawing.scale > 0.0) || !(drawing.dpi > 0.0))
+    if (!usableDrawingScale(drawing.scale) || !usableDrawingDpi(drawing.dpi))
         return std::nullopt;
     const double scale = drawing.scale * 0.0254 / drawing.dpi;
     if (!std::isfinite(scale) || scale > double(largestScale) ||
@@ -73,12 +95,23 @@ DrawingScaleRead readDrawingScale(QStringView scaleText, QStringView dpiText)
                 .arg(caption),
             box};
     };
+    auto outOfRange = [](const QString &caption, const QString &range, int box) {
+        return DrawingScaleRead{
+            std::nullopt,
+            QStringLiteral("Il valore della casella '%1' deve essere un numero %2.")
+                .arg(caption, range),
+            box};
+    };
     const std::optional<double> scale = positive(scaleText);
     if (!scale)
         return refused(scaleBoxCaption(), 0);
+    if (!usableDrawingScale(*scale))
+        return outOfRange(scaleBoxCaption(), drawingScaleRangeText(), 0);
     const std::optional<double> dpi = positive(dpiText);
     if (!dpi)
         return refused(resolutionBoxCaption(), 1);
+    if (!usableDrawingDpi(*dpi))
+        return outOfRange(resolutionBoxCaption(), drawingDpiRangeText(), 1);
     const DrawingScale drawing{*scale, *dpi};
     if (!drawingScaleMetresPerPixel(drawing))
         return {std::nullopt,

@@ -29,13 +29,25 @@ bool usableCalibrationScale(float metresPerPixel);
 // pixel, or a scale that as a single lies outside smallestScale ... largestScale.
 std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPointF second);
 
+// The scale dialog's ranges, which a site file's drawing scale keeps to as well: from a plan
+// at 1:1 to a map at 1:1,000,000, at 1 to 10,000 pixels per inch of paper.
+inline constexpr double smallestDrawingScale = 1.0;
+inline constexpr double largestDrawingScale = 1e6;
+inline constexpr double smallestDrawingDpi = 1.0;
+inline constexpr double largestDrawingDpi = 1e4;
+bool usableDrawingScale(double scale);
+bool usableDrawingDpi(double dpi);
+// "da 1 a 1000000", "da 1 a 10000": the ranges as the messages give them.
+QString drawingScaleRangeText();
+QString drawingDpiRangeText();
+
 // Metres per pixel of a drawing at 1:N shown at R pixels per inch of paper, N * 0.0254 / R,
-// stored as a single. Empty when either is not above 0 or the scale lies outside
-// smallestScale ... largestScale.
+// stored as a single. Empty when either lies outside its range above or the scale lies
+// outside smallestScale ... largestScale.
 std::optional<float> drawingScaleMetresPerPixel(const DrawingScale &drawing);
 
 // The two boxes of the scale dialog read in the user's number format. Without a usable
-// scale, the message names the box at fault.
+// scale, the message names the box at fault and, for a number outside its range, the range.
 struct DrawingScaleRead
 {
     std::optional<DrawingScale> drawing;

@@ -92,6 +92,13 @@ QString invalidSiteFile(const QString &path, const QString &what)
         .arg(QDir::toNativeSeparators(path), what);
 }
 
+// A coordinate of a position along the canvas's width or height, as the program keeps it: on
+// the canvas. -0 is 0, and lies on it.
+bool alongCanvas(double value, int extent)
+{
+    return value >= 0.0 && value < double(extent);
+}
+
 // A number that a single holds, finite: checked without naming the key, for the many points of
 // an outline; the key is named only when the check fails.
 bool readsAsSingle(const QJsonValue &value, float &single)
@@ -241,13 +248,42 @@ private:
     {
         QJsonObject object;
         const QString name = QStringLiteral("calibration");
+        // A point not set is at 0, which lies on the canvas too.
         return get(root, {}, "calibration", object, &SiteReader::asObject) &&
                get(object, name, "calib1X", calibration.calib1X, &SiteReader::asSingle) &&
+               acrossCanvas(keyPath(name, "calib1X"), calibration.calib1X) &&
                get(object, name, "calib1Y", calibration.calib1Y, &SiteReader::asSingle) &&
+               downCanvas(keyPath(name, "calib1Y"), calibration.calib1Y) &&
                get(object, name, "calib2X", calibration.calib2X, &SiteReader::asSingle) &&
+               acrossCanvas(keyPath(name, "calib2X"), calibration.calib2X) &&
                get(object, name, "calib2Y", calibration.calib2Y, &SiteReader::asSingle) &&
+               downCanvas(keyPath(name, "calib2Y"), calibration.calib2Y) &&
                get(object, name, "refX", calibration.refX, &SiteReader::asSingle) &&
-               get(object, name, "refY", calibration.refY, &SiteReader::asInt16);
+               acrossCanvas(keyPath(name, "refX"), calibration.refX) &&
+               get(object, name, "refY", calibration.refY, &SiteReader::asInt16) &&
+               downCanvas(keyPath(name, "refY"), calibration.refY);
+    }
+
+    // A position's x, as kept, on the canvas.
+    template <typename T> bool acrossCanvas(const QString &name, T x)
+    {
+        return alongCanvas(double(x), planCanvasSize.width()) ||
+               offCanvas(name, plainNumber(x), planCanvasSize.width());
+    }
+
+    // A position's y, as kept, on the canvas.
+    template <typename T> bool downCanvas(const QString &name, T y)
+    {
+        return alongCanvas(double(y), planCanvasSize.height()) ||
+               offCanvas(name, plainNumber(y), planCanvasSize.height());
+    }
+
+    bool offCanvas(const QString &name, const QString &value, int extent)
+    {
+        return fail(keyText(name) +
+                    QStringLiteral(" vale %1: deve essere sul disegno, da 0 a meno di %2 pixel")
+                        .arg(value)
+                        .arg(extent));
     }
 
     bool readDrawingScale(const QJsonObject &root, DrawingScale &drawing)
@@ -266,6 +302,17 @@ private:
         if (!(drawing.dpi > 0.0)) {
             return fail(keyText(keyPath(name, "dpi")) +
                         QStringLiteral(" deve essere maggiore di 0"));
+        }
+        // The scale dialog's own ranges: a drawing it would refuse is no plan.
+        if (!usableDrawingScale(drawing.scale)) {
+            return fail(keyText(keyPath(name, "scale")) +
+                        QStringLiteral(" vale %1: deve essere %2")
+                            .arg(plainNumber(drawing.scale), drawingScaleRangeText()));
+        }
+        if (!usableDrawingDpi(drawing.dpi)) {
+            return fail(keyText(keyPath(name, "dpi")) +
+                        QStringLiteral(" vale %1: deve essere %2 dpi")
+                            .arg(plainNumber(drawing.dpi), drawingDpiRangeText()));
         }
         return true;
     }
@@ -359,7 +406,9 @@ private:
                             .arg(plainNumber(source.direction)));
         }
         return get(object, name, "x", source.originX, &SiteReader::asSingle) &&
+               acrossCanvas(keyPath(name, "x"), source.originX) &&
                get(object, name, "y", source.originY, &SiteReader::asInt16) &&
+               downCanvas(keyPath(name, "y"), source.originY) &&
                readOutline(object, name, source.outline) &&
                readHeight(object, name, "height", source.height) &&
                readTilt(object, name, source.mechanicalTilt) &&
@@ -511,7 +560,9 @@ private:
             }
             const QJsonObject point = m_object;
             if (!get(point, pointName, "x", x, &SiteReader::asNumber) ||
-                !get(point, pointName, "y", y, &SiteReader::asNumber)) {
+                !acrossCanvas(keyPath(pointName, "x"), x) ||
+                !get(point, pointName, "y", y, &SiteReader::asNumber) ||
+                !downCanvas(keyPath(pointName, "y"), y)) {
                 return false;
             }
             VerificationPoint verificationPoint(x, y);
@@ -618,15 +669,24 @@ private:
         if (!get(root, {}, "info", object, &SiteReader::asObject)) {
             return false;
         }
+        const QString name = QStringLiteral("info");
         const std::pair<const char *, QString *> texts[] = {{"name", &info.name},
                                                             {"address", &info.address},
                                                             {"operator", &info.operatorName},
                                                             {"author", &info.author},
                                                             {"notes", &info.notes}};
         for (const auto &[key, text] : texts) {
-            if (object.contains(QLatin1String(key)) &&
-                !get(object, QStringLiteral("info"), key, *text, &SiteReader::asText)) {
+            if (!object.contains(QLatin1String(key))) {
+                continue;
+            }
+            if (!get(object, name, key, *text, &SiteReader::asText)) {
                 return false;
+            }
+            const qsizetype most = text == &info.notes ? maxSiteNotesLength : maxSiteTextLength;
+            if (text->size() > most) {
+                return fail(
+                    keyText(keyPath(name, key)) +
+                    QStringLiteral(" ha %1 caratteri: al massimo %2").arg(text->size()).arg(most));
             }
         }
         return true;
@@ -797,6 +857,17 @@ private:
 };
 
 } // namespace
+
+bool onCanvas(double x, double y)
+{
+    return alongCanvas(x, planCanvasSize.width()) && alongCanvas(y, planCanvasSize.height());
+}
+
+bool placesOnCanvas(double x, double y)
+{
+    const std::optional<std::int16_t> row = toInt16(y);
+    return onCanvas(x, y) && row && onCanvas(x, *row);
+}
 
 SiteFile siteFileOf(const Worksheet &ws, const Site &site, const FieldLevelSet &levels)
 {

@@ -20,6 +20,7 @@
 //                          "environment" (optional: "outdoor" when absent),
 //                          "name" (optional)}],
 //   "info" (optional): {"name", "address", "operator", "author", "notes"}, each optional,
+//            at most maxSiteNotesLength characters of notes and maxSiteTextLength of the others,
 //   "canvas" (optional): the canvas as a PNG, in base64,
 //   "plan" (optional): the plan as opened, before anything was drawn on it, likewise.
 // Unknown keys are ignored, so later versions may add keys of their own.
@@ -43,6 +44,22 @@ inline constexpr int siteFileVersion = 1;
 // map alone would take gigabytes.
 inline constexpr int maxSiteSources = 1000;
 inline constexpr int maxSitePoints = 10000;
+
+// The site's data, who and where, in characters (as a QString counts them): the notes of a
+// report, and one line each for the others. The report prints them whole; the dialog that
+// edits them takes no more.
+inline constexpr qsizetype maxSiteNotesLength = 20000;
+inline constexpr qsizetype maxSiteTextLength = 500;
+
+// A position a site keeps lies on the canvas: 0 <= x < 640 and 0 <= y < 480, in canvas pixels
+// (a pixel's centre at its whole coordinates). Sources, verification points, the calibration
+// and the reference point; anything else is no place on the plan.
+bool onCanvas(double x, double y);
+
+// A press of the pointer at (x, y) places what the site keeps on the canvas: the point itself
+// (a verification point, a calibration point) and its y rounded to a whole row (a source, the
+// reference point). Not so on the frame around the canvas.
+bool placesOnCanvas(double x, double y);
 
 // The calibration as the Worksheet holds it: the two calibration points and the reference
 // point, 0 for a point not set.
@@ -91,12 +108,14 @@ struct SiteFileReadResult
 // Reads a site file's bytes. Refused, with a message that names the problem: not JSON, not a
 // site ("format"), a newer version, a missing key, a key of the wrong type, a value that is not
 // usable (levels not four decreasing numbers above 0, a lobe kind other than 1 or 2, a
-// position or a coordinate that is not a finite single, an origin y that is no 16-bit integer,
-// an outline beyond maxPatternPoints points, a power below 0, a height outside 0 ... 10000 m, a
-// tilt beyond 90 degrees either way, a vertical outline without a point off its origin), more than
-// maxSiteSources sources or maxSitePoints points, a canvas that is not base64 of a PNG of
-// planCanvasSize (checked by its signature and its header, before any decoding; siteCanvas()
-// decodes it).
+// position off the canvas (onCanvas(), taken as the program keeps it: a source's x as a
+// single), a drawing scale outside the scale dialog's ranges, a coordinate that is not a finite
+// single, an origin y that is no 16-bit integer, an outline beyond maxPatternPoints points, a
+// power below 0, a height outside 0 ... 10000 m, a tilt beyond 90 degrees either way, a
+// vertical outline without a point off its origin), more than maxSiteSources sources or
+// maxSitePoints points, a text of the site's data beyond its bound, a canvas that is not base64
+// of a PNG of planCanvasSize (checked by its signature and its header, before any decoding;
+// siteCanvas() decodes it).
 SiteFileReadResult parseSiteFile(const QByteArray &bytes, const QString &path);
 
 // Reads a site file from disk; a file over maxSiteFileBytes is refused before it is read.

@@ -17,8 +17,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace ondaviva {
@@ -62,16 +65,55 @@ public:
         }
     }
 
-    // A paragraph wrapped to the page width.
-    void paragraph(const QString &text, const QFont &font, double after)
+    // How a paragraph meets the foot of a page.
+    enum class Break {
+        Whole,       // moved whole to the next page, unless it is longer than a page
+        BetweenLines // carried on to the next page from its first line that does not fit
+    };
+
+    // A paragraph wrapped to the page width, laid out line by line as QPainter::drawText()
+    // lays out a wrapped text; a line break in the text starts a new line. A word longer than a
+    // line is broken where it reaches the margin. Nothing is cut at a page's foot: a paragraph
+    // longer than a page always goes on line by line.
+    void paragraph(const QString &text, const QFont &font, double after,
+                   Break breaks = Break::Whole)
     {
         m_painter.setFont(font);
-        const QRectF bounds =
-            m_painter.boundingRect(QRectF(0, 0, width(), 1e6), Qt::TextWordWrap, text);
-        need(bounds.height());
         m_painter.setPen(Qt::black);
-        m_painter.drawText(QRectF(0, m_y, width(), bounds.height()), Qt::TextWordWrap, text);
-        m_y += bounds.height() + after;
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(shown, font, m_painter.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        const double leading = QFontMetricsF(font, m_painter.device()).leading();
+        double height = -leading;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width());
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        if (breaks == Break::Whole && height <= m_area.height())
+            need(height);
+        double lastBottom = 0.0;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const double gap = i == 0 ? 0.0 : line.y() - lastBottom;
+            if (m_y + gap + line.height() > m_area.height() && m_y > 0) {
+                m_writer.newPage();
+                m_y = 0;
+            } else {
+                m_y += gap;
+            }
+            line.draw(&m_painter, QPointF(0, m_y - line.y()));
+            m_y += line.height();
+            lastBottom = line.y() + line.height();
+        }
+        m_y += after;
     }
 
     void image(const QImage &picture)
@@ -298,8 +340,9 @@ bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &
         page.paragraph(text.title, reportFont(16, true), 2 * mm);
         for (const QString &line : text.heading)
             page.paragraph(line, reportFont(10), 0.5 * mm);
+        // The site's data, notes above all, may be longer than the page: they go on.
         for (const QString &line : text.who)
-            page.paragraph(line, reportFont(10), 0.5 * mm);
+            page.paragraph(line, reportFont(10), 0.5 * mm, PageWriter::Break::BetweenLines);
         page.skip(4 * mm);
         page.map(maps.first, 2 * mm);
         page.legend(text.legend, 6 * mm);

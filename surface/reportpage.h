@@ -39,7 +39,8 @@ struct ReportMaps
 // limits are set here), as writeReportPdf() draws them.
 ReportMaps reportMaps(const ReportText &text, const SiteMap &site);
 
-// Writes the report as an A4 PDF: title and heading, the first map across the page width with
+// Writes the report as an A4 PDF: title, heading and the site's data (carried on to the next
+// pages, line by line, when longer than the page), the first map across the page width with
 // its caption and the legend of the levels, the tables of the sources and of the verification
 // points (continued on further pages when long), the verification of the limits with its
 // map, the field per height with the heights' maps, the method, and then each figure on a

@@ -29,6 +29,7 @@
 #include "scaladisegno.h"
 #include "sessionguard.h"
 #include "settings.h"
+#include "sitefile.h"
 #include "sitefiles.h"
 #include "sitework.h"
 #include "snapshots.h"
@@ -769,6 +770,9 @@ void MainWindow::minfoClick()
 
 void MainWindow::picture1MouseDown(int button, int shift, float x, float y)
 {
+    // A press on the frame around the canvas places nothing: a site keeps no position off it.
+    if (!placesOnCanvas(x, y))
+        return;
     m_planCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
     m_planCanvas->setPoint(QPointF(x, y));
     if (m_siteWork->sectionClick(button, m_planCanvas->currentPosition()))

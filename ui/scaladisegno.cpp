@@ -47,8 +47,9 @@ void ScalaDisegno::accept()
         return;
     }
     m_chosen = read.drawing;
-    // The box shows the known resolution rounded; left as shown, it stands for the exact one.
-    if (m_knownDpi > 0 && m_dpi->text().trimmed() == m_shownDpi)
+    // The box shows the known resolution rounded; left as shown, it stands for the exact one,
+    // unless only the rounding brought it within range.
+    if (m_knownDpi > 0 && m_dpi->text().trimmed() == m_shownDpi && usableDrawingDpi(m_knownDpi))
         m_chosen->dpi = m_knownDpi;
     QDialog::accept();
 }

@@ -77,6 +77,8 @@ private slots:
     void windowWithoutAScreen_data();
     void windowWithoutAScreen();
     void verification();
+    void siteOffTheCanvasRefused_data();
+    void siteOffTheCanvasRefused();
     void fieldAtAHeightAndInMetres();
     void mapOfThePlaneAHeightOrTheEnvelope();
     void section();
@@ -487,6 +489,64 @@ void TestCommandLine::verification()
     QCOMPARE(cannot.out, QString());
     QCOMPARE(cannot.err, QString("ondaviva: La sorgente 1 (Cerchio) non ha la frequenza: inserirla "
                                  "in 'Frequenza (MHz)' nella finestra Sorgenti.\n"));
+}
+
+// A site whose positions are not on the canvas, or whose drawing scale the scale dialog would
+// refuse, is no site: every command refuses it as the window does, naming the key.
+void TestCommandLine::siteOffTheCanvasRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    const QStringList verify{"--verifica", "SITE"};
+    QTest::newRow("verification, point at x = 1e308")
+        << verify << "points[0].x" << QJsonValue(1e308);
+    QTest::newRow("verification, point at y = 480") << verify << "points[0].y" << QJsonValue(480);
+    QTest::newRow("report, source at x = 3e38")
+        << QStringList{"--relazione", "SITE", "OUT.pdf"} << "sources[0].x" << QJsonValue(3e38);
+    QTest::newRow("field, reference point at x = -1")
+        << QStringList{"--campo", "SITE", "1", "2"} << "calibration.refX" << QJsonValue(-1);
+    QTest::newRow("map, drawing scale 1:1e308")
+        << QStringList{"--mappa", "SITE", "OUT.png"} << "drawingScale.scale" << QJsonValue(1e308);
+}
+
+void TestCommandLine::siteOffTheCanvasRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QTemporaryDir dir;
+    SiteFile file = m_file;
+    file.calibration = SiteCalibration{10, 10, 110, 10, 100, 100};
+    file.drawingScale = DrawingScale{200, 150};
+    QJsonObject root = QJsonDocument::fromJson(siteFileText(file)).object();
+    const QString object = key.section('.', 0, 0).section('[', 0, 0);
+    const QString inner = key.section('.', 1);
+    if (root.value(object).isArray()) {
+        QJsonArray array = root.value(object).toArray();
+        QJsonObject first = array.at(0).toObject();
+        first.insert(inner, value);
+        array.replace(0, first);
+        root.insert(object, array);
+    } else {
+        QJsonObject inside = root.value(object).toObject();
+        inside.insert(inner, value);
+        root.insert(object, inside);
+    }
+    const QString site = dir.filePath("lontano.ondaviva");
+    QVERIFY(test::writeBytes(site, QJsonDocument(root).toJson()));
+    const QString out = dir.filePath(arguments.last());
+    arguments.replaceInStrings("SITE", site);
+    arguments.replaceInStrings(QRegularExpression("^OUT"), dir.filePath("OUT"));
+
+    const Run result = run(arguments);
+    QCOMPARE(result.code, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith("ondaviva: "), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral("la chiave \"%1\" vale ").arg(key)),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1); // one line
+    QVERIFY2(!QFileInfo::exists(out), "a refused command wrote a file");
 }
 
 // 6 m up, on the second antenna's plane: the first 3 m below, 3.905 m away, 4.435 V/m; the

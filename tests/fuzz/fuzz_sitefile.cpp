@@ -56,8 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(!heightProblem(file.site));
     if (file.calibration) {
         const SiteCalibration &c = *file.calibration;
-        FUZZ_CHECK(std::isfinite(c.calib1X) && std::isfinite(c.calib1Y) &&
-                   std::isfinite(c.calib2X) && std::isfinite(c.calib2Y) && std::isfinite(c.refX));
+        FUZZ_CHECK(onCanvas(c.calib1X, c.calib1Y) && onCanvas(c.calib2X, c.calib2Y) &&
+                   onCanvas(c.refX, c.refY));
+    }
+    if (file.drawingScale) {
+        FUZZ_CHECK(usableDrawingScale(file.drawingScale->scale) &&
+                   usableDrawingDpi(file.drawingScale->dpi));
+    }
+    const SiteInfo &info = file.site.info;
+    FUZZ_CHECK(info.notes.size() <= maxSiteNotesLength);
+    for (const QString *text : {&info.name, &info.address, &info.operatorName, &info.author}) {
+        FUZZ_CHECK(text->size() <= maxSiteTextLength);
     }
     for (const Source &source : file.site.sources) {
         FUZZ_CHECK(source.lobeKind == QLatin1String("1") || source.lobeKind == QLatin1String("2"));
@@ -66,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(usableDirection(source.direction));
         FUZZ_CHECK(source.frequencyMHz == 0.0 || usableFrequency(source.frequencyMHz));
         FUZZ_CHECK(usableAlpha24h(source.alpha24h));
-        FUZZ_CHECK(std::isfinite(source.originX));
+        FUZZ_CHECK(onCanvas(source.originX, source.originY));
         FUZZ_CHECK(source.metresPerPixel == file.metresPerPixel);
         FUZZ_CHECK(!source.outline.empty());
         FUZZ_CHECK(source.outline.size() <= std::size_t(maxPatternPoints));
@@ -81,12 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
     for (const VerificationPoint &point : file.site.verificationPoints) {
-        FUZZ_CHECK(finitePoint(point.at));
+        FUZZ_CHECK(onCanvas(point.at.x(), point.at.y()));
         FUZZ_CHECK(!point.height || usableHeight(*point.height));
     }
     FUZZ_CHECK(file.canvasPng.isEmpty() || file.canvasPng.startsWith("\x89PNG\r\n\x1A\n"));
-    FUZZ_CHECK(file.site.planPng.isEmpty() ||
-               file.site.planPng.startsWith("\x89PNG\r\n\x1A\n"));
+    FUZZ_CHECK(file.site.planPng.isEmpty() || file.site.planPng.startsWith("\x89PNG\r\n\x1A\n"));
 
     // Written, it reads back as the same file, and writes as the same text.
     const QByteArray text = siteFileText(file);

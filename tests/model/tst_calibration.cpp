@@ -203,6 +203,13 @@ void TestCalibration::fromDrawingScale_data()
     QTest::newRow("not a number") << std::nan("") << 150.0 << false << 0.0f;
     QTest::newRow("beyond a thousand km a pixel") << 1e12 << 1.0 << false << 0.0f;
     QTest::newRow("below a micrometre a pixel") << 1e-6 << 1e3 << false << 0.0f;
+    // The scale dialog's ranges: 1:1 to 1:1,000,000, 1 to 10,000 dpi.
+    QTest::newRow("1:1 at 10000 dpi") << 1.0 << 1e4 << true << float(0.0254 / 1e4);
+    QTest::newRow("1:1000000 at 1 dpi") << 1e6 << 1.0 << true << float(1e6 * 0.0254);
+    QTest::newRow("1:0.5") << 0.5 << 150.0 << false << 0.0f;
+    QTest::newRow("1:1000001") << 1000001.0 << 150.0 << false << 0.0f;
+    QTest::newRow("0.5 dpi") << 200.0 << 0.5 << false << 0.0f;
+    QTest::newRow("10001 dpi") << 200.0 << 10001.0 << false << 0.0f;
 }
 
 void TestCalibration::fromDrawingScale()
@@ -249,6 +256,23 @@ void TestCalibration::scaleBoxesRead_data()
                                   << "-72" << 1 << dpiBad;
     QTest::newRow("both bad: the scale first") << "x"
                                                << "y" << 0 << scaleBad;
+    // Numbers outside the ranges a site file keeps too: the box and its range are named.
+    const QString scaleRange =
+        QStringLiteral("Il valore della casella 'Scala 1:' deve essere un numero da 1 a 1000000.");
+    const QString dpiRange = QStringLiteral(
+        "Il valore della casella 'Risoluzione (dpi)' deve essere un numero da 1 a 10000.");
+    QTest::newRow("scale below 1") << "0.5"
+                                   << "150" << 0 << scaleRange;
+    QTest::newRow("scale above a million") << "1000001"
+                                           << "150" << 0 << scaleRange;
+    QTest::newRow("scale 1e308") << "1e308"
+                                 << "150" << 0 << scaleRange;
+    QTest::newRow("dpi below 1") << "200"
+                                 << "0.5" << 1 << dpiRange;
+    QTest::newRow("dpi above 10000") << "200"
+                                     << "10000.5" << 1 << dpiRange;
+    QTest::newRow("scale out of range, dpi bad: the scale first") << "2000000"
+                                                                  << "0" << 0 << scaleRange;
 }
 
 void TestCalibration::scaleBoxesRead()
@@ -263,10 +287,17 @@ void TestCalibration::scaleBoxesRead()
     QCOMPARE(bool(read.drawing), badBox < 0);
     if (read.drawing)
         QCOMPARE(*read.drawing, (DrawingScale{200.0, 150.0}));
-    // Too large a scale for the canvas names both boxes.
+    // Too large a scale names its box and its range.
     const DrawingScaleRead huge = readDrawingScale(QStringLiteral("1e15"), QStringLiteral("1"));
-    QCOMPARE(huge.badBox, 2);
-    QVERIFY(huge.error.contains("'Scala 1:'") && huge.error.contains("'Risoluzione (dpi)'"));
+    QCOMPARE(huge.badBox, 0);
+    QVERIFY(huge.error.contains("'Scala 1:'") && huge.error.contains("da 1 a 1000000"));
+    // Each range's ends are taken.
+    for (const auto &[endScale, endDpi] : {std::pair{"1", "1"}, std::pair{"1000000", "10000"},
+                                           std::pair{"1", "10000"}, std::pair{"1000000", "1"}}) {
+        const DrawingScaleRead ends =
+            readDrawingScale(QString::fromLatin1(endScale), QString::fromLatin1(endDpi));
+        QVERIFY2(ends.drawing, qPrintable(ends.error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCalibration)

@@ -53,7 +53,7 @@ SiteFile sampleFile()
 {
     SiteFile file;
     file.metresPerPixel = 0.1f;
-    file.calibration = SiteCalibration{12.5f, 0.3f, 1e-7f, 640.25f, 1.0f / 3.0f, -123};
+    file.calibration = SiteCalibration{12.5f, 0.3f, 1e-7f, 479.75f, 1.0f / 3.0f, 479};
     file.levels = FieldLevelSet{50.0f, 10.0f, 1.0f / 3.0f, 0.1f};
 
     Source horizontal;
@@ -66,7 +66,7 @@ SiteFile sampleFile()
     horizontal.powerW = 0.1f;
     horizontal.direction = 0.1; // a double, as typed
     horizontal.originX = 1e-7f;
-    horizontal.originY = -32768;
+    horizontal.originY = 0;
     horizontal.metresPerPixel = file.metresPerPixel;
 
     Source vertical;
@@ -76,12 +76,13 @@ SiteFile sampleFile()
     vertical.outline = {QPointF(-1.0, 32767.0)};
     vertical.powerW = 3.4028235e38f;
     vertical.direction = 359.75;
-    vertical.originX = 3.4028235e38f;
-    vertical.originY = 32767;
+    vertical.originX = 639.99994f; // the last single on the canvas
+    vertical.originY = 479;
     vertical.metresPerPixel = file.metresPerPixel;
 
     file.site.sources = {horizontal, vertical};
-    file.site.verificationPoints = {QPointF(0.1, 0.2), QPointF(-1e300, 123456.789012345)};
+    file.site.verificationPoints = {QPointF(0.1, 0.2),
+                                    QPointF(639.99999999999989, 123.456789012345)};
     file.canvasPng = canvasPng();
     return file;
 }
@@ -156,6 +157,10 @@ private slots:
     void drawingScaleOnlyWhenSet();
     void badDrawingScaleRefused_data();
     void badDrawingScaleRefused();
+    void positionOffTheCanvasRefused_data();
+    void positionOffTheCanvasRefused();
+    void siteDataBounded_data();
+    void siteDataBounded();
     void readFromDisk();
     void unopenableFileNamed_data();
     void unopenableFileNamed();
@@ -180,7 +185,7 @@ void TestSiteFile::roundTrip()
     QVERIFY(read.calibration);
     QVERIFY(sameSingle(read.calibration->calib2X, 1e-7f));
     QVERIFY(sameSingle(read.calibration->refX, 1.0f / 3.0f));
-    QCOMPARE(read.calibration->refY, std::int16_t(-123));
+    QCOMPARE(read.calibration->refY, std::int16_t(479));
     for (std::size_t i = 0; i < file.levels.size(); ++i)
         QVERIFY(sameSingle(read.levels[i], file.levels[i]));
     QCOMPARE(read.site.sources.size(), file.site.sources.size());
@@ -231,19 +236,24 @@ void TestSiteFile::singlesWrittenShortest()
     QFETCH(float, value);
     QFETCH(QByteArray, written);
 
+    // Any single as an outline's coordinate; as a position only where it lies on the canvas.
+    const bool position = onCanvas(double(value), 0.0);
     SiteFile file;
     Source source;
     source.lobeKind = QStringLiteral("2");
-    source.originX = value;
-    source.outline = {QPointF(0.0, 0.0)};
+    source.originX = position ? value : 0.0f;
+    source.outline = {QPointF(0.0, 0.0), QPointF(double(value), 0.5)};
     source.metresPerPixel = file.metresPerPixel;
     file.site.sources = {source};
     const QByteArray text = siteFileText(file);
-    QVERIFY2(text.contains("\"x\": " + written + ",\n"), text.constData());
+    QVERIFY2(text.contains(" " + written + ",\n"), text.constData());
+    if (position)
+        QVERIFY2(text.contains("\"x\": " + written + ",\n"), text.constData());
 
     const SiteFileReadResult back = parseSiteFile(text, filePath);
     QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(sameSingle(back.file->site.sources.front().originX, value));
+    QVERIFY(sameSingle(float(back.file->site.sources.front().outline[1].x()), value));
+    QVERIFY(sameSingle(back.file->site.sources.front().originX, source.originX));
 }
 
 void TestSiteFile::optionalKeysLeftOut()
@@ -291,8 +301,8 @@ void TestSiteFile::limitsAccepted_data()
 
     QTest::newRow("outline of maxPatternPoints")
         << edited(QStringLiteral("sources.0.outline"), outlineOf(maxPatternPoints));
-    QTest::newRow("y -32768") << edited(QStringLiteral("sources.0.y"), -32768);
-    QTest::newRow("y 32767.0") << edited(QStringLiteral("sources.0.y"), 32767.0);
+    QTest::newRow("y 0") << edited(QStringLiteral("sources.0.y"), 0);
+    QTest::newRow("y 479.0") << edited(QStringLiteral("sources.0.y"), 479.0);
     QTest::newRow("origin y -32768.4, rounded")
         << edited(QStringLiteral("sources.0.outline.0"), QJsonArray{0, -32768.4});
     QTest::newRow("powerW 0") << edited(QStringLiteral("sources.0.powerW"), 0);
@@ -307,7 +317,31 @@ void TestSiteFile::limitsAccepted_data()
     QTest::newRow("levels from 0.01 to 10000")
         << edited(QStringLiteral("levels"), QJsonArray{10000, 9999.5, 0.02, 0.01});
     QTest::newRow("single just below 2^128, rounds to the largest")
-        << edited(QStringLiteral("sources.0.x"), 3.40282356e38);
+        << edited(QStringLiteral("sources.0.outline.1.0"), 3.40282356e38);
+    // Positions on the canvas's edges: 0 <= x < 640, 0 <= y < 480.
+    QTest::newRow("source x 0") << edited(QStringLiteral("sources.0.x"), 0);
+    QTest::newRow("source x -0") << edited(QStringLiteral("sources.0.x"), -0.0);
+    QTest::newRow("source x 639.5") << edited(QStringLiteral("sources.0.x"), 639.5);
+    QTest::newRow("source x 639.99996, the last single below 640")
+        << edited(QStringLiteral("sources.0.x"), 639.99996);
+    QTest::newRow("point x 639.9999999999999")
+        << edited(QStringLiteral("points.0.x"), 639.9999999999999);
+    QTest::newRow("point y 479.9999999999999")
+        << edited(QStringLiteral("points.0.y"), 479.9999999999999);
+    QTest::newRow("point at -0, -0")
+        << edited(QStringLiteral("points.0"), QJsonObject{{"x", -0.0}, {"y", -0.0}});
+    QTest::newRow("reference point at 639.5, 479")
+        << edited(QStringLiteral("calibration"), QJsonObject{{"calib1X", 0},
+                                                             {"calib1Y", 0},
+                                                             {"calib2X", 639.5},
+                                                             {"calib2Y", 479.5},
+                                                             {"refX", 639.5},
+                                                             {"refY", 479}});
+    // The scale dialog's ranges, at their ends.
+    QTest::newRow("drawing at 1:1, 1 dpi")
+        << edited(QStringLiteral("drawingScale"), QJsonObject{{"scale", 1}, {"dpi", 1}});
+    QTest::newRow("drawing at 1:1000000, 10000 dpi")
+        << edited(QStringLiteral("drawingScale"), QJsonObject{{"scale", 1e6}, {"dpi", 1e4}});
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + siteFileText(sampleFile());
 }
 
@@ -702,6 +736,20 @@ void TestSiteFile::badDrawingScaleRefused_data()
                                   << "\"drawingScale.dpi\" deve essere maggiore di 0";
     QTest::newRow("dpi as text") << QJsonValue(QJsonObject{{"scale", 100}, {"dpi", "150"}})
                                  << "\"drawingScale.dpi\" non è un numero";
+    // Within the scale dialog's ranges only.
+    QTest::newRow("scale 1e308") << QJsonValue(QJsonObject{{"scale", 1e308}, {"dpi", 150}})
+                                 << "\"drawingScale.scale\" vale 1E+308: deve essere da 1 a "
+                                    "1000000.";
+    QTest::newRow("scale 1000001") << QJsonValue(QJsonObject{{"scale", 1000001}, {"dpi", 150}})
+                                   << "\"drawingScale.scale\" vale 1000001: deve essere da 1 a "
+                                      "1000000.";
+    QTest::newRow("scale 0.5") << QJsonValue(QJsonObject{{"scale", 0.5}, {"dpi", 150}})
+                               << "\"drawingScale.scale\" vale 0.5: deve essere da 1 a 1000000.";
+    QTest::newRow("dpi 10001") << QJsonValue(QJsonObject{{"scale", 200}, {"dpi", 10001}})
+                               << "\"drawingScale.dpi\" vale 10001: deve essere da 1 a 10000 "
+                                  "dpi.";
+    QTest::newRow("dpi 0.99") << QJsonValue(QJsonObject{{"scale", 200}, {"dpi", 0.99}})
+                              << "\"drawingScale.dpi\" vale 0.99: deve essere da 1 a 10000 dpi.";
 }
 
 void TestSiteFile::badDrawingScaleRefused()
@@ -713,6 +761,105 @@ void TestSiteFile::badDrawingScaleRefused()
     const SiteFileReadResult result = parseSiteFile(QJsonDocument(object).toJson(), filePath);
     QVERIFY(!result.file);
     QVERIFY2(result.error.contains(problem), qPrintable(result.error));
+}
+
+void TestSiteFile::positionOffTheCanvasRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("key");
+    const auto row = [](const char *name, const char *path, const QJsonValue &value,
+                        const char *key) {
+        QTest::newRow(name) << QString::fromLatin1(path) << value << QString::fromLatin1(key);
+    };
+    row("source x 640", "sources.0.x", 640, "sources[0].x");
+    row("source x 3e38", "sources.1.x", 3e38, "sources[1].x");
+    // 639.99999 is kept as the single 640.
+    row("source x 639.99999, 640 as a single", "sources.0.x", 639.99999, "sources[0].x");
+    row("source x -1e-7", "sources.0.x", -1e-7, "sources[0].x");
+    row("source y 480", "sources.1.y", 480, "sources[1].y");
+    row("source y -1", "sources.0.y", -1, "sources[0].y");
+    row("source y -32768", "sources.0.y", -32768, "sources[0].y");
+    row("source y 32767", "sources.1.y", 32767, "sources[1].y");
+    row("point x 1e308", "points.0.x", 1e308, "points[0].x");
+    row("point x 640", "points.0.x", 640, "points[0].x");
+    row("point x -1e-300", "points.1.x", -1e-300, "points[1].x");
+    row("point y 480", "points.1.y", 480, "points[1].y");
+    row("point y -0.5", "points.0.y", -0.5, "points[0].y");
+    row("calibration point x 640", "calibration.calib1X", 640, "calibration.calib1X");
+    row("calibration point y 1e30", "calibration.calib1Y", 1e30, "calibration.calib1Y");
+    row("calibration point y 480", "calibration.calib2Y", 480, "calibration.calib2Y");
+    row("calibration point x -3", "calibration.calib2X", -3, "calibration.calib2X");
+    row("reference x -0.5", "calibration.refX", -0.5, "calibration.refX");
+    row("reference y 480", "calibration.refY", 480, "calibration.refY");
+    row("reference y -123", "calibration.refY", -123, "calibration.refY");
+}
+
+// Every position a site keeps lies on the canvas, as the program keeps it; anything else is
+// refused naming its key.
+void TestSiteFile::positionOffTheCanvasRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, key);
+    const SiteFileReadResult result = parseSiteFile(edited(path, value), filePath);
+    QVERIFY(!result.file);
+    const QString named = QStringLiteral("Il file \"%1\" non è un file di sito valido: la chiave "
+                                         "\"%2\" vale ")
+                              .arg(QDir::toNativeSeparators(filePath), key);
+    QVERIFY2(result.error.startsWith(named), qPrintable(result.error));
+    const QString extent = key.endsWith('X') || key.endsWith(".x") ? "640" : "480";
+    QVERIFY2(
+        result.error.endsWith(": deve essere sul disegno, da 0 a meno di " + extent + " pixel."),
+        qPrintable(result.error));
+}
+
+void TestSiteFile::siteDataBounded_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("accepted");
+    for (const char *key : {"name", "address", "operator", "author"}) {
+        QTest::addRow("%s of 500", key) << QString::fromLatin1(key) << 500 << true;
+        QTest::addRow("%s of 501", key) << QString::fromLatin1(key) << 501 << false;
+    }
+    QTest::newRow("notes of 20000") << "notes" << 20000 << true;
+    QTest::newRow("notes of 20001") << "notes" << 20001 << false;
+}
+
+// The site's data are bounded: a longer text is refused naming its key; one within its bound
+// reads back whole.
+void TestSiteFile::siteDataBounded()
+{
+    QFETCH(QString, key);
+    QFETCH(int, length);
+    QFETCH(bool, accepted);
+    QString text;
+    for (int i = 0; text.size() < length; ++i)
+        text += QStringLiteral("%1è ").arg(i);
+    text.truncate(length - 1);
+    text += QLatin1Char('.');
+    const SiteFileReadResult result =
+        parseSiteFile(edited(QStringLiteral("info"), QJsonObject{{key, text}}), filePath);
+    QCOMPARE(bool(result.file), accepted);
+    if (!accepted) {
+        const qsizetype bound = key == "notes" ? maxSiteNotesLength : maxSiteTextLength;
+        QVERIFY2(result.error.endsWith(QStringLiteral("la chiave \"info.%1\" ha %2 caratteri: al "
+                                                      "massimo %3.")
+                                           .arg(key)
+                                           .arg(length)
+                                           .arg(bound)),
+                 qPrintable(result.error));
+        return;
+    }
+    const SiteInfo &info = result.file->site.info;
+    const QString kept = key == "name"       ? info.name
+                         : key == "address"  ? info.address
+                         : key == "operator" ? info.operatorName
+                         : key == "author"   ? info.author
+                                             : info.notes;
+    QCOMPARE(kept, text);
+    QVERIFY(parseSiteFile(siteFileText(*result.file), filePath).file);
 }
 
 QTEST_GUILESS_MAIN(TestSiteFile)

@@ -40,6 +40,8 @@ private slots:
     void openingAPictureAsksNothingNew();
     void badValuesRefused_data();
     void badValuesRefused();
+    void rangesEndsSavedAndOpened_data();
+    void rangesEndsSavedAndOpened();
     void cancelLeavesTheCalibration();
     void pdfPlanOpensFittedAndAsksItsScale();
     void pdfPageAskedAmongSeveral();
@@ -165,27 +167,51 @@ void TestScalaDisegno::badValuesRefused_data()
     QTest::addColumn<QString>("scale");
     QTest::addColumn<QString>("dpi");
     QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("range"); // named by the message; empty: not a number above 0
     QTest::newRow("scale empty") << ""
                                  << "150"
-                                 << "Scala 1:";
+                                 << "Scala 1:"
+                                 << "";
     QTest::newRow("scale not a number") << "1:200"
                                         << "150"
-                                        << "Scala 1:";
+                                        << "Scala 1:"
+                                        << "";
     QTest::newRow("scale zero") << "0"
                                 << "150"
-                                << "Scala 1:";
+                                << "Scala 1:"
+                                << "";
     QTest::newRow("scale negative") << "-100"
                                     << "150"
-                                    << "Scala 1:";
+                                    << "Scala 1:"
+                                    << "";
     QTest::newRow("dpi empty") << "100"
                                << ""
-                               << "Risoluzione (dpi)";
+                               << "Risoluzione (dpi)"
+                               << "";
     QTest::newRow("dpi zero") << "100"
                               << "0"
-                              << "Risoluzione (dpi)";
+                              << "Risoluzione (dpi)"
+                              << "";
     QTest::newRow("dpi negative") << "100"
                                   << "-96"
-                                  << "Risoluzione (dpi)";
+                                  << "Risoluzione (dpi)"
+                                  << "";
+    QTest::newRow("scale above 1:1000000") << "2000000"
+                                           << "150"
+                                           << "Scala 1:"
+                                           << "da 1 a 1000000";
+    QTest::newRow("scale below 1:1") << "0.5"
+                                     << "150"
+                                     << "Scala 1:"
+                                     << "da 1 a 1000000";
+    QTest::newRow("dpi above 10000") << "100"
+                                     << "20000"
+                                     << "Risoluzione (dpi)"
+                                     << "da 1 a 10000";
+    QTest::newRow("dpi below 1") << "100"
+                                 << "0.5"
+                                 << "Risoluzione (dpi)"
+                                 << "da 1 a 10000";
 }
 
 void TestScalaDisegno::badValuesRefused()
@@ -193,6 +219,7 @@ void TestScalaDisegno::badValuesRefused()
     QFETCH(QString, scale);
     QFETCH(QString, dpi);
     QFETCH(QString, box);
+    QFETCH(QString, range);
     bool stayedOpen = false;
     f->prompts->inDialog = [&](QDialog &dialog) {
         scaleBox(dialog)->setText(scale);
@@ -206,8 +233,36 @@ void TestScalaDisegno::badValuesRefused()
     QCOMPARE(message.kind, QString("message"));
     QCOMPARE(message.title, QString("Attenzione"));
     QVERIFY2(message.text.contains("'" + box + "'"), qPrintable(message.text));
+    if (!range.isEmpty())
+        QVERIFY2(message.text.contains(range), qPrintable(message.text));
     QCOMPARE(f->ws().metresPerPixel, 1.0f);
     QVERIFY(!f->ws().drawingScale);
+}
+
+// What the dialog takes at the ends of its ranges, a site file keeps and opens again.
+void TestScalaDisegno::rangesEndsSavedAndOpened_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QString>("dpi");
+    QTest::newRow("1:1 at 1 dpi") << "1"
+                                  << "1";
+    QTest::newRow("1:1000000 at 10000 dpi") << "1000000"
+                                            << "10000";
+}
+
+void TestScalaDisegno::rangesEndsSavedAndOpened()
+{
+    QFETCH(QString, scale);
+    QFETCH(QString, dpi);
+    calibrateFromMenu(scale, dpi);
+    const DrawingScale drawing{scale.toDouble(), dpi.toDouble()};
+    QCOMPARE(f->ws().drawingScale, drawing);
+    const QString path = f->home->path("Elaborati/estremi.ondaviva");
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+    const SiteFileReadResult read = readSiteFile(path);
+    QVERIFY2(read.file, qPrintable(read.error));
+    QCOMPARE(read.file->drawingScale, drawing);
 }
 
 void TestScalaDisegno::cancelLeavesTheCalibration()

@@ -2,7 +2,9 @@
 // installation as it was, refused files that change nothing, and the PDF report.
 
 #include "circlesite.h"
+#include "datisito.h"
 #include "settings.h"
+#include "sitefile.h"
 #include "sitefiles.h"
 #include "sitework.h"
 #include "texts.h"
@@ -11,8 +13,10 @@
 #include <QAction>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ondaviva;
@@ -47,6 +51,9 @@ private slots:
     void siteKeptWholeOnAFullDisk();
     void siteChangedByAnotherProgramIsNotDroppedUnasked();
     void fileNamedAtTheStartOpensAsItsKind();
+    void pressOnTheFramePlacesNothing_data();
+    void pressOnTheFramePlacesNothing();
+    void siteDataDialogTakesNoMoreThanTheFile();
 
 private:
     // Calibrated at 0.05 m per pixel, the levels of L. 214/2023, two antennas and a point.
@@ -156,6 +163,34 @@ void TestSiteFiles::refusedSiteChangesNothing_data()
         << QByteArray(R"({"format": "ondaviva-site", "version": 2, "metresPerPixel": 1,
                           "levels": [20, 6, 4, 3], "sources": []})")
         << "version";
+    // Positions off the canvas: no place on the plan, whatever the field there would say.
+    QTest::newRow("point at x = 1e308")
+        << QByteArray(R"({"format": "ondaviva-site", "version": 1, "metresPerPixel": 1,
+                          "levels": [20, 6, 4, 3], "sources": [],
+                          "points": [{"x": 1e308, "y": 10}]})")
+        << "la chiave \"points[0].x\" vale 1E+308: deve essere sul disegno";
+    QTest::newRow("source at x = 3e38")
+        << QByteArray(R"({"format": "ondaviva-site", "version": 1, "metresPerPixel": 1,
+                          "levels": [20, 6, 4, 3], "sources": [{"name": "A", "gainDbi": 0,
+                          "lobeKind": 2, "powerW": 1, "direction": 0, "x": 3e38, "y": 10,
+                          "outline": [[0, 0]]}]})")
+        << "la chiave \"sources[0].x\" vale 3E+38: deve essere sul disegno";
+    QTest::newRow("reference point at y = 480")
+        << QByteArray(R"({"format": "ondaviva-site", "version": 1, "metresPerPixel": 1,
+                          "calibration": {"calib1X": 0, "calib1Y": 0, "calib2X": 0,
+                          "calib2Y": 0, "refX": 10, "refY": 480},
+                          "levels": [20, 6, 4, 3], "sources": []})")
+        << "la chiave \"calibration.refY\" vale 480: deve essere sul disegno";
+    QTest::newRow("drawing scale 1:1e308")
+        << QByteArray(R"({"format": "ondaviva-site", "version": 1, "metresPerPixel": 1,
+                          "drawingScale": {"scale": 1e308, "dpi": 150},
+                          "levels": [20, 6, 4, 3], "sources": []})")
+        << "la chiave \"drawingScale.scale\" vale 1E+308";
+    QTest::newRow("address of 501 characters")
+        << QByteArray(R"({"format": "ondaviva-site", "version": 1, "metresPerPixel": 1,
+                          "levels": [20, 6, 4, 3], "sources": [], "info": {"address": ")") +
+               QByteArray(501, 'a') + QByteArray(R"("}})")
+        << "la chiave \"info.address\" ha 501 caratteri: al massimo 500";
 }
 
 void TestSiteFiles::refusedSiteChangesNothing()
@@ -339,6 +374,99 @@ void TestSiteFiles::fileNamedAtTheStartOpensAsItsKind()
     QVERIFY(!other.window->openGivenFile(nothing));
     QCOMPARE(other.prompts->asked.last().title, QString("Attenzione"));
     QCOMPARE(other.ws().antennaName, QString("Dal file"));
+}
+
+void TestSiteFiles::pressOnTheFramePlacesNothing_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QPointF>("at");
+    QTest::newRow("antenna, left of the canvas") << 1 << 0 << QPointF(-1, 200);
+    QTest::newRow("antenna, right of the canvas") << 1 << 0 << QPointF(640, 200);
+    QTest::newRow("antenna, its row below the canvas") << 1 << 0 << QPointF(300, 479.6);
+    QTest::newRow("point, above the canvas") << 1 << 2 << QPointF(300, -0.5);
+    QTest::newRow("point, below the canvas") << 1 << 2 << QPointF(300, 481);
+    QTest::newRow("reference, left of the canvas") << 2 << 0 << QPointF(-2, 100);
+}
+
+// The canvas sits in a frame that takes presses too: one there places nothing, so that the
+// work never holds a position its site file could not keep.
+void TestSiteFiles::pressOnTheFramePlacesNothing()
+{
+    QFETCH(int, button);
+    QFETCH(int, shift);
+    QFETCH(QPointF, at);
+    buildWork();
+    if (button == 2)
+        f->window->mcancrifClick(); // the next right click sets the reference point
+    f->prompts->asked.clear();
+    const QImage canvas = f->planImage();
+    const Worksheet ws = f->ws();
+    const Site site = f->window->siteWork().site();
+    f->window->picture1MouseDown(button, shift, float(at.x()), float(at.y()));
+    QCOMPARE(f->planImage(), canvas);
+    QVERIFY(f->ws() == ws);
+    QVERIFY(f->window->siteWork().site() == site);
+    QVERIFY(f->prompts->asked.isEmpty());
+
+    // On the canvas's last pixels the same press places what it places, and the site keeps it.
+    // (A calibration or reference point at x = 0 stands for one not set.)
+    const QPointF edge(std::clamp(at.x(), 0.5, 639.5), std::clamp(at.y(), 0.0, 479.0));
+    f->window->picture1MouseDown(button, shift, float(edge.x()), float(edge.y()));
+    QVERIFY(f->window->siteWork().site() != site || !(f->ws() == ws));
+    const QString path = f->home->path("Elaborati/Bordo.ondaviva");
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+    const SiteFileReadResult read = readSiteFile(path);
+    QVERIFY2(read.file, qPrintable(read.error));
+}
+
+// The dialog of the site's data takes no more than a site file keeps: typing stops at the
+// bound, and a paste is cut to fit, what was there before kept.
+void TestSiteFiles::siteDataDialogTakesNoMoreThanTheFile()
+{
+    SiteInfo current;
+    current.notes = QStringLiteral("Inizio fine");
+    DatiSito dialog(current);
+    const QList<QLineEdit *> lines = {
+        dialog.findChild<QLineEdit *>("nome"), dialog.findChild<QLineEdit *>("indirizzo"),
+        dialog.findChild<QLineEdit *>("gestore"), dialog.findChild<QLineEdit *>("tecnico")};
+    for (QLineEdit *line : lines) {
+        QVERIFY(line);
+        line->insert(QString(600, QLatin1Char('x')));
+        QCOMPARE(line->text().size(), maxSiteTextLength);
+        QTest::keyClick(line, Qt::Key_Y);
+        QCOMPARE(line->text().size(), maxSiteTextLength);
+    }
+    auto *notes = dialog.findChild<QPlainTextEdit *>("note");
+    QVERIFY(notes);
+    QTextCursor cursor = notes->textCursor();
+    cursor.setPosition(6); // after "Inizio"
+    notes->setTextCursor(cursor);
+    QString pasted;
+    for (int i = 1; pasted.size() < 2 * maxSiteNotesLength; ++i)
+        pasted += QStringLiteral(" Nota riga %1\n").arg(i);
+    notes->insertPlainText(pasted);
+    const QString cut = notes->toPlainText();
+    QCOMPARE(cut.size(), maxSiteNotesLength);
+    QVERIFY(cut.startsWith("Inizio Nota riga 1\n"));
+    QVERIFY(cut.endsWith(" fine"));
+    // One step takes the paste back whole, and puts it back as it was kept.
+    notes->undo();
+    QCOMPARE(notes->toPlainText(), current.notes);
+    notes->redo();
+    QCOMPARE(notes->toPlainText(), cut);
+    QTest::keyClick(notes, Qt::Key_Z);
+    QCOMPARE(notes->toPlainText(), cut);
+
+    const SiteInfo chosen = dialog.chosen();
+    QCOMPARE(chosen.name.size(), maxSiteTextLength);
+    QCOMPARE(chosen.notes, cut);
+    SiteFile file;
+    file.site.info = chosen;
+    const SiteFileReadResult read = parseSiteFile(siteFileText(file), "dati.ondaviva");
+    QVERIFY2(read.file, qPrintable(read.error));
+    QVERIFY(read.file->site.info == chosen);
 }
 
 QTEST_MAIN(TestSiteFiles)
