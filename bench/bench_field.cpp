@@ -4,6 +4,7 @@
 #include "field.h"
 #include "fieldchoice.h"
 #include "section.h"
+#include "workprogress.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -76,6 +77,21 @@ void envelopeMap(benchmark::State &state)
     }
 }
 BENCHMARK(envelopeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same envelope as the window computes it, its rows counted for the progress dialog: what
+// the counting costs.
+void envelopeMapCounted(benchmark::State &state)
+{
+    const ondaviva::Site site = ondaviva::bench::raisedSite();
+    ondaviva::WorkProgress progress;
+    const ondaviva::WorkProgress::Scope scope(progress);
+    for (auto _ : state) {
+        const ondaviva::FieldMap map =
+            ondaviva::fieldChoiceMap(site, ondaviva::FieldChoice::envelope(), QSize(640, 480));
+        benchmark::DoNotOptimize(map.values.data());
+    }
+}
+BENCHMARK(envelopeMapCounted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void sectionMap(benchmark::State &state)
 {

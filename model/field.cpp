@@ -2,6 +2,7 @@
 
 #include "exposure.h"
 #include "fieldrows.h"
+#include "workprogress.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -549,7 +550,7 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
     const int width = map.size.width();
     const int height = map.size.height();
     map.values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f);
-    if (perHeight.empty()) {
+    if (perHeight.empty() || WorkProgress::thisThreadStopped()) {
         return map;
     }
     const std::span<const SourceOutline> outlines = perHeight.front();
@@ -586,9 +587,18 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
         return map;
     }
 
+    // A row costs about as much at each height: counted so, a report's maps weigh their due.
+    WorkProgress *const progress = WorkProgress::ofThisThread();
+    const auto rowWork = static_cast<qint64>(perHeight.size());
+    if (progress) {
+        progress->expect(rowWork * height);
+    }
     std::vector<int> ys(static_cast<std::size_t>(height));
     std::iota(ys.begin(), ys.end(), 0);
     QtConcurrent::blockingMap(ys, [&](int y) {
+        if (progress && progress->stopped()) {
+            return;
+        }
         const std::size_t n = static_cast<std::size_t>(width);
         std::vector<std::vector<double>> sums(perHeight.size(), std::vector<double>(n, 0.0));
         std::vector<int> index(n);
@@ -647,7 +657,13 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
             }
             row[x] = largest;
         }
+        if (progress) {
+            progress->advance(rowWork);
+        }
     });
+    if (progress) {
+        progress->finishMap();
+    }
     return map;
 }
 
@@ -759,9 +775,16 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
         }
     }
 
+    WorkProgress *const progress = WorkProgress::ofThisThread();
+    if (progress) {
+        progress->expect(static_cast<qint64>(heights.size()));
+    }
     std::vector<std::size_t> rowsOfMap(heights.size());
     std::iota(rowsOfMap.begin(), rowsOfMap.end(), std::size_t(0));
     QtConcurrent::blockingMap(rowsOfMap, [&](std::size_t row) {
+        if (progress && progress->stopped()) {
+            return;
+        }
         std::vector<double> sum = flat;
         std::vector<int> factorIndex(n);
         TurnedRow turned(n);
@@ -780,7 +803,13 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
         for (std::size_t x = 0; x < n; ++x) {
             out[x] = static_cast<float>(std::sqrt(sum[x]));
         }
+        if (progress) {
+            progress->advance();
+        }
     });
+    if (progress) {
+        progress->finishMap();
+    }
     return map;
 }
 

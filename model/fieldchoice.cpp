@@ -1,6 +1,7 @@
 #include "fieldchoice.h"
 
 #include "numbers.h"
+#include "workprogress.h"
 
 #include <vector>
 
@@ -28,6 +29,9 @@ QString fieldChoiceText(const Site &site, const FieldChoice &choice)
 FieldMap fieldChoiceMap(const Site &site, const FieldChoice &choice, QSize size,
                         std::span<const double> scales)
 {
+    // Stopped long work wants no more maps: its outlines are not even worked out.
+    if (WorkProgress::thisThreadStopped())
+        return largestFieldMap({}, size);
     std::vector<std::vector<SourceOutline>> sets;
     const auto scaled = [&](std::vector<SourceOutline> outlines) {
         for (std::size_t i = 0; i < outlines.size() && i < scales.size(); ++i)

@@ -1,5 +1,7 @@
 #include "section.h"
 
+#include "workprogress.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -76,6 +78,8 @@ FieldMap sectionMap(const Site &site, const SectionGeometry &geometry)
         rows.push_back(y);
         heights.push_back(z);
     }
+    if (WorkProgress::thisThreadStopped())
+        return map;
     const FieldMap plane = OutlinesByHeight(site).overVerticalPlane(points, heights);
     for (std::size_t j = 0; j < rows.size(); ++j) {
         float *row = map.values.data() + std::size_t(rows[j]) * std::size_t(width);

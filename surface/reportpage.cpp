@@ -5,6 +5,7 @@
 #include "palette.h"
 #include "sitecanvas.h"
 #include "sitedrawing.h"
+#include "workprogress.h"
 #include "worksheet.h"
 
 #include <QBuffer>
@@ -321,6 +322,9 @@ bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &
                          .arg(QDir::toNativeSeparators(path), why);
         return false;
     };
+    // Stopped while its text was worked out: not a page is drawn.
+    if (WorkProgress::thisThreadStopped())
+        return fail(QStringLiteral("annullata"));
     // Made in memory, since the PDF writer does not check what the file took, then written
     // beside and renamed over: an older report stays whole unless the new one is.
     QByteArray pdf;
@@ -397,6 +401,9 @@ bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &
         }
         painter.end();
     }
+    // Maps left unfinished by Annulla are not a report: an older file stays as it was.
+    if (WorkProgress::thisThreadStopped())
+        return fail(QStringLiteral("annullata"));
     QString reason;
     if (!writeFileWhole(path, pdf, &reason))
         return fail(reason);

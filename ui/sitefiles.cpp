@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "filebytes.h"
 #include "installpaths.h"
+#include "longwork.h"
 #include "reportpage.h"
 #include "session.h"
 #include "sitecanvas.h"
@@ -165,7 +166,17 @@ void SiteFiles::mrelazioneClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeSiteReport(path, currentSite(), m_sitePath, &error, m_siteWork.sections())) {
+    bool written = false;
+    const SiteFile site = currentSite();
+    const std::vector<QImage> sections = m_siteWork.sections();
+    const QString sitePath = m_sitePath;
+    // Annulla leaves an older report as it was, and says nothing.
+    if (!runLongWork(
+            m_session.window, QStringLiteral("Scrittura della relazione PDF..."),
+            [&] { written = writeSiteReport(path, site, sitePath, &error, sections); },
+            LongWorkShown::Maps))
+        return;
+    if (!written) {
         m_session.prompts.message(Prompts::Icon::Critical, texts::attention, error);
         return;
     }

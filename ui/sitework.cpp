@@ -5,6 +5,7 @@
 #include "datisito.h"
 #include "exposure.h"
 #include "fieldchoice.h"
+#include "longwork.h"
 #include "numbers.h"
 #include "prompts.h"
 #include "puntiverifica.h"
@@ -325,11 +326,17 @@ void SiteWork::mcampoClick()
         if (chosen < 0 || chosen >= int(offered.size()))
             return;
         choice = offered[std::size_t(chosen)];
-        m_fieldChoice = choice;
     }
+    FieldMap map;
+    const Site site = m_site;
+    const QSize size = m_session.plan.size();
+    if (!runLongWork(m_session.window, QStringLiteral("Calcolo del campo totale..."),
+                     [&] { map = fieldChoiceMap(site, choice, size); }))
+        return;
+    if (!m_site.evaluationHeights.empty())
+        m_fieldChoice = choice;
     // The lobes' colours, lowest level first, so the highest is painted last.
-    paintFieldOutlines(m_session.plan, fieldChoiceMap(m_site, choice, m_session.plan.size()),
-                       drawingOrder(m_levels));
+    paintFieldOutlines(m_session.plan, map, drawingOrder(m_levels));
     m_session.snapshot();
 }
 
@@ -398,7 +405,16 @@ bool SiteWork::sectionClick(int button, QPointF at)
     }
     const SectionGeometry geometry = sectionGeometry(a, at, m_session.ws.metresPerPixel,
                                                      range.heights->front(), range.heights->back());
-    m_sections.push_back(sectionPicture(m_site, geometry, sectionMap(m_site, geometry), m_levels));
+    QImage picture;
+    const Site site = m_site;
+    const FieldLevelSet levels = m_levels;
+    if (!runLongWork(m_session.window, QStringLiteral("Calcolo della sezione verticale..."), [&] {
+            picture = sectionPicture(site, geometry, sectionMap(site, geometry), levels);
+        })) {
+        m_session.setHelp(QStringLiteral("Sezione verticale annullata."));
+        return true;
+    }
+    m_sections.push_back(picture);
     auto *window = new Sezione(m_session.prompts, m_sections.back(),
                                QStringLiteral("Sezione verticale %1").arg(m_sections.size()),
                                m_session.window);
@@ -506,21 +522,29 @@ void SiteWork::mverificaClick()
          QStringLiteral("ICNIRP 2020"), texts::cancel});
     if (choice < 0 || choice >= int(norms.size()))
         return;
-    // Undo puts the norm before back with the canvas.
-    const SiteFile before = settingsNow();
-    setNorm(norms[std::size_t(choice)]);
+    const Norm norm = norms[std::size_t(choice)];
     // At the field Campo totale shows: the limit in the colour of the first level, the
     // attention value in that of the second.
     const FieldChoice where = fieldChoice();
     const QSize size = m_session.plan.size();
+    const std::optional<double> attention = attentionValue(norm);
+    FieldMap quotientMap;
+    FieldMap dailyMap;
+    const Site site = m_site;
+    if (!runLongWork(m_session.window, QStringLiteral("Verifica dei limiti..."), [&] {
+            quotientMap = fieldChoiceMap(site, where, size, quotientScales(site, norm));
+            if (attention)
+                dailyMap = fieldChoiceMap(site, where, size, dailyScales(site));
+        }))
+        return;
+    // Undo puts the norm before back with the canvas.
+    const SiteFile before = settingsNow();
+    setNorm(norm);
     const FieldLevel limit{1.0f, fieldLevels[3].colour};
-    paintFieldOutlines(m_session.plan,
-                       fieldChoiceMap(m_site, where, size, quotientScales(m_site, m_norm)),
-                       std::span(&limit, 1));
-    if (const std::optional<double> attention = attentionValue(m_norm)) {
+    paintFieldOutlines(m_session.plan, quotientMap, std::span(&limit, 1));
+    if (attention) {
         const FieldLevel daily{float(*attention), fieldLevels[2].colour};
-        paintFieldOutlines(m_session.plan, fieldChoiceMap(m_site, where, size, dailyScales(m_site)),
-                           std::span(&daily, 1));
+        paintFieldOutlines(m_session.plan, dailyMap, std::span(&daily, 1));
     }
     snapshotReplacing(before);
     const SiteVerification verification = verifySite(m_site, m_norm);
