@@ -2,10 +2,10 @@
 #include "installpaths.h"
 #include "instancelock.h"
 #include "mainwindow.h"
+#include "sessionguard.h"
 #include "sysinfo.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -76,8 +76,7 @@ int main(int argc, char *argv[])
             return refuse(ondaviva::alreadyRunningText);
         break;
     case ondaviva::InstanceLock::Outcome::Failed:
-        return refuse(QStringLiteral("Impossibile creare il file %1")
-                          .arg(QDir::toNativeSeparators(lock.path())));
+        break; // never for want of a lock file alone: take() runs without one
     }
     QString error;
     if (!ondaviva::prepareInstallation(&error))
@@ -86,6 +85,10 @@ int main(int argc, char *argv[])
     ondaviva::MainWindow window;
     QObject::connect(&window, &ondaviva::MainWindow::exitRequested, &app, &QApplication::quit);
     window.startUp();
+    // A temp/ that is read-only or full holds no lock and keeps no work: said once, and the
+    // program runs all the same.
+    if (const QString problem = lock.tempProblem(); !problem.isEmpty())
+        window.sessionGuard().notKeptFromTheStart(problem);
     if (!request.fileToOpen.isEmpty())
         window.openGivenFile(request.fileToOpen);
     const int exitCode = app.exec();

@@ -1,5 +1,6 @@
 #include "sessionfiles.h"
 
+#include "filebytes.h"
 #include "installpaths.h"
 #include "sitecanvas.h"
 #include "snapshots.h"
@@ -18,13 +19,15 @@ namespace ondaviva {
 
 namespace {
 
-bool moveSessionTo(const QString &target)
+bool moveSessionTo(const QString &target, QString *reason = nullptr)
 {
     const QString session = sessionPath();
     if (!QFile::exists(session))
         return true;
     std::error_code ec;
     std::filesystem::rename(nativePath(session), nativePath(target), ec);
+    if (ec && reason)
+        *reason = writeFailureReason(target, ec.value());
     return !ec;
 }
 
@@ -124,9 +127,9 @@ void SessionWriter::run()
     }
 }
 
-bool keepAsLastSession()
+bool keepAsLastSession(QString *reason)
 {
-    return moveSessionTo(lastSessionPath());
+    return moveSessionTo(lastSessionPath(), reason);
 }
 
 bool keepAsPreviousSession()

@@ -71,8 +71,8 @@ QByteArray sessionFileText(SiteFile work, const QImage &canvas);
 
 // A clean end: the session file becomes the last session file, replacing the one before.
 // Without a session file (nothing changed, or it could not be written) nothing happens.
-// False when it is there and could not be moved.
-bool keepAsLastSession();
+// False when it is there and could not be moved, with the reason in Italian when asked for.
+bool keepAsLastSession(QString *reason = nullptr);
 // The crash's work the user did not reopen becomes the previous session file.
 bool keepAsPreviousSession();
 

@@ -3,6 +3,7 @@
 #include "filebytes.h"
 #include "installpaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -27,27 +28,34 @@ FieldLevelSet loadLevels()
     return levelsFromSettingsText(settings.value(levelsKey).toString()).value_or(dpcm2003Levels);
 }
 
-bool saveLevels(const FieldLevelSet &levels)
+bool saveLevels(const FieldLevelSet &levels, QString *reason)
 {
     // QSettings writes its file as Qt 6.4's QSaveFile does, which on a full disk can put a
     // cut-short file in place of a whole one and report success. The new text is made in a
     // draft, a copy keeping every other key, and then replaces the file whole or not at all.
     const QString path = settingsPath();
     const QTemporaryDir drafts;
+    // QSettings keeps no system code: the draft's folder and its disk say what went wrong.
+    const auto draftFailed = [&](const QString &draft) {
+        if (reason)
+            *reason = writeFailureReason(draft, 0);
+        return false;
+    };
     if (!drafts.isValid())
-        return false;
+        return draftFailed(QDir(QDir::tempPath()).filePath(QStringLiteral("impostazioni.ini")));
     const QString draft = drafts.filePath(QStringLiteral("impostazioni.ini"));
-    if (QFileInfo::exists(path) && !QFile::copy(path, draft))
-        return false;
+    // A folder in the file's place has no keys to keep; writing over it fails below, saying so.
+    if (QFileInfo(path).isFile() && !QFile::copy(path, draft))
+        return draftFailed(draft);
     {
         QSettings settings(draft, QSettings::IniFormat);
         settings.setValue(levelsKey, levelsText(levels));
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            return false;
+            return draftFailed(draft);
     }
-    const std::optional<QByteArray> text = readWholeFile(draft, maxTextFileBytes);
-    return text && writeFileWhole(path, *text);
+    const std::optional<QByteArray> text = readWholeFile(draft, maxTextFileBytes, reason);
+    return text && writeFileWhole(path, *text, reason);
 }
 
 } // namespace ondaviva

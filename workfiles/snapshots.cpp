@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -67,22 +68,31 @@ template <typename BeforeReplacing>
 bool replaceFile(const QString &path, const QByteArray &bytes, QString *error,
                  BeforeReplacing beforeReplacing)
 {
+    // The reason is the target's: a folder in its place or a name too long is said of the name
+    // the user knows. The system's code is read at once, before Qt's clean-up changes it.
     QFile file;
+    errno = 0;
     if (!openNewFileBeside(path, file))
-        return fail(error, failureReason(file));
+        return fail(error, writeFailureReason(path, errno));
+    errno = 0;
     const bool written = file.write(bytes) == bytes.size();
-    file.close();
+    int errorNumber = errno;
+    if (written) {
+        errno = 0;
+        file.close();
+        errorNumber = errno;
+    }
     if (!written || file.error() != QFileDevice::NoError) {
-        const QString reason = failureReason(file);
+        file.close();
         file.remove();
-        return fail(error, reason);
+        return fail(error, writeFailureReason(path, errorNumber));
     }
     beforeReplacing();
     std::error_code ec;
     std::filesystem::rename(nativePath(file.fileName()), nativePath(path), ec);
     if (ec) {
         file.remove();
-        return fail(error, QString::fromLocal8Bit(ec.message()));
+        return fail(error, writeFailureReason(path, ec.value()));
     }
     return true;
 }
@@ -143,7 +153,7 @@ bool undoSnapshot(Canvas &canvas, QString *error)
 {
     QFile undoFile(undoPath());
     if (!undoFile.open(QIODevice::ReadOnly))
-        return fail(error, undoFile.errorString());
+        return fail(error, cannotOpenMessage(undoPath()));
     const QByteArray bytes = undoFile.readAll();
     const QImage picture = QImage::fromData(bytes);
     if (picture.isNull())
