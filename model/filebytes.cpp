@@ -33,10 +33,9 @@ const QString nameTooLongReason = QStringLiteral("il nome è troppo lungo per il
 const QString noSpaceReason = QStringLiteral("lo spazio sul disco è finito");
 const QString permissionReason =
     QStringLiteral("permesso negato: nella cartella non si può scrivere");
-const QString readOnlyDiskReason =
-    QStringLiteral("permesso negato: il disco si può solo leggere");
+const QString readOnlyDiskReason = QStringLiteral("permesso negato: il disco si può solo leggere");
 const QString tooBigReason =
-    QStringLiteral("il file supera la dimensione più grande concessa (disco pieno?)");
+    QStringLiteral("il file è più grande di quanto il sistema consenta di scrivere");
 const QString cannotCreateReason = QStringLiteral(
     "il file non si può creare lì (cartella inesistente o senza permesso di scrittura)");
 const QString diskErrorReason = QStringLiteral("il disco non ha risposto (errore di scrittura)");
@@ -198,7 +197,9 @@ QString knownFailureReason(const QString &path, int errorNumber)
     const QByteArray folderName = QFile::encodeName(folder.filePath());
     if (::access(folderName.constData(), W_OK) != 0)
         return errno == EROFS ? readOnlyDiskReason : permissionReason;
-    struct statvfs disk {};
+    struct statvfs disk
+    {
+    };
     if (::statvfs(folderName.constData(), &disk) == 0 && disk.f_bavail == 0)
         return noSpaceReason;
 #else
@@ -206,7 +207,8 @@ QString knownFailureReason(const QString &path, int errorNumber)
         return permissionReason;
 #endif
     if (errorNumber != 0)
-        return QStringLiteral("la scrittura non è riuscita (errore di sistema %1)").arg(errorNumber);
+        return QStringLiteral("la scrittura non è riuscita (errore di sistema %1)")
+            .arg(errorNumber);
     return QString();
 }
 

@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-
 #include <unistd.h>
 
 namespace ondaviva::test {
@@ -22,9 +21,9 @@ public:
     {
         if (::geteuid() != 0 || !m_dir.isValid())
             return;
-        m_mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o",
-                                                QStringLiteral("size=%1").arg(bytes), "tmpfs",
-                                                m_dir.path()}) == 0;
+        m_mounted =
+            QProcess::execute("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(bytes),
+                                        "tmpfs", m_dir.path()}) == 0;
     }
     ~SmallDisk()
     {

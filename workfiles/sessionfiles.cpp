@@ -7,13 +7,12 @@
 
 #include <QFile>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace ondaviva {
 
@@ -50,8 +49,102 @@ QString previousSessionPath()
 
 QByteArray sessionFileText(SiteFile work, const QImage &canvas)
 {
+    SessionTextCache cache;
+    return sessionFileText(std::move(work), canvas, cache);
+}
+
+namespace {
+
+// Where the top-level array or string of `key` starts and ends in a site file's text, as the
+// JSON writer indents it; nothing when it is not there.
+std::optional<std::pair<qsizetype, qsizetype>> valueSpan(const QByteArray &text, const char *key,
+                                                         char opens, const QByteArray &closes)
+{
+    const QByteArray head = "\n    \"" + QByteArray(key) + "\": " + opens;
+    const qsizetype at = text.indexOf(head);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = at + head.size() - 1;
+    const qsizetype end = text.indexOf(closes, start + 1);
+    if (end < 0)
+        return std::nullopt;
+    return std::pair{start, end + closes.size()};
+}
+
+// One source's object as the JSON writer puts it in the site file's array of sources.
+QByteArray sourceText(const Source &source)
+{
+    SiteFile alone;
+    alone.site.sources = {source};
+    const QByteArray text = siteFileText(alone);
+    const auto span = valueSpan(text, "sources", '[', QByteArrayLiteral("\n    ]"));
+    if (!span)
+        return QByteArray();
+    // Inside "[\n" and "\n    ]".
+    return text.mid(span->first + 2, span->second - span->first - 2 - 6);
+}
+
+} // namespace
+
+QByteArray sessionFileText(SiteFile work, const QImage &canvas, SessionTextCache &cache)
+{
     work.canvasPng = canvasPng(canvas);
-    return siteFileText(work);
+    // The sources and the plan, nearly all of a large site's bytes, mostly stay the same from
+    // change to change: their text is made once and put in place of short stand-ins, rather
+    // than through the JSON writer again every time. What comes out is siteFileText()'s.
+    const SiteFile whole = work;
+    const bool withPlan = !work.site.planPng.isEmpty();
+    if (withPlan && (cache.planPng.isEmpty() || cache.planPng != work.site.planPng)) {
+        cache.planPng = work.site.planPng;
+        cache.planBase64 = cache.planPng.toBase64();
+    }
+    cache.sources.resize(work.site.sources.size());
+    QByteArray sources = "[\n";
+    for (std::size_t i = 0; i < work.site.sources.size(); ++i) {
+        auto &[kept, text] = cache.sources[i];
+        if (text.isEmpty() || !(kept == work.site.sources[i])) {
+            kept = work.site.sources[i];
+            text = sourceText(kept);
+            if (text.isEmpty())
+                return siteFileText(whole);
+        }
+        if (i > 0)
+            sources += ",\n";
+        sources += text;
+    }
+    // The JSON writer's own way: no blank line in an empty array.
+    sources += work.site.sources.empty() ? "    ]" : "\n    ]";
+    static const QByteArray standIn = QByteArrayLiteral("\xfe\xed=ondaviva=plan=\xfd\xfe");
+    if (withPlan)
+        work.site.planPng = standIn;
+    work.site.sources.clear();
+    QByteArray text = siteFileText(work);
+
+    const auto sourcesSpan = valueSpan(text, "sources", '[', QByteArrayLiteral("]"));
+    const QByteArray planValue = '"' + standIn.toBase64() + '"';
+    const auto planSpan = withPlan ? valueSpan(text, "plan", '"', QByteArrayLiteral("\""))
+                                   : std::optional<std::pair<qsizetype, qsizetype>>();
+    if (!sourcesSpan ||
+        (withPlan &&
+         (!planSpan || text.mid(planSpan->first, planSpan->second - planSpan->first) != planValue)))
+        return siteFileText(whole);
+    // The two spans in the order they come, each replaced by its text.
+    std::vector<std::pair<std::pair<qsizetype, qsizetype>, QByteArray>> parts{
+        {*sourcesSpan, sources}};
+    if (withPlan)
+        parts.push_back({*planSpan, '"' + cache.planBase64 + '"'});
+    std::sort(parts.begin(), parts.end(),
+              [](const auto &a, const auto &b) { return a.first.first < b.first.first; });
+    QByteArray out;
+    out.reserve(text.size() + sources.size() + cache.planBase64.size());
+    qsizetype from = 0;
+    for (const auto &[span, value] : parts) {
+        out.append(text.constData() + from, span.first - from);
+        out.append(value);
+        from = span.second;
+    }
+    out.append(text.constData() + from, text.size() - from);
+    return out;
 }
 
 SessionWriter::SessionWriter(QString path, Report report, Done done)
@@ -59,13 +152,10 @@ SessionWriter::SessionWriter(QString path, Report report, Done done)
 {
     // A run killed while it replaced the file may have left its new file beside it.
     removeUnfinishedFiles(m_path);
-    m_thread = std::thread([this] {
-#ifdef Q_OS_LINUX
-        // Behind the window's own thread: the user's clicks come first, the copy after them.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-#endif
-        run();
-    });
+    // The writer runs as the window does: kept behind it, it would wait for every other
+    // program on a busy machine, and a change could wait seconds to reach the disk. Its work
+    // is small beside a click's (the plan's text is made once), and it starts after the click.
+    m_thread = std::thread([this] { run(); });
 }
 
 SessionWriter::~SessionWriter()
@@ -109,8 +199,7 @@ void SessionWriter::run()
         // it here at once and let go, rather than hold it for the time the PNG takes.
         const QImage canvas = work->canvas.copy();
         work->canvas = QImage();
-        work->file.canvasPng = canvasPng(canvas);
-        const QByteArray text = siteFileText(work->file);
+        const QByteArray text = sessionFileText(std::move(work->file), canvas, m_cache);
         work.reset();
         QString reason;
         const bool kept = replaceFileQuickly(m_path, text, &reason);

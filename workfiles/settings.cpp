@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace ondaviva {
 
 namespace {
@@ -35,24 +37,27 @@ bool saveLevels(const FieldLevelSet &levels, QString *reason)
     // draft, a copy keeping every other key, and then replaces the file whole or not at all.
     const QString path = settingsPath();
     const QTemporaryDir drafts;
-    // QSettings keeps no system code: the draft's folder and its disk say what went wrong.
-    const auto draftFailed = [&](const QString &draft) {
+    // QSettings and QFile::copy keep no system code: it is read right after them.
+    const auto draftFailed = [&](const QString &draft, int errorNumber) {
         if (reason)
-            *reason = writeFailureReason(draft, 0);
+            *reason = writeFailureReason(draft, errorNumber);
         return false;
     };
     if (!drafts.isValid())
-        return draftFailed(QDir(QDir::tempPath()).filePath(QStringLiteral("impostazioni.ini")));
+        return draftFailed(QDir(QDir::tempPath()).filePath(QStringLiteral("impostazioni.ini")), 0);
     const QString draft = drafts.filePath(QStringLiteral("impostazioni.ini"));
     // A folder in the file's place has no keys to keep; writing over it fails below, saying so.
+    errno = 0;
     if (QFileInfo(path).isFile() && !QFile::copy(path, draft))
-        return draftFailed(draft);
+        return draftFailed(draft, errno);
     {
         QSettings settings(draft, QSettings::IniFormat);
         settings.setValue(levelsKey, levelsText(levels));
+        errno = 0;
         settings.sync();
+        const int errorNumber = errno;
         if (settings.status() != QSettings::NoError)
-            return draftFailed(draft);
+            return draftFailed(draft, errorNumber);
     }
     const std::optional<QByteArray> text = readWholeFile(draft, maxTextFileBytes, reason);
     return text && writeFileWhole(path, *text, reason);
