@@ -86,65 +86,90 @@ QByteArray sourceText(const Source &source)
 
 } // namespace
 
-QByteArray sessionFileText(SiteFile work, const QImage &canvas, SessionTextCache &cache)
+std::vector<QByteArray> sessionFilePieces(SiteFile work, const QImage &canvas,
+                                          SessionTextCache &cache)
 {
     work.canvasPng = canvasPng(canvas);
     // The sources and the plan, nearly all of a large site's bytes, mostly stay the same from
     // change to change: their text is made once and put in place of short stand-ins, rather
-    // than through the JSON writer again every time. What comes out is siteFileText()'s.
-    const SiteFile whole = work;
+    // than through the JSON writer again every time, and written from where it is kept. What
+    // comes out is siteFileText()'s.
+    const auto whole = [&work](std::vector<Source> sources, QByteArray plan) {
+        work.site.sources = std::move(sources);
+        work.site.planPng = std::move(plan);
+        return std::vector<QByteArray>{siteFileText(work)};
+    };
     const bool withPlan = !work.site.planPng.isEmpty();
     if (withPlan && (cache.planPng.isEmpty() || cache.planPng != work.site.planPng)) {
         cache.planPng = work.site.planPng;
         cache.planBase64 = cache.planPng.toBase64();
     }
     cache.sources.resize(work.site.sources.size());
-    QByteArray sources = "[\n";
     for (std::size_t i = 0; i < work.site.sources.size(); ++i) {
         auto &[kept, text] = cache.sources[i];
         if (text.isEmpty() || !(kept == work.site.sources[i])) {
             kept = work.site.sources[i];
             text = sourceText(kept);
             if (text.isEmpty())
-                return siteFileText(whole);
+                return whole(std::move(work.site.sources), std::move(work.site.planPng));
         }
-        if (i > 0)
-            sources += ",\n";
-        sources += text;
     }
-    // The JSON writer's own way: no blank line in an empty array.
-    sources += work.site.sources.empty() ? "    ]" : "\n    ]";
     static const QByteArray standIn = QByteArrayLiteral("\xfe\xed=ondaviva=plan=\xfd\xfe");
+    std::vector<Source> sources = std::move(work.site.sources);
+    QByteArray plan = std::move(work.site.planPng);
+    work.site.sources.clear();
     if (withPlan)
         work.site.planPng = standIn;
-    work.site.sources.clear();
-    QByteArray text = siteFileText(work);
+    const QByteArray text = siteFileText(work);
 
     const auto sourcesSpan = valueSpan(text, "sources", '[', QByteArrayLiteral("]"));
-    const QByteArray planValue = '"' + standIn.toBase64() + '"';
     const auto planSpan = withPlan ? valueSpan(text, "plan", '"', QByteArrayLiteral("\""))
                                    : std::optional<std::pair<qsizetype, qsizetype>>();
+    const QByteArray planValue = '"' + standIn.toBase64() + '"';
     if (!sourcesSpan ||
         (withPlan &&
          (!planSpan || text.mid(planSpan->first, planSpan->second - planSpan->first) != planValue)))
-        return siteFileText(whole);
-    // The two spans in the order they come, each replaced by its text.
-    std::vector<std::pair<std::pair<qsizetype, qsizetype>, QByteArray>> parts{
-        {*sourcesSpan, sources}};
+        return whole(std::move(sources), std::move(plan));
+    // Each span, in the order they come, replaced by its pieces.
+    std::vector<std::pair<std::pair<qsizetype, qsizetype>, std::vector<QByteArray>>> parts;
+    std::vector<QByteArray> sourcePieces{QByteArrayLiteral("[\n")};
+    for (std::size_t i = 0; i < cache.sources.size(); ++i) {
+        if (i > 0)
+            sourcePieces.push_back(QByteArrayLiteral(",\n"));
+        sourcePieces.push_back(cache.sources[i].second);
+    }
+    // The JSON writer's own way: no blank line in an empty array.
+    sourcePieces.push_back(cache.sources.empty() ? QByteArrayLiteral("    ]")
+                                                 : QByteArrayLiteral("\n    ]"));
+    parts.push_back({*sourcesSpan, std::move(sourcePieces)});
     if (withPlan)
-        parts.push_back({*planSpan, '"' + cache.planBase64 + '"'});
+        parts.push_back(
+            {*planSpan, {QByteArrayLiteral("\""), cache.planBase64, QByteArrayLiteral("\"")}});
     std::sort(parts.begin(), parts.end(),
-              [](const auto &a, const auto &b) { return a.first.first < b.first.first; });
-    QByteArray out;
-    out.reserve(text.size() + sources.size() + cache.planBase64.size());
+              [](const auto &x, const auto &y) { return x.first.first < y.first.first; });
+    std::vector<QByteArray> pieces;
     qsizetype from = 0;
-    for (const auto &[span, value] : parts) {
-        out.append(text.constData() + from, span.first - from);
-        out.append(value);
+    for (auto &[span, values] : parts) {
+        pieces.push_back(text.mid(from, span.first - from));
+        for (QByteArray &value : values)
+            pieces.push_back(std::move(value));
         from = span.second;
     }
-    out.append(text.constData() + from, text.size() - from);
-    return out;
+    pieces.push_back(text.mid(from));
+    return pieces;
+}
+
+QByteArray sessionFileText(SiteFile work, const QImage &canvas, SessionTextCache &cache)
+{
+    const std::vector<QByteArray> pieces = sessionFilePieces(std::move(work), canvas, cache);
+    QByteArray text;
+    qsizetype size = 0;
+    for (const QByteArray &piece : pieces)
+        size += piece.size();
+    text.reserve(size);
+    for (const QByteArray &piece : pieces)
+        text.append(piece);
+    return text;
 }
 
 SessionWriter::SessionWriter(QString path, Report report, Done done)
@@ -199,10 +224,11 @@ void SessionWriter::run()
         // it here at once and let go, rather than hold it for the time the PNG takes.
         const QImage canvas = work->canvas.copy();
         work->canvas = QImage();
-        const QByteArray text = sessionFileText(std::move(work->file), canvas, m_cache);
+        const std::vector<QByteArray> pieces =
+            sessionFilePieces(std::move(work->file), canvas, m_cache);
         work.reset();
         QString reason;
-        const bool kept = replaceFileQuickly(m_path, text, &reason);
+        const bool kept = replaceFileQuickly(m_path, pieces, &reason);
         if (kept == m_failing && m_report)
             m_report(kept, reason);
         m_failing = !kept;

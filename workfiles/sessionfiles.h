@@ -83,6 +83,10 @@ private:
 QByteArray sessionFileText(SiteFile work, const QImage &canvas);
 // The same bytes, made quickly from what the cache keeps of the work written before.
 QByteArray sessionFileText(SiteFile work, const QImage &canvas, SessionTextCache &cache);
+// The same bytes in pieces, most of them shared with the cache, to be written one after the
+// other.
+std::vector<QByteArray> sessionFilePieces(SiteFile work, const QImage &canvas,
+                                          SessionTextCache &cache);
 
 // A clean end: the session file becomes the last session file, replacing the one before.
 // Without a session file (nothing changed, or it could not be written) nothing happens.
