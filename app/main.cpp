@@ -85,12 +85,12 @@ int main(int argc, char *argv[])
     ondaviva::MainWindow window;
     QObject::connect(&window, &ondaviva::MainWindow::exitRequested, &app, &QApplication::quit);
     window.startUp();
-    // A temp/ that is read-only or full holds no lock and keeps no work: said once, and the
-    // program runs all the same.
-    if (const QString problem = lock.tempProblem(); !problem.isEmpty())
-        window.sessionGuard().notKeptFromTheStart(problem);
     if (!request.fileToOpen.isEmpty())
         window.openGivenFile(request.fileToOpen);
+    // A temp/ that is read-only or full holds no lock and keeps no work: said once, after the
+    // guidance of the start, and the program runs all the same.
+    if (const QString problem = lock.tempProblem(); !problem.isEmpty())
+        window.sessionGuard().notKeptFromTheStart(problem);
     const int exitCode = app.exec();
     // Reached after Exit or the window closed, never after a crash: the work is kept as the
     // last session, and the next start has nothing to ask.

@@ -112,10 +112,12 @@ void SessionGuard::notKeptFromTheStart(const QString &reason)
 void SessionGuard::reportKeeping(bool kept, const QString &reason)
 {
     // Said once while it keeps failing; the work itself goes on.
-    if (kept || m_failureSaid) {
-        m_failureSaid = !kept && m_failureSaid;
+    if (kept) {
+        m_failureSaid = false;
         return;
     }
+    if (m_failureSaid)
+        return;
     m_failureSaid = true;
     const QString text = texts::sessionNotKept.arg(QDir::toNativeSeparators(sessionPath()), reason);
     // A full disk fails the undo snapshot too: both are said.
