@@ -104,15 +104,25 @@ std::vector<QByteArray> sessionFilePieces(SiteFile work, const QImage &canvas,
         cache.planPng = work.site.planPng;
         cache.planBase64 = cache.planPng.toBase64();
     }
-    cache.sources.resize(work.site.sources.size());
+    // A source removed or inserted shifts the ones after it: each is looked for where it was,
+    // and one place either side.
+    std::vector<std::pair<Source, QByteArray>> before = std::move(cache.sources);
+    cache.sources.clear();
+    cache.sources.reserve(work.site.sources.size());
     for (std::size_t i = 0; i < work.site.sources.size(); ++i) {
-        auto &[kept, text] = cache.sources[i];
-        if (text.isEmpty() || !(kept == work.site.sources[i])) {
-            kept = work.site.sources[i];
-            text = sourceText(kept);
-            if (text.isEmpty())
-                return whole(std::move(work.site.sources), std::move(work.site.planPng));
+        const Source &source = work.site.sources[i];
+        QByteArray text;
+        for (const std::size_t at : {i, i + 1, i - 1}) {
+            if (at < before.size() && before[at].first == source) {
+                text = before[at].second;
+                break;
+            }
         }
+        if (text.isEmpty())
+            text = sourceText(source);
+        if (text.isEmpty())
+            return whole(std::move(work.site.sources), std::move(work.site.planPng));
+        cache.sources.emplace_back(source, std::move(text));
     }
     static const QByteArray standIn = QByteArrayLiteral("\xfe\xed=ondaviva=plan=\xfd\xfe");
     std::vector<Source> sources = std::move(work.site.sources);
