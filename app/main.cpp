@@ -2,10 +2,10 @@
 #include "installpaths.h"
 #include "instancelock.h"
 #include "mainwindow.h"
+#include "sessionguard.h"
 #include "sysinfo.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -76,8 +76,7 @@ int main(int argc, char *argv[])
             return refuse(ondaviva::alreadyRunningText);
         break;
     case ondaviva::InstanceLock::Outcome::Failed:
-        return refuse(QStringLiteral("Impossibile creare il file %1")
-                          .arg(QDir::toNativeSeparators(lock.path())));
+        break; // never for want of a lock file alone: take() runs without one
     }
     QString error;
     if (!ondaviva::prepareInstallation(&error))
@@ -88,6 +87,10 @@ int main(int argc, char *argv[])
     window.startUp();
     if (!request.fileToOpen.isEmpty())
         window.openGivenFile(request.fileToOpen);
+    // A temp/ that is read-only or full holds no lock and keeps no work: said once, after the
+    // guidance of the start, and the program runs all the same.
+    if (const QString problem = lock.tempProblem(); !problem.isEmpty())
+        window.sessionGuard().notKeptFromTheStart(problem);
     const int exitCode = app.exec();
     // Reached after Exit or the window closed, never after a crash: the work is kept as the
     // last session, and the next start has nothing to ask.

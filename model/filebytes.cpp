@@ -8,8 +8,15 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
 
 namespace ondaviva {
 
@@ -21,6 +28,45 @@ constexpr std::array<char16_t, 32> cp1252High{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+const QString isFolderReason = QStringLiteral("al suo posto c'è una cartella");
+const QString nameTooLongReason = QStringLiteral("il nome è troppo lungo per il disco");
+const QString noSpaceReason = QStringLiteral("lo spazio sul disco è finito");
+const QString permissionReason =
+    QStringLiteral("permesso negato: nella cartella non si può scrivere");
+const QString readOnlyDiskReason = QStringLiteral("permesso negato: il disco si può solo leggere");
+const QString tooBigReason =
+    QStringLiteral("il file è più grande di quanto il sistema consenta di scrivere");
+const QString cannotCreateReason = QStringLiteral(
+    "il file non si può creare lì (cartella inesistente o senza permesso di scrittura)");
+const QString diskErrorReason = QStringLiteral("il disco non ha risposto (errore di scrittura)");
+
+// Whether a part of the name, or the whole of it, is longer than the file system takes. The
+// limits are the disk's, asked of the nearest folder that is there.
+bool nameTooLong(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    long nameMax = 255;
+    long pathMax = 4096;
+#ifdef Q_OS_UNIX
+    QString existing = QFileInfo(absolute).absolutePath();
+    while (existing.size() > 1 && !QFileInfo(existing).isDir())
+        existing = QFileInfo(existing).absolutePath();
+    const QByteArray folder = QFile::encodeName(existing);
+    if (const long n = ::pathconf(folder.constData(), _PC_NAME_MAX); n > 0)
+        nameMax = n;
+    if (const long n = ::pathconf(folder.constData(), _PC_PATH_MAX); n > 0)
+        pathMax = n;
+#endif
+    if (QFile::encodeName(absolute).size() >= pathMax)
+        return true;
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return std::any_of(parts.begin(), parts.end(), [nameMax](const QString &part) {
+        return QFile::encodeName(part).size() > nameMax;
+    });
+}
+
 // The buffer is written out and checked before the file takes its name.
 bool commitWhole(QSaveFile &file, QString *reason)
 {
@@ -29,17 +75,21 @@ bool commitWhole(QSaveFile &file, QString *reason)
             *reason = failureReason(file);
         return false;
     }
+    errno = 0;
     if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const int errorNumber = errno;
         if (reason)
-            *reason = failureReason(file);
+            *reason = failureReason(file, errorNumber);
         file.cancelWriting();
         file.commit(); // after cancelWriting(), only closes and removes the file beside
         return false;
     }
+    errno = 0;
     if (file.commit())
         return true;
+    const int errorNumber = errno;
     if (reason)
-        *reason = failureReason(file);
+        *reason = failureReason(file, errorNumber);
     return false;
 }
 
@@ -108,32 +158,103 @@ std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QS
     return bytes;
 }
 
-QString failureReason(const QFileDevice &file)
+namespace {
+
+// The reason, when the name, the code or the folder tells it; empty otherwise.
+QString knownFailureReason(const QString &path, int errorNumber)
 {
+    const QFileInfo info(path);
+    if (errorNumber == EISDIR || (!path.isEmpty() && info.isDir()))
+        return isFolderReason;
+    if (errorNumber == ENAMETOOLONG || nameTooLong(path))
+        return nameTooLongReason;
+    switch (errorNumber) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return noSpaceReason;
+    case EACCES:
+    case EPERM:
+        return permissionReason;
+    case EROFS:
+        return readOnlyDiskReason;
+    case EFBIG:
+        return tooBigReason;
+    case ENOENT:
+    case ENOTDIR:
+        return cannotCreateReason;
+    case EIO:
+        return diskErrorReason;
+    default:
+        break;
+    }
+    // The code is lost: what the folder and its disk say now stands in for it.
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return cannotCreateReason;
+#ifdef Q_OS_UNIX
+    const QByteArray folderName = QFile::encodeName(folder.filePath());
+    if (::access(folderName.constData(), W_OK) != 0)
+        return errno == EROFS ? readOnlyDiskReason : permissionReason;
+    struct statvfs disk
+    {
+    };
+    if (::statvfs(folderName.constData(), &disk) == 0 && disk.f_bavail == 0)
+        return noSpaceReason;
+#else
+    if (!folder.isWritable())
+        return permissionReason;
+#endif
+    if (errorNumber != 0)
+        return QStringLiteral("la scrittura non è riuscita (errore di sistema %1)")
+            .arg(errorNumber);
+    return QString();
+}
+
+} // namespace
+
+QString writeFailureReason(const QString &path, int errorNumber)
+{
+    const QString reason = knownFailureReason(path, errorNumber);
+    return reason.isEmpty() ? QStringLiteral("la scrittura non è riuscita") : reason;
+}
+
+QString failureReason(const QFileDevice &file, int errorNumber)
+{
+    const QString reason = knownFailureReason(file.fileName(), errorNumber);
+    if (!reason.isEmpty())
+        return reason;
     switch (file.error()) {
     case QFileDevice::ResourceError:
-        return QStringLiteral("lo spazio sul disco è finito");
-    case QFileDevice::WriteError:
-        return QStringLiteral("la scrittura si è interrotta (disco pieno o file troppo grande)");
+        return noSpaceReason;
     case QFileDevice::OpenError:
     case QFileDevice::PermissionsError:
-        return QStringLiteral("il file non si può creare lì (cartella inesistente o senza "
-                              "permesso di scrittura)");
+        return cannotCreateReason;
     default:
-        return file.errorString();
+        // Qt's own text is English, or "Errore sconosciuto" when the system said nothing.
+        return QStringLiteral("la scrittura si è interrotta (disco pieno o file troppo grande)");
     }
 }
 
 bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *reason)
 {
+    // Qt keeps the kind of a failure but not always its cause: the system's code is read right
+    // after each step, before anything else can change it.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
         if (reason)
-            *reason = failureReason(file);
-        if (file.isOpen()) {
-            file.cancelWriting();
-            file.commit();
-        }
+            *reason = failureReason(file, errno);
+        return false;
+    }
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        const int errorNumber = errno;
+        if (reason)
+            *reason = failureReason(file, errorNumber);
+        file.cancelWriting();
+        file.commit(); // after cancelWriting(), only closes and removes the file beside
         return false;
     }
     return commitWhole(file, reason);

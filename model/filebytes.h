@@ -30,8 +30,15 @@ std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes,
 // reason, when asked for, is the first failure's, in Italian.
 bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 
-// Why a file's last operation failed, in Italian ("lo spazio sul disco è finito").
-QString failureReason(const QFileDevice &file);
+// Why writing the file at path failed, in Italian, as the user can act on it: the name is
+// looked at first (a folder in its place, a name longer than the file system takes), then
+// errorNumber, the system's code of the failure (errno; 0 when it is not known, as Qt often
+// loses it), then the folder (missing, not writable) and the space left on its disk.
+QString writeFailureReason(const QString &path, int errorNumber);
+
+// Why a file's last operation failed, in Italian ("lo spazio sul disco è finito"), as
+// writeFailureReason() says it for the file's name; Qt's own kind of error is the last resort.
+QString failureReason(const QFileDevice &file, int errorNumber = 0);
 
 // The text of a file: UTF-8 when it is valid UTF-8 (a byte-order mark skipped), otherwise the
 // Windows code page that older files were written in.

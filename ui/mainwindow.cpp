@@ -608,8 +608,10 @@ void MainWindow::mannullaClick()
         return;
     m_siteWork->undone([this](const SiteFile &before) { m_siteFiles->putBack(before); });
     // A change of levels undone is undone for the next start too.
-    if (m_rememberedBeforeUndo && !saveLevels(*m_rememberedBeforeUndo))
-        m_prompts->message(Prompts::Icon::Critical, texts::attention, texts::levelsNotKept);
+    QString reason;
+    if (m_rememberedBeforeUndo && !saveLevels(*m_rememberedBeforeUndo, &reason))
+        m_prompts->message(Prompts::Icon::Critical, texts::attention,
+                           texts::levelsNotKept.arg(reason));
     m_rememberedBeforeUndo.reset();
 }
 
@@ -697,8 +699,10 @@ void MainWindow::mlivelliClick()
     const SiteFile before = m_siteWork->settingsNow();
     const FieldLevelSet remembered = loadLevels();
     showLevels(dialog.chosen());
-    if (!saveLevels(m_levels))
-        m_prompts->message(Prompts::Icon::Critical, texts::attention, texts::levelsNotKept);
+    QString reason;
+    if (!saveLevels(m_levels, &reason))
+        m_prompts->message(Prompts::Icon::Critical, texts::attention,
+                           texts::levelsNotKept.arg(reason));
     if (m_siteWork->snapshotReplacing(before))
         m_rememberedBeforeUndo = remembered;
 }

@@ -7,6 +7,7 @@
 #include "texts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
@@ -90,14 +91,34 @@ void SessionGuard::end()
         return;
     flush();
     m_writer.reset();
-    keepAsLastSession();
+    QString reason;
+    if (keepAsLastSession(&reason))
+        return;
+    // A session file left in place would make the next start ask about a crash.
+    const QString last = QDir::toNativeSeparators(lastSessionPath());
+    const QString text = keepAsPreviousSession()
+                             ? lastSessionKeptAside.arg(
+                                   last, reason, QDir::toNativeSeparators(previousSessionPath()))
+                             : lastSessionNotKept.arg(last, reason);
+    QFile::remove(sessionPath());
+    m_session.prompts.message(Prompts::Icon::Warning, texts::attention, text);
+}
+
+void SessionGuard::notKeptFromTheStart(const QString &reason)
+{
+    reportKeeping(false, reason);
 }
 
 void SessionGuard::reportKeeping(bool kept, const QString &reason)
 {
     // Said once while it keeps failing; the work itself goes on.
-    if (kept)
+    if (kept) {
+        m_failureSaid = false;
         return;
+    }
+    if (m_failureSaid)
+        return;
+    m_failureSaid = true;
     const QString text = texts::sessionNotKept.arg(QDir::toNativeSeparators(sessionPath()), reason);
     // A full disk fails the undo snapshot too: both are said.
     const QString shown = m_helpBox->toPlainText();

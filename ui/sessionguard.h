@@ -1,12 +1,22 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
 class QPlainTextEdit;
 
 namespace ondaviva {
+
+// At a clean end whose work cannot be kept as the last session: the file, why, and (when it
+// went there) the previous session's file that holds it instead.
+inline const QString lastSessionKeptAside = QStringLiteral(
+    "Il lavoro di questa sessione non si è potuto conservare in \"%1\" (%2): è stato "
+    "conservato in \"%3\", che si apre con 'Apri sito'.");
+inline const QString lastSessionNotKept = QStringLiteral(
+    "Il lavoro di questa sessione non si è potuto conservare in \"%1\" (%2): alla prossima "
+    "apertura non ci sarà.");
 
 class SessionWriter;
 class SiteFiles;
@@ -36,8 +46,13 @@ public:
     // Returns once the latest work is in the session file (or failed to get there).
     void flush();
     // A clean end: the latest work is written and kept as the last session. Nothing is kept
-    // after it.
+    // after it. When the last session cannot be kept (a folder in its place), the user is told
+    // and the work goes to the previous session's file instead, or nowhere: either way the next
+    // start, finding no session file, asks nothing.
     void end();
+    // The temp folder can keep nothing (read-only, full): said in the help box now, once, not
+    // again when the first change fails to be kept.
+    void notKeptFromTheStart(const QString &reason);
 
 private:
     void takeWork();
@@ -50,6 +65,7 @@ private:
     std::unique_ptr<SessionWriter> m_writer; // while the work is kept
     bool m_workDue = false;                  // a change whose work is not taken yet
     bool m_writerBusy = false;               // work handed over, its write not yet over
+    bool m_failureSaid = false;              // the help box says the work is not kept
 };
 
 } // namespace ondaviva

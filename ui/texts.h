@@ -33,8 +33,9 @@ inline const QString noDistance =
 
 inline const QString cancel = QStringLiteral("Annulla");
 
-inline const QString levelsNotKept = QStringLiteral(
-    "I livelli scelti valgono per questa sessione, ma non si sono potuti salvare per le prossime.");
+inline const QString levelsNotKept =
+    QStringLiteral("I livelli scelti valgono per questa sessione, ma non si sono potuti salvare "
+                   "per le prossime (%1).");
 
 inline const QString snapshotNotKept = QStringLiteral(
     "Attenzione: la copia del disegno per 'Annulla' non si è potuta salvare (disco pieno?). Il "

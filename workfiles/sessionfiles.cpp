@@ -1,30 +1,32 @@
 #include "sessionfiles.h"
 
+#include "filebytes.h"
 #include "installpaths.h"
 #include "sitecanvas.h"
 #include "snapshots.h"
 
 #include <QFile>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace ondaviva {
 
 namespace {
 
-bool moveSessionTo(const QString &target)
+bool moveSessionTo(const QString &target, QString *reason = nullptr)
 {
     const QString session = sessionPath();
     if (!QFile::exists(session))
         return true;
     std::error_code ec;
     std::filesystem::rename(nativePath(session), nativePath(target), ec);
+    if (ec && reason)
+        *reason = writeFailureReason(target, ec.value());
     return !ec;
 }
 
@@ -47,8 +49,137 @@ QString previousSessionPath()
 
 QByteArray sessionFileText(SiteFile work, const QImage &canvas)
 {
+    SessionTextCache cache;
+    return sessionFileText(std::move(work), canvas, cache);
+}
+
+namespace {
+
+// Where the top-level array or string of `key` starts and ends in a site file's text, as the
+// JSON writer indents it; nothing when it is not there.
+std::optional<std::pair<qsizetype, qsizetype>> valueSpan(const QByteArray &text, const char *key,
+                                                         char opens, const QByteArray &closes)
+{
+    const QByteArray head = "\n    \"" + QByteArray(key) + "\": " + opens;
+    const qsizetype at = text.indexOf(head);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = at + head.size() - 1;
+    const qsizetype end = text.indexOf(closes, start + 1);
+    if (end < 0)
+        return std::nullopt;
+    return std::pair{start, end + closes.size()};
+}
+
+// One source's object as the JSON writer puts it in the site file's array of sources.
+QByteArray sourceText(const Source &source)
+{
+    SiteFile alone;
+    alone.site.sources = {source};
+    const QByteArray text = siteFileText(alone);
+    const auto span = valueSpan(text, "sources", '[', QByteArrayLiteral("\n    ]"));
+    if (!span)
+        return QByteArray();
+    // Inside "[\n" and "\n    ]".
+    return text.mid(span->first + 2, span->second - span->first - 2 - 6);
+}
+
+} // namespace
+
+std::vector<QByteArray> sessionFilePieces(SiteFile work, const QImage &canvas,
+                                          SessionTextCache &cache)
+{
     work.canvasPng = canvasPng(canvas);
-    return siteFileText(work);
+    // The sources and the plan, nearly all of a large site's bytes, mostly stay the same from
+    // change to change: their text is made once and put in place of short stand-ins, rather
+    // than through the JSON writer again every time, and written from where it is kept. What
+    // comes out is siteFileText()'s.
+    const auto whole = [&work](std::vector<Source> sources, QByteArray plan) {
+        work.site.sources = std::move(sources);
+        work.site.planPng = std::move(plan);
+        return std::vector<QByteArray>{siteFileText(work)};
+    };
+    const bool withPlan = !work.site.planPng.isEmpty();
+    if (withPlan && (cache.planPng.isEmpty() || cache.planPng != work.site.planPng)) {
+        cache.planPng = work.site.planPng;
+        cache.planBase64 = cache.planPng.toBase64();
+    }
+    // A source removed or inserted shifts the ones after it: each is looked for where it was,
+    // and one place either side.
+    std::vector<std::pair<Source, QByteArray>> before = std::move(cache.sources);
+    cache.sources.clear();
+    cache.sources.reserve(work.site.sources.size());
+    for (std::size_t i = 0; i < work.site.sources.size(); ++i) {
+        const Source &source = work.site.sources[i];
+        QByteArray text;
+        for (const std::size_t at : {i, i + 1, i - 1}) {
+            if (at < before.size() && before[at].first == source) {
+                text = before[at].second;
+                break;
+            }
+        }
+        if (text.isEmpty())
+            text = sourceText(source);
+        if (text.isEmpty())
+            return whole(std::move(work.site.sources), std::move(work.site.planPng));
+        cache.sources.emplace_back(source, std::move(text));
+    }
+    static const QByteArray standIn = QByteArrayLiteral("\xfe\xed=ondaviva=plan=\xfd\xfe");
+    std::vector<Source> sources = std::move(work.site.sources);
+    QByteArray plan = std::move(work.site.planPng);
+    work.site.sources.clear();
+    if (withPlan)
+        work.site.planPng = standIn;
+    const QByteArray text = siteFileText(work);
+
+    const auto sourcesSpan = valueSpan(text, "sources", '[', QByteArrayLiteral("]"));
+    const auto planSpan = withPlan ? valueSpan(text, "plan", '"', QByteArrayLiteral("\""))
+                                   : std::optional<std::pair<qsizetype, qsizetype>>();
+    const QByteArray planValue = '"' + standIn.toBase64() + '"';
+    if (!sourcesSpan ||
+        (withPlan &&
+         (!planSpan || text.mid(planSpan->first, planSpan->second - planSpan->first) != planValue)))
+        return whole(std::move(sources), std::move(plan));
+    // Each span, in the order they come, replaced by its pieces.
+    std::vector<std::pair<std::pair<qsizetype, qsizetype>, std::vector<QByteArray>>> parts;
+    std::vector<QByteArray> sourcePieces{QByteArrayLiteral("[\n")};
+    for (std::size_t i = 0; i < cache.sources.size(); ++i) {
+        if (i > 0)
+            sourcePieces.push_back(QByteArrayLiteral(",\n"));
+        sourcePieces.push_back(cache.sources[i].second);
+    }
+    // The JSON writer's own way: no blank line in an empty array.
+    sourcePieces.push_back(cache.sources.empty() ? QByteArrayLiteral("    ]")
+                                                 : QByteArrayLiteral("\n    ]"));
+    parts.push_back({*sourcesSpan, std::move(sourcePieces)});
+    if (withPlan)
+        parts.push_back(
+            {*planSpan, {QByteArrayLiteral("\""), cache.planBase64, QByteArrayLiteral("\"")}});
+    std::sort(parts.begin(), parts.end(),
+              [](const auto &x, const auto &y) { return x.first.first < y.first.first; });
+    std::vector<QByteArray> pieces;
+    qsizetype from = 0;
+    for (auto &[span, values] : parts) {
+        pieces.push_back(text.mid(from, span.first - from));
+        for (QByteArray &value : values)
+            pieces.push_back(std::move(value));
+        from = span.second;
+    }
+    pieces.push_back(text.mid(from));
+    return pieces;
+}
+
+QByteArray sessionFileText(SiteFile work, const QImage &canvas, SessionTextCache &cache)
+{
+    const std::vector<QByteArray> pieces = sessionFilePieces(std::move(work), canvas, cache);
+    QByteArray text;
+    qsizetype size = 0;
+    for (const QByteArray &piece : pieces)
+        size += piece.size();
+    text.reserve(size);
+    for (const QByteArray &piece : pieces)
+        text.append(piece);
+    return text;
 }
 
 SessionWriter::SessionWriter(QString path, Report report, Done done)
@@ -56,13 +187,10 @@ SessionWriter::SessionWriter(QString path, Report report, Done done)
 {
     // A run killed while it replaced the file may have left its new file beside it.
     removeUnfinishedFiles(m_path);
-    m_thread = std::thread([this] {
-#ifdef Q_OS_LINUX
-        // Behind the window's own thread: the user's clicks come first, the copy after them.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-#endif
-        run();
-    });
+    // The writer runs as the window does: kept behind it, it would wait for every other
+    // program on a busy machine, and a change could wait seconds to reach the disk. Its work
+    // is small beside a click's (the plan's text is made once), and it starts after the click.
+    m_thread = std::thread([this] { run(); });
 }
 
 SessionWriter::~SessionWriter()
@@ -106,11 +234,11 @@ void SessionWriter::run()
         // it here at once and let go, rather than hold it for the time the PNG takes.
         const QImage canvas = work->canvas.copy();
         work->canvas = QImage();
-        work->file.canvasPng = canvasPng(canvas);
-        const QByteArray text = siteFileText(work->file);
+        const std::vector<QByteArray> pieces =
+            sessionFilePieces(std::move(work->file), canvas, m_cache);
         work.reset();
         QString reason;
-        const bool kept = replaceFileQuickly(m_path, text, &reason);
+        const bool kept = replaceFileQuickly(m_path, pieces, &reason);
         if (kept == m_failing && m_report)
             m_report(kept, reason);
         m_failing = !kept;
@@ -124,9 +252,9 @@ void SessionWriter::run()
     }
 }
 
-bool keepAsLastSession()
+bool keepAsLastSession(QString *reason)
 {
-    return moveSessionTo(lastSessionPath());
+    return moveSessionTo(lastSessionPath(), reason);
 }
 
 bool keepAsPreviousSession()

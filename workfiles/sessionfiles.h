@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace ondaviva {
 
@@ -20,6 +22,15 @@ namespace ondaviva {
 QString sessionPath();
 QString lastSessionPath();
 QString previousSessionPath();
+
+// The text of what a session's file holds that is large and changes seldom: the plan, and each
+// source; kept from one write to the next.
+struct SessionTextCache
+{
+    QByteArray planPng;
+    QByteArray planBase64;
+    std::vector<std::pair<Source, QByteArray>> sources;
+};
 
 // Writes the work as the session file, off the thread that asks: a click must not wait for
 // PNG encoding or the disk. Only the latest work counts; work handed over while a write is
@@ -62,17 +73,25 @@ private:
     std::optional<Work> m_waiting;
     bool m_writing = false;
     bool m_ending = false;
-    bool m_failing = false; // only the writer's thread reads or sets it
+    bool m_failing = false;   // only the writer's thread reads or sets it
+    SessionTextCache m_cache; // the same
+
     std::thread m_thread;
 };
 
 // The session file's bytes: the site file of the work with its canvas.
 QByteArray sessionFileText(SiteFile work, const QImage &canvas);
+// The same bytes, made quickly from what the cache keeps of the work written before.
+QByteArray sessionFileText(SiteFile work, const QImage &canvas, SessionTextCache &cache);
+// The same bytes in pieces, most of them shared with the cache, to be written one after the
+// other.
+std::vector<QByteArray> sessionFilePieces(SiteFile work, const QImage &canvas,
+                                          SessionTextCache &cache);
 
 // A clean end: the session file becomes the last session file, replacing the one before.
 // Without a session file (nothing changed, or it could not be written) nothing happens.
-// False when it is there and could not be moved.
-bool keepAsLastSession();
+// False when it is there and could not be moved, with the reason in Italian when asked for.
+bool keepAsLastSession(QString *reason = nullptr);
 // The crash's work the user did not reopen becomes the previous session file.
 bool keepAsPreviousSession();
 

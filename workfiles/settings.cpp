@@ -3,10 +3,13 @@
 #include "filebytes.h"
 #include "installpaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace ondaviva {
 
@@ -27,27 +30,37 @@ FieldLevelSet loadLevels()
     return levelsFromSettingsText(settings.value(levelsKey).toString()).value_or(dpcm2003Levels);
 }
 
-bool saveLevels(const FieldLevelSet &levels)
+bool saveLevels(const FieldLevelSet &levels, QString *reason)
 {
     // QSettings writes its file as Qt 6.4's QSaveFile does, which on a full disk can put a
     // cut-short file in place of a whole one and report success. The new text is made in a
     // draft, a copy keeping every other key, and then replaces the file whole or not at all.
     const QString path = settingsPath();
     const QTemporaryDir drafts;
+    // QSettings and QFile::copy keep no system code: it is read right after them.
+    const auto draftFailed = [&](const QString &draft, int errorNumber) {
+        if (reason)
+            *reason = writeFailureReason(draft, errorNumber);
+        return false;
+    };
     if (!drafts.isValid())
-        return false;
+        return draftFailed(QDir(QDir::tempPath()).filePath(QStringLiteral("impostazioni.ini")), 0);
     const QString draft = drafts.filePath(QStringLiteral("impostazioni.ini"));
-    if (QFileInfo::exists(path) && !QFile::copy(path, draft))
-        return false;
+    // A folder in the file's place has no keys to keep; writing over it fails below, saying so.
+    errno = 0;
+    if (QFileInfo(path).isFile() && !QFile::copy(path, draft))
+        return draftFailed(draft, errno);
     {
         QSettings settings(draft, QSettings::IniFormat);
         settings.setValue(levelsKey, levelsText(levels));
+        errno = 0;
         settings.sync();
+        const int errorNumber = errno;
         if (settings.status() != QSettings::NoError)
-            return false;
+            return draftFailed(draft, errorNumber);
     }
-    const std::optional<QByteArray> text = readWholeFile(draft, maxTextFileBytes);
-    return text && writeFileWhole(path, *text);
+    const std::optional<QByteArray> text = readWholeFile(draft, maxTextFileBytes, reason);
+    return text && writeFileWhole(path, *text, reason);
 }
 
 } // namespace ondaviva

@@ -11,8 +11,11 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace ondaviva {
 
@@ -58,31 +61,42 @@ bool openNewFileBeside(const QString &path, QFile &file)
     }
 }
 
-// Replaces the file at `path` by `bytes`. They go into a new file beside it in one write,
-// and that file then takes the name by a rename, so the file is never seen half-written;
-// just before, `beforeReplacing` may move the old file away. Nothing is forced to disk:
-// the temp folder's files are worthless after a power cut, and waiting for the disk would
-// be most of what a snapshot costs. On failure the new file is removed.
+// Replaces the file at `path` by `pieces`, one after the other. They go into a new file beside
+// it, one write each, and that file then takes the name by a rename, so the file is never seen
+// half-written; just before, `beforeReplacing` may move the old file away. Nothing is forced to
+// disk: the temp folder's files are worthless after a power cut, and waiting for the disk would be
+// most of what a snapshot costs. On failure the new file is removed.
 template <typename BeforeReplacing>
-bool replaceFile(const QString &path, const QByteArray &bytes, QString *error,
+bool replaceFile(const QString &path, const std::vector<QByteArray> &pieces, QString *error,
                  BeforeReplacing beforeReplacing)
 {
+    // The reason is the target's: a folder in its place or a name too long is said of the name
+    // the user knows. The system's code is read at once, before Qt's clean-up changes it.
     QFile file;
+    errno = 0;
     if (!openNewFileBeside(path, file))
-        return fail(error, failureReason(file));
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
+        return fail(error, writeFailureReason(path, errno));
+    errno = 0;
+    const bool written =
+        std::all_of(pieces.begin(), pieces.end(),
+                    [&file](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); });
+    int errorNumber = errno;
+    if (written) {
+        errno = 0;
+        file.close();
+        errorNumber = errno;
+    }
     if (!written || file.error() != QFileDevice::NoError) {
-        const QString reason = failureReason(file);
+        file.close();
         file.remove();
-        return fail(error, reason);
+        return fail(error, writeFailureReason(path, errorNumber));
     }
     beforeReplacing();
     std::error_code ec;
     std::filesystem::rename(nativePath(file.fileName()), nativePath(path), ec);
     if (ec) {
         file.remove();
-        return fail(error, QString::fromLocal8Bit(ec.message()));
+        return fail(error, writeFailureReason(path, ec.value()));
     }
     return true;
 }
@@ -94,7 +108,7 @@ bool writeSnapshotFile(const Canvas &canvas, QString *error, BeforeReplacing bef
     const QByteArray bytes = bmp24Bytes(canvas.image());
     if (bytes.isEmpty())
         return fail(error, QStringLiteral("BMP: the canvas has no picture"));
-    return replaceFile(snapshotPath(), bytes, error, beforeReplacing);
+    return replaceFile(snapshotPath(), {bytes}, error, beforeReplacing);
 }
 
 } // namespace
@@ -110,7 +124,12 @@ std::filesystem::path nativePath(const QString &path)
 
 bool replaceFileQuickly(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return replaceFile(path, bytes, error, [] {});
+    return replaceFile(path, {bytes}, error, [] {});
+}
+
+bool replaceFileQuickly(const QString &path, const std::vector<QByteArray> &pieces, QString *error)
+{
+    return replaceFile(path, pieces, error, [] {});
 }
 
 void removeUnfinishedFiles(const QString &path)
@@ -143,13 +162,13 @@ bool undoSnapshot(Canvas &canvas, QString *error)
 {
     QFile undoFile(undoPath());
     if (!undoFile.open(QIODevice::ReadOnly))
-        return fail(error, undoFile.errorString());
+        return fail(error, cannotOpenMessage(undoPath()));
     const QByteArray bytes = undoFile.readAll();
     const QImage picture = QImage::fromData(bytes);
     if (picture.isNull())
         return fail(error, QStringLiteral("not a picture"));
     // The snapshot file is replaced first so that the canvas and the files never disagree.
-    if (!replaceFile(snapshotPath(), bytes, error, [] {}))
+    if (!replaceFile(snapshotPath(), {bytes}, error, [] {}))
         return false;
     canvas.setBackground(picture);
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <filesystem>
+#include <vector>
 
 namespace ondaviva {
 
@@ -31,6 +33,10 @@ bool writeStartupSnapshot(const Canvas &canvas, QString *error = nullptr);
 // unbuffered write, every byte checked, then renamed over; never forced to disk. False with a
 // reason, the old file untouched and nothing left beside it, when any byte failed.
 bool replaceFileQuickly(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// The same with the bytes in pieces, written one after the other: a large file made of parts
+// kept elsewhere is not copied whole first.
+bool replaceFileQuickly(const QString &path, const std::vector<QByteArray> &pieces,
+                        QString *error = nullptr);
 
 // Removes the new files that a run killed while replacing the file at path left beside it.
 void removeUnfinishedFiles(const QString &path);

@@ -1,7 +1,8 @@
 // The real program killed (SIGKILL) in the middle of its work, and started again on the same
 // installation folder: it asks whether to reopen the work, Yes brings it back, No keeps it
 // aside and the start after that asks nothing. The question is answered as a user answers it,
-// with the keyboard on the X server.
+// with the keyboard on the X server. A change to a 10 MB site is on disk 300 ms after the
+// click that made it.
 //
 // Needs DISPLAY (run under xvfb-run) and xdotool. The program is found through
 // ONDAVIVA_PROGRAM.
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -43,6 +45,47 @@ ondaviva::SiteFile someWork()
     return work;
 }
 
+// A site of more than 10 MB, as 150 sources of an antenna file with a fine pattern make it,
+// uncalibrated, so that a right click marks a point.
+ondaviva::SiteFile largeWork()
+{
+    ondaviva::SiteFile work;
+    work.metresPerPixel = 0.5f;
+    QImage canvas(ondaviva::planCanvasSize, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    work.canvasPng = ondaviva::canvasPng(canvas);
+    for (int i = 0; i < 150; ++i) {
+        ondaviva::Source source;
+        source.antennaName = QStringLiteral("Settore %1").arg(i);
+        source.gainDbi = 15.0f;
+        source.lobeKind = QStringLiteral("2");
+        std::vector<QPointF> outline;
+        for (int k = 0; k < 1200; ++k)
+            outline.emplace_back(100.0 + k % 360, 100.0 + k / 360.0);
+        source.outline = outline;
+        source.powerW = 20.0f;
+        source.direction = 90.0;
+        source.originX = float(20 + 4 * i);
+        source.originY = 240;
+        work.site.sources.push_back(source);
+    }
+    return work;
+}
+
+// The one visible window whose title matches, on the X server; empty when none comes.
+QString windowNamed(const QString &pattern)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", pattern});
+    if (!search.waitForFinished(30000)) {
+        search.kill();
+        search.waitForFinished();
+        return QString();
+    }
+    const QString found = QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+    return found.contains('\n') ? QString() : found;
+}
+
 QImage canvasOf(const ondaviva::SiteFile &work)
 {
     return QImage::fromData(work.canvasPng, "PNG").convertToFormat(QImage::Format_RGB32);
@@ -58,6 +101,7 @@ private slots:
     void cleanup();
     void killedProgramsWorkAskedFor_data();
     void killedProgramsWorkAskedFor();
+    void changeOnDiskWithin300Milliseconds();
 
 private:
     void start(const QStringList &args, const QString &platform);
@@ -170,6 +214,58 @@ void TestLostWork::killedProgramsWorkAskedFor()
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("temp/map.BMP")), 30000);
         QCOMPARE(readBytes(path("temp/sessione-precedente.ondaviva")), lost);
     }
+}
+
+// What the README promises: every change is on disk within a fraction of a second, however
+// large the site. A right click marks a point on the canvas of a 10 MB site; the program is
+// killed 300 ms after the click reached the X server, and the next start brings the mark back.
+void TestLostWork::changeOnDiskWithin300Milliseconds()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    const ondaviva::SiteFile work = largeWork();
+    const QString site = path("grande.ondaviva");
+    {
+        QFile file(site);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ondaviva::siteFileText(work));
+    }
+    QVERIFY(QFileInfo(site).size() > 10 * 1000 * 1000);
+
+    // Opening the site is a change: once it is kept, the program has nothing left to do.
+    start({site}, "xcb");
+    const QString session = path("temp/sessione.ondaviva");
+    const QString window = windowNamed("Ondaviva");
+    QVERIFY2(!window.isEmpty(), "no window");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(session), 30000);
+    const ondaviva::SiteFileReadResult opened =
+        ondaviva::parseSiteFile(readBytes(session), session);
+    QVERIFY2(opened.file, qPrintable(opened.error));
+    QCOMPARE(canvasOf(*opened.file), canvasOf(work));
+
+    // A right click well inside the canvas (it starts 152 pixels from the window's left edge
+    // and 44 below its menu and tool bars, and is 640 x 480).
+    QCOMPARE(QProcess::execute("xdotool", {"mousemove", "--sync", "--window", window, "480", "380",
+                                           "click", "3"}),
+             0);
+    QThread::msleep(300);
+    m_running.kill();
+    QVERIFY(m_running.waitForFinished(30000));
+
+    const QByteArray lost = readBytes(session);
+    const ondaviva::SiteFileReadResult kept = ondaviva::parseSiteFile(lost, session);
+    QVERIFY2(kept.file, qPrintable(kept.error));
+    QVERIFY2(canvasOf(*kept.file) != canvasOf(work), "the marked point was not kept");
+    QVERIFY(kept.file->site.planPng == work.site.planPng);
+
+    // The next start asks, and Yes puts the marked canvas back.
+    start({}, "xcb");
+    const QString box = windowNamed("^Ondaviva$");
+    QVERIFY2(!box.isEmpty(), "no question");
+    QCOMPARE(QProcess::execute("xdotool", {"windowfocus", "--sync", box, "key", "Return"}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("temp/tmp.BMP")), 30000);
+    QCOMPARE(QImage(path("temp/map.BMP")).convertToFormat(QImage::Format_RGB32),
+             canvasOf(*kept.file));
 }
 
 QTEST_GUILESS_MAIN(TestLostWork)

@@ -3,10 +3,13 @@
 // on the X server, must show its message box, touch nothing in the folder and end with code 1
 // once the box is closed, as a user closes it: the box is the program's only way of saying
 // it, and no switch of the program's own is there to skip it. A copy that was killed leaves
-// a lock behind that does not stop the next start.
+// a lock behind that does not stop the next start. A temp folder that is read-only stops
+// neither the start nor the one-program rule.
 //
 // Needs DISPLAY (run under xvfb-run) and xdotool. The program is found through
 // ONDAVIVA_PROGRAM.
+
+#include "../smalldisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -52,12 +55,15 @@ private slots:
     void cleanup();
     void secondProgramRefusedAndTouchesNothing();
     void lockOfAKilledProgramDoesNotStopAStart();
+    void readOnlyTempStopsNoStart();
 
 private:
     void start(QProcess &program, const QString &platform);
     // Started on the offscreen platform, waited for until it has written its first snapshot:
     // from then on it waits for the user and writes nothing.
     void startWorking(QProcess &program);
+    // The second program is refused with its box, which is closed as a user closes it.
+    void refuseSecond();
     qint64 pidInLock() const;
 
     QString m_program;
@@ -77,6 +83,8 @@ void TestOneProgramPerFolder::initTestCase()
 
 void TestOneProgramPerFolder::cleanup()
 {
+    if (QFileInfo(m_home.filePath("temp")).isDir())
+        ondaviva::test::makeWritable(m_home.filePath("temp"));
     for (QProcess *program : {&m_first, &m_second}) {
         if (program->state() != QProcess::NotRunning) {
             program->kill();
@@ -110,15 +118,8 @@ qint64 TestOneProgramPerFolder::pidInLock() const
     return readBytes(m_home.filePath("temp/ondaviva.lock")).split('\n').value(0).toLongLong();
 }
 
-void TestOneProgramPerFolder::secondProgramRefusedAndTouchesNothing()
+void TestOneProgramPerFolder::refuseSecond()
 {
-    startWorking(m_first);
-    // A sample the user removed: a start that goes on puts it back; a refused one must not.
-    QVERIFY(QFile::remove(m_home.filePath("prog/licenza.txt")));
-    const auto before = contentsOf(m_home.path());
-    QVERIFY(before.contains("temp/map.BMP"));
-    QVERIFY(before.contains("temp/ondaviva.lock"));
-
     start(m_second, "xcb");
     // The box waits for the user; the message on the standard error says it is up.
     QByteArray said;
@@ -138,6 +139,20 @@ void TestOneProgramPerFolder::secondProgramRefusedAndTouchesNothing()
     QVERIFY(m_second.waitForFinished(30000));
     QCOMPARE(m_second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_second.exitCode(), 1);
+}
+
+void TestOneProgramPerFolder::secondProgramRefusedAndTouchesNothing()
+{
+    startWorking(m_first);
+    // A sample the user removed: a start that goes on puts it back; a refused one must not.
+    QVERIFY(QFile::remove(m_home.filePath("prog/licenza.txt")));
+    const auto before = contentsOf(m_home.path());
+    QVERIFY(before.contains("temp/map.BMP"));
+    QVERIFY(before.contains("temp/ondaviva.lock"));
+
+    refuseSecond();
+    if (QTest::currentTestFailed())
+        return;
 
     // The first program still runs, owns the folder, and its files are as they were.
     QCOMPARE(m_first.state(), QProcess::Running);
@@ -159,6 +174,30 @@ void TestOneProgramPerFolder::lockOfAKilledProgramDoesNotStopAStart()
     QCOMPARE(pidInLock(), killed);
 
     startWorking(m_second);
+}
+
+void TestOneProgramPerFolder::readOnlyTempStopsNoStart()
+{
+    const QString temp = m_home.filePath("temp");
+    QVERIFY(QDir(m_home.path()).mkpath("temp"));
+    QFile::remove(m_home.filePath("temp/ondaviva.lock"));
+    if (!ondaviva::test::makeReadOnly(temp))
+        QSKIP("no folder can be made read-only here");
+
+    // The window shows, and stays.
+    start(m_first, "xcb");
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Ondaviva$"});
+    const bool shown = search.waitForFinished(30000);
+    if (!shown)
+        search.kill();
+    QVERIFY2(shown, "no window: " + m_first.readAllStandardError());
+    QCOMPARE(m_first.state(), QProcess::Running);
+    QVERIFY(!QFileInfo::exists(m_home.filePath("temp/ondaviva.lock")));
+
+    // Still one program per folder.
+    refuseSecond();
+    QCOMPARE(m_first.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestOneProgramPerFolder)

@@ -216,7 +216,9 @@ void TestLevelsDialog::levelsKeptWholeOrNotAtAll()
         const test::FileSizeLimit full(10);
         f->window->mlivelliClick();
     }
-    QCOMPARE(f->prompts->asked.last().text, texts::levelsNotKept);
+    QCOMPARE(f->prompts->asked.last().text,
+             texts::levelsNotKept.arg("il file è più grande di quanto il sistema consenta di "
+                                      "scrivere"));
     QCOMPARE(test::readBytes(settings), before);
     // This session uses them all the same.
     QCOMPARE(f->window->siteWork().levels(), (FieldLevelSet{30.0f, 12.5f, 2.0f, 1.0f}));

@@ -1,4 +1,5 @@
 #include "instancelock.h"
+#include "smalldisk.h"
 #include "testutils.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,9 @@ private slots:
     void refusesAnotherProgram();
     void ownLockTakenAgain();
     void lockOfAKilledProgramDoesNotCount();
-    void failsWhereNoFileCanBeMade();
+    void runsWhereTempHoldsNoLock_data();
+    void runsWhereTempHoldsNoLock();
+    void oneLockPerInstallationFolder();
     void unreadableLockIsStale_data();
     void unreadableLockIsStale();
     void lockOfAnotherMachineIsLeftToTheUser();
@@ -58,6 +61,7 @@ private slots:
 private:
     // Another program on the same folder, with the first line it said.
     QString startHolder(QProcess &holder);
+    QString startHolder(QProcess &holder, const QString &root);
 
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_lockPath;
@@ -72,12 +76,19 @@ void TestInstanceLock::init()
 
 void TestInstanceLock::cleanup()
 {
+    if (m_root && QFileInfo(m_root->filePath("temp")).isDir())
+        test::makeWritable(m_root->filePath("temp"));
     m_root.reset();
 }
 
 QString TestInstanceLock::startHolder(QProcess &holder)
 {
-    holder.start(QCoreApplication::applicationFilePath(), {"--hold", m_root->path()});
+    return startHolder(holder, m_root->path());
+}
+
+QString TestInstanceLock::startHolder(QProcess &holder, const QString &root)
+{
+    holder.start(QCoreApplication::applicationFilePath(), {"--hold", root});
     if (!holder.waitForStarted())
         return QString();
     return answerOf(holder);
@@ -149,13 +160,77 @@ void TestInstanceLock::lockOfAKilledProgramDoesNotCount()
     QCOMPARE(pidInLock(m_lockPath), QCoreApplication::applicationPid());
 }
 
-void TestInstanceLock::failsWhereNoFileCanBeMade()
+// A temp/ that holds no lock never stops a start: the lock in the runtime folder keeps one
+// program per installation folder all the same, and the reason is there to be told.
+void TestInstanceLock::runsWhereTempHoldsNoLock_data()
 {
-    // A file where the temp folder should be: no lock can be made there, by anyone.
-    QVERIFY(test::writeBytes(m_root->filePath("temp"), "not a folder"));
-    InstanceLock lock(m_root->path());
-    QCOMPARE(lock.take(), InstanceLock::Outcome::Failed);
-    QVERIFY(!lock.isHeld());
+    QTest::addColumn<QString>("temp");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file in its place")
+        << "file"
+        << "il file non si può creare lì (cartella inesistente o senza permesso di scrittura)";
+    QTest::newRow("read-only") << "read-only"
+                               << "permesso negato: nella cartella non si può scrivere";
+    QTest::newRow("full") << "full"
+                          << "lo spazio sul disco è finito";
+}
+
+void TestInstanceLock::runsWhereTempHoldsNoLock()
+{
+    QFETCH(QString, temp);
+    QFETCH(QString, reason);
+    std::unique_ptr<test::SmallDisk> disk;
+    QString root = m_root->path();
+    if (temp == "file") {
+        QVERIFY(test::writeBytes(m_root->filePath("temp"), "not a folder"));
+    } else if (temp == "read-only") {
+        QVERIFY(QDir(root).mkpath("temp"));
+        if (!test::makeReadOnly(m_root->filePath("temp")))
+            QSKIP("no folder can be made read-only here");
+    } else {
+        disk = std::make_unique<test::SmallDisk>();
+        if (!disk->isValid())
+            QSKIP("a small disk of its own needs root");
+        root = disk->path();
+        QVERIFY(QDir(root).mkpath("temp"));
+        QVERIFY(disk->fill());
+    }
+    const QString tempLock = QDir(root).filePath("temp/ondaviva.lock");
+
+    InstanceLock lock(root);
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    QVERIFY(lock.isHeld());
+    QCOMPARE(lock.tempProblem(), reason);
+    QVERIFY(!QFileInfo::exists(tempLock));
+    QCOMPARE(QFileInfo(lock.runtimePath()).path(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QCOMPARE(pidInLock(lock.runtimePath()), QCoreApplication::applicationPid());
+
+    QProcess other;
+    QCOMPARE(startHolder(other, root), QString("refused"));
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(30000));
+}
+
+// Named after the folder it guards: two installation folders run side by side, and one folder
+// however spelled is one lock.
+void TestInstanceLock::oneLockPerInstallationFolder()
+{
+    QTemporaryDir second;
+    QVERIFY(second.isValid());
+    InstanceLock first(m_root->path());
+    InstanceLock other(second.path());
+    QCOMPARE(first.take(), InstanceLock::Outcome::Taken);
+    QCOMPARE(other.take(), InstanceLock::Outcome::Taken);
+    QVERIFY(first.runtimePath() != other.runtimePath());
+    QCOMPARE(first.tempProblem(), QString());
+
+    const QString link = second.filePath("link");
+    QVERIFY(QFile::link(m_root->path(), link));
+    QCOMPARE(runtimeLockName(link + "/."), runtimeLockName(m_root->path()));
+    QProcess same;
+    QCOMPARE(startHolder(same, link), QString("refused"));
+    same.closeWriteChannel();
+    QVERIFY(same.waitForFinished(30000));
 }
 
 // What a power cut right after a start leaves: a lock that names no owner to ask.

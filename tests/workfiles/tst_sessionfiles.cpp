@@ -25,6 +25,22 @@ SiteFile workAt(double planeHeight)
     return work;
 }
 
+ondaviva::Source sourceAt(float x, int points)
+{
+    ondaviva::Source source;
+    source.antennaName = QStringLiteral("Settore \"%1\"").arg(x);
+    source.gainDbi = 15.0f;
+    source.lobeKind = QStringLiteral("2");
+    std::vector<QPointF> outline;
+    for (int i = 0; i < points; ++i)
+        outline.emplace_back(100 + i % 97, 100 + i / 97.0);
+    source.outline = outline;
+    source.powerW = 20.0f;
+    source.originX = x;
+    source.originY = 240;
+    return source;
+}
+
 QImage canvasWith(QColor colour)
 {
     QImage canvas(planCanvasSize, QImage::Format_RGB32);
@@ -58,6 +74,7 @@ private slots:
 
     void pathsInTheTempFolder();
     void latestWorkWrittenWhole();
+    void textMadeFromPartsKeptIsTheSiteFiles();
     void failureToldOnceThenRecovery();
     void unfinishedFileOfAKilledRunRemoved();
     void movedAsideWholeOrNotAtAll_data();
@@ -97,6 +114,39 @@ void TestSessionFiles::latestWorkWrittenWhole()
     QCOMPARE(test::readBytes(sessionPath()), sessionFileText(workAt(21), canvasWith(Qt::blue)));
     QVERIFY(reports.said.isEmpty());
     QCOMPARE(QDir(m_home->path("temp")).entryList(QDir::Files), QStringList{"sessione.ondaviva"});
+}
+
+// The writer keeps the text of the plan and of each source from one write to the next; the file
+// it makes is the site file's text all the same, whatever changed in between.
+void TestSessionFiles::textMadeFromPartsKeptIsTheSiteFiles()
+{
+    SessionTextCache cache;
+    SiteFile work = workAt(3);
+    const auto same = [&](const QImage &canvas) {
+        SiteFile expected = work;
+        expected.canvasPng = canvasPng(canvas);
+        return sessionFileText(work, canvas, cache) == siteFileText(expected) &&
+               sessionFileText(work, canvas) == siteFileText(expected);
+    };
+    QVERIFY(same(canvasWith(Qt::red)));
+    work.site.sources = {sourceAt(10, 300), sourceAt(20, 5)};
+    work.site.planPng = canvasPng(canvasWith(Qt::green));
+    QVERIFY(same(canvasWith(Qt::red)));
+    QVERIFY(same(canvasWith(Qt::blue))); // everything but the canvas from the cache
+    work.site.sources.push_back(sourceAt(30, 40));
+    work.site.sources[0].powerW = 40.0f;
+    QVERIFY(same(canvasWith(Qt::blue)));
+    work.site.sources.erase(work.site.sources.begin());
+    work.site.planPng = canvasPng(canvasWith(Qt::black));
+    work.site.info.notes = QStringLiteral("\n    \"sources\": [ \"plan\": \"");
+    QVERIFY(same(canvasWith(Qt::blue)));
+    work.site.sources.clear();
+    work.site.planPng.clear();
+    QVERIFY(same(canvasWith(Qt::blue)));
+    // Read back, it is the work.
+    const SiteFileReadResult read =
+        parseSiteFile(sessionFileText(work, canvasWith(Qt::blue), cache), sessionPath());
+    QVERIFY2(read.file, qPrintable(read.error));
 }
 
 void TestSessionFiles::failureToldOnceThenRecovery()
