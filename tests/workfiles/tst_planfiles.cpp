@@ -530,7 +530,8 @@ void TestPlanFiles::readerThatDiesRefused_data()
     QTest::newRow("killed") << QByteArray("kill -KILL $$") << damaged;
     QTest::newRow("crashed") << QByteArray("kill -SEGV $$") << damaged;
     QTest::newRow("failed") << QByteArray("echo pagine 1; exit 1") << damaged;
-    QTest::newRow("says too much") << QByteArray("head -c 100000 /dev/zero; sleep 20") << damaged;
+    QTest::newRow("says too much")
+        << QByteArray("head -c 100000 /dev/zero; exec sleep 20") << damaged;
     QTest::newRow("ran out of memory") << QByteArray("echo memoria; kill -ABRT $$")
                                        << "la lettura di \"%1\" richiede più di 2 GB di memoria";
     QTest::newRow("missing") << QByteArray() << "il programma che lo legge non si è avviato";
