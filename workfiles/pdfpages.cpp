@@ -147,9 +147,7 @@ void keepWithinBounds(qint64 memory, long seconds)
     alternate.ss_sp = signalStack;
     alternate.ss_size = sizeof signalStack;
     ::sigaltstack(&alternate, nullptr);
-    struct sigaction action
-    {
-    };
+    struct sigaction action = {};
     action.sa_handler = readerCrashed;
     action.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
