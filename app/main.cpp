@@ -2,6 +2,7 @@
 #include "installpaths.h"
 #include "instancelock.h"
 #include "mainwindow.h"
+#include "pdfpages.h"
 #include "sessionguard.h"
 #include "sysinfo.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -41,6 +43,10 @@ void noScreen(QtMsgType type, const QMessageLogContext &, const QString &)
 
 int main(int argc, char *argv[])
 {
+    // The window runs this program again to read a PDF drawing within bounds; that run needs
+    // no lock, no window and no command line.
+    if (argc > 1 && std::strcmp(argv[1], ondaviva::pdfReaderOption) == 0)
+        ondaviva::runPdfReader(argc, argv);
     // Batch work ends here, before any window or display is needed.
     const ondaviva::StartRequest request = ondaviva::runCommandLine(argc, argv);
     if (request.exitCode)

@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPrinter>
 #include <QtEndian>
 
@@ -221,79 +220,6 @@ bool isPdfFile(const QString &path)
         return false;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
-}
-
-PdfPlanRead readPdfPlan(const QString &path, QSize fit,
-                        const std::function<std::optional<int>(int pages)> &choosePage)
-{
-    PdfPlanRead result;
-    const QString shown = QDir::toNativeSeparators(path);
-    if (const std::optional<QString> problem = notRegularFileProblem(path)) {
-        result.error = *problem;
-        return result;
-    }
-    // Refused before the reader sees it, as every file the program reads whole.
-    const qint64 size = QFileInfo(path).size();
-    if (size > maxPlanPdfBytes) {
-        result.error = tooLargeMessage(path, size, maxPlanPdfBytes);
-        return result;
-    }
-    QPdfDocument document;
-    const QPdfDocument::Error error = document.load(path);
-    if (error == QPdfDocument::Error::IncorrectPassword) {
-        result.error = QStringLiteral("Il file \"%1\" è un PDF protetto da password: la "
-                                      "planimetria non è cambiata.")
-                           .arg(shown);
-        return result;
-    }
-    if (error != QPdfDocument::Error::None) {
-        result.error = QStringLiteral("Il file \"%1\" non è un PDF che si possa aprire: la "
-                                      "planimetria non è cambiata.")
-                           .arg(shown);
-        return result;
-    }
-    const int pages = document.pageCount();
-    if (pages < 1) {
-        result.error =
-            QStringLiteral("Il file \"%1\" non contiene pagine: la planimetria non è cambiata.")
-                .arg(shown);
-        return result;
-    }
-    int page = 0;
-    if (pages > 1) {
-        const std::optional<int> chosen = choosePage(pages);
-        if (!chosen)
-            return result;
-        page = std::clamp(*chosen, 0, pages - 1);
-    }
-    const QSizeF points = document.pagePointSize(page);
-    if (!(points.width() > 0) || !(points.height() > 0) || fit.isEmpty()) {
-        result.error = QStringLiteral("La pagina %1 del file \"%2\" non ha dimensioni: la "
-                                      "planimetria non è cambiata.")
-                           .arg(page + 1)
-                           .arg(shown);
-        return result;
-    }
-    // Fitted with its proportions, so one pixel stands for the same length either way.
-    const double zoom = std::min(fit.width() / points.width(), fit.height() / points.height());
-    const QSize pixels(std::max(1, int(std::lround(points.width() * zoom))),
-                       std::max(1, int(std::lround(points.height() * zoom))));
-    const QImage rendered = document.render(page, pixels);
-    if (rendered.isNull()) {
-        result.error = QStringLiteral("La pagina %1 del file \"%2\" non si è potuta disegnare: la "
-                                      "planimetria non è cambiata.")
-                           .arg(page + 1)
-                           .arg(shown);
-        return result;
-    }
-    // The page is paper: what the drawing leaves transparent is white.
-    QImage onWhite(pixels, QImage::Format_RGB32);
-    onWhite.fill(Qt::white);
-    QPainter painter(&onWhite);
-    painter.drawImage(0, 0, rendered);
-    painter.end();
-    result.plan = PdfPlan{onWhite, 72.0 * zoom};
-    return result;
 }
 
 QByteArray saveFormatFor(const QString &fileName)

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "pdfpages.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
 #include <QString>
-
-#include <functional>
-#include <optional>
 
 class QPrinter;
 
@@ -34,25 +33,6 @@ double recordedResolution(const QString &path);
 
 // True when the file's content is a PDF document, whatever its name says.
 bool isPdfFile(const QString &path);
-
-// A page of a PDF drawing rendered for the canvas.
-struct PdfPlan
-{
-    QImage picture; // the page on white, as large as fits, proportions kept
-    double dpi = 0; // the render's pixels per inch of paper
-};
-
-struct PdfPlanRead
-{
-    std::optional<PdfPlan> plan;
-    QString error; // Italian, naming the file; empty when the page choice was given up
-};
-
-// Renders one page of a PDF to fit `fit`. choosePage gets the number of pages and gives the
-// index of the one to render, or nothing to give up; it is asked only when there are several.
-// A file over maxPlanPdfBytes, damaged, protected by a password or without pages is refused.
-PdfPlanRead readPdfPlan(const QString &path, QSize fit,
-                        const std::function<std::optional<int>(int pages)> &choosePage);
 
 // The format a saved file is written in, from its name's extension: BMP, JPEG, TIFF or PNG;
 // a name without a known extension is written as BMP. Empty for GIF, which cannot be written.

@@ -1,10 +1,15 @@
 #include "pngheader.h"
+#include "pdfsample.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -20,6 +25,20 @@ QImage plan(QSize size)
     image.fill(planColour);
     return image;
 }
+
+// Counts the paintings of a widget.
+class Paintings : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 } // namespace
 
 class TestPlanCommands : public QObject
@@ -50,6 +69,9 @@ private slots:
     void shortcutsReachTheMenuFromTheBoxes_data();
     void shortcutsReachTheMenuFromTheBoxes();
     void printWithoutSnapshotsPrintsTheCanvas();
+    void ordinaryPdfOpensWithoutWaiting();
+    void hostilePdfLeavesEverything_data();
+    void hostilePdfLeavesEverything();
 
 private:
     QString writePlan(const QImage &image, const QString &name)
@@ -465,6 +487,104 @@ void TestPlanCommands::cancelledPrintThenUndoChangesNothing()
     f->window->mstampaClick(); // the print dialog is cancelled
     f->window->mannullaClick();
     QCOMPARE(f->planImage(), canvas);
+}
+
+// An ordinary drawing opens at once, without a progress dialog in the way.
+void TestPlanCommands::ordinaryPdfOpensWithoutWaiting()
+{
+    const QString pdf = f->home->path("planimetrie/catasto.pdf");
+    QVERIFY(test::writeRectanglesPdf(pdf, {QRect(100, 100, 200, 100)}));
+    f->prompts->fileAnswers = {pdf};
+    f->window->maprimappaClick();
+    const double k = 640.0 / 842.0;
+    QCOMPARE(f->planImage().pixelColor(int(150 * k), int(150 * k)), QColor(Qt::black));
+    QCOMPARE(f->ws().planPath, pdf);
+    QVERIFY(!f->window->findChild<QProgressDialog *>());
+}
+
+void TestPlanCommands::hostilePdfLeavesEverything_data()
+{
+    QTest::addColumn<bool>("annulla"); // else the reader runs past its time bound
+    QTest::newRow("Annulla") << true;
+    QTest::newRow("past the time bound") << false;
+}
+
+void TestPlanCommands::hostilePdfLeavesEverything()
+{
+    QFETCH(bool, annulla);
+    // A plan and its calibration, which must come through.
+    f->prompts->fileAnswers = {writePlan(plan(QSize(640, 480)), "plan.bmp")};
+    f->window->maprimappaClick();
+    f->calibrate("10", {100, 100}, {300, 100});
+    const QImage image = f->planImage();
+    const Worksheet before = f->ws();
+    const QByteArray snapshot = test::readBytes(f->snapshotFile());
+    const QString help = f->help();
+    const qsizetype asked = f->prompts->asked.size();
+
+    const QString pdf = f->home->path("planimetrie/ciclo.pdf");
+    QVERIFY(test::writeBytes(pdf, test::selfPointingPagesPdf()));
+    pdfBounds().time = std::chrono::seconds(annulla ? 60 : 2);
+    // Watched from the window's event loop while the reader works, as the user sees it.
+    Paintings paintings;
+    f->window->installEventFilter(&paintings);
+    bool clicked = false;
+    bool shown = false;
+    QString title;
+    QString label;
+    QString button;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        f->window->update();
+        // A right click before the dialog shows would set the reference point; it is held.
+        if (!clicked) {
+            clicked = true;
+            QTest::mouseClick(f->control("Picture1"), Qt::RightButton, {}, QPoint(50, 50));
+        }
+        auto *dialog = f->window->findChild<QProgressDialog *>();
+        if (shown || !dialog || !dialog->isVisible())
+            return;
+        shown = true;
+        title = dialog->windowTitle();
+        label = dialog->labelText();
+        QPushButton *annullaButton = dialog->findChild<QPushButton *>();
+        button = annullaButton->text();
+        if (annulla)
+            annullaButton->click();
+    });
+    watch.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    f->prompts->fileAnswers = {pdf};
+    f->window->maprimappaClick();
+    watch.stop();
+    f->window->removeEventFilter(&paintings);
+
+    QVERIFY(clicked);
+    QVERIFY(shown);
+    QCOMPARE(title, QString("Apri planimetria"));
+    QCOMPARE(label, QString("Lettura del disegno \"ciclo.pdf\"..."));
+    QCOMPARE(button, QString("Annulla"));
+    QVERIFY2(paintings.count >= 3, qPrintable(QString::number(paintings.count)));
+    QVERIFY(clock.elapsed() < 15'000);
+    QVERIFY(!f->window->findChild<QProgressDialog *>());
+    // Everything as it was: the plan, its calibration, the snapshot, the help.
+    QCOMPARE(f->planImage(), image);
+    QVERIFY(f->ws() == before);
+    QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
+    QCOMPARE(f->help(), help);
+    if (annulla) {
+        QCOMPARE(f->prompts->asked.size(), asked + 1); // the file dialog, no message
+        return;
+    }
+    QCOMPARE(f->prompts->asked.size(), asked + 2);
+    const auto &message = f->prompts->asked.last();
+    QCOMPARE(message.kind, QString("message"));
+    QVERIFY(message.icon == Prompts::Icon::Critical);
+    QCOMPARE(message.title, QString("Attenzione"));
+    QCOMPARE(message.text, "Il disegno PDF non si può aprire: la lettura di \"" +
+                               QDir::toNativeSeparators(pdf) +
+                               "\" ha superato i 2 secondi. La planimetria non è cambiata.");
 }
 
 QTEST_MAIN(TestPlanCommands)

@@ -4,6 +4,7 @@
 #include "fakeprompts.h"
 #include "installpaths.h"
 #include "mainwindow.h"
+#include "pdfpages.h"
 #include "testutils.h"
 
 #include <QLabel>
@@ -15,12 +16,20 @@
 
 namespace ondaviva::test {
 
+// The built program, which reads the PDF drawings of the tests that open them.
+#ifdef ONDAVIVA_PROGRAM_FILE
+inline const QString pdfReaderProgram = QStringLiteral(ONDAVIVA_PROGRAM_FILE);
+#else
+inline const QString pdfReaderProgram;
+#endif
+
 // A started main window in a fresh installation, answering its dialogs from a script.
 class WindowFixture
 {
 public:
     WindowFixture()
     {
+        pdfBounds() = PdfBounds{.program = pdfReaderProgram};
         home = std::make_unique<TemporaryInstallation>();
         prepareInstallation();
         auto scripted = std::make_unique<FakePrompts>();

@@ -4,9 +4,12 @@
 #include "pngheader.h"
 #include "testutils.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPrinter>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -19,6 +22,8 @@ class TestPlanFiles : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void init();
     void readsEveryPlanFormat_data();
     void readsEveryPlanFormat();
     void notAPicture_data();
@@ -47,6 +52,12 @@ private slots:
     void badPdfRefused_data();
     void badPdfRefused();
     void oversizePdfRefusedUnread();
+    void hostilePdfRefusedWithinTheTimeBound_data();
+    void hostilePdfRefusedWithinTheTimeBound();
+    void pdfPastTheMemoryBoundRefused();
+    void readerThatDiesRefused_data();
+    void readerThatDiesRefused();
+    void stoppedReadingSaysNothing();
 };
 
 namespace {
@@ -61,7 +72,46 @@ QImage sample()
     return image;
 }
 
+// No PDF file is expected to be given up or refused for its bounds: they are the program's own.
+const PdfBounds programBounds = [] {
+    PdfBounds bounds;
+    bounds.program = QStringLiteral(ONDAVIVA_PROGRAM_FILE);
+    return bounds;
+}();
+
+const QString refusedStart = QStringLiteral("Il disegno PDF non si può aprire: ");
+
+// The processes this test started that are still there, ended or not.
+int childProcesses()
+{
+    const QByteArray me = QByteArray::number(QCoreApplication::applicationPid());
+    int children = 0;
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        QFile stat(processes.next() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        children += fields.size() > 1 && fields.at(1) == me;
+    }
+    return children;
+}
+
+auto firstPage = [](int) { return std::optional<int>(0); };
+
 } // namespace
+
+void TestPlanFiles::initTestCase()
+{
+    QVERIFY(QFileInfo(programBounds.program).isExecutable());
+}
+
+void TestPlanFiles::init()
+{
+    pdfBounds() = programBounds;
+}
 
 void TestPlanFiles::readsEveryPlanFormat_data()
 {
@@ -483,6 +533,137 @@ void TestPlanFiles::oversizePdfRefusedUnread()
                                          [](int) { return std::optional<int>(0); });
     QVERIFY(!fifo.plan);
     QVERIFY(!fifo.error.isEmpty());
+}
+
+void TestPlanFiles::hostilePdfRefusedWithinTheTimeBound_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Each would hold the window for ever, or for minutes.
+    QTest::newRow("page tree that points to itself") << test::selfPointingPagesPdf();
+    QTest::newRow("forms nested 20 deep") << test::nestedFormsPdf();
+    QTest::newRow("huge content stream") << test::hugeContentPdf();
+}
+
+void TestPlanFiles::hostilePdfRefusedWithinTheTimeBound()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ostile.pdf");
+    QVERIFY(test::writeBytes(path, bytes));
+    QVERIFY(bytes.size() < 100'000);
+    pdfBounds().time = std::chrono::seconds(2);
+    int begun = 0;
+    int ended = 0;
+    PdfWait wait;
+    wait.begin = [&](const std::function<void()> &) { ++begun; };
+    wait.end = [&] { ++ended; };
+    QElapsedTimer clock;
+    clock.start();
+    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), firstPage, wait);
+    QVERIFY(!read.plan);
+    QCOMPARE(read.error, refusedStart + "la lettura di \"" + QDir::toNativeSeparators(path) +
+                             "\" ha superato i 2 secondi. La planimetria non è cambiata.");
+    // Well before the program's own bound of 30 s, and the reader is gone.
+    QVERIFY2(clock.elapsed() < 15'000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ended, begun);
+    QVERIFY(begun >= 1);
+    QCOMPARE(childProcesses(), 0);
+}
+
+void TestPlanFiles::pdfPastTheMemoryBoundRefused()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer's shadow memory leaves no room for a bound on the address space");
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath("contenuto.pdf");
+    QVERIFY(test::writeBytes(path, test::hugeContentPdf(100'000, 400)));
+    // The bound narrowed: the content fills it long before the time runs out.
+    pdfBounds().memory = 200'000'000;
+    pdfBounds().time = std::chrono::seconds(8);
+    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), firstPage);
+    QVERIFY(!read.plan);
+    QCOMPARE(read.error, refusedStart + "la lettura di \"" + QDir::toNativeSeparators(path) +
+                             "\" richiede più di 0.2 GB di memoria. La planimetria non è "
+                             "cambiata.");
+    QCOMPARE(childProcesses(), 0);
+}
+
+void TestPlanFiles::readerThatDiesRefused_data()
+{
+    QTest::addColumn<QByteArray>("script"); // the reader's part, as a shell script
+    QTest::addColumn<QString>("reason");
+    const QString damaged = "il file \"%1\" è danneggiato";
+    QTest::newRow("killed") << QByteArray("kill -KILL $$") << damaged;
+    QTest::newRow("crashed") << QByteArray("kill -SEGV $$") << damaged;
+    QTest::newRow("failed") << QByteArray("echo pagine 1; exit 1") << damaged;
+    QTest::newRow("says too much")
+        << QByteArray("head -c 100000 /dev/zero; exec sleep 20") << damaged;
+    QTest::newRow("ran out of memory") << QByteArray("echo memoria; kill -ABRT $$")
+                                       << "la lettura di \"%1\" richiede più di 2 GB di memoria";
+    QTest::newRow("missing") << QByteArray() << "il programma che lo legge non si è avviato";
+}
+
+void TestPlanFiles::readerThatDiesRefused()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pianta.pdf");
+    QVERIFY(test::writeRectanglesPdf(path, {QRect(100, 100, 200, 100)}));
+    pdfBounds().program = dir.filePath("lettore");
+    if (!script.isEmpty()) {
+        QVERIFY(test::writeBytes(pdfBounds().program, "#!/bin/sh\n" + script + "\n"));
+        QVERIFY(QFile::setPermissions(pdfBounds().program,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), firstPage);
+    QVERIFY(!read.plan);
+    QCOMPARE(read.error, refusedStart + reason.arg(QDir::toNativeSeparators(path)) +
+                             ". La planimetria non è cambiata.");
+    QVERIFY(clock.elapsed() < 15'000); // the one that says too much is not waited for
+    QCOMPARE(childProcesses(), 0);
+}
+
+void TestPlanFiles::stoppedReadingSaysNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ciclo.pdf");
+    QVERIFY(test::writeBytes(path, test::selfPointingPagesPdf()));
+    // Only the stop can end this reading in time.
+    pdfBounds().time = std::chrono::seconds(60);
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+    ticking.start(20);
+    int begun = 0;
+    int ended = 0;
+    QTimer stopper; // Annulla, half a second after the reader started
+    stopper.setSingleShot(true);
+    PdfWait wait;
+    wait.begin = [&](const std::function<void()> &stop) {
+        ++begun;
+        QObject::connect(&stopper, &QTimer::timeout, stop);
+        stopper.start(500);
+    };
+    wait.end = [&] {
+        ++ended;
+        stopper.stop();
+        stopper.disconnect();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), firstPage, wait);
+    QVERIFY(!read.plan);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(begun, 1);
+    QCOMPARE(ended, 1);
+    QVERIFY(clock.elapsed() < 15'000);
+    // The event loop ran while the reader worked: the window would have kept painting.
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QCOMPARE(childProcesses(), 0);
 }
 
 QTEST_MAIN(TestPlanFiles)

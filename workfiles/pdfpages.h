@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace ondaviva {
+
+// A page of a PDF drawing rendered for the canvas.
+struct PdfPlan
+{
+    QImage picture; // the page on white, as large as fits, proportions kept
+    double dpi = 0; // the render's pixels per inch of paper
+};
+
+struct PdfPlanRead
+{
+    std::optional<PdfPlan> plan;
+    QString error; // Italian, naming the file; empty when the page choice or the wait was given up
+};
+
+// A PDF drawing is opened and rendered by a child process of this program, the reader: a
+// hostile page can loop for ever or take all the memory, and only the reader suffers for it.
+struct PdfBounds
+{
+    QString program;                        // run as the reader; empty: this program itself
+    std::chrono::milliseconds time{30'000}; // each run of the reader, waited for in the window
+    qint64 memory = 2'000'000'000;          // the reader's address space, in bytes
+};
+
+// The bounds every reading keeps to; tests name the built program and narrow them.
+PdfBounds &pdfBounds();
+
+// What the user sees while the reader works. begin gets the means to stop it: the reading is
+// then given up, without a message. end follows every begin.
+struct PdfWait
+{
+    std::function<void(const std::function<void()> &stop)> begin;
+    std::function<void()> end;
+};
+
+// Renders one page of a PDF to fit `fit`. choosePage gets the number of pages and gives the
+// index of the one to render, or nothing to give up; it is asked only when there are several.
+// A file over maxPlanPdfBytes, damaged, protected by a password or without pages is refused,
+// and so is a page the reader cannot render within the bounds of pdfBounds(). The caller's
+// event loop runs while the reader works.
+PdfPlanRead readPdfPlan(const QString &path, QSize fit,
+                        const std::function<std::optional<int>(int pages)> &choosePage,
+                        const PdfWait &wait = {});
+
+// The first argument that makes this program the reader. Only readPdfPlan starts it so, and
+// --help does not list it.
+inline constexpr char pdfReaderOption[] = "--lettore-pdf";
+
+// The reader's whole life: answers on the standard output and ends the process.
+[[noreturn]] void runPdfReader(int argc, char *argv[]);
+
+} // namespace ondaviva
