@@ -1,5 +1,5 @@
-#include "pngheader.h"
 #include "pdfsample.h"
+#include "pngheader.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
