@@ -9,6 +9,12 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
+
 namespace ondaviva {
 
 namespace {
@@ -20,6 +26,17 @@ QString canonicalRoot(const QString &root)
     QDir().mkpath(root);
     const QString canonical = QFileInfo(root).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(root).absoluteFilePath()) : canonical;
+}
+
+// Whether a process of this machine is still there. Where that cannot be asked, it may be.
+bool processRuns(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
 }
 
 QString runtimeFolder()
@@ -112,6 +129,10 @@ InstanceLock::Outcome InstanceLock::takeTempLock()
         m_otherMachine = machine;
         return Outcome::HeldOnAnotherMachine;
     }
+    // A killed program's lock that a read-only temp/ will not let go: nobody holds the folder
+    // (the runtime lock, ours, says so for this machine); temp/ just cannot hold a lock now.
+    if (m_runtimeFile && m_runtimeFile->isLocked() && !processRuns(pid))
+        return Outcome::Failed;
     return Outcome::HeldByAnother;
 }
 

@@ -6,6 +6,7 @@
 #include "sitecanvas.h"
 #include "sitefiles.h"
 #include "sitework.h"
+#include "smalldisk.h"
 #include "texts.h"
 #include "windowfixture.h"
 
@@ -19,34 +20,8 @@
 
 using namespace ondaviva;
 
-namespace {
-
-// A folder no one may write in, root included (for whom only the immutable flag counts); false
-// when this machine cannot make one.
-bool makeReadOnly(const QString &folder)
-{
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    const QString probe = QDir(folder).filePath("probe");
-    if (QFile(probe).open(QIODevice::WriteOnly)) {
-        QFile::remove(probe);
-        QProcess::execute("chattr", {"+i", folder});
-    }
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly))
-        return true;
-    file.close();
-    QFile::remove(probe);
-    return false;
-}
-
-void makeWritable(const QString &folder)
-{
-    QProcess::execute("chattr", {"-i", folder});
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-} // namespace
+using test::makeReadOnly;
+using test::makeWritable;
 
 class TestSessionKeeping : public QObject
 {

@@ -53,6 +53,7 @@ private slots:
     void lockOfAKilledProgramDoesNotCount();
     void runsWhereTempHoldsNoLock_data();
     void runsWhereTempHoldsNoLock();
+    void killedProgramsLockInAReadOnlyTemp();
     void oneLockPerInstallationFolder();
     void unreadableLockIsStale_data();
     void unreadableLockIsStale();
@@ -207,6 +208,31 @@ void TestInstanceLock::runsWhereTempHoldsNoLock()
 
     QProcess other;
     QCOMPARE(startHolder(other, root), QString("refused"));
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(30000));
+}
+
+// Killed, then its temp/ made read-only: the lock it left there cannot be removed, and still
+// stops no start.
+void TestInstanceLock::killedProgramsLockInAReadOnlyTemp()
+{
+    QProcess holder;
+    QCOMPARE(startHolder(holder), QString("taken"));
+    const qint64 deadPid = holder.processId();
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(pidInLock(m_lockPath), deadPid);
+    if (!test::makeReadOnly(m_root->filePath("temp")))
+        QSKIP("no folder can be made read-only here");
+
+    InstanceLock lock(m_root->path());
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    QCOMPARE(lock.tempProblem(), QString("permesso negato: nella cartella non si può scrivere"));
+    QCOMPARE(pidInLock(lock.runtimePath()), QCoreApplication::applicationPid());
+    QCOMPARE(pidInLock(m_lockPath), deadPid);
+
+    QProcess other;
+    QCOMPARE(startHolder(other), QString("refused"));
     other.closeWriteChannel();
     QVERIFY(other.waitForFinished(30000));
 }
