@@ -52,6 +52,7 @@ private slots:
     void openPlanPlacesPictureUnscaled();
     void openPlanCancelsCalibrationAndSnapshots();
     void cancelledOpenChangesNothing();
+    void openSomethingThatIsNoPicture_data();
     void openSomethingThatIsNoPicture();
     void shippedPlansOpen();
     void pasteFromClipboard();
@@ -65,7 +66,6 @@ private slots:
     void largePlanOffersToFit_data();
     void largePlanOffersToFit();
     void scannedSheetOffersToFit();
-    void pictureTooLargeNamesItsSize();
     void shortcutsReachTheMenuFromTheBoxes_data();
     void shortcutsReachTheMenuFromTheBoxes();
     void printWithoutSnapshotsPrintsTheCanvas();
@@ -154,14 +154,31 @@ void TestPlanCommands::cancelledOpenChangesNothing()
     QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
 }
 
+// A file that is no picture, or a picture past 16,000 pixels either way (refused by its header,
+// naming its size): one message, and the plan stays as it was.
+void TestPlanCommands::openSomethingThatIsNoPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no picture") << "broken.bmp" << QByteArray("BM this is no bitmap")
+                                << "non è un'immagine che si possa aprire";
+    QTest::newRow("too large") << "lenzuolo.png" << test::pngClaiming(QSize(20000, 20000))
+                               << "è di 20000 × 20000 pixel, oltre i 16000 × 16000 che si "
+                                  "possono aprire";
+}
+
 void TestPlanCommands::openSomethingThatIsNoPicture()
 {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
     f->press(2, 100, 100);
     const QImage image = f->planImage();
     const QByteArray snapshot = test::readBytes(f->snapshotFile());
     const Worksheet before = f->ws();
-    const QString path = f->home->path("planimetrie/broken.bmp");
-    test::writeBytes(path, "BM this is no bitmap");
+    const QString path = f->home->path("planimetrie/" + name);
+    QVERIFY(test::writeBytes(path, content));
     f->prompts->fileAnswers = {path};
     f->window->maprimappaClick();
     QCOMPARE(f->planImage(), image);
@@ -172,9 +189,7 @@ void TestPlanCommands::openSomethingThatIsNoPicture()
     QCOMPARE(message.kind, QString("message"));
     QVERIFY(message.icon == Prompts::Icon::Critical);
     QCOMPARE(message.title, QString("Attenzione"));
-    QCOMPARE(message.text, "Il file \"" + path +
-                               "\" non è un'immagine che si possa aprire: la planimetria non è "
-                               "cambiata.");
+    QCOMPARE(message.text, "Il file \"" + path + "\" " + why + ": la planimetria non è cambiata.");
 }
 
 void TestPlanCommands::shippedPlansOpen()
@@ -358,31 +373,6 @@ void TestPlanCommands::scannedSheetOffersToFit()
     QCOMPARE(qGray(image.pixel(fitted.width() - 10, 240)), 200);
     QCOMPARE(image.pixelColor(fitted.width() + 10, 240), f->plan().backgroundColor());
     QCOMPARE(f->ws().planPath, f->home->path("planimetrie/foglio_A2.png"));
-}
-
-// A picture past 16,000 pixels either way is refused by its header, naming its size; the plan
-// stays as it was.
-void TestPlanCommands::pictureTooLargeNamesItsSize()
-{
-    f->press(2, 100, 100);
-    const QImage image = f->planImage();
-    const QByteArray snapshot = test::readBytes(f->snapshotFile());
-    const Worksheet before = f->ws();
-    const QString path = f->home->path("planimetrie/lenzuolo.png");
-    QVERIFY(test::writeBytes(path, test::pngClaiming(QSize(20000, 20000))));
-    f->prompts->fileAnswers = {path};
-    f->window->maprimappaClick();
-    QCOMPARE(f->planImage(), image);
-    QVERIFY(f->ws() == before);
-    QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
-    QCOMPARE(f->prompts->asked.size(), 2); // the dialog, then the message; no question
-    const auto &message = f->prompts->asked.last();
-    QCOMPARE(message.kind, QString("message"));
-    QVERIFY(message.icon == Prompts::Icon::Critical);
-    QCOMPARE(message.title, QString("Attenzione"));
-    QCOMPARE(message.text, "Il file \"" + path +
-                               "\" è di 20000 × 20000 pixel, oltre i 16000 × 16000 che si possono "
-                               "aprire: la planimetria non è cambiata.");
 }
 
 void TestPlanCommands::shortcutsReachTheMenuFromTheBoxes_data()

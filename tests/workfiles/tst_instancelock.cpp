@@ -60,6 +60,9 @@ private slots:
     void lockOfAnotherMachineIsLeftToTheUser();
 
 private:
+    // A holder killed while it held the lock: its process id, which the lock in temp/ still
+    // names; 0 when that could not be made.
+    qint64 leaveKilledProgramsLock();
     // Another program on the same folder, with the first line it said.
     QString startHolder(QProcess &holder);
     QString startHolder(QProcess &holder, const QString &root);
@@ -80,6 +83,18 @@ void TestInstanceLock::cleanup()
     if (m_root && QFileInfo(m_root->filePath("temp")).isDir())
         test::makeWritable(m_root->filePath("temp"));
     m_root.reset();
+}
+
+qint64 TestInstanceLock::leaveKilledProgramsLock()
+{
+    QProcess holder;
+    if (startHolder(holder) != QLatin1String("taken"))
+        return 0;
+    const qint64 pid = holder.processId();
+    holder.kill();
+    holder.waitForFinished(30000);
+    // Killed, it had no chance to remove its lock.
+    return pidInLock(m_lockPath) == pid ? pid : 0;
 }
 
 QString TestInstanceLock::startHolder(QProcess &holder)
@@ -148,13 +163,8 @@ void TestInstanceLock::ownLockTakenAgain()
 
 void TestInstanceLock::lockOfAKilledProgramDoesNotCount()
 {
-    QProcess holder;
-    QCOMPARE(startHolder(holder), QString("taken"));
-    const qint64 deadPid = holder.processId();
-    holder.kill();
-    QVERIFY(holder.waitForFinished(30000));
-    // Killed, it had no chance to remove its lock.
-    QCOMPARE(pidInLock(m_lockPath), deadPid);
+    const qint64 deadPid = leaveKilledProgramsLock();
+    QVERIFY(deadPid > 0);
 
     InstanceLock lock(m_root->path());
     QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
@@ -216,12 +226,8 @@ void TestInstanceLock::runsWhereTempHoldsNoLock()
 // stops no start.
 void TestInstanceLock::killedProgramsLockInAReadOnlyTemp()
 {
-    QProcess holder;
-    QCOMPARE(startHolder(holder), QString("taken"));
-    const qint64 deadPid = holder.processId();
-    holder.kill();
-    QVERIFY(holder.waitForFinished(30000));
-    QCOMPARE(pidInLock(m_lockPath), deadPid);
+    const qint64 deadPid = leaveKilledProgramsLock();
+    QVERIFY(deadPid > 0);
     if (!test::makeReadOnly(m_root->filePath("temp")))
         QSKIP("no folder can be made read-only here");
 
