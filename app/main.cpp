@@ -1,10 +1,10 @@
-#include "batch.h"
-#include "installpaths.h"
-#include "instancelock.h"
-#include "mainwindow.h"
-#include "pdfpages.h"
-#include "sessionguard.h"
-#include "sysinfo.h"
+#include "app/batch.h"
+#include "ui/mainwindow.h"
+#include "ui/sessionguard.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/instancelock.h"
+#include "workfiles/pdfpages.h"
+#include "workfiles/sysinfo.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,8 +1,8 @@
 // Verifying a busy site: ten sources of 3600-point outlines, 20 m up, tilted, with vertical
 // cuts, and 1,000 verification points on five floors. The goal is under 100 ms.
-#include "benchsites.h"
-#include "compliance.h"
-#include "site.h"
+#include "bench/benchsites.h"
+#include "model/compliance.h"
+#include "model/site.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The total-field map of a busy site against its floor: ten sources of 3600-point outlines
 // over the whole 640 x 480 canvas.
-#include "benchsites.h"
-#include "field.h"
-#include "fieldchoice.h"
-#include "section.h"
-#include "workprogress.h"
+#include "bench/benchsites.h"
+#include "model/field.h"
+#include "model/fieldchoice.h"
+#include "model/section.h"
+#include "model/workprogress.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -1,17 +1,17 @@
 // The costs a user feels: reading a large antenna file and one left click that plots four
 // lobes of 10000 points and writes the undo snapshot; beside them their floors, the bare
 // arithmetic, pixels and file writing that no implementation of the click can skip.
-#include "antennafile.h"
-#include "bmpfile.h"
-#include "canvas.h"
-#include "exposure.h"
-#include "installpaths.h"
-#include "mainwindow.h"
-#include "sessionfiles.h"
-#include "sessionguard.h"
-#include "sitefiles.h"
-#include "sitework.h"
-#include "snapshots.h"
+#include "model/antennafile.h"
+#include "model/exposure.h"
+#include "surface/canvas.h"
+#include "ui/mainwindow.h"
+#include "ui/sessionguard.h"
+#include "ui/sitefiles.h"
+#include "ui/sitework.h"
+#include "workfiles/bmpfile.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/sessionfiles.h"
+#include "workfiles/snapshots.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The whole report of the raised site, verified, with its eight floors: the maps and tables
 // it computes and the pages it draws.
-#include "benchsites.h"
-#include "reportpage.h"
-#include "sitefile.h"
+#include "bench/benchsites.h"
+#include "model/sitefile.h"
+#include "surface/reportpage.h"
 
 #include <QTemporaryDir>
 

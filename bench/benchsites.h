@@ -3,7 +3,7 @@
 // The sites the benchmarks measure: ten sources of 3600-point outlines spread over the canvas,
 // in the plan's plane or raised, tilted and with vertical cuts.
 
-#include "site.h"
+#include "model/site.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
-#include "annotationlayout.h"
+#include "model/annotationlayout.h"
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 #include <cmath>
 #include <limits>

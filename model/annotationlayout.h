@@ -6,7 +6,7 @@
 // Points that the drawing routines hold as singles are stored already rounded to float, so
 // what is compared in a test is what reaches the canvas.
 
-#include "worksheet.h"
+#include "model/worksheet.h"
 
 #include <QPointF>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "antennafile.h"
+#include "model/antennafile.h"
 
-#include "filebytes.h"
-#include "numbers.h"
-#include "site.h"
+#include "model/filebytes.h"
+#include "model/numbers.h"
+#include "model/site.h"
 
 #include <QDir>
 #include <QFile>

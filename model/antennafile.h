@@ -25,7 +25,7 @@
 // The error text is Italian, for a critical "Attenzione" box: it names the file, the 1-based
 // line and the field (points are counted from 1, the origin being point 1).
 
-#include "worksheet.h"
+#include "model/worksheet.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "calibration.h"
+#include "model/calibration.h"
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 // Calibration, reference point and pointer read-out, as plain values: the window draws the
 // lines and writes the texts.
 
-#include "worksheet.h"
+#include "model/worksheet.h"
 
 #include <QLineF>
 #include <QPointF>

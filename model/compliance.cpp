@@ -1,6 +1,6 @@
-#include "compliance.h"
+#include "model/compliance.h"
 
-#include "field.h"
+#include "model/field.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

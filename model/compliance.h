@@ -3,8 +3,8 @@
 // Whether a site complies with the limits: the exposure limit by frequency, the attention
 // value on the 24-hour field (alpha24h, walls), after the Italian norms or ICNIRP 2020.
 
-#include "field.h"
-#include "site.h"
+#include "model/field.h"
+#include "model/site.h"
 
 #include <QByteArray>
 #include <QString>

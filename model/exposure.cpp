@@ -1,6 +1,6 @@
-#include "exposure.h"
+#include "model/exposure.h"
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 #include <algorithm>
 #include <cmath>

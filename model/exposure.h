@@ -7,7 +7,7 @@
 // Computations run in double from the stored singles; what the Worksheet keeps is stored
 // as float or int16 where it is kept.
 
-#include "worksheet.h"
+#include "model/worksheet.h"
 
 #include <QPointF>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "field.h"
+#include "model/field.h"
 
-#include "exposure.h"
-#include "fieldrows.h"
-#include "workprogress.h"
+#include "model/exposure.h"
+#include "model/fieldrows.h"
+#include "model/workprogress.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 

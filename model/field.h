@@ -20,8 +20,8 @@
 // Straight above or below the antenna, where no direction is defined, E is the largest of the
 // rule's limits over the directions of approach.
 
-#include "exposure.h"
-#include "site.h"
+#include "model/exposure.h"
+#include "model/site.h"
 
 #include <QLineF>
 #include <QPoint>

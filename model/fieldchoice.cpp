@@ -1,7 +1,7 @@
-#include "fieldchoice.h"
+#include "model/fieldchoice.h"
 
-#include "numbers.h"
-#include "workprogress.h"
+#include "model/numbers.h"
+#include "model/workprogress.h"
 
 #include <vector>
 

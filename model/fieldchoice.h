@@ -4,8 +4,8 @@
 // every evaluation height. The window's Campo totale and Verifica limiti, the report and the
 // command line all pass one of these to the same map function.
 
-#include "field.h"
-#include "site.h"
+#include "model/field.h"
+#include "model/site.h"
 
 #include <QSize>
 #include <QString>

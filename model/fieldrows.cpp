@@ -1,6 +1,6 @@
-#include "fieldrows.h"
+#include "model/fieldrows.h"
 
-#include "field.h"
+#include "model/field.h"
 
 #include <cmath>
 #include <limits>

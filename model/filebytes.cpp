@@ -1,6 +1,6 @@
-#include "filebytes.h"
+#include "model/filebytes.h"
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "levels.h"
+#include "model/levels.h"
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 #include <QLocale>
 

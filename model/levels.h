@@ -4,7 +4,7 @@
 // DPCM 8 July 2003 (20, 6, 4, 3); since 2 May 2024 the attention value and the quality
 // objective are 15 V/m (L. 214/2023), and users may set levels of their own.
 
-#include "exposure.h"
+#include "model/exposure.h"
 
 #include <QString>
 #include <QStringList>

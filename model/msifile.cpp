@@ -1,7 +1,7 @@
-#include "msifile.h"
+#include "model/msifile.h"
 
-#include "filebytes.h"
-#include "site.h"
+#include "model/filebytes.h"
+#include "model/site.h"
 
 #include <QDir>
 #include <QFile>

@@ -32,7 +32,7 @@
 // The error text is Italian, for a critical "Attenzione" box: it names the file and, where the
 // fault lies on one line, the 1-based line.
 
-#include "antennafile.h"
+#include "model/antennafile.h"
 
 #include <QByteArray>
 #include <QList>

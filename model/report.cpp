@@ -1,10 +1,10 @@
-#include "report.h"
+#include "model/report.h"
 
-#include "calibration.h"
-#include "compliance.h"
-#include "field.h"
-#include "numbers.h"
-#include "samefile.h"
+#include "model/calibration.h"
+#include "model/compliance.h"
+#include "model/field.h"
+#include "model/numbers.h"
+#include "model/samefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 // What the report says, as texts: the title lines, the tables of the sources and of the
 // verification points, and the method. Nothing here draws; the page layout paints it.
 
-#include "compliance.h"
-#include "fieldchoice.h"
-#include "levels.h"
-#include "site.h"
-#include "sitefile.h"
+#include "model/compliance.h"
+#include "model/fieldchoice.h"
+#include "model/levels.h"
+#include "model/site.h"
+#include "model/sitefile.h"
 
 #include <QDate>
 #include <QList>

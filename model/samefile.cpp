@@ -1,4 +1,4 @@
-#include "samefile.h"
+#include "model/samefile.h"
 
 #ifdef Q_OS_UNIX
 #include <QFile>

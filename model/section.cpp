@@ -1,6 +1,6 @@
-#include "section.h"
+#include "model/section.h"
 
-#include "workprogress.h"
+#include "model/workprogress.h"
 
 #include <algorithm>
 #include <cmath>

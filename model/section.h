@@ -3,8 +3,8 @@
 // The vertical section of a site: the vertical plane through two points A and B of the plan,
 // drawn with the distance from A along AB across and the height up, both at one scale.
 
-#include "field.h"
-#include "site.h"
+#include "model/field.h"
+#include "model/site.h"
 
 #include <QPointF>
 #include <QRectF>

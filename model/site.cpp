@@ -1,7 +1,7 @@
-#include "site.h"
+#include "model/site.h"
 
-#include "antennafile.h"
-#include "numbers.h"
+#include "model/antennafile.h"
+#include "model/numbers.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -4,10 +4,10 @@
 // the points where the field is to be verified. The values are those the lobe plot used, so
 // the lobes and the field of a source can be drawn again exactly as they were.
 
-#include "antennafile.h"
-#include "exposure.h"
-#include "sharedpoints.h"
-#include "worksheet.h"
+#include "model/antennafile.h"
+#include "model/exposure.h"
+#include "model/sharedpoints.h"
+#include "model/worksheet.h"
 
 #include <QByteArray>
 #include <QPointF>

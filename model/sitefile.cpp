@@ -1,9 +1,9 @@
-#include "sitefile.h"
+#include "model/sitefile.h"
 
-#include "calibration.h"
-#include "filebytes.h"
-#include "numbers.h"
-#include "worksheet.h"
+#include "model/calibration.h"
+#include "model/filebytes.h"
+#include "model/numbers.h"
+#include "model/worksheet.h"
 
 #include <QDir>
 #include <QJsonArray>

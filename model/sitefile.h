@@ -25,10 +25,10 @@
 //   "plan" (optional): the plan as opened, before anything was drawn on it, likewise.
 // Unknown keys are ignored, so later versions may add keys of their own.
 
-#include "compliance.h"
-#include "levels.h"
-#include "site.h"
-#include "worksheet.h"
+#include "model/compliance.h"
+#include "model/levels.h"
+#include "model/site.h"
+#include "model/worksheet.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "site.h"
-#include "sitefile.h"
+#include "model/site.h"
+#include "model/sitefile.h"
 
 #include <optional>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "workprogress.h"
+#include "model/workprogress.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "annotationdrawing.h"
+#include "surface/annotationdrawing.h"
 
-#include "canvas.h"
-#include "palette.h"
+#include "surface/canvas.h"
+#include "surface/palette.h"
 
 namespace ondaviva {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The model header has the same name: reach it by its folder.
-#include "annotationlayout.h"
-#include "levels.h"
+#include "model/annotationlayout.h"
+#include "model/levels.h"
 
 namespace ondaviva {
 

@@ -1,6 +1,6 @@
-#include "canvas.h"
+#include "surface/canvas.h"
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
-#include "compassrose.h"
+#include "surface/compassrose.h"
 
-#include "canvas.h"
-#include "palette.h"
+#include "surface/canvas.h"
+#include "surface/palette.h"
 
 namespace ondaviva {
 

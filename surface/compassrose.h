@@ -1,6 +1,6 @@
 #pragma once
 
-#include "annotationlayout.h"
+#include "model/annotationlayout.h"
 
 #include <QPointF>
 

@@ -1,4 +1,4 @@
-#include "palette.h"
+#include "surface/palette.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
-#include "reportpage.h"
+#include "surface/reportpage.h"
 
-#include "filebytes.h"
-#include "levels.h"
-#include "palette.h"
-#include "sitecanvas.h"
-#include "sitedrawing.h"
-#include "workprogress.h"
-#include "worksheet.h"
+#include "model/filebytes.h"
+#include "model/levels.h"
+#include "model/workprogress.h"
+#include "model/worksheet.h"
+#include "surface/palette.h"
+#include "surface/sitecanvas.h"
+#include "surface/sitedrawing.h"
 
 #include <QBuffer>
 #include <QDate>

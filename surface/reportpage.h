@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report.h"
-#include "sitemap.h"
+#include "model/report.h"
+#include "surface/sitemap.h"
 
 #include <QImage>
 #include <QString>

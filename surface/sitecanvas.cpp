@@ -1,4 +1,4 @@
-#include "sitecanvas.h"
+#include "surface/sitecanvas.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,7 +3,7 @@
 // The canvas a site file keeps, as a PNG: written from the plan canvas and read back by the
 // window and the command line alike.
 
-#include "sitefile.h"
+#include "model/sitefile.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "sitedrawing.h"
+#include "surface/sitedrawing.h"
 
-#include "canvas.h"
-#include "numbers.h"
-#include "palette.h"
+#include "model/numbers.h"
+#include "surface/canvas.h"
+#include "surface/palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

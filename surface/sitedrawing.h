@@ -1,9 +1,9 @@
 #pragma once
 
-#include "exposure.h"
-#include "field.h"
-#include "levels.h"
-#include "section.h"
+#include "model/exposure.h"
+#include "model/field.h"
+#include "model/levels.h"
+#include "model/section.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,13 +1,13 @@
-#include "sitemap.h"
+#include "surface/sitemap.h"
 
-#include "canvas.h"
-#include "compliance.h"
-#include "exposure.h"
-#include "numbers.h"
-#include "palette.h"
-#include "report.h"
-#include "sitedrawing.h"
-#include "worksheet.h"
+#include "model/compliance.h"
+#include "model/exposure.h"
+#include "model/numbers.h"
+#include "model/report.h"
+#include "model/worksheet.h"
+#include "surface/canvas.h"
+#include "surface/palette.h"
+#include "surface/sitedrawing.h"
 
 #include <QFont>
 #include <QFontMetricsF>

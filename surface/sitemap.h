@@ -3,11 +3,11 @@
 // The site's map drawn from its data rather than copied from the canvas: what the report
 // shows, so that it always matches the site's tables.
 
-#include "compliance.h"
-#include "field.h"
-#include "fieldchoice.h"
-#include "levels.h"
-#include "site.h"
+#include "model/compliance.h"
+#include "model/field.h"
+#include "model/fieldchoice.h"
+#include "model/levels.h"
+#include "model/site.h"
 
 #include <QColor>
 #include <QImage>

@@ -4,7 +4,7 @@
 // hand: 0 dBi, its outline a circle of radius 50 around (100, 100), a point every degree. At
 // 10 W its field is 1 V/m at d = sqrt(10 * 377 / 4 / pi) = 17.32 m, in every direction.
 
-#include "site.h"
+#include "model/site.h"
 
 #include <QByteArray>
 #include <QPointF>

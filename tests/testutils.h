@@ -26,6 +26,16 @@ private:
     QTemporaryDir m_dir;
 };
 
+#ifdef REAL_PATTERNS_DIR
+// A manufacturer's pattern file in the configured folder; empty when it is not there, and the
+// test that wants it skips.
+inline QString realPatternFile(const char *name)
+{
+    const QString path = QStringLiteral(REAL_PATTERNS_DIR "/") + QString::fromUtf8(name);
+    return QFile::exists(path) ? path : QString();
+}
+#endif
+
 inline QByteArray readBytes(const QString &path)
 {
     QFile file(path);

@@ -1,10 +1,10 @@
-#include "annotationcommands.h"
+#include "ui/annotationcommands.h"
 
-#include "annotationdrawing.h"
-#include "canvas.h"
-#include "prompts.h"
-#include "session.h"
-#include "texts.h"
+#include "surface/annotationdrawing.h"
+#include "surface/canvas.h"
+#include "ui/prompts.h"
+#include "ui/session.h"
+#include "ui/texts.h"
 
 namespace ondaviva {
 

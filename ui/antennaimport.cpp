@@ -1,12 +1,12 @@
-#include "antennaimport.h"
+#include "ui/antennaimport.h"
 
-#include "antennafrequencies.h"
-#include "filebytes.h"
-#include "installpaths.h"
-#include "msifile.h"
-#include "prompts.h"
-#include "session.h"
-#include "texts.h"
+#include "model/filebytes.h"
+#include "model/msifile.h"
+#include "ui/prompts.h"
+#include "ui/session.h"
+#include "ui/texts.h"
+#include "workfiles/antennafrequencies.h"
+#include "workfiles/installpaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "antennafile.h"
+#include "model/antennafile.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "bussola.h"
+#include "ui/bussola.h"
 
-#include "canvas.h"
-#include "canvaswidget.h"
-#include "compassrose.h"
-#include "numbers.h"
-#include "session.h"
-#include "worksheet.h"
+#include "model/numbers.h"
+#include "model/worksheet.h"
+#include "surface/canvas.h"
+#include "surface/compassrose.h"
+#include "ui/canvaswidget.h"
+#include "ui/session.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

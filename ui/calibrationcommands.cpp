@@ -1,12 +1,12 @@
-#include "calibrationcommands.h"
+#include "ui/calibrationcommands.h"
 
-#include "calibration.h"
-#include "canvas.h"
-#include "numbers.h"
-#include "palette.h"
-#include "prompts.h"
-#include "session.h"
-#include "texts.h"
+#include "model/calibration.h"
+#include "model/numbers.h"
+#include "surface/canvas.h"
+#include "surface/palette.h"
+#include "ui/prompts.h"
+#include "ui/session.h"
+#include "ui/texts.h"
 
 #include <QLabel>
 #include <QLineEdit>

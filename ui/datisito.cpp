@@ -1,7 +1,7 @@
-#include "datisito.h"
+#include "ui/datisito.h"
 
-#include "sitefile.h"
-#include "texts.h"
+#include "model/sitefile.h"
+#include "ui/texts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "site.h"
+#include "model/site.h"
 
 #include <QDialog>
 

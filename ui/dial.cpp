@@ -1,9 +1,9 @@
-#include "dial.h"
+#include "ui/dial.h"
 
-#include "calibration.h"
-#include "canvas.h"
-#include "palette.h"
-#include "worksheet.h"
+#include "model/calibration.h"
+#include "model/worksheet.h"
+#include "surface/canvas.h"
+#include "surface/palette.h"
 
 namespace ondaviva {
 

@@ -1,8 +1,8 @@
-#include "frmabout.h"
+#include "ui/frmabout.h"
 
-#include "registry.h"
-#include "singlewindow.h"
-#include "texts.h"
+#include "ui/singlewindow.h"
+#include "ui/texts.h"
+#include "workfiles/registry.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "registry.h"
-#include "sysinfo.h"
+#include "workfiles/registry.h"
+#include "workfiles/sysinfo.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "infoant.h"
+#include "ui/infoant.h"
 
-#include "filebytes.h"
-#include "installpaths.h"
-#include "prompts.h"
-#include "session.h"
-#include "singlewindow.h"
-#include "texts.h"
-#include "worksheet.h"
+#include "model/filebytes.h"
+#include "model/worksheet.h"
+#include "ui/prompts.h"
+#include "ui/session.h"
+#include "ui/singlewindow.h"
+#include "ui/texts.h"
+#include "workfiles/installpaths.h"
 
 #include <QFile>
 #include <QFrame>

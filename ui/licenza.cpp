@@ -1,8 +1,8 @@
-#include "licenza.h"
+#include "ui/licenza.h"
 
-#include "filebytes.h"
-#include "installpaths.h"
-#include "singlewindow.h"
+#include "model/filebytes.h"
+#include "ui/singlewindow.h"
+#include "workfiles/installpaths.h"
 
 #include <QGuiApplication>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "livelli.h"
+#include "ui/livelli.h"
 
-#include "numbers.h"
-#include "prompts.h"
-#include "texts.h"
+#include "model/numbers.h"
+#include "ui/prompts.h"
+#include "ui/texts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
-#include "longwork.h"
+#include "ui/longwork.h"
 
-#include "texts.h"
-#include "workprogress.h"
+#include "model/workprogress.h"
+#include "ui/texts.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

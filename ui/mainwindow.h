@@ -1,9 +1,9 @@
 #pragma once
 
-#include "levels.h"
-#include "prompts.h"
-#include "session.h"
-#include "worksheet.h"
+#include "model/levels.h"
+#include "model/worksheet.h"
+#include "ui/prompts.h"
+#include "ui/session.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "menushortcuts.h"
+#include "ui/menushortcuts.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

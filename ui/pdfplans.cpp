@@ -1,9 +1,9 @@
-#include "pdfplans.h"
+#include "ui/pdfplans.h"
 
-#include "numbers.h"
-#include "prompts.h"
-#include "session.h"
-#include "texts.h"
+#include "model/numbers.h"
+#include "ui/prompts.h"
+#include "ui/session.h"
+#include "ui/texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

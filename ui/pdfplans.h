@@ -1,6 +1,6 @@
 #pragma once
 
-#include "planfiles.h"
+#include "workfiles/planfiles.h"
 
 #include <QSize>
 #include <QString>

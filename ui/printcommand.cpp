@@ -1,12 +1,13 @@
-#include "printcommand.h"
+#include "ui/printcommand.h"
 
-#include "canvas.h"
-#include "installpaths.h"
-#include "planfiles.h"
-#include "prompts.h"
-#include "session.h"
+#include "surface/canvas.h"
+#include "ui/prompts.h"
+#include "ui/session.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/planfiles.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -34,6 +35,17 @@ void mstampaClick(Session &session, std::unique_ptr<QPrinter> &printer)
     }
     if (session.prompts.choosePrinter(*printer, QStringLiteral("Stampa")))
         printPicture(*printer, snapshot.isNull() ? session.plan.image() : snapshot);
+}
+
+bool printPicture(QPrinter &printer, const QImage &picture)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF target = printRectangle(printer.logicalDpiX(), printer.logicalDpiY(), page.size());
+    painter.drawImage(target, picture);
+    return painter.end();
 }
 
 } // namespace ondaviva

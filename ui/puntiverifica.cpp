@@ -1,6 +1,6 @@
-#include "puntiverifica.h"
+#include "ui/puntiverifica.h"
 
-#include "rowstable.h"
+#include "ui/rowstable.h"
 
 #include <QComboBox>
 #include <QLabel>

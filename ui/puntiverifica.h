@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compliance.h"
-#include "report.h"
+#include "model/compliance.h"
+#include "model/report.h"
 
 #include <QList>
 #include <QWidget>

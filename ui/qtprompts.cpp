@@ -1,4 +1,4 @@
-#include "qtprompts.h"
+#include "ui/qtprompts.h"
 
 #include <QDir>
 #include <QFileDialog>

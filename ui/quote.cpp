@@ -1,9 +1,9 @@
-#include "quote.h"
+#include "ui/quote.h"
 
-#include "numbers.h"
-#include "prompts.h"
-#include "site.h"
-#include "texts.h"
+#include "model/numbers.h"
+#include "model/site.h"
+#include "ui/prompts.h"
+#include "ui/texts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

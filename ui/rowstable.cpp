@@ -1,4 +1,4 @@
-#include "rowstable.h"
+#include "ui/rowstable.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

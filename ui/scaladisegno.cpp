@@ -1,10 +1,10 @@
-#include "scaladisegno.h"
+#include "ui/scaladisegno.h"
 
-#include "calibration.h"
-#include "calibrationcommands.h"
-#include "prompts.h"
-#include "session.h"
-#include "texts.h"
+#include "model/calibration.h"
+#include "ui/calibrationcommands.h"
+#include "ui/prompts.h"
+#include "ui/session.h"
+#include "ui/texts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

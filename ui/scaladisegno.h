@@ -1,6 +1,6 @@
 #pragma once
 
-#include "worksheet.h"
+#include "model/worksheet.h"
 
 #include <QDialog>
 

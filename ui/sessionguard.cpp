@@ -1,10 +1,10 @@
-#include "sessionguard.h"
+#include "ui/sessionguard.h"
 
-#include "canvas.h"
-#include "session.h"
-#include "sessionfiles.h"
-#include "sitefiles.h"
-#include "texts.h"
+#include "surface/canvas.h"
+#include "ui/session.h"
+#include "ui/sitefiles.h"
+#include "ui/texts.h"
+#include "workfiles/sessionfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "sezione.h"
+#include "ui/sezione.h"
 
-#include "filebytes.h"
-#include "installpaths.h"
-#include "prompts.h"
-#include "sitecanvas.h"
-#include "texts.h"
+#include "model/filebytes.h"
+#include "surface/sitecanvas.h"
+#include "ui/prompts.h"
+#include "ui/texts.h"
+#include "workfiles/installpaths.h"
 
 #include <QDir>
 #include <QHBoxLayout>

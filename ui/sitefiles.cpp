@@ -1,15 +1,15 @@
-#include "sitefiles.h"
+#include "ui/sitefiles.h"
 
-#include "calibration.h"
-#include "canvas.h"
-#include "filebytes.h"
-#include "installpaths.h"
-#include "longwork.h"
-#include "reportpage.h"
-#include "session.h"
-#include "sitecanvas.h"
-#include "sitework.h"
-#include "texts.h"
+#include "model/calibration.h"
+#include "model/filebytes.h"
+#include "surface/canvas.h"
+#include "surface/reportpage.h"
+#include "surface/sitecanvas.h"
+#include "ui/longwork.h"
+#include "ui/session.h"
+#include "ui/sitework.h"
+#include "ui/texts.h"
+#include "workfiles/installpaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "levels.h"
-#include "prompts.h"
-#include "sitefile.h"
+#include "model/levels.h"
+#include "model/sitefile.h"
+#include "ui/prompts.h"
 
 #include <QString>
 

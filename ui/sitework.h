@@ -1,11 +1,11 @@
 #pragma once
 
-#include "field.h"
-#include "fieldchoice.h"
-#include "levels.h"
-#include "site.h"
-#include "sitefile.h"
-#include "siteundo.h"
+#include "model/field.h"
+#include "model/fieldchoice.h"
+#include "model/levels.h"
+#include "model/site.h"
+#include "model/sitefile.h"
+#include "model/siteundo.h"
 
 #include <QImage>
 #include <QObject>

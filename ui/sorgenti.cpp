@@ -1,8 +1,8 @@
-#include "sorgenti.h"
+#include "ui/sorgenti.h"
 
-#include "numbers.h"
-#include "report.h"
-#include "rowstable.h"
+#include "model/numbers.h"
+#include "model/report.h"
+#include "ui/rowstable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

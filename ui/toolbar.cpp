@@ -1,7 +1,7 @@
-#include "toolbar.h"
+#include "ui/toolbar.h"
 
-#include "imagebutton.h"
-#include "toolbarart.h"
+#include "ui/imagebutton.h"
+#include "ui/toolbarart.h"
 
 #include <QAction>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "toolbarart.h"
+#include "ui/toolbarart.h"
 
-#include "palette.h"
+#include "surface/palette.h"
 
 #include <QList>
 #include <QRgb>

@@ -1,7 +1,7 @@
-#include "antennafrequencies.h"
+#include "workfiles/antennafrequencies.h"
 
-#include "installpaths.h"
-#include "site.h"
+#include "model/site.h"
+#include "workfiles/installpaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "bmpfile.h"
+#include "workfiles/bmpfile.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "installpaths.h"
+#include "workfiles/installpaths.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
-#include "instancelock.h"
+#include "workfiles/instancelock.h"
 
-#include "filebytes.h"
-#include "installpaths.h"
+#include "model/filebytes.h"
+#include "workfiles/installpaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "pdfpages.h"
+#include "workfiles/pdfpages.h"
 
-#include "filebytes.h"
-#include "numbers.h"
+#include "model/filebytes.h"
+#include "model/numbers.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

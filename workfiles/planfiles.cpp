@@ -1,6 +1,6 @@
-#include "planfiles.h"
+#include "workfiles/planfiles.h"
 
-#include "filebytes.h"
+#include "model/filebytes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPrinter>
 #include <QtEndian>
 
 #include <algorithm>
@@ -274,17 +273,6 @@ QRectF printRectangle(double dpiX, double dpiY, QSizeF printable)
     const double fit =
         std::min({1.0, printable.width() / rect.right(), printable.height() / rect.bottom()});
     return QRectF(rect.topLeft() * fit, rect.size() * fit);
-}
-
-bool printPicture(QPrinter &printer, const QImage &picture)
-{
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRectF target = printRectangle(printer.logicalDpiX(), printer.logicalDpiY(), page.size());
-    painter.drawImage(target, picture);
-    return painter.end();
 }
 
 } // namespace ondaviva

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "pdfpages.h"
+#include "workfiles/pdfpages.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
 #include <QString>
-
-class QPrinter;
 
 namespace ondaviva {
 
@@ -46,9 +44,5 @@ bool savePicture(const QImage &picture, const QString &fileName, QString *error 
 // corner: x 1000, y 100, 14600 wide and 11000 high in twips (1/1440 inch), scaled down about
 // the corner, proportions kept, when the printable area cannot hold it.
 QRectF printRectangle(double dpiX, double dpiY, QSizeF printable);
-
-// Prints the picture stretched into the print rectangle, on one page. False when the printer
-// cannot be painted on.
-bool printPicture(QPrinter &printer, const QImage &picture);
 
 } // namespace ondaviva

@@ -1,6 +1,6 @@
-#include "registry.h"
+#include "workfiles/registry.h"
 
-#include "installpaths.h"
+#include "workfiles/installpaths.h"
 
 #include <QFileInfo>
 #include <QSettings>

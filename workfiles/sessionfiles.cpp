@@ -1,9 +1,9 @@
-#include "sessionfiles.h"
+#include "workfiles/sessionfiles.h"
 
-#include "filebytes.h"
-#include "installpaths.h"
-#include "sitecanvas.h"
-#include "snapshots.h"
+#include "model/filebytes.h"
+#include "surface/sitecanvas.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/snapshots.h"
 
 #include <QFile>
 

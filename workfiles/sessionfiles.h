@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sitefile.h"
+#include "model/sitefile.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "workfiles/settings.h"
 
-#include "filebytes.h"
-#include "installpaths.h"
+#include "model/filebytes.h"
+#include "workfiles/installpaths.h"
 
 #include <QDir>
 #include <QFile>

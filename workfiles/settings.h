@@ -1,6 +1,6 @@
 #pragma once
 
-#include "levels.h"
+#include "model/levels.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "snapshots.h"
+#include "workfiles/snapshots.h"
 
-#include "bmpfile.h"
-#include "canvas.h"
-#include "filebytes.h"
-#include "installpaths.h"
+#include "model/filebytes.h"
+#include "surface/canvas.h"
+#include "workfiles/bmpfile.h"
+#include "workfiles/installpaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "sysinfo.h"
+#include "workfiles/sysinfo.h"
 
-#include "installpaths.h"
-#include "registry.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/registry.h"
 
 #include <QDir>
 #include <QFileInfo>

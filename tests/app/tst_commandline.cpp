@@ -1,12 +1,12 @@
 // The program's command line, run as scripts run it: batch work without a window or a
 // display, one clear line on stderr and exit code 2 for what it cannot do.
 
-#include "circlesite.h"
-#include "compliance.h"
-#include "model/sitefixtures.h"
-#include "section.h"
-#include "sitefile.h"
-#include "testutils.h"
+#include "model/compliance.h"
+#include "model/section.h"
+#include "model/sitefile.h"
+#include "tests/circlesite.h"
+#include "tests/model/sitefixtures.h"
+#include "tests/testutils.h"
 
 #include <QBuffer>
 #include <QImage>

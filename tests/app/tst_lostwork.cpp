@@ -7,8 +7,8 @@
 // Needs DISPLAY (run under xvfb-run) and xdotool. The program is found through
 // ONDAVIVA_PROGRAM.
 
-#include "sitecanvas.h"
-#include "sitefile.h"
+#include "model/sitefile.h"
+#include "surface/sitecanvas.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 // Needs DISPLAY (run under xvfb-run) and xdotool. The program is found through
 // ONDAVIVA_PROGRAM.
 
-#include "../smalldisk.h"
+#include "tests/smalldisk.h"
 
 #include <QDir>
 #include <QDirIterator>

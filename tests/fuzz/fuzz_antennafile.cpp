@@ -1,11 +1,11 @@
 // The antenna file reader on any bytes: no crash, no sanitizer report, and what it accepts can
 // be stored and written back as the same antenna.
 
-#include "antennafile.h"
-#include "fuzzcheck.h"
-#include "msifile.h"
-#include "site.h"
-#include "worksheet.h"
+#include "model/antennafile.h"
+#include "model/msifile.h"
+#include "model/site.h"
+#include "model/worksheet.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <QLocale>
 

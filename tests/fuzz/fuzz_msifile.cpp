@@ -2,11 +2,11 @@
 // the promises of msifile.h, and each of its cuts becomes an antenna file that the antenna
 // reader reads back as the same antenna.
 
-#include "antennafile.h"
-#include "fuzzcheck.h"
-#include "msifile.h"
-#include "site.h"
-#include "worksheet.h"
+#include "model/antennafile.h"
+#include "model/msifile.h"
+#include "model/site.h"
+#include "model/worksheet.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <QLocale>
 

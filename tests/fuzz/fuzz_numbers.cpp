@@ -2,8 +2,8 @@
 // UTF-8 text for the readers; its first bytes are also taken as a float and a double, and the
 // number the text starts with goes through the writers too.
 
-#include "fuzzcheck.h"
-#include "numbers.h"
+#include "model/numbers.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <QLocale>
 

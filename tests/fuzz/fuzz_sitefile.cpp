@@ -2,13 +2,13 @@
 // naming it; what it accepts holds to the reader's rules, and is written back as a text that
 // reads as the same file and writes as the same text.
 
-#include "calibration.h"
-#include "fuzzcheck.h"
-#include "levels.h"
-#include "numbers.h"
-#include "site.h"
-#include "sitefile.h"
-#include "worksheet.h"
+#include "model/calibration.h"
+#include "model/levels.h"
+#include "model/numbers.h"
+#include "model/site.h"
+#include "model/sitefile.h"
+#include "model/worksheet.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <QLocale>
 

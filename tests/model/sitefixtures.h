@@ -3,10 +3,10 @@
 // Antennas and clicks for the site and field tests: small patterns built here, the sample
 // antennas shipped in data/, and a left click run as the window runs it.
 
-#include "antennafile.h"
-#include "exposure.h"
-#include "site.h"
-#include "worksheet.h"
+#include "model/antennafile.h"
+#include "model/exposure.h"
+#include "model/site.h"
+#include "model/worksheet.h"
 
 #include <QPointF>
 #include <QString>

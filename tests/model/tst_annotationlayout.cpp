@@ -1,6 +1,6 @@
-#include "annotationlayout.h"
-#include "exposure.h"
-#include "worksheet.h"
+#include "model/annotationlayout.h"
+#include "model/exposure.h"
+#include "model/worksheet.h"
 
 #include <QLocale>
 #include <QTest>

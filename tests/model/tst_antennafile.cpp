@@ -1,7 +1,7 @@
-#include "antennafile.h"
-#include "msifile.h"
-#include "testutils.h"
-#include "worksheet.h"
+#include "model/antennafile.h"
+#include "model/msifile.h"
+#include "model/worksheet.h"
+#include "tests/testutils.h"
 
 #include <QFile>
 #include <QLocale>

@@ -2,9 +2,9 @@
 // walls, the verdicts, and what the command line prints. Values worked out by hand: an
 // antenna radiating alike all round at 0 dBi gives E = d / r, d = 17.32071 m at 10 W.
 
-#include "circlesite.h"
-#include "compliance.h"
-#include "sitefile.h"
+#include "model/compliance.h"
+#include "model/sitefile.h"
+#include "tests/circlesite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "exposure.h"
-#include "worksheet.h"
+#include "model/exposure.h"
+#include "model/worksheet.h"
 
 #include <QLocale>
 #include <QTest>

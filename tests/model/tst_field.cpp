@@ -1,8 +1,9 @@
-#include "exposure.h"
-#include "field.h"
-#include "msifile.h"
-#include "site.h"
-#include "sitefixtures.h"
+#include "model/exposure.h"
+#include "model/field.h"
+#include "model/msifile.h"
+#include "model/site.h"
+#include "tests/model/sitefixtures.h"
+#include "tests/testutils.h"
 
 #include <QLocale>
 #include <QTest>
@@ -751,8 +752,10 @@ void TestField::squintedBeamTurnsWithItsSector()
 {
     QFETCH(double, direction);
     QFETCH(double, beam);
-    const MsiReadResult read = readMsiFile(QStringLiteral(REAL_PATTERNS_DIR) +
-                                           QStringLiteral("/AMB4520R8v06_1845_M45_04T_y1.msi"));
+    const QString path = test::realPatternFile("AMB4520R8v06_1845_M45_04T_y1.msi");
+    if (path.isEmpty())
+        QSKIP("the manufacturers' pattern files are not beside the project");
+    const MsiReadResult read = readMsiFile(path);
     QVERIFY2(read.pattern, qPrintable(read.error));
     const std::optional<AntennaFile> antenna = antennaFromMsi(*read.pattern, MsiCut::Horizontal);
     QVERIFY(antenna);

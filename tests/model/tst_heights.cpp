@@ -1,14 +1,14 @@
 // Floors above and below the antenna: a horizontal pattern's field read off its plane, with the
 // slant distance, the vertical cut and the mechanical tilt.
 
-#include "exposure.h"
-#include "field.h"
-#include "fieldchoice.h"
-#include "report.h"
-#include "section.h"
-#include "site.h"
-#include "sitefile.h"
-#include "sitefixtures.h"
+#include "model/exposure.h"
+#include "model/field.h"
+#include "model/fieldchoice.h"
+#include "model/report.h"
+#include "model/section.h"
+#include "model/site.h"
+#include "model/sitefile.h"
+#include "tests/model/sitefixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

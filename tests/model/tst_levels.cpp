@@ -1,5 +1,5 @@
-#include "exposure.h"
-#include "levels.h"
+#include "model/exposure.h"
+#include "model/levels.h"
 
 #include <QLocale>
 #include <QTest>

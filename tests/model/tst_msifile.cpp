@@ -1,8 +1,8 @@
-#include "antennafile.h"
-#include "exposure.h"
-#include "msifile.h"
-#include "testutils.h"
-#include "worksheet.h"
+#include "model/antennafile.h"
+#include "model/exposure.h"
+#include "model/msifile.h"
+#include "model/worksheet.h"
+#include "tests/testutils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "calibration.h"
-#include "circlesite.h"
-#include "field.h"
-#include "numbers.h"
-#include "report.h"
+#include "model/calibration.h"
+#include "model/field.h"
+#include "model/numbers.h"
+#include "model/report.h"
+#include "tests/circlesite.h"
 
 #include <QLocale>
 #include <QRegularExpression>

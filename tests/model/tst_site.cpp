@@ -1,8 +1,8 @@
-#include "antennafile.h"
-#include "exposure.h"
-#include "site.h"
-#include "sitefixtures.h"
-#include "worksheet.h"
+#include "model/antennafile.h"
+#include "model/exposure.h"
+#include "model/site.h"
+#include "model/worksheet.h"
+#include "tests/model/sitefixtures.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "filebytes.h"
-#include "levels.h"
-#include "site.h"
-#include "sitefile.h"
-#include "testutils.h"
-#include "worksheet.h"
+#include "model/filebytes.h"
+#include "model/levels.h"
+#include "model/site.h"
+#include "model/sitefile.h"
+#include "model/worksheet.h"
+#include "tests/testutils.h"
 
 #include <QDir>
 #include <QFile>

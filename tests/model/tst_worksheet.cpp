@@ -1,4 +1,4 @@
-#include "worksheet.h"
+#include "model/worksheet.h"
 
 #include <QTest>
 

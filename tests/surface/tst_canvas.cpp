@@ -1,5 +1,5 @@
-#include "canvas.h"
-#include "palette.h"
+#include "surface/canvas.h"
+#include "surface/palette.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "canvas.h"
-#include "compassrose.h"
-#include "palette.h"
-#include "worksheet.h"
+#include "model/worksheet.h"
+#include "surface/canvas.h"
+#include "surface/compassrose.h"
+#include "surface/palette.h"
 
 #include <QtTest>
 

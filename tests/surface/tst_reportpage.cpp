@@ -1,9 +1,9 @@
 // The report's pages: what the site's data hold reaches the PDF whole, in order, on as many
 // pages as it takes, in the type of the first page.
 
-#include "reportpage.h"
-#include "sitefile.h"
-#include "testutils.h"
+#include "model/sitefile.h"
+#include "surface/reportpage.h"
+#include "tests/testutils.h"
 
 #include <QProcess>
 #include <QRegularExpression>

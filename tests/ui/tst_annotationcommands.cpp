@@ -1,9 +1,9 @@
-#include "annotationcommands.h"
-#include "canvas.h"
-#include "fakeprompts.h"
-#include "palette.h"
-#include "session.h"
-#include "worksheet.h"
+#include "model/worksheet.h"
+#include "surface/canvas.h"
+#include "surface/palette.h"
+#include "tests/ui/fakeprompts.h"
+#include "ui/annotationcommands.h"
+#include "ui/session.h"
 
 #include <QLocale>
 #include <QtTest>

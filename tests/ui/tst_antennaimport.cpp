@@ -1,7 +1,7 @@
-#include "antennafile.h"
-#include "sitefile.h"
-#include "sitework.h"
-#include "windowfixture.h"
+#include "model/antennafile.h"
+#include "model/sitefile.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/sitework.h"
 
 #include <QtTest>
 
@@ -248,9 +248,11 @@ void TestAntennaImport::shippedSamplesLoad()
 // saved site keeps it, and the imported antenna file brings it again after a restart.
 void TestAntennaImport::manufacturersFrequencyComesAlong()
 {
+    const QString path = test::realPatternFile("AMB4520R8v06_1845_M45_04T_y1.msi");
+    if (path.isEmpty())
+        QSKIP("the manufacturers' pattern files are not beside the project");
     f->prompts->choiceAnswers = {0};
-    QVERIFY(f->window->openAntenna(QStringLiteral(REAL_PATTERNS_DIR) +
-                                   QStringLiteral("/AMB4520R8v06_1845_M45_04T_y1.msi")));
+    QVERIFY(f->window->openAntenna(path));
     f->box("Text3")->setText("20");
     f->press(1, 320, 240);
     QCOMPARE(f->window->siteWork().site().sources.front().frequencyMHz, 1845.0);

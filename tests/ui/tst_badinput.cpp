@@ -2,9 +2,9 @@
 // window: each gets a clear message or the documented behaviour, nothing drawn or loaded is
 // lost, and nothing crashes.
 
-#include "canvas.h"
-#include "infoant.h"
-#include "windowfixture.h"
+#include "surface/canvas.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/infoant.h"
 
 #include <QBuffer>
 #include <QDir>

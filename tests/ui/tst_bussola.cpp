@@ -1,13 +1,13 @@
-#include "bussola.h"
-#include "canvas.h"
-#include "canvaswidget.h"
-#include "compassrose.h"
-#include "fakeprompts.h"
-#include "palette.h"
-#include "session.h"
-#include "snapshots.h"
-#include "testutils.h"
-#include "worksheet.h"
+#include "model/worksheet.h"
+#include "surface/canvas.h"
+#include "surface/compassrose.h"
+#include "surface/palette.h"
+#include "tests/testutils.h"
+#include "tests/ui/fakeprompts.h"
+#include "ui/bussola.h"
+#include "ui/canvaswidget.h"
+#include "ui/session.h"
+#include "workfiles/snapshots.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "windowfixture.h"
+#include "tests/ui/windowfixture.h"
 
 #include <QScrollBar>
 #include <QtTest>

@@ -6,14 +6,14 @@
 // The full disk is a small tmpfs of the test's own, which only root can mount: those rows are
 // skipped elsewhere.
 
-#include "filebytes.h"
-#include "planfiles.h"
-#include "reportpage.h"
-#include "settings.h"
-#include "sezione.h"
-#include "sitecanvas.h"
-#include "smalldisk.h"
-#include "windowfixture.h"
+#include "model/filebytes.h"
+#include "surface/reportpage.h"
+#include "surface/sitecanvas.h"
+#include "tests/smalldisk.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/sezione.h"
+#include "workfiles/planfiles.h"
+#include "workfiles/settings.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,13 +1,13 @@
 // The field levels: the dialog, and everything in the window that shows a level.
 
-#include "circlesite.h"
-#include "livelli.h"
-#include "sessionguard.h"
-#include "settings.h"
-#include "sitefile.h"
-#include "sitework.h"
-#include "texts.h"
-#include "windowfixture.h"
+#include "model/sitefile.h"
+#include "tests/circlesite.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/livelli.h"
+#include "ui/sessionguard.h"
+#include "ui/sitework.h"
+#include "ui/texts.h"
+#include "workfiles/settings.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -2,17 +2,17 @@
 // with Annulla shows once the work has taken half a second while the window keeps repainting,
 // and Annulla leaves the canvas, the site, the undo step and any older report as they were.
 
-#include "canvas.h"
-#include "circlesite.h"
-#include "compliance.h"
-#include "fieldchoice.h"
-#include "longwork.h"
-#include "sezione.h"
-#include "sitefiles.h"
-#include "sitework.h"
-#include "texts.h"
-#include "windowfixture.h"
-#include "workprogress.h"
+#include "model/compliance.h"
+#include "model/fieldchoice.h"
+#include "model/workprogress.h"
+#include "surface/canvas.h"
+#include "tests/circlesite.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/longwork.h"
+#include "ui/sezione.h"
+#include "ui/sitefiles.h"
+#include "ui/sitework.h"
+#include "ui/texts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

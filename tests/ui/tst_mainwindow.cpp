@@ -1,9 +1,9 @@
-#include "numbers.h"
-#include "site.h"
-#include "sitefile.h"
-#include "sitefiles.h"
-#include "sitework.h"
-#include "windowfixture.h"
+#include "model/numbers.h"
+#include "model/site.h"
+#include "model/sitefile.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/sitefiles.h"
+#include "ui/sitework.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "pdfsample.h"
-#include "pngheader.h"
-#include "windowfixture.h"
+#include "tests/pdfsample.h"
+#include "tests/pngheader.h"
+#include "tests/ui/windowfixture.h"
 
 #include <QClipboard>
 #include <QDir>

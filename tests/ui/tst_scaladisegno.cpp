@@ -1,7 +1,7 @@
-#include "calibration.h"
-#include "pdfsample.h"
-#include "sitefile.h"
-#include "windowfixture.h"
+#include "model/calibration.h"
+#include "model/sitefile.h"
+#include "tests/pdfsample.h"
+#include "tests/ui/windowfixture.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -2,12 +2,12 @@
 // says so and still ends cleanly, so that the next start asks nothing; a temp folder that keeps
 // nothing is said once.
 
-#include "sessionfiles.h"
-#include "sessionguard.h"
-#include "sitework.h"
-#include "smalldisk.h"
-#include "texts.h"
-#include "windowfixture.h"
+#include "tests/smalldisk.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/sessionguard.h"
+#include "ui/sitework.h"
+#include "ui/texts.h"
+#include "workfiles/sessionfiles.h"
 
 #include <QDir>
 #include <QtTest>

@@ -1,14 +1,14 @@
 // The work kept in temp/ as it goes: after every change, after a program that did not end,
 // and after a clean end.
 
-#include "sessionfiles.h"
-#include "sessionguard.h"
-#include "sitecanvas.h"
-#include "sitefiles.h"
-#include "sitework.h"
-#include "smalldisk.h"
-#include "texts.h"
-#include "windowfixture.h"
+#include "surface/sitecanvas.h"
+#include "tests/smalldisk.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/sessionguard.h"
+#include "ui/sitefiles.h"
+#include "ui/sitework.h"
+#include "ui/texts.h"
+#include "workfiles/sessionfiles.h"
 
 #include <QAction>
 #include <QDir>

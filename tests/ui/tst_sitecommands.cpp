@@ -2,16 +2,16 @@
 // move the site with the canvas, the "Sito" menu, the field at the pointer and the
 // verification points.
 
-#include "circlesite.h"
-#include "field.h"
-#include "puntiverifica.h"
-#include "report.h"
-#include "sezione.h"
-#include "sitefiles.h"
-#include "sitework.h"
-#include "sorgenti.h"
-#include "texts.h"
-#include "windowfixture.h"
+#include "model/field.h"
+#include "model/report.h"
+#include "tests/circlesite.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/puntiverifica.h"
+#include "ui/sezione.h"
+#include "ui/sitefiles.h"
+#include "ui/sitework.h"
+#include "ui/sorgenti.h"
+#include "ui/texts.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,14 +1,14 @@
 // Site files and the report from the window: the work saved, opened again in a fresh
 // installation as it was, refused files that change nothing, and the PDF report.
 
-#include "circlesite.h"
-#include "datisito.h"
-#include "settings.h"
-#include "sitefile.h"
-#include "sitefiles.h"
-#include "sitework.h"
-#include "texts.h"
-#include "windowfixture.h"
+#include "model/sitefile.h"
+#include "tests/circlesite.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/datisito.h"
+#include "ui/sitefiles.h"
+#include "ui/sitework.h"
+#include "ui/texts.h"
+#include "workfiles/settings.h"
 
 #include <QAction>
 #include <QProcess>

@@ -1,11 +1,11 @@
 // The site keeps its plan as opened: Ridisegna dal sito makes the canvas again from it and
 // the data, Dati del sito... keeps who and where, Relazione PDF... says where it wrote.
 
-#include "circlesite.h"
-#include "pdfsample.h"
-#include "puntiverifica.h"
-#include "sitework.h"
-#include "windowfixture.h"
+#include "tests/circlesite.h"
+#include "tests/pdfsample.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/puntiverifica.h"
+#include "ui/sitework.h"
 
 #include <QAction>
 #include <QClipboard>

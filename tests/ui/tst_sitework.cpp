@@ -2,21 +2,21 @@
 // the norm is an edit that Annulla takes back, Campo totale chooses its field in a list that
 // Verifica limiti follows, and a site that does not comply says so with the warning icon.
 
-#include "canvas.h"
-#include "circlesite.h"
-#include "compliance.h"
-#include "fieldchoice.h"
-#include "puntiverifica.h"
-#include "report.h"
-#include "sessionguard.h"
-#include "sitecanvas.h"
-#include "sitedrawing.h"
-#include "sitefile.h"
-#include "sitefiles.h"
-#include "sitework.h"
-#include "sorgenti.h"
-#include "texts.h"
-#include "windowfixture.h"
+#include "model/compliance.h"
+#include "model/fieldchoice.h"
+#include "model/report.h"
+#include "model/sitefile.h"
+#include "surface/canvas.h"
+#include "surface/sitecanvas.h"
+#include "surface/sitedrawing.h"
+#include "tests/circlesite.h"
+#include "tests/ui/windowfixture.h"
+#include "ui/puntiverifica.h"
+#include "ui/sessionguard.h"
+#include "ui/sitefiles.h"
+#include "ui/sitework.h"
+#include "ui/sorgenti.h"
+#include "ui/texts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "imagebutton.h"
-#include "toolbar.h"
-#include "toolbarart.h"
+#include "ui/imagebutton.h"
+#include "ui/toolbar.h"
+#include "ui/toolbarart.h"
 
 #include <QAction>
 #include <QMouseEvent>

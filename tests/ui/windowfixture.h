@@ -1,11 +1,11 @@
 #pragma once
 
-#include "canvas.h"
-#include "fakeprompts.h"
-#include "installpaths.h"
-#include "mainwindow.h"
-#include "pdfpages.h"
-#include "testutils.h"
+#include "surface/canvas.h"
+#include "tests/testutils.h"
+#include "tests/ui/fakeprompts.h"
+#include "ui/mainwindow.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/pdfpages.h"
 
 #include <QLabel>
 #include <QLineEdit>

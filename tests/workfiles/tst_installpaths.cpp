@@ -1,5 +1,5 @@
-#include "installpaths.h"
-#include "testutils.h"
+#include "tests/testutils.h"
+#include "workfiles/installpaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "instancelock.h"
-#include "smalldisk.h"
-#include "testutils.h"
+#include "tests/smalldisk.h"
+#include "tests/testutils.h"
+#include "workfiles/instancelock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,14 +1,13 @@
-#include "filebytes.h"
-#include "pdfsample.h"
-#include "planfiles.h"
-#include "pngheader.h"
-#include "testutils.h"
+#include "model/filebytes.h"
+#include "tests/pdfsample.h"
+#include "tests/pngheader.h"
+#include "tests/testutils.h"
+#include "workfiles/planfiles.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPrinter>
 #include <QTimer>
 #include <QtTest>
 
@@ -43,7 +42,6 @@ private slots:
     void unwritablePlaceNamesTheFile();
     void printRectangleInTwips_data();
     void printRectangleInTwips();
-    void printsIntoPdf();
     void recordedResolution_data();
     void recordedResolution();
     void pdfPageFitsTheCanvas();
@@ -372,19 +370,6 @@ void TestPlanFiles::printRectangleInTwips()
                             .arg(rect.y())
                             .arg(rect.width())
                             .arg(rect.height())));
-}
-
-void TestPlanFiles::printsIntoPdf()
-{
-    QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("out.pdf"));
-    QVERIFY(printPicture(printer, sample()));
-    const QByteArray pdf = test::readBytes(dir.filePath("out.pdf"));
-    QVERIFY(pdf.startsWith("%PDF"));
-    QVERIFY(pdf.contains("/Image")); // the picture is on the page
 }
 
 void TestPlanFiles::recordedResolution_data()

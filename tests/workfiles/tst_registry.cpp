@@ -1,7 +1,7 @@
-#include "installpaths.h"
-#include "registry.h"
-#include "sysinfo.h"
-#include "testutils.h"
+#include "tests/testutils.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/registry.h"
+#include "workfiles/sysinfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The session file: written off the caller's thread, the latest work only, whole or not at
 // all, and moved aside at a clean end or when the user does not reopen it.
 
-#include "installpaths.h"
-#include "sessionfiles.h"
-#include "sitecanvas.h"
-#include "testutils.h"
+#include "surface/sitecanvas.h"
+#include "tests/testutils.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/sessionfiles.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "bmpfile.h"
-#include "canvas.h"
-#include "installpaths.h"
-#include "snapshots.h"
-#include "testutils.h"
+#include "surface/canvas.h"
+#include "tests/testutils.h"
+#include "workfiles/bmpfile.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/snapshots.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas.h"
+#include "surface/canvas.h"
 
 #include <QPointer>
 #include <QWidget>

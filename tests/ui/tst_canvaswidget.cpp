@@ -1,5 +1,5 @@
-#include "canvas.h"
-#include "canvaswidget.h"
+#include "surface/canvas.h"
+#include "ui/canvaswidget.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>

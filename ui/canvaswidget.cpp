@@ -1,4 +1,4 @@
-#include "canvaswidget.h"
+#include "ui/canvaswidget.h"
 
 #include <qdrawutil.h>
 #include <QMouseEvent>
