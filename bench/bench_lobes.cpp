@@ -4,10 +4,10 @@
 #include "model/antennafile.h"
 #include "model/exposure.h"
 #include "surface/canvas.h"
+#include "ui/document.h"
 #include "ui/mainwindow.h"
 #include "ui/sessionguard.h"
 #include "ui/sitefiles.h"
-#include "ui/sitework.h"
 #include "workfiles/bmpfile.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/sessionfiles.h"
@@ -112,7 +112,7 @@ void measureClicks(benchmark::State &state, bool keepingSession)
         events();
         state.ResumeTiming();
     }
-    if (window.siteWork().site().sources.size() != std::size_t(state.range(0)))
+    if (window.document().site().sources.size() != std::size_t(state.range(0)))
         state.SkipWithError("the site did not stay the same from click to click");
     if (keepingSession) {
         window.sessionGuard().flush();

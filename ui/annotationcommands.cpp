@@ -2,8 +2,9 @@
 
 #include "surface/annotationdrawing.h"
 #include "surface/canvas.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 #include "ui/prompts.h"
-#include "ui/session.h"
 #include "ui/texts.h"
 
 namespace ondaviva {
@@ -18,42 +19,42 @@ const QString radiusDefault = QStringLiteral("50");
 
 } // namespace
 
-void mscalaClick(Session &session)
+void mscalaClick(CommandContext &context)
 {
-    const ScaleBarResult result = scaleBarLayout(session.ws.metresPerPixel);
+    const ScaleBarResult result = scaleBarLayout(context.document.ws().metresPerPixel);
     if (!result.bar) {
-        session.prompts.message(Prompts::Icon::Critical, texts::attention, result.error);
-        session.setHelp(texts::help3);
+        context.prompts.message(Prompts::Icon::Critical, texts::attention, result.error);
+        context.setHelp(texts::help3);
         return;
     }
-    drawScaleBar(session.plan, *result.bar);
-    session.snapshot();
+    drawScaleBar(context.plan, *result.bar);
+    context.document.edited();
 }
 
-void mlegendaClick(Session &session, const FieldLevelSet &levels)
+void mlegendaClick(CommandContext &context, const FieldLevelSet &levels)
 {
-    drawLegend(session.plan, levels);
-    session.snapshot();
+    drawLegend(context.plan, levels);
+    context.document.edited();
 }
 
-void mraggioClick(Session &session, bool lobeDrawnSinceLoad)
+void mraggioClick(CommandContext &context, bool lobeDrawnSinceLoad)
 {
     if (!lobeDrawnSinceLoad) {
-        session.prompts.message(Prompts::Icon::Critical, texts::attention, lobeFirst);
+        context.prompts.message(Prompts::Icon::Critical, texts::attention, lobeFirst);
         return;
     }
     // Cancel ends the command: nothing drawn, and the undo step is kept.
     const std::optional<QString> answer =
-        session.prompts.inputBox(radiusPrompt, radiusTitle, radiusDefault);
+        context.prompts.inputBox(radiusPrompt, radiusTitle, radiusDefault);
     if (!answer)
         return;
-    const CircleResult result = circleLayout(session.ws, *answer);
+    const CircleResult result = circleLayout(context.document.ws(), *answer);
     if (!result.circle) {
-        session.prompts.message(Prompts::Icon::Critical, texts::attention, result.error);
+        context.prompts.message(Prompts::Icon::Critical, texts::attention, result.error);
         return;
     }
-    drawRadiusCircle(session.plan, *result.circle);
-    session.snapshot();
+    drawRadiusCircle(context.plan, *result.circle);
+    context.document.edited();
 }
 
 } // namespace ondaviva

@@ -2,8 +2,8 @@
 
 #include "model/filebytes.h"
 #include "model/msifile.h"
+#include "ui/commands/commandcontext.h"
 #include "ui/prompts.h"
-#include "ui/session.h"
 #include "ui/texts.h"
 #include "workfiles/antennafrequencies.h"
 #include "workfiles/installpaths.h"
@@ -41,7 +41,7 @@ void keepImportedAntenna(Prompts &prompts, const AntennaFile &antenna, MsiCut cu
 
 } // namespace
 
-std::optional<AntennaFile> readAntenna(Session &session, const QString &path, QString *error,
+std::optional<AntennaFile> readAntenna(CommandContext &context, const QString &path, QString *error,
                                        std::optional<AntennaFile> *verticalCut)
 {
     const std::optional<QByteArray> content = readWholeFile(path, maxPatternFileBytes, error);
@@ -63,7 +63,7 @@ std::optional<AntennaFile> readAntenna(Session &session, const QString &path, QS
     MsiCut cut = hasCut(pattern, MsiCut::Horizontal) ? MsiCut::Horizontal : MsiCut::Vertical;
     if (hasCut(pattern, MsiCut::Horizontal) && hasCut(pattern, MsiCut::Vertical)) {
         const int choice =
-            session.prompts.chooseOne(texts::msiCutTitle, texts::msiCutQuestion.arg(pattern.name),
+            context.prompts.chooseOne(texts::msiCutTitle, texts::msiCutQuestion.arg(pattern.name),
                                       {texts::msiHorizontal, texts::msiVertical, texts::cancel});
         if (choice != 0 && choice != 1)
             return std::nullopt; // cancelled: nothing to say
@@ -74,12 +74,12 @@ std::optional<AntennaFile> readAntenna(Session &session, const QString &path, QS
         *error = texts::msiUnusable.arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
-    keepImportedAntenna(session.prompts, *antenna, cut);
+    keepImportedAntenna(context.prompts, *antenna, cut);
     // The other cut is kept too, beside it, so that opening either file later gives both.
     const MsiCut other = cut == MsiCut::Horizontal ? MsiCut::Vertical : MsiCut::Horizontal;
     if (hasCut(pattern, other)) {
         if (const std::optional<AntennaFile> otherCut = antennaFromMsi(pattern, other)) {
-            keepImportedAntenna(session.prompts, *otherCut, other);
+            keepImportedAntenna(context.prompts, *otherCut, other);
             if (other == MsiCut::Vertical)
                 *verticalCut = otherCut;
         }

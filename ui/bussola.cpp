@@ -5,7 +5,8 @@
 #include "surface/canvas.h"
 #include "surface/compassrose.h"
 #include "ui/canvaswidget.h"
-#include "ui/session.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -168,19 +169,19 @@ void Bussola::bringMainWindowToFront()
     m_mainWindow->activateWindow();
 }
 
-void mbussClick(Session &session, QPointer<Bussola> &dialog, const QIcon &icon)
+void mbussClick(CommandContext &context, QPointer<Bussola> &dialog, const QIcon &icon)
 {
-    session.ws.piValue = singlePi();
+    context.document.ws().piValue = singlePi();
     // Always a fresh dialog at angle 0: the one left open by Annulla goes with its angle.
     delete dialog.data();
-    dialog = new Bussola(session.plan, session.window);
+    dialog = new Bussola(context.plan, context.window);
     if (!icon.isNull())
         dialog->setWindowIcon(icon);
     // Having no parent, it goes when the main window goes.
-    if (session.window)
-        QObject::connect(session.window, &QObject::destroyed, dialog, &QObject::deleteLater);
+    if (context.window)
+        QObject::connect(context.window, &QObject::destroyed, dialog, &QObject::deleteLater);
     dialog->load();
-    session.snapshot();
+    context.document.edited();
 }
 
 } // namespace ondaviva

@@ -11,7 +11,7 @@ namespace ondaviva {
 
 class Canvas;
 class CanvasWidget;
-struct Session;
+struct CommandContext;
 
 // The compass dialog "Punti cardinali": the user turns a compass rose in whole degrees,
 // sees it in a preview and pastes it near the top-right corner of the plan. A top-level
@@ -59,6 +59,6 @@ private:
 // one at angle 0 and takes the undo snapshot, so that one undo removes a rose pasted later.
 // The window keeps `dialog` for the dialog's life; `icon` is the window icon (the picture
 // of the toolbar button), a drawn rose when null.
-void mbussClick(Session &session, QPointer<Bussola> &dialog, const QIcon &icon = QIcon());
+void mbussClick(CommandContext &context, QPointer<Bussola> &dialog, const QIcon &icon = QIcon());
 
 } // namespace ondaviva

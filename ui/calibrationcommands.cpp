@@ -4,8 +4,9 @@
 #include "model/numbers.h"
 #include "surface/canvas.h"
 #include "surface/palette.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 #include "ui/prompts.h"
-#include "ui/session.h"
 #include "ui/texts.h"
 
 #include <QLabel>
@@ -13,30 +14,29 @@
 
 namespace ondaviva {
 
-CalibrationCommands::CalibrationCommands(Session &session, QLineEdit *distance, QLabel *unit,
-                                         QLabel *distanceCaption, Hooks hooks)
-    : m_session(session), m_distance(distance), m_unit(unit), m_distanceCaption(distanceCaption),
-      m_hooks(std::move(hooks))
+CalibrationCommands::CalibrationCommands(CommandContext &context, QLineEdit *distance, QLabel *unit,
+                                         QLabel *distanceCaption)
+    : m_context(context), m_distance(distance), m_unit(unit), m_distanceCaption(distanceCaption)
 {
 }
 
 void CalibrationCommands::drawMark(QPointF at, const QColor &colour)
 {
-    m_session.plan.setDrawStyle(Canvas::DrawStyle::Solid);
+    m_context.plan.setDrawStyle(Canvas::DrawStyle::Solid);
     for (const QLineF &line : markLines(at))
-        m_session.plan.line(line.p1(), line.p2(), colour);
+        m_context.plan.line(line.p1(), line.p2(), colour);
 }
 
 void CalibrationCommands::scaleChanged()
 {
-    if (m_hooks.scaleChanged)
-        m_hooks.scaleChanged();
+    // The site has the plan's one scale: its sources follow it.
+    m_context.document.scaleChanged();
 }
 
 void CalibrationCommands::markPoint()
 {
-    Worksheet &ws = m_session.ws;
-    Canvas &plan = m_session.plan;
+    Worksheet &ws = m_context.document.ws();
+    Canvas &plan = m_context.plan;
     const QPointF at = plan.currentPosition();
     const QColor black = plan.foreground();
     // A step that cannot be computed ends the click: the distance box is reset and
@@ -56,9 +56,9 @@ void CalibrationCommands::markPoint()
     // A plan calibrated from its scale has no points of its own: the first right click
     // sets the reference point, the ones after it calibrate on two points again.
     if (ws.drawingScale && ws.calib1X == 0 && ws.refX == 0) {
-        if (!setReference() || !m_session.snapshot())
+        if (!setReference() || !m_context.document.edited())
             return fail();
-        m_session.setHelp(texts::help4);
+        m_context.setHelp(texts::help4);
         return;
     }
     // Three tests in a row, each seeing the fields as the one before left them.
@@ -76,13 +76,13 @@ void CalibrationCommands::markPoint()
         if (!scale) {
             // Without a usable distance, or with two clicks on one pixel, the calibration
             // starts again from nothing; this click sets no other point.
-            m_session.prompts.message(Prompts::Icon::Critical, texts::attention, texts::noDistance);
+            m_context.prompts.message(Prompts::Icon::Critical, texts::attention, texts::noDistance);
             if (ws.drawingScale) {
                 // The scale of the drawing stays: only the two clicks are undone.
                 eraseCalibrationMarks();
                 ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
             } else {
-                mcanccalClick();
+                clearCalibration();
             }
         } else {
             ws.drawingScale.reset();
@@ -96,14 +96,20 @@ void CalibrationCommands::markPoint()
         ws.calib1Y = static_cast<float>(at.y());
         drawMark(QPointF(ws.calib1X, ws.calib1Y), black);
     }
-    if (!m_session.snapshot())
+    if (!m_context.document.edited())
         return fail();
-    m_session.setHelp(texts::help4);
+    m_context.setHelp(texts::help4);
 }
 
 void CalibrationCommands::mcanccalClick()
 {
-    const Worksheet &ws = m_session.ws;
+    clearCalibration();
+    m_context.document.changedOutsideUndo();
+}
+
+void CalibrationCommands::clearCalibration()
+{
+    const Worksheet &ws = m_context.document.ws();
     eraseCalibrationMarks();
     if (ws.refX != 0)
         drawMark(QPointF(ws.refX, ws.refY), paletteColor(PaletteIndex::BrightWhite));
@@ -113,7 +119,7 @@ void CalibrationCommands::mcanccalClick()
 void CalibrationCommands::eraseCalibrationMarks()
 {
     // White goes only over the marks that were drawn: a point not set is at x = 0.
-    const Worksheet &ws = m_session.ws;
+    const Worksheet &ws = m_context.document.ws();
     const QColor white = paletteColor(PaletteIndex::BrightWhite);
     const QPointF first(ws.calib1X, ws.calib1Y);
     const QPointF second(ws.calib2X, ws.calib2Y);
@@ -121,7 +127,7 @@ void CalibrationCommands::eraseCalibrationMarks()
         drawMark(first, white);
     if (ws.calib2X != 0) {
         drawMark(second, white);
-        m_session.plan.line(first, second, white);
+        m_context.plan.line(first, second, white);
     }
 }
 
@@ -130,7 +136,7 @@ bool CalibrationCommands::calibrateFromScale(const DrawingScale &drawing)
     const std::optional<float> scale = drawingScaleMetresPerPixel(drawing);
     if (!scale)
         return false;
-    Worksheet &ws = m_session.ws;
+    Worksheet &ws = m_context.document.ws();
     eraseCalibrationMarks();
     ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
     ws.metresPerPixel = *scale;
@@ -138,24 +144,25 @@ bool CalibrationCommands::calibrateFromScale(const DrawingScale &drawing)
     m_unit->setText(unitCaption(true));
     m_distanceCaption->setText(distanceCaption(true));
     scaleChanged();
-    m_session.snapshot();
-    m_session.setHelp(
+    m_context.document.edited();
+    m_context.setHelp(
         texts::calibratedFromScale.arg(plainNumber(drawing.scale), resolutionText(drawing.dpi)));
     return true;
 }
 
 void CalibrationCommands::mcancrifClick()
 {
-    Worksheet &ws = m_session.ws;
+    Worksheet &ws = m_context.document.ws();
     if (ws.refX != 0)
         drawMark(QPointF(ws.refX, ws.refY), paletteColor(PaletteIndex::BrightWhite));
     ws.refX = 0.0f;
     ws.refY = 0;
+    m_context.document.changedOutsideUndo();
 }
 
 void CalibrationCommands::forgetCalibration()
 {
-    Worksheet &ws = m_session.ws;
+    Worksheet &ws = m_context.document.ws();
     m_distanceCaption->setText(distanceCaption(false));
     m_unit->setText(unitCaption(false));
     ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;

@@ -2,8 +2,6 @@
 
 #include <QPointF>
 
-#include <functional>
-
 class QColor;
 class QLabel;
 class QLineEdit;
@@ -11,24 +9,17 @@ class QLineEdit;
 namespace ondaviva {
 
 struct DrawingScale;
-struct Session;
+struct CommandContext;
 
 // The plan's calibration on a known distance and its reference point, as the right clicks on
 // the plan set them and the Modifica menu clears them.
 class CalibrationCommands
 {
 public:
-    struct Hooks
-    {
-        // The plan's scale changed: a calibration was completed, or forgotten (cleared, refused
-        // at its second point, or gone with its plan). Runs before the snapshot, if any.
-        std::function<void()> scaleChanged;
-    };
-
     // distance: the box of the known distance in metres (Text4); unit and distanceCaption: the
     // read-out's captions, in pixels or in metres (Label16, Label17).
-    CalibrationCommands(Session &session, QLineEdit *distance, QLabel *unit,
-                        QLabel *distanceCaption, Hooks hooks = {});
+    CalibrationCommands(CommandContext &context, QLineEdit *distance, QLabel *unit,
+                        QLabel *distanceCaption);
 
     // A right click at the canvas's current position: the calibration's first point, then its
     // second, then the reference point.
@@ -46,13 +37,16 @@ private:
     void drawMark(QPointF at, const QColor &colour);
     // Whitens the marks of the calibration points that are set, and the line between them.
     void eraseCalibrationMarks();
+    // Clears the calibration and the reference point, whitening their marks.
+    void clearCalibration();
+    // A calibration was completed, or forgotten (cleared, refused at its second point, or
+    // gone with its plan): the site follows, before the snapshot if any.
     void scaleChanged();
 
-    Session &m_session;
+    CommandContext &m_context;
     QLineEdit *m_distance;
     QLabel *m_unit;
     QLabel *m_distanceCaption;
-    Hooks m_hooks;
 };
 
 } // namespace ondaviva

@@ -2,8 +2,9 @@
 
 #include "model/filebytes.h"
 #include "model/worksheet.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 #include "ui/prompts.h"
-#include "ui/session.h"
 #include "ui/singlewindow.h"
 #include "ui/texts.h"
 #include "workfiles/installpaths.h"
@@ -91,16 +92,16 @@ bool Infoant::load()
     return true;
 }
 
-void minfoantClick(Session &s, QPointer<Infoant> &window)
+void minfoantClick(CommandContext &s, QPointer<Infoant> &window)
 {
-    if (s.ws.antennaName.isEmpty()) {
+    if (s.document.ws().antennaName.isEmpty()) {
         s.prompts.message(Prompts::Icon::Critical, texts::attention, noAntenna);
         return;
     }
     QFile handOff(hostPath(QString::fromLatin1(paths::handOffFileWritten)));
     if (!handOff.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    const QByteArray line = '"' + s.ws.antennaName.toLocal8Bit() + "\"\r\n";
+    const QByteArray line = '"' + s.document.ws().antennaName.toLocal8Bit() + "\"\r\n";
     const bool written = handOff.write(line) == line.size() && handOff.flush();
     handOff.close();
     if (!written)

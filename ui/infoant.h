@@ -7,7 +7,7 @@ class QLabel;
 
 namespace ondaviva {
 
-struct Session;
+struct CommandContext;
 
 // The antenna information window `infoant`: the picture that belongs to an antenna.
 // It reads the antenna's name from the hand-off file when it is loaded, and again each time
@@ -36,6 +36,6 @@ private:
 // open window loads the antenna again and comes to the front, or closes when the antenna has
 // no picture. Without an antenna it shows the message that one must be opened first. Errors
 // end the command without a word.
-void minfoantClick(Session &s, QPointer<Infoant> &window);
+void minfoantClick(CommandContext &s, QPointer<Infoant> &window);
 
 } // namespace ondaviva

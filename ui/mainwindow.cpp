@@ -14,7 +14,9 @@
 #include "ui/bussola.h"
 #include "ui/calibrationcommands.h"
 #include "ui/canvaswidget.h"
+#include "ui/commands/commandcontext.h"
 #include "ui/dial.h"
+#include "ui/document.h"
 #include "ui/frmabout.h"
 #include "ui/infoant.h"
 #include "ui/licenza.h"
@@ -123,7 +125,7 @@ QIcon programIcon()
 } // namespace
 
 MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
-    : QMainWindow(parent), m_prompts(std::move(prompts)), m_ws(std::make_unique<Worksheet>())
+    : QMainWindow(parent), m_prompts(std::move(prompts))
 {
     if (!m_prompts)
         m_prompts = std::make_unique<QtPrompts>(this);
@@ -170,34 +172,31 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     setCentralWidget(client);
 
     buildPanel(client);
-    m_session = std::make_unique<Session>(
-        Session{*m_ws, *m_planCanvas, *m_prompts, this,
-                [this](const QString &text) { m_text9->setPlainText(text); },
-                [this] { return takeSnapshot(); }});
-    m_siteWork = new SiteWork(*m_session, this);
-    connect(m_siteWork, &SiteWork::changed, this, [this] {
-        m_text11->setText(m_lastPointer ? m_siteWork->fieldText(*m_lastPointer) : QString());
+    m_document = new Document(*m_planCanvas, this);
+    const auto setHelp = [this](const QString &text) { m_text9->setPlainText(text); };
+    m_document->setHelpSetter(setHelp);
+    m_context = std::make_unique<CommandContext>(
+        CommandContext{*m_document, *m_planCanvas, *m_prompts, this, setHelp});
+    m_siteWork = new SiteWork(*m_context, this);
+    connect(m_document, &Document::changed, this, [this] {
+        m_text11->setText(m_lastPointer ? m_document->fieldText(*m_lastPointer) : QString());
         // The site's name, once given, says which site the window holds.
-        const QString name = m_siteWork->site().info.name;
+        const QString name = m_document->site().info.name;
         setWindowTitle(name.isEmpty() ? QStringLiteral("Ondaviva")
                                       : QStringLiteral("Ondaviva - %1").arg(name));
     });
-    CalibrationCommands::Hooks calibrationHooks;
-    // The site has the plan's one scale: its sources follow a new or forgotten calibration.
-    calibrationHooks.scaleChanged = [this] { m_siteWork->scaleChanged(); };
-    m_calibration = std::make_unique<CalibrationCommands>(*m_session, m_text4, m_label16, m_label17,
-                                                          calibrationHooks);
+    m_calibration =
+        std::make_unique<CalibrationCommands>(*m_context, m_text4, m_label16, m_label17);
     m_siteFiles = std::make_unique<SiteFiles>(
-        *m_session, *m_siteWork,
+        *m_context, *m_siteWork,
         // A site's levels are its own: the remembered ones change only in Livelli di campo.
         SiteFiles::Hooks{[this](const FieldLevelSet &levels) { showLevels(levels); },
                          [this] {
-                             const bool calibrated = isCalibrated(m_ws->metresPerPixel);
+                             const bool calibrated = isCalibrated(m_document->ws().metresPerPixel);
                              m_label16->setText(unitCaption(calibrated));
                              m_label17->setText(distanceCaption(calibrated));
                          }});
-    m_sessionGuard = new SessionGuard(*m_session, *m_siteFiles, m_text9, this);
-    connect(m_siteWork, &SiteWork::changed, m_sessionGuard, &SessionGuard::noteChange);
+    m_sessionGuard = new SessionGuard(*m_document, *m_prompts, *m_siteFiles, m_text9, this);
     buildMenus();
     // Esc gives up picking a section's points.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -404,14 +403,14 @@ void MainWindow::startUp()
 {
     // Asked before the window shows: the answer decides what it shows.
     const bool reopenLostWork = m_sessionGuard->askAboutLostWork();
-    m_ws->piValue = singlePi();
+    m_document->ws().piValue = singlePi();
     m_text2->setText(QStringLiteral("90"));
     m_vscroll1->setValue(90);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     showMaximized();
     vscroll1Change();
-    m_ws->metresPerPixel = 1.0f;
+    m_document->ws().metresPerPixel = 1.0f;
     m_text9->setPlainText(texts::help1);
     showLevels(loadLevels());
     writeStartupSnapshot(*m_planCanvas);
@@ -421,22 +420,6 @@ void MainWindow::startUp()
 void MainWindow::endSession()
 {
     m_sessionGuard->end();
-}
-
-bool MainWindow::takeSnapshot()
-{
-    m_sessionGuard->noteChange();
-    if (!salvapic(*m_planCanvas)) {
-        // Said once, not at every click while the disk stays full.
-        if (!m_snapshotFailed)
-            m_text9->setPlainText(texts::snapshotNotKept);
-        m_snapshotFailed = true;
-        return false;
-    }
-    m_snapshotFailed = false;
-    m_rememberedBeforeUndo.reset();
-    m_siteWork->snapshotTaken();
-    return true;
 }
 
 void MainWindow::maprimappaClick()
@@ -454,7 +437,7 @@ bool MainWindow::openPlan(const QString &path)
     QImage picture;
     double dpi = 0;
     if (pdf) {
-        const std::optional<PdfPlan> drawing = askPdfPlan(*m_session, path, m_planCanvas->size());
+        const std::optional<PdfPlan> drawing = askPdfPlan(*m_context, path, m_planCanvas->size());
         if (!drawing)
             return false;
         picture = drawing->picture;
@@ -472,18 +455,18 @@ bool MainWindow::openPlan(const QString &path)
         picture = std::move(read.picture);
         dpi = recordedResolution(path);
     }
-    m_ws->planPath = path;
+    m_document->ws().planPath = path;
     const QImage fitted = fittedPlan(picture, texts::openPlanTitle);
     m_planCanvas->setBackground(fitted);
     const QImage asOpened = m_planCanvas->image();
     // Scaled to fit, each pixel covers more paper.
-    m_ws->planDpi = dpi * fitted.width() / picture.width();
+    m_document->ws().planDpi = dpi * fitted.width() / picture.width();
     vscroll1Change();
     m_text9->setPlainText(texts::help2);
     // The marks belonged to the old plan, and went with it; so did its antennas.
     m_calibration->forgetCalibration();
-    m_siteWork->planReplaced(asOpened);
-    takeSnapshot();
+    m_document->planReplaced(asOpened);
+    m_document->edited();
     // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
     if (pdf)
         mscaladisegnoClick();
@@ -492,7 +475,7 @@ bool MainWindow::openPlan(const QString &path)
 
 void MainWindow::mscaladisegnoClick()
 {
-    calibrateFromDrawingScale(*m_session, *m_calibration);
+    calibrateFromDrawingScale(*m_context, *m_calibration);
 }
 
 QImage MainWindow::fittedPlan(const QImage &picture, const QString &title)
@@ -513,12 +496,12 @@ void MainWindow::mincollaClick()
     if (!picture.isNull()) {
         m_planCanvas->setBackground(fittedPlan(picture, texts::pastePlanTitle));
         const QImage asPasted = m_planCanvas->image();
-        m_ws->planDpi = 0;
+        m_document->ws().planDpi = 0;
         // A new plan has a scale and antennas of its own.
         m_calibration->forgetCalibration();
-        m_siteWork->planReplaced(asPasted);
+        m_document->planReplaced(asPasted);
     }
-    takeSnapshot();
+    m_document->edited();
 }
 
 void MainWindow::msalvaClick()
@@ -537,7 +520,7 @@ void MainWindow::msalvaClick()
 
 void MainWindow::mstampaClick()
 {
-    ondaviva::mstampaClick(*m_session, m_printer);
+    ondaviva::mstampaClick(*m_context, m_printer);
     vscroll1Change();
 }
 
@@ -554,27 +537,28 @@ bool MainWindow::openAntenna(const QString &path)
     QString error;
     std::optional<AntennaFile> verticalCut;
     const std::optional<AntennaFile> antenna =
-        ondaviva::readAntenna(*m_session, path, &error, &verticalCut);
-    if (!antenna || !storeAntenna(*m_ws, *antenna, path)) {
+        ondaviva::readAntenna(*m_context, path, &error, &verticalCut);
+    if (!antenna || !storeAntenna(m_document->ws(), *antenna, path)) {
         if (!error.isEmpty())
             m_prompts->message(Prompts::Icon::Critical, texts::attention, error);
         vscroll1Change();
         return false;
     }
-    m_lobeDrawn = false;
     // A floor plan's antenna brings its vertical cut along when there is one: the manufacturer's
     // file had it, or it was kept beside the horizontal cut.
-    if (m_ws->lobeKind == QLatin1String("2") && !verticalCut)
+    if (m_document->ws().lobeKind == QLatin1String("2") && !verticalCut)
         verticalCut = readVerticalCompanion(path);
-    m_verticalCut.clear();
-    if (m_ws->lobeKind == QLatin1String("2") && verticalCut)
+    std::vector<QPointF> cut;
+    if (m_document->ws().lobeKind == QLatin1String("2") && verticalCut)
         for (std::size_t i = 0; i < verticalCut->x.size(); ++i)
-            m_verticalCut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
+            cut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
     // A manufacturer's file names its frequency; the antenna files imported from it keep it
     // beside them.
-    m_frequencyMHz = antenna->frequencyMHz != 0.0 ? antenna->frequencyMHz : antennaFrequency(path);
-    m_label8->setText(m_ws->antennaName);
-    m_text1->setText(plainNumber(m_ws->gainDbi));
+    m_document->antennaLoaded(std::move(cut), antenna->frequencyMHz != 0.0
+                                                  ? antenna->frequencyMHz
+                                                  : antennaFrequency(path));
+    m_label8->setText(m_document->ws().antennaName);
+    m_text1->setText(plainNumber(m_document->ws().gainDbi));
     setPanelForLobeKind();
     minfoantClick();
     vscroll1Change();
@@ -584,8 +568,8 @@ bool MainWindow::openAntenna(const QString &path)
 
 void MainWindow::setPanelForLobeKind()
 {
-    const bool vertical = m_ws->lobeKind == QLatin1String("1");
-    const bool horizontal = m_ws->lobeKind == QLatin1String("2");
+    const bool vertical = m_document->ws().lobeKind == QLatin1String("1");
+    const bool horizontal = m_document->ws().lobeKind == QLatin1String("2");
     if (!vertical && !horizontal)
         return;
     m_label22->setText(vertical ? texts::verticalLobe : texts::horizontalLobe);
@@ -604,15 +588,15 @@ void MainWindow::setPanelForLobeKind()
 
 void MainWindow::mannullaClick()
 {
-    if (!undoSnapshot(*m_planCanvas))
+    std::optional<FieldLevelSet> remembered;
+    if (!m_document->undo([this](const SiteFile &before) { m_siteFiles->putBack(before); },
+                          &remembered))
         return;
-    m_siteWork->undone([this](const SiteFile &before) { m_siteFiles->putBack(before); });
     // A change of levels undone is undone for the next start too.
     QString reason;
-    if (m_rememberedBeforeUndo && !saveLevels(*m_rememberedBeforeUndo, &reason))
+    if (remembered && !saveLevels(*remembered, &reason))
         m_prompts->message(Prompts::Icon::Critical, texts::attention,
                            texts::levelsNotKept.arg(reason));
-    m_rememberedBeforeUndo.reset();
 }
 
 void MainWindow::msorgentiClick()
@@ -692,33 +676,32 @@ bool MainWindow::openGivenFile(const QString &path)
 
 void MainWindow::mlivelliClick()
 {
-    Livelli dialog(*m_prompts, m_levels, this);
-    if (m_prompts->runDialog(dialog) != QDialog::Accepted || dialog.chosen() == m_levels)
+    Livelli dialog(*m_prompts, m_document->levels(), this);
+    if (m_prompts->runDialog(dialog) != QDialog::Accepted ||
+        dialog.chosen() == m_document->levels())
         return;
     // An edit like any other: Undo puts the levels before back.
-    const SiteFile before = m_siteWork->settingsNow();
+    const SiteFile before = m_document->settingsNow();
     const FieldLevelSet remembered = loadLevels();
     showLevels(dialog.chosen());
     QString reason;
-    if (!saveLevels(m_levels, &reason))
+    if (!saveLevels(m_document->levels(), &reason))
         m_prompts->message(Prompts::Icon::Critical, texts::attention,
                            texts::levelsNotKept.arg(reason));
-    if (m_siteWork->snapshotReplacing(before))
-        m_rememberedBeforeUndo = remembered;
+    m_document->editedReplacing(before, remembered);
 }
 
 void MainWindow::showLevels(const FieldLevelSet &levels)
 {
-    m_levels = levels;
-    m_siteWork->setLevels(levels);
-    m_sessionGuard->noteChange();
+    m_document->setLevels(levels);
     const std::array<QString, 4> captions = levelCaptions(levels);
     for (std::size_t i = 0; i < captions.size(); ++i)
         m_levelCaptions[i]->setText(captions[i]);
     // The boxes of the last lobe follow at once; before any lobe they keep their 0.
-    if (!m_lobeDrawn)
+    if (!m_document->lobeDrawnSinceLoad())
         return;
-    const float d = referenceDistance(m_ws->powerW, m_ws->gainDbi, m_ws->piValue);
+    const float d = referenceDistance(m_document->ws().powerW, m_document->ws().gainDbi,
+                                      m_document->ws().piValue);
     const std::array<FieldLevel, 4> order = drawingOrder(levels);
     for (std::size_t k = 0; k < order.size(); ++k)
         m_levelBoxes[k]->setText(plainNumber(shownDistance(d, order[k].volts)));
@@ -732,23 +715,23 @@ void MainWindow::mexitClick()
 
 void MainWindow::mbussClick()
 {
-    ondaviva::mbussClick(*m_session, m_bussola,
+    ondaviva::mbussClick(*m_context, m_bussola,
                          QIcon(QPixmap::fromImage(toolbarPicture(QStringLiteral("bbussolaup")))));
 }
 
 void MainWindow::mscalaClick()
 {
-    ondaviva::mscalaClick(*m_session);
+    ondaviva::mscalaClick(*m_context);
 }
 
 void MainWindow::mlegendaClick()
 {
-    ondaviva::mlegendaClick(*m_session, m_levels);
+    ondaviva::mlegendaClick(*m_context, m_document->levels());
 }
 
 void MainWindow::mraggioClick()
 {
-    ondaviva::mraggioClick(*m_session, m_lobeDrawn);
+    ondaviva::mraggioClick(*m_context, m_document->lobeDrawnSinceLoad());
 }
 
 void MainWindow::mabautClick()
@@ -758,7 +741,7 @@ void MainWindow::mabautClick()
 
 void MainWindow::minfoantClick()
 {
-    ondaviva::minfoantClick(*m_session, m_infoant);
+    ondaviva::minfoantClick(*m_context, m_infoant);
 }
 
 void MainWindow::mlicenzaClick()
@@ -792,11 +775,11 @@ void MainWindow::picture1MouseDown(int button, int shift, float x, float y)
 
 void MainWindow::drawLobes()
 {
-    if (m_ws->antennaName.isEmpty())
+    if (m_document->ws().antennaName.isEmpty())
         return;
     const LobePlotResult result =
-        computeLobePlot(*m_ws, m_text3->text(), m_text2->text(), m_planCanvas->currentPosition(),
-                        drawingOrder(m_levels));
+        computeLobePlot(m_document->ws(), m_text3->text(), m_text2->text(),
+                        m_planCanvas->currentPosition(), drawingOrder(m_document->levels()));
     if (!result.plot) {
         m_prompts->message(Prompts::Icon::Critical, texts::attention, result.error);
         return;
@@ -804,7 +787,7 @@ void MainWindow::drawLobes()
     // A floor plan's source stands at the height and tilt of the panel from the start.
     double height = 0.0;
     double tilt = 0.0;
-    if (m_ws->lobeKind == QLatin1String("2")) {
+    if (m_document->ws().lobeKind == QLatin1String("2")) {
         const double notANumber = std::numeric_limits<double>::quiet_NaN();
         height = userNumber(m_text12->text()).value_or(notANumber);
         tilt = userNumber(m_text13->text()).value_or(notANumber);
@@ -817,15 +800,14 @@ void MainWindow::drawLobes()
         }
     }
     const LobePlot &plot = *result.plot;
-    applyLobePlot(*m_ws, plot);
+    applyLobePlot(m_document->ws(), plot);
     m_planCanvas->setDrawStyle(Canvas::DrawStyle::Solid);
     for (std::size_t level = 0; level < plot.levels.size(); ++level) {
         m_levelBoxes[level]->setText(plot.levels[level].shownText);
         m_planCanvas->setPoints(plot.levels[level].dots, paletteColor(fieldLevels[level].colour));
     }
-    m_lobeDrawn = true;
-    m_siteWork->lobesDrawn(plot, m_verticalCut, m_frequencyMHz, height, tilt);
-    takeSnapshot();
+    m_document->lobesDrawn(plot, height, tilt);
+    m_document->edited();
 }
 
 void MainWindow::markPoint()
@@ -841,24 +823,25 @@ void MainWindow::mcanccalClick()
 void MainWindow::mcancrifClick()
 {
     m_calibration->mcancrifClick();
-    m_sessionGuard->noteChange();
 }
 
 void MainWindow::picture1MouseMove(int, int, float x, float y)
 {
     m_planCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
     m_planCanvas->setPoint(QPointF(x, y));
-    const PointerReadout readout = pointerReadout(*m_ws, m_planCanvas->currentPosition());
+    const PointerReadout readout =
+        pointerReadout(m_document->ws(), m_planCanvas->currentPosition());
     m_label12->setText(readout.x);
     m_label13->setText(readout.y);
     m_label14->setText(readout.distance);
     m_lastPointer = m_planCanvas->currentPosition();
-    m_text11->setText(m_siteWork->fieldText(*m_lastPointer));
+    m_text11->setText(m_document->fieldText(*m_lastPointer));
 }
 
 void MainWindow::picture2Mouse(int button, int, float x, float y)
 {
-    if (const std::optional<int> direction = dialMouse(*m_dialCanvas, *m_ws, button, QPointF(x, y)))
+    if (const std::optional<int> direction =
+            dialMouse(*m_dialCanvas, m_document->ws(), button, QPointF(x, y)))
         m_text2->setText(QString::number(*direction));
 }
 
@@ -874,7 +857,7 @@ void MainWindow::vscroll1Change()
     m_text2->setText(QString::number(m_vscroll1->value()));
     const int direction = static_cast<int>(userNumber(m_text2->text()).value_or(0.0));
     m_text10->setText(QString::number(tiltFor(direction)));
-    drawDial(*m_dialCanvas, *m_ws, direction);
+    drawDial(*m_dialCanvas, m_document->ws(), direction);
 }
 
 void MainWindow::text2Change()

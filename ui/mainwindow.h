@@ -3,7 +3,6 @@
 #include "model/levels.h"
 #include "model/worksheet.h"
 #include "ui/prompts.h"
-#include "ui/session.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,6 +22,8 @@ class Bussola;
 class CalibrationCommands;
 class Canvas;
 class CanvasWidget;
+class Document;
+struct CommandContext;
 class FrmAbout;
 class Infoant;
 class Licenza;
@@ -31,8 +32,8 @@ class SiteFiles;
 class SiteWork;
 class Toolbar;
 
-// The main window: side panel, menus, help box and the plan canvas. It owns the one
-// Worksheet and wires each user event to its routine.
+// The main window: side panel, menus, help box and the plan canvas. It holds the document
+// and wires each user event to its routine.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -47,17 +48,13 @@ public:
     // A clean end (Exit, or the window closed): the work is kept as the last session.
     void endSession();
 
-    Worksheet &worksheet() { return *m_ws; }
+    Document &document() { return *m_document; }
     Canvas &planCanvas() { return *m_planCanvas; }
     Canvas &dialCanvas() { return *m_dialCanvas; }
-    Session &session() { return *m_session; }
+    CommandContext &context() { return *m_context; }
     SiteWork &siteWork() { return *m_siteWork; }
     SiteFiles &siteFiles() { return *m_siteFiles; }
     SessionGuard &sessionGuard() { return *m_sessionGuard; }
-    // The vertical cut that came with the horizontal antenna loaded last; empty without one.
-    const std::vector<QPointF> &verticalCut() const { return m_verticalCut; }
-    // True once a lobe has been drawn for the antenna loaded last.
-    bool lobeDrawnSinceLoad() const { return m_lobeDrawn; }
 
     // A file named on the command line: a site file, a plan or an antenna file, opened as
     // its command would open it. False when it was refused (after the message).
@@ -117,31 +114,21 @@ private:
     void buildPanel(QWidget *client);
     void buildMenus();
     void setPanelForLobeKind();
-    bool takeSnapshot();
     // Uses the levels for everything that shows one: captions, boxes, lobes, legend, site.
     void showLevels(const FieldLevelSet &levels);
     // A plan larger than the canvas, scaled down to fit if the user wants it so.
     QImage fittedPlan(const QImage &picture, const QString &title);
 
     std::unique_ptr<Prompts> m_prompts;
-    std::unique_ptr<Worksheet> m_ws;
     Canvas *m_planCanvas = nullptr;
     Canvas *m_dialCanvas = nullptr;
-    std::unique_ptr<Session> m_session;
+    Document *m_document = nullptr; // the work
+    std::unique_ptr<CommandContext> m_context;
     std::unique_ptr<CalibrationCommands> m_calibration;
     SiteWork *m_siteWork = nullptr;
     std::unique_ptr<SiteFiles> m_siteFiles;
     SessionGuard *m_sessionGuard = nullptr; // keeps the work in temp/ as it goes
     std::optional<QPointF> m_lastPointer;   // where the pointer was last seen on the plan
-    bool m_lobeDrawn = false;
-    bool m_snapshotFailed = false; // the last snapshot could not be written, and the user knows
-    // The vertical cut of the horizontal antenna loaded last, as its file holds it; empty
-    // when it has none.
-    std::vector<QPointF> m_verticalCut;
-    double m_frequencyMHz = 0.0; // of the antenna loaded last; 0 when not known
-    // The levels remembered for the next start before the change of levels the last snapshot
-    // holds: Undo remembers them again.
-    std::optional<FieldLevelSet> m_rememberedBeforeUndo;
 
     FileDialogSettings m_commonDialog1; // antenna file
     FileDialogSettings m_commonDialog2; // plan
@@ -176,7 +163,6 @@ private:
     QLabel *m_label27 = nullptr;
     QLineEdit *m_levelBoxes[4] = {}; // Text8, Text7, Text6, Text5: the levels in drawing order
     std::array<QLabel *, 4> m_levelCaptions{}; // Label18 ... Label21: highest level first
-    FieldLevelSet m_levels = dpcm2003Levels;
     QPlainTextEdit *m_text9 = nullptr;
     QScrollBar *m_vscroll1 = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "ui/pdfplans.h"
 
 #include "model/numbers.h"
+#include "ui/commands/commandcontext.h"
 #include "ui/prompts.h"
-#include "ui/session.h"
 #include "ui/texts.h"
 
 #include <QApplication>
@@ -76,7 +76,7 @@ private:
 
 } // namespace
 
-std::optional<PdfPlan> askPdfPlan(Session &session, const QString &path, QSize fit)
+std::optional<PdfPlan> askPdfPlan(CommandContext &context, const QString &path, QSize fit)
 {
     const auto choosePage = [&](int pages) -> std::optional<int> {
         const QString question = texts::pdfPageQuestion.arg(QFileInfo(path).fileName()).arg(pages);
@@ -84,13 +84,13 @@ std::optional<PdfPlan> askPdfPlan(Session &session, const QString &path, QSize f
         // Asked again until a page of the document is named, or the box is cancelled.
         for (;;) {
             const std::optional<QString> typed =
-                session.prompts.inputBox(question, texts::openPlanTitle, answer);
+                context.prompts.inputBox(question, texts::openPlanTitle, answer);
             if (!typed)
                 return std::nullopt;
             const std::optional<double> page = userNumber(*typed);
             if (page && *page == std::trunc(*page) && *page >= 1 && *page <= pages)
                 return int(*page) - 1;
-            session.prompts.message(Prompts::Icon::Critical, texts::attention,
+            context.prompts.message(Prompts::Icon::Critical, texts::attention,
                                     texts::pdfPageRange.arg(pages));
             answer = *typed;
         }
@@ -100,7 +100,7 @@ std::optional<PdfPlan> askPdfPlan(Session &session, const QString &path, QSize f
     wait.begin = [&](const std::function<void()> &stop) {
         auto *dialog = new QProgressDialog(
             QStringLiteral("Lettura del disegno \"%1\"...").arg(QFileInfo(path).fileName()),
-            QStringLiteral("Annulla"), 0, 0, session.window);
+            QStringLiteral("Annulla"), 0, 0, context.window);
         dialog->setObjectName(QStringLiteral("letturaPdf"));
         dialog->setWindowTitle(texts::openPlanTitle);
         dialog->setWindowModality(Qt::WindowModal);
@@ -119,7 +119,7 @@ std::optional<PdfPlan> askPdfPlan(Session &session, const QString &path, QSize f
     };
     const PdfPlanRead read = readPdfPlan(path, fit, choosePage, wait);
     if (!read.error.isEmpty())
-        session.prompts.message(Prompts::Icon::Critical, texts::attention, read.error);
+        context.prompts.message(Prompts::Icon::Critical, texts::attention, read.error);
     return read.plan;
 }
 

@@ -1,8 +1,9 @@
 #include "ui/printcommand.h"
 
 #include "surface/canvas.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 #include "ui/prompts.h"
-#include "ui/session.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/planfiles.h"
 
@@ -13,17 +14,17 @@
 
 namespace ondaviva {
 
-void mstampaClick(Session &session, std::unique_ptr<QPrinter> &printer)
+void mstampaClick(CommandContext &context, std::unique_ptr<QPrinter> &printer)
 {
     // The page shows the snapshot as it was read back; should the snapshot not be there, it
     // shows the canvas as it is, never an empty page. A snapshot that could not be written
     // leaves an older one in its place, which must never go back over newer drawing.
     const QImage snapshot =
-        session.snapshot()
+        context.document.edited()
             ? readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile))).picture
             : QImage();
     if (!snapshot.isNull())
-        session.plan.setBackground(snapshot);
+        context.plan.setBackground(snapshot);
     if (!printer) {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         // The printed rectangle is wider than a portrait page.
@@ -33,8 +34,8 @@ void mstampaClick(Session &session, std::unique_ptr<QPrinter> &printer)
             printer->setOutputFileName(QDir(hostPath(QString::fromLatin1(paths::resultsFolder)))
                                            .filePath(QStringLiteral("Simulaz_1.pdf")));
     }
-    if (session.prompts.choosePrinter(*printer, QStringLiteral("Stampa")))
-        printPicture(*printer, snapshot.isNull() ? session.plan.image() : snapshot);
+    if (context.prompts.choosePrinter(*printer, QStringLiteral("Stampa")))
+        printPicture(*printer, snapshot.isNull() ? context.plan.image() : snapshot);
 }
 
 bool printPicture(QPrinter &printer, const QImage &picture)

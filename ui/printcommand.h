@@ -8,11 +8,11 @@ class QPrinter;
 
 namespace ondaviva {
 
-struct Session;
+struct CommandContext;
 
 // File > Stampa: takes the snapshot and prints the plan as it holds it. The printer is made
 // on first use and kept by the caller, so the choices made in the print dialog stay.
-void mstampaClick(Session &session, std::unique_ptr<QPrinter> &printer);
+void mstampaClick(CommandContext &context, std::unique_ptr<QPrinter> &printer);
 
 // Prints the picture stretched into the print rectangle, on one page. False when the printer
 // cannot be painted on.

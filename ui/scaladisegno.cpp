@@ -2,8 +2,9 @@
 
 #include "model/calibration.h"
 #include "ui/calibrationcommands.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 #include "ui/prompts.h"
-#include "ui/session.h"
 #include "ui/texts.h"
 
 #include <QDialogButtonBox>
@@ -54,10 +55,10 @@ void ScalaDisegno::accept()
     QDialog::accept();
 }
 
-bool calibrateFromDrawingScale(Session &session, CalibrationCommands &calibration)
+bool calibrateFromDrawingScale(CommandContext &context, CalibrationCommands &calibration)
 {
-    ScalaDisegno dialog(session.prompts, session.ws.planDpi, session.window);
-    if (session.prompts.runDialog(dialog) != QDialog::Accepted || !dialog.chosen())
+    ScalaDisegno dialog(context.prompts, context.document.ws().planDpi, context.window);
+    if (context.prompts.runDialog(dialog) != QDialog::Accepted || !dialog.chosen())
         return false;
     return calibration.calibrateFromScale(*dialog.chosen());
 }

@@ -12,7 +12,7 @@ namespace ondaviva {
 
 class CalibrationCommands;
 class Prompts;
-struct Session;
+struct CommandContext;
 
 // "Calibra con la scala del disegno": the drawing's scale 1:N and the plan's resolution on
 // paper. A bad value is refused with a message naming its box, and the dialog stays open.
@@ -39,6 +39,6 @@ private:
 
 // Asks the plan's scale and calibrates it from there, as the two clicks would; Annulla
 // leaves the calibration as it was. True when the plan was calibrated.
-bool calibrateFromDrawingScale(Session &session, CalibrationCommands &calibration);
+bool calibrateFromDrawingScale(CommandContext &context, CalibrationCommands &calibration);
 
 } // namespace ondaviva

@@ -1,7 +1,8 @@
 #include "ui/sessionguard.h"
 
 #include "surface/canvas.h"
-#include "ui/session.h"
+#include "ui/document.h"
+#include "ui/prompts.h"
 #include "ui/sitefiles.h"
 #include "ui/texts.h"
 #include "workfiles/sessionfiles.h"
@@ -13,10 +14,13 @@
 
 namespace ondaviva {
 
-SessionGuard::SessionGuard(Session &session, SiteFiles &siteFiles, QPlainTextEdit *helpBox,
-                           QObject *parent)
-    : QObject(parent), m_session(session), m_siteFiles(siteFiles), m_helpBox(helpBox)
+SessionGuard::SessionGuard(Document &document, Prompts &prompts, SiteFiles &siteFiles,
+                           QPlainTextEdit *helpBox, QObject *parent)
+    : QObject(parent), m_document(document), m_prompts(prompts), m_siteFiles(siteFiles),
+      m_helpBox(helpBox)
 {
+    // Every edit of the work says so through the document, and only there.
+    connect(&document, &Document::changed, this, &SessionGuard::noteChange);
 }
 
 SessionGuard::~SessionGuard() = default;
@@ -25,8 +29,8 @@ bool SessionGuard::askAboutLostWork()
 {
     if (!QFileInfo::exists(sessionPath()))
         return false;
-    if (m_session.prompts.askYesNo(Prompts::Icon::Information, QStringLiteral("Ondaviva"),
-                                   texts::lostWorkQuestion, false))
+    if (m_prompts.askYesNo(Prompts::Icon::Information, QStringLiteral("Ondaviva"),
+                           texts::lostWorkQuestion, false))
         return true;
     keepAsPreviousSession();
     return false;
@@ -68,7 +72,7 @@ void SessionGuard::takeWork()
     m_workDue = false;
     m_writerBusy = true;
     // Cheap here: the canvas is shared, not copied, and the PNG is made by the writer.
-    m_writer->keep(m_siteFiles.currentSiteWithoutCanvas(), m_session.plan.image());
+    m_writer->keep(m_siteFiles.currentSiteWithoutCanvas(), m_document.plan().image());
 }
 
 void SessionGuard::writerDone()
@@ -101,7 +105,7 @@ void SessionGuard::end()
                                    last, reason, QDir::toNativeSeparators(previousSessionPath()))
                              : lastSessionNotKept.arg(last, reason);
     QFile::remove(sessionPath());
-    m_session.prompts.message(Prompts::Icon::Warning, texts::attention, text);
+    m_prompts.message(Prompts::Icon::Warning, texts::attention, text);
 }
 
 void SessionGuard::notKeptFromTheStart(const QString &reason)

@@ -18,9 +18,10 @@ inline const QString lastSessionNotKept = QStringLiteral(
     "Il lavoro di questa sessione non si è potuto conservare in \"%1\" (%2): alla prossima "
     "apertura non ci sarà.");
 
+class Document;
+class Prompts;
 class SessionWriter;
 class SiteFiles;
-struct Session;
 
 // Keeps the window's work in the temp folder as it goes, so that a program killed or cut off
 // by a power cut loses nothing: after each change the work is handed to a writer thread, and
@@ -31,8 +32,9 @@ class SessionGuard : public QObject
 {
     Q_OBJECT
 public:
-    SessionGuard(Session &session, SiteFiles &siteFiles, QPlainTextEdit *helpBox,
-                 QObject *parent = nullptr);
+    // Listens to the document's changes: after each one the work is kept.
+    SessionGuard(Document &document, Prompts &prompts, SiteFiles &siteFiles,
+                 QPlainTextEdit *helpBox, QObject *parent = nullptr);
     ~SessionGuard() override;
 
     // Before the window shows: when the last program in this folder did not end, asks whether
@@ -40,9 +42,6 @@ public:
     bool askAboutLostWork();
     // From now on every change is kept; first the lost work is reopened when asked for.
     void start(bool reopenLostWork);
-    // The canvas, the site, its points, the calibration or the levels changed. The work is
-    // taken once the event that changed it is over, however many changes it made.
-    void noteChange();
     // Returns once the latest work is in the session file (or failed to get there).
     void flush();
     // A clean end: the latest work is written and kept as the last session. Nothing is kept
@@ -55,11 +54,15 @@ public:
     void notKeptFromTheStart(const QString &reason);
 
 private:
+    // The work changed. It is taken once the event that changed it is over, however many
+    // changes it made.
+    void noteChange();
     void takeWork();
     void writerDone();
     void reportKeeping(bool kept, const QString &reason);
 
-    Session &m_session;
+    Document &m_document;
+    Prompts &m_prompts;
     SiteFiles &m_siteFiles;
     QPlainTextEdit *m_helpBox;
     std::unique_ptr<SessionWriter> m_writer; // while the work is kept

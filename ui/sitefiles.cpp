@@ -5,8 +5,9 @@
 #include "surface/canvas.h"
 #include "surface/reportpage.h"
 #include "surface/sitecanvas.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 #include "ui/longwork.h"
-#include "ui/session.h"
 #include "ui/sitework.h"
 #include "ui/texts.h"
 #include "workfiles/installpaths.h"
@@ -38,8 +39,8 @@ QByteArray contentDigest(const QString &path)
 
 } // namespace
 
-SiteFiles::SiteFiles(Session &session, SiteWork &siteWork, Hooks hooks)
-    : m_session(session), m_siteWork(siteWork), m_hooks(std::move(hooks))
+SiteFiles::SiteFiles(CommandContext &context, SiteWork &siteWork, Hooks hooks)
+    : m_context(context), m_doc(context.document), m_siteWork(siteWork), m_hooks(std::move(hooks))
 {
     m_openDialog = {QStringLiteral("Apri sito"), siteFilters, resultsFolder(), {}, {}};
     m_saveDialog = {QStringLiteral("Salva sito"), siteFilters, resultsFolder(),
@@ -54,26 +55,26 @@ SiteFiles::SiteFiles(Session &session, SiteWork &siteWork, Hooks hooks)
 SiteFile SiteFiles::currentSite() const
 {
     SiteFile file = currentSiteWithoutCanvas();
-    file.canvasPng = canvasPng(m_session.plan.image());
+    file.canvasPng = canvasPng(m_context.plan.image());
     return file;
 }
 
 SiteFile SiteFiles::currentSiteWithoutCanvas() const
 {
-    SiteFile file = siteFileOf(m_session.ws, m_siteWork.site(), m_siteWork.levels());
-    file.norm = m_siteWork.norm();
+    SiteFile file = siteFileOf(m_doc.ws(), m_doc.site(), m_doc.levels());
+    file.norm = m_doc.norm();
     return file;
 }
 
 void SiteFiles::msalvasitoClick()
 {
-    const QString path = m_session.prompts.saveFile(m_saveDialog);
+    const QString path = m_context.prompts.saveFile(m_saveDialog);
     if (path.isEmpty())
         return;
     const SiteFile site = currentSite();
     // Whatever the reader would refuse stays unwritten: the user's work must open again.
     if (const std::optional<QString> problem = unreadableSiteProblem(site, path)) {
-        m_session.prompts.message(Prompts::Icon::Critical, texts::attention,
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention,
                                   QStringLiteral("Il sito non si è potuto salvare in \"%1\": %2")
                                       .arg(QDir::toNativeSeparators(path), *problem));
         return;
@@ -82,14 +83,14 @@ void SiteFiles::msalvasitoClick()
     // same file since this one opened or saved it: its work is not dropped unasked.
     if (QFileInfo(path) == QFileInfo(m_sitePath) && QFileInfo::exists(path) &&
         contentDigest(path) != m_siteDigest &&
-        !m_session.prompts.askYesNo(Prompts::Icon::Information, QStringLiteral("Salva sito"),
+        !m_context.prompts.askYesNo(Prompts::Icon::Information, QStringLiteral("Salva sito"),
                                     texts::siteChangedElsewhere.arg(QDir::toNativeSeparators(path)),
                                     true))
         return;
     const QByteArray text = siteFileText(site);
     QString reason;
     if (!writeFileWhole(path, text, &reason)) {
-        m_session.prompts.message(Prompts::Icon::Critical, texts::attention,
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention,
                                   QStringLiteral("Il sito non si è potuto salvare in \"%1\": %2")
                                       .arg(QDir::toNativeSeparators(path), reason));
         return;
@@ -100,7 +101,7 @@ void SiteFiles::msalvasitoClick()
 
 void SiteFiles::mapresitoClick()
 {
-    const QString path = m_session.prompts.openFile(m_openDialog);
+    const QString path = m_context.prompts.openFile(m_openDialog);
     if (!path.isEmpty())
         openSite(path);
 }
@@ -121,40 +122,38 @@ bool SiteFiles::takeSite(const QString &path, bool usersFile)
     const SiteCanvasRead canvas = read.file ? siteCanvas(*read.file, path) : SiteCanvasRead{};
     const QString error = read.file ? canvas.error : read.error;
     if (!error.isEmpty()) {
-        m_session.prompts.message(Prompts::Icon::Critical, texts::attention, error);
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention, error);
         return false;
     }
     const SiteFile &file = *read.file;
     // Everything checked: now the window takes it all, keeping what Undo puts back.
-    SiteFile before = siteFileOf(m_session.ws, {}, m_siteWork.levels());
-    before.norm = m_siteWork.norm();
+    SiteFile before = m_doc.settingsNow();
     if (canvas.canvas)
-        m_session.plan.setBackground(*canvas.canvas);
+        m_context.plan.setBackground(*canvas.canvas);
     putBack(file);
-    m_siteWork.replaceSite(file.site);
+    m_doc.replaceSite(file.site);
     if (usersFile) {
         m_sitePath = path;
         m_siteDigest = contentDigest(path);
     }
-    // Without its snapshot (a full disk) Undo cannot go back to before the open anyway.
-    if (m_session.snapshot())
-        m_siteWork.openedOver(std::move(before));
+    // Undo puts back what the open replaced.
+    m_doc.editedReplacing(std::move(before));
     // The plan is there: the guidance goes on from the step the work has reached.
-    if (m_session.ws.antennaName.isEmpty())
-        m_session.setHelp(texts::help2);
-    else if (!isCalibrated(m_session.ws.metresPerPixel))
-        m_session.setHelp(texts::help3);
+    if (m_doc.ws().antennaName.isEmpty())
+        m_context.setHelp(texts::help2);
+    else if (!isCalibrated(m_doc.ws().metresPerPixel))
+        m_context.setHelp(texts::help3);
     else
-        m_session.setHelp(texts::help5);
+        m_context.setHelp(texts::help5);
     return true;
 }
 
 void SiteFiles::putBack(const SiteFile &file)
 {
-    takeCalibration(m_session.ws, file);
+    takeCalibration(m_doc.ws(), file);
     m_hooks.showCalibration();
     m_hooks.useLevels(file.levels);
-    m_siteWork.setNorm(file.norm);
+    m_doc.setNorm(file.norm);
 }
 
 void SiteFiles::mrelazioneClick()
@@ -162,7 +161,7 @@ void SiteFiles::mrelazioneClick()
     // Beside the site file, where a report of it belongs.
     if (!m_sitePath.isEmpty())
         m_reportDialog.folder = QFileInfo(m_sitePath).absolutePath();
-    const QString path = m_session.prompts.saveFile(m_reportDialog);
+    const QString path = m_context.prompts.saveFile(m_reportDialog);
     if (path.isEmpty())
         return;
     QString error;
@@ -172,15 +171,15 @@ void SiteFiles::mrelazioneClick()
     const QString sitePath = m_sitePath;
     // Annulla leaves an older report as it was, and says nothing.
     if (!runLongWork(
-            m_session.window, QStringLiteral("Scrittura della relazione PDF..."),
+            m_context.window, QStringLiteral("Scrittura della relazione PDF..."),
             [&] { written = writeSiteReport(path, site, sitePath, &error, sections); },
             LongWorkShown::Maps))
         return;
     if (!written) {
-        m_session.prompts.message(Prompts::Icon::Critical, texts::attention, error);
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention, error);
         return;
     }
-    m_session.prompts.message(Prompts::Icon::Information, QStringLiteral("Relazione PDF"),
+    m_context.prompts.message(Prompts::Icon::Information, QStringLiteral("Relazione PDF"),
                               QStringLiteral("La relazione è stata scritta in \"%1\".")
                                   .arg(QDir::toNativeSeparators(path)));
 }

@@ -10,8 +10,9 @@
 
 namespace ondaviva {
 
+class Document;
 class SiteWork;
-struct Session;
+struct CommandContext;
 
 // The File menu's commands for the work as a whole: site files and the PDF report.
 class SiteFiles
@@ -23,7 +24,7 @@ public:
         std::function<void()> showCalibration; // the panel's captions after a new calibration
     };
 
-    SiteFiles(Session &session, SiteWork &siteWork, Hooks hooks);
+    SiteFiles(CommandContext &context, SiteWork &siteWork, Hooks hooks);
 
     // What the window holds now, as a site file.
     SiteFile currentSite() const;
@@ -47,7 +48,8 @@ public:
 private:
     bool takeSite(const QString &path, bool usersFile);
 
-    Session &m_session;
+    CommandContext &m_context;
+    Document &m_doc;
     SiteWork &m_siteWork;
     Hooks m_hooks;
     FileDialogSettings m_openDialog;

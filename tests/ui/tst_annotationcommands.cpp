@@ -3,7 +3,8 @@
 #include "surface/palette.h"
 #include "tests/ui/fakeprompts.h"
 #include "ui/annotationcommands.h"
-#include "ui/session.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -64,35 +65,36 @@ private slots:
     void circleCancelled();
 
 private:
-    Worksheet m_ws;
     std::unique_ptr<Canvas> m_plan;
     test::FakePrompts m_prompts;
     QString m_help;
     QList<QImage> m_snapshots; // the canvas as each snapshot saw it
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<Document> m_document;
+    std::unique_ptr<CommandContext> m_context;
 };
 
 void TestAnnotationCommands::init()
 {
     QLocale::setDefault(QLocale::c());
-    m_ws = Worksheet();
-    m_ws.piValue = singlePi();
-    m_ws.metresPerPixel = 1.0f;
     m_plan = std::make_unique<Canvas>(QSize(640, 480), kWhite, true);
+    m_document = std::make_unique<Document>(*m_plan);
+    m_document->ws().piValue = singlePi();
+    m_document->ws().metresPerPixel = 1.0f;
     m_prompts = test::FakePrompts();
     m_help.clear();
     m_snapshots.clear();
-    m_session.reset(new Session{m_ws, *m_plan, m_prompts, nullptr,
-                                [this](const QString &text) { m_help = text; },
-                                [this] {
-                                    m_snapshots.append(m_plan->image());
-                                    return true;
-                                }});
+    m_document->setSnapshotWriter([this](const Canvas &plan) {
+        m_snapshots.append(plan.image());
+        return true;
+    });
+    m_context.reset(new CommandContext{*m_document, *m_plan, m_prompts, nullptr,
+                                       [this](const QString &text) { m_help = text; }});
 }
 
 void TestAnnotationCommands::cleanup()
 {
-    m_session.reset();
+    m_context.reset();
+    m_document.reset();
     m_plan.reset();
 }
 
@@ -122,11 +124,11 @@ void TestAnnotationCommands::scaleBar()
     QFETCH(int, halfEnd);
     QFETCH(int, fullEnd);
 
-    m_ws.metresPerPixel = metresPerPixel;
+    m_document->ws().metresPerPixel = metresPerPixel;
     m_plan->setFontSize(12);
     m_plan->setDrawStyle(Canvas::DrawStyle::Invisible);
-    const Worksheet before = m_ws;
-    mscalaClick(*m_session);
+    const Worksheet before = m_document->ws();
+    mscalaClick(*m_context);
 
     Reference ref;
     ref.print(QPointF(16, 464), QStringLiteral("0"));
@@ -153,7 +155,7 @@ void TestAnnotationCommands::scaleBar()
     QVERIFY(m_prompts.asked.isEmpty());
     QCOMPARE(m_snapshots.size(), 1);
     QCOMPARE(m_snapshots.first(), m_plan->image()); // the snapshot comes last
-    QVERIFY(m_ws == before);
+    QVERIFY(m_document->ws() == before);
 }
 
 void TestAnnotationCommands::scaleBarRefused_data()
@@ -166,8 +168,8 @@ void TestAnnotationCommands::scaleBarRefused_data()
 void TestAnnotationCommands::scaleBarRefused()
 {
     QFETCH(float, metresPerPixel);
-    m_ws.metresPerPixel = metresPerPixel;
-    mscalaClick(*m_session);
+    m_document->ws().metresPerPixel = metresPerPixel;
+    mscalaClick(*m_context);
 
     QCOMPARE(m_prompts.asked.size(), 1);
     QCOMPARE(m_prompts.asked[0].kind, QStringLiteral("message"));
@@ -181,10 +183,10 @@ void TestAnnotationCommands::scaleBarRefused()
 
 void TestAnnotationCommands::legendTwiceLandsOnTheSamePixels()
 {
-    mlegendaClick(*m_session);
+    mlegendaClick(*m_context);
     const QImage once = m_plan->image();
     QVERIFY(once != blankPlan());
-    mlegendaClick(*m_session);
+    mlegendaClick(*m_context);
     QCOMPARE(m_plan->image(), once);
     QCOMPARE(m_snapshots.size(), 2);
     QCOMPARE(m_snapshots.last(), once);
@@ -215,12 +217,12 @@ void TestAnnotationCommands::legendTwiceLandsOnTheSamePixels()
 void TestAnnotationCommands::legendKeepsTheFontSize()
 {
     m_plan->setFontSize(14);
-    mlegendaClick(*m_session);
+    mlegendaClick(*m_context);
     QCOMPARE(m_plan->fontSize(), 14);
     const QImage large = m_plan->image();
 
     init();
-    mlegendaClick(*m_session);
+    mlegendaClick(*m_context);
     QVERIFY(m_plan->image() != large);
 }
 
@@ -248,13 +250,13 @@ void TestAnnotationCommands::circle()
     QFETCH(QPointF, labelAt);
     QFETCH(QString, label);
 
-    m_ws.metresPerPixel = metresPerPixel;
-    m_ws.originX = 300.0f;
-    m_ws.originY = 200;
+    m_document->ws().metresPerPixel = metresPerPixel;
+    m_document->ws().originX = 300.0f;
+    m_document->ws().originY = 200;
     m_prompts.inputAnswers = {answer};
     m_plan->setFontSize(12);
-    const Worksheet before = m_ws;
-    mraggioClick(*m_session, true);
+    const Worksheet before = m_document->ws();
+    mraggioClick(*m_context, true);
 
     QCOMPARE(m_prompts.asked.size(), 1);
     QCOMPARE(m_prompts.asked[0].kind, QStringLiteral("input"));
@@ -289,7 +291,7 @@ void TestAnnotationCommands::circle()
     QCOMPARE(m_plan->fontSize(), 8);
     QCOMPARE(m_snapshots.size(), 1);
     QCOMPARE(m_snapshots.first(), m_plan->image());
-    QVERIFY(m_ws == before);
+    QVERIFY(m_document->ws() == before);
 }
 
 void TestAnnotationCommands::circleRefused_data()
@@ -311,10 +313,10 @@ void TestAnnotationCommands::circleRefused()
     QFETCH(QString, message);
 
     // An antenna just loaded leaves the pattern origin, not 0, in the origin fields.
-    m_ws.originX = 100.0f;
-    m_ws.originY = 100;
+    m_document->ws().originX = 100.0f;
+    m_document->ws().originY = 100;
     m_prompts.inputAnswers = {answer};
-    mraggioClick(*m_session, lobeDrawn);
+    mraggioClick(*m_context, lobeDrawn);
 
     QCOMPARE(m_prompts.asked.size(), inputAsked ? 2 : 1);
     QCOMPARE(m_prompts.asked.first().kind,
@@ -330,17 +332,17 @@ void TestAnnotationCommands::circleRefused()
 
 void TestAnnotationCommands::circleCancelled()
 {
-    m_ws.originX = 300.0f;
-    m_ws.originY = 200;
+    m_document->ws().originX = 300.0f;
+    m_document->ws().originY = 200;
     m_prompts.inputAnswers = {QString()}; // Annulla
-    const Worksheet before = m_ws;
-    mraggioClick(*m_session, true);
+    const Worksheet before = m_document->ws();
+    mraggioClick(*m_context, true);
 
     QCOMPARE(m_prompts.asked.size(), 1);
     QCOMPARE(m_prompts.asked[0].kind, QStringLiteral("input"));
     QCOMPARE(m_plan->image(), blankPlan());
     QVERIFY(m_snapshots.isEmpty()); // the undo step still holds what it held
-    QVERIFY(m_ws == before);
+    QVERIFY(m_document->ws() == before);
 }
 
 QTEST_MAIN(TestAnnotationCommands)

@@ -164,7 +164,7 @@ void TestAntennaImport::bothCutsAreKept()
     QFETCH(int, verticalPoints);
     f->prompts->choiceAnswers = {choice};
     f->loadAntenna(panel, "pannello.msi");
-    QCOMPARE(int(f->window->verticalCut().size()), verticalPoints);
+    QCOMPARE(int(f->window->document().verticalCut().size()), verticalPoints);
 
     const AntennaReadResult horizontal =
         readAntennaFile(f->home->path("antenne/Pannello MSI orizzontale.ant"));
@@ -175,9 +175,9 @@ void TestAntennaImport::bothCutsAreKept()
     QCOMPARE(horizontal.antenna->lobeKind, QString("2"));
     QCOMPARE(vertical.antenna->lobeKind, QString("1"));
     if (verticalPoints) {
-        QCOMPARE(f->window->verticalCut().front(),
+        QCOMPARE(f->window->document().verticalCut().front(),
                  QPointF(vertical.antenna->x[0], vertical.antenna->y[0]));
-        QCOMPARE(f->window->verticalCut().back(),
+        QCOMPARE(f->window->document().verticalCut().back(),
                  QPointF(vertical.antenna->x.back(), vertical.antenna->y.back()));
     }
 
@@ -185,7 +185,7 @@ void TestAntennaImport::bothCutsAreKept()
     f->prompts->fileAnswers = {f->home->path("antenne/Pannello MSI orizzontale.ant")};
     f->window->mapriantennaClick();
     QCOMPARE(f->ws().lobeKind, QString("2"));
-    QCOMPARE(f->window->verticalCut().size(), std::size_t(5));
+    QCOMPARE(f->window->document().verticalCut().size(), std::size_t(5));
 }
 
 void TestAntennaImport::antennaPairFilesGiveBothCuts_data()
@@ -215,11 +215,11 @@ void TestAntennaImport::antennaPairFilesGiveBothCuts()
                              test::axisAntenna("Yagi V", "12", verticalKind.constData())));
     f->loadAntenna(test::axisAntenna("Yagi H", "12", "2"), horizontalName);
     QCOMPARE(f->ws().antennaName, QString("Yagi H"));
-    QCOMPARE(f->window->verticalCut().size(), paired ? std::size_t(3) : std::size_t(0));
+    QCOMPARE(f->window->document().verticalCut().size(), paired ? std::size_t(3) : std::size_t(0));
 
     // A vertical antenna of its own brings no other cut.
     f->loadAntenna(test::axisAntenna("Sezione", "12", "1"), "sezione.ant");
-    QVERIFY(f->window->verticalCut().empty());
+    QVERIFY(f->window->document().verticalCut().empty());
 }
 
 void TestAntennaImport::shippedSamplesLoad_data()
@@ -255,7 +255,7 @@ void TestAntennaImport::manufacturersFrequencyComesAlong()
     QVERIFY(f->window->openAntenna(path));
     f->box("Text3")->setText("20");
     f->press(1, 320, 240);
-    QCOMPARE(f->window->siteWork().site().sources.front().frequencyMHz, 1845.0);
+    QCOMPARE(f->window->document().site().sources.front().frequencyMHz, 1845.0);
     const QString site = f->home->path("Elaborati/Settore.ondaviva");
     f->prompts->fileAnswers = {site};
     f->window->msalvasitoClick();
@@ -271,7 +271,7 @@ void TestAntennaImport::manufacturersFrequencyComesAlong()
     QVERIFY(restarted.openAntenna(f->home->path("antenne/" + imported.first())));
     restarted.findChild<QLineEdit *>("Text3")->setText("20");
     restarted.picture1MouseDown(1, 0, 100, 100);
-    QCOMPARE(restarted.siteWork().site().sources.front().frequencyMHz, 1845.0);
+    QCOMPARE(restarted.document().site().sources.front().frequencyMHz, 1845.0);
 }
 
 QTEST_MAIN(TestAntennaImport)

@@ -6,7 +6,8 @@
 #include "tests/ui/fakeprompts.h"
 #include "ui/bussola.h"
 #include "ui/canvaswidget.h"
-#include "ui/session.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 #include "workfiles/snapshots.h"
 
 #include <QDir>
@@ -146,12 +147,12 @@ private:
     void click(const char *button);
 
     std::unique_ptr<test::TemporaryInstallation> m_home;
-    Worksheet m_ws;
     std::unique_ptr<Canvas> m_plan;
     test::FakePrompts m_prompts;
     std::unique_ptr<QWidget> m_main;
     int m_snapshots = 0;
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<Document> m_document;
+    std::unique_ptr<CommandContext> m_context;
     QPointer<Bussola> m_dialog;
 };
 
@@ -160,24 +161,26 @@ void TestBussola::init()
     QLocale::setDefault(QLocale::c());
     m_home = std::make_unique<test::TemporaryInstallation>();
     QVERIFY(QDir().mkpath(m_home->path("temp")));
-    m_ws = Worksheet();
     m_plan = std::make_unique<Canvas>(QSize(640, 480), kWhite, true);
     QVERIFY(writeStartupSnapshot(*m_plan));
     m_main = std::make_unique<QWidget>();
     m_main->setObjectName(QStringLiteral("ondaviva"));
     m_main->show();
     m_snapshots = 0;
-    m_session.reset(new Session{m_ws, *m_plan, m_prompts, m_main.get(), [](const QString &) {},
-                                [this] {
-                                    ++m_snapshots;
-                                    return salvapic(*m_plan);
-                                }});
+    m_document = std::make_unique<Document>(*m_plan);
+    m_document->setSnapshotWriter([this](const Canvas &plan) {
+        ++m_snapshots;
+        return salvapic(plan);
+    });
+    m_context.reset(
+        new CommandContext{*m_document, *m_plan, m_prompts, m_main.get(), [](const QString &) {}});
 }
 
 void TestBussola::cleanup()
 {
     delete m_dialog.data();
-    m_session.reset();
+    m_context.reset();
+    m_document.reset();
     m_main.reset();
     m_plan.reset();
     m_home.reset();
@@ -185,7 +188,7 @@ void TestBussola::cleanup()
 
 Bussola *TestBussola::open()
 {
-    mbussClick(*m_session, m_dialog);
+    mbussClick(*m_context, m_dialog);
     return m_dialog.data();
 }
 
@@ -259,9 +262,9 @@ void TestBussola::layout()
 
 void TestBussola::openShowsAFreshDialogAtZero()
 {
-    m_ws.piValue = 0.0f;
+    m_document->ws().piValue = 0.0f;
     QVERIFY(open());
-    QCOMPARE(m_ws.piValue, 3.1415927f);
+    QCOMPARE(m_document->ws().piValue, 3.1415927f);
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(angleBox()->text(), QStringLiteral("0"));
     QCOMPARE(m_dialog->spinValue(), 0);

@@ -120,7 +120,7 @@ void TestLevelsDialog::freshInstallationUsesTheDefaultSet()
 {
     QCOMPARE(captions(), dpcmCaptions);
     QVERIFY(!QFileInfo::exists(f->home->path("prog/impostazioni.ini")));
-    QCOMPARE(f->window->siteWork().levels(), dpcm2003Levels);
+    QCOMPARE(f->window->document().levels(), dpcm2003Levels);
 }
 
 void TestLevelsDialog::lawSetDrivesCaptionsAndLobes()
@@ -128,7 +128,7 @@ void TestLevelsDialog::lawSetDrivesCaptionsAndLobes()
     f->prompts->inDialog = pick("legge2023");
     f->window->findChild<QAction *>("mlivelli")->trigger();
     QCOMPARE(captions(), lawCaptions);
-    QCOMPARE(f->window->siteWork().levels(), law2023Levels);
+    QCOMPARE(f->window->document().levels(), law2023Levels);
 
     // 10 W at 15 dBi, 97.4 m for 1 V/m: 4.9, 6.5, 16.2 and 32.5 m, highest level first.
     f->loadAntenna(test::axisAntenna());
@@ -172,9 +172,9 @@ void TestLevelsDialog::changeUndoneByAnnulla()
 
     f->window->findChild<QAction *>("mannulla")->trigger();
     QCOMPARE(captions(), dpcmCaptions);
-    QCOMPARE(f->window->siteWork().levels(), dpcm2003Levels);
+    QCOMPARE(f->window->document().levels(), dpcm2003Levels);
     QCOMPARE(loadLevels(), dpcm2003Levels);
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(1));
     QCOMPARE(f->planImage(), drawn);
     f->window->sessionGuard().flush();
     const SiteFileReadResult kept = readSiteFile(f->home->path("temp/sessione.ondaviva"));
@@ -194,13 +194,13 @@ void TestLevelsDialog::choiceSurvivesARestart()
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     f->window->mlivelliClick();
     QLocale::setDefault(QLocale::c());
-    QCOMPARE(f->window->siteWork().levels(), (FieldLevelSet{30.0f, 12.5f, 2.0f, 1.0f}));
+    QCOMPARE(f->window->document().levels(), (FieldLevelSet{30.0f, 12.5f, 2.0f, 1.0f}));
 
     // Another start in the same installation folder.
     MainWindow restarted(std::make_unique<test::FakePrompts>());
     restarted.startUp();
     QCOMPARE(restarted.findChild<QLabel *>("Label19")->text(), QString("12.5 V/m"));
-    QCOMPARE(restarted.siteWork().levels(), (FieldLevelSet{30.0f, 12.5f, 2.0f, 1.0f}));
+    QCOMPARE(restarted.document().levels(), (FieldLevelSet{30.0f, 12.5f, 2.0f, 1.0f}));
 }
 
 // A full disk: the remembered levels stay as they were, whole, and the user is told.
@@ -221,7 +221,7 @@ void TestLevelsDialog::levelsKeptWholeOrNotAtAll()
                                       "scrivere"));
     QCOMPARE(test::readBytes(settings), before);
     // This session uses them all the same.
-    QCOMPARE(f->window->siteWork().levels(), (FieldLevelSet{30.0f, 12.5f, 2.0f, 1.0f}));
+    QCOMPARE(f->window->document().levels(), (FieldLevelSet{30.0f, 12.5f, 2.0f, 1.0f}));
 }
 
 void TestLevelsDialog::boxesFollowAChangeAfterALobe()

@@ -98,14 +98,14 @@ private:
         f->box("Text12")->setText("6");
         f->box("Text3")->setText("10");
         f->press(1, 300, 200);
-        Site heavy = f->window->siteWork().site();
+        Site heavy = f->window->document().site();
         for (int i = 0; i < 40; ++i)
             heavy.evaluationHeights.push_back(1.5 + 0.5 * i);
-        f->window->siteWork().replaceSite(heavy);
+        f->window->document().replaceSite(heavy);
         // Campo totale at the first height while it is quick, so that a choice is kept.
         f->prompts->listAnswers = {1};
         f->window->mcampoClick();
-        QVERIFY(f->window->siteWork().fieldChoice() == FieldChoice::at(1.5));
+        QVERIFY(f->window->document().fieldChoice() == FieldChoice::at(1.5));
         const Source one = heavy.sources.front();
         heavy.sources.clear();
         for (int i = 0; i < count; ++i) {
@@ -115,7 +115,7 @@ private:
             source.frequencyMHz = 900;
             heavy.sources.push_back(source);
         }
-        f->window->siteWork().replaceSite(heavy);
+        f->window->document().replaceSite(heavy);
     }
 
     std::unique_ptr<test::WindowFixture> f;
@@ -163,7 +163,7 @@ void TestLongWork::mapsCountTheirRowsAndStop()
     f->box("Text12")->setText("6");
     f->box("Text3")->setText("10");
     f->press(1, 300, 200);
-    Site site = f->window->siteWork().site();
+    Site site = f->window->document().site();
     site.evaluationHeights = {1.5, 4.5};
 
     WorkProgress counted;
@@ -210,9 +210,9 @@ void TestLongWork::stoppedCommandsLeaveEverything()
         older.write("una relazione di prima");
     }
     const QImage plan = f->planImage();
-    const Site site = f->window->siteWork().site();
-    const Norm norm = f->window->siteWork().norm();
-    const FieldChoice choice = f->window->siteWork().fieldChoice();
+    const Site site = f->window->document().site();
+    const Norm norm = f->window->document().norm();
+    const FieldChoice choice = f->window->document().fieldChoice();
     const std::size_t sections = f->window->siteWork().sections().size();
     QFile undo(f->undoFile());
     const QByteArray undoBefore = undo.open(QIODevice::ReadOnly) ? undo.readAll() : QByteArray();
@@ -236,9 +236,9 @@ void TestLongWork::stoppedCommandsLeaveEverything()
     }
     QVERIFY(watch.seen);
     QCOMPARE(f->planImage(), plan);
-    QVERIFY(f->window->siteWork().site() == site);
-    QVERIFY(f->window->siteWork().norm() == norm);
-    QVERIFY(f->window->siteWork().fieldChoice() == choice);
+    QVERIFY(f->window->document().site() == site);
+    QVERIFY(f->window->document().norm() == norm);
+    QVERIFY(f->window->document().fieldChoice() == choice);
     QCOMPARE(f->window->siteWork().sections().size(), sections);
     QVERIFY(!f->window->findChild<Sezione *>());
     QVERIFY(undo.open(QIODevice::ReadOnly));

@@ -195,7 +195,7 @@ void TestMainWindow::panelHeightAndTiltReachTheSource()
     const QImage before = f->planImage();
     f->prompts->asked.clear();
     f->press(1, 320, 240);
-    const std::vector<Source> &sources = f->window->siteWork().site().sources;
+    const std::vector<Source> &sources = f->window->document().site().sources;
     if (!refused.isEmpty()) {
         QCOMPARE(f->prompts->asked.size(), 1);
         QCOMPARE(f->prompts->asked.first().text, refused);

@@ -2,10 +2,11 @@
 #include "surface/canvas.h"
 #include "tests/testutils.h"
 #include "tests/ui/fakeprompts.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
 #include "ui/frmabout.h"
 #include "ui/infoant.h"
 #include "ui/licenza.h"
-#include "ui/session.h"
 #include "ui/texts.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/registry.h"
@@ -77,10 +78,10 @@ private:
 
     std::unique_ptr<test::TemporaryInstallation> m_install;
     std::unique_ptr<QWidget> m_main;
-    std::unique_ptr<Worksheet> m_ws;
     std::unique_ptr<Canvas> m_plan;
     test::FakePrompts m_prompts;
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<Document> m_document;
+    std::unique_ptr<CommandContext> m_context;
 };
 
 void TestSecondaryWindows::init()
@@ -91,26 +92,27 @@ void TestSecondaryWindows::init()
     QPixmap icon(32, 32);
     icon.fill(QColor(0, 128, 255));
     m_main->setWindowIcon(QIcon(icon));
-    m_ws = std::make_unique<Worksheet>();
     m_plan = std::make_unique<Canvas>(QSize(640, 480), QColor(Qt::white), true);
     m_prompts.asked.clear();
-    m_session = std::make_unique<Session>(Session{*m_ws, *m_plan, m_prompts, m_main.get(),
-                                                  [](const QString &) {}, [] { return true; }});
+    m_document = std::make_unique<Document>(*m_plan);
+    m_document->setSnapshotWriter([](const Canvas &) { return true; });
+    m_context = std::make_unique<CommandContext>(
+        CommandContext{*m_document, *m_plan, m_prompts, m_main.get(), [](const QString &) {}});
 }
 
 void TestSecondaryWindows::cleanup()
 {
-    m_session.reset();
+    m_context.reset();
+    m_document.reset();
     m_main.reset(); // closes the windows it holds
     m_plan.reset();
-    m_ws.reset();
     m_install.reset();
 }
 
 void TestSecondaryWindows::infoantNeedsAnAntenna()
 {
     QPointer<Infoant> window;
-    minfoantClick(*m_session, window);
+    minfoantClick(*m_context, window);
     QVERIFY(window.isNull());
     QCOMPARE(m_prompts.asked.size(), 1);
     QCOMPARE(m_prompts.asked[0].kind, QStringLiteral("message"));
@@ -124,9 +126,9 @@ void TestSecondaryWindows::infoantShowsThePictureUnscaled()
 {
     const QString name = QStringLiteral("Pannello  17 dBi è");
     const QImage picture = writePicture(antennaPicture(name), qRgb(200, 0, 0));
-    m_ws->antennaName = name;
+    m_document->ws().antennaName = name;
     QPointer<Infoant> window;
-    minfoantClick(*m_session, window);
+    minfoantClick(*m_context, window);
 
     QVERIFY(!window.isNull());
     QCOMPARE(handOffBytes(), "\"" + name.toLocal8Bit() + "\"\r\n");
@@ -165,21 +167,21 @@ void TestSecondaryWindows::infoantFollowsTheLoadedAntenna()
     };
 
     QPointer<Infoant> window;
-    m_ws->antennaName = QStringLiteral("Antenna A");
-    minfoantClick(*m_session, window);
+    m_document->ws().antennaName = QStringLiteral("Antenna A");
+    minfoantClick(*m_context, window);
     QVERIFY(!window.isNull());
     Infoant *first = window;
 
-    m_ws->antennaName = QStringLiteral("Antenna B");
-    minfoantClick(*m_session, window);
+    m_document->ws().antennaName = QStringLiteral("Antenna B");
+    minfoantClick(*m_context, window);
     QCOMPARE(window.data(), first); // the same window, now showing the antenna loaded now
     QCOMPARE(handOffBytes(), "\"Antenna B\"\r\n"_qba);
     QCOMPARE(window->antennaName(), QStringLiteral("Antenna B"));
     QCOMPARE(shownColour(window), qRgb(0, 0, 200));
 
     // An antenna without a picture closes the window rather than leave B's picture shown.
-    m_ws->antennaName = QStringLiteral("Antenna C");
-    minfoantClick(*m_session, window);
+    m_document->ws().antennaName = QStringLiteral("Antenna C");
+    minfoantClick(*m_context, window);
     QTRY_VERIFY(window.isNull());
 }
 
@@ -213,9 +215,9 @@ void TestSecondaryWindows::infoantOpensNothing()
     }
     QVERIFY(test::writeBytes(antennaPicture(QStringLiteral("Broken")), "not an image"));
 
-    m_ws->antennaName = name;
+    m_document->ws().antennaName = name;
     QPointer<Infoant> window;
-    minfoantClick(*m_session, window);
+    minfoantClick(*m_context, window);
     QVERIFY(window.isNull());
     QVERIFY(m_main->findChildren<Infoant *>().isEmpty());
     QVERIFY(m_prompts.asked.isEmpty());
@@ -225,9 +227,9 @@ void TestSecondaryWindows::infoantWithoutHandOffFolder()
 {
     writePicture(antennaPicture(QStringLiteral("Antenna A")), qRgb(200, 0, 0));
     QVERIFY(QDir(m_install->path(QStringLiteral("temp"))).removeRecursively());
-    m_ws->antennaName = QStringLiteral("Antenna A");
+    m_document->ws().antennaName = QStringLiteral("Antenna A");
     QPointer<Infoant> window;
-    minfoantClick(*m_session, window);
+    minfoantClick(*m_context, window);
     QVERIFY(window.isNull());
     QVERIFY(m_prompts.asked.isEmpty());
 }

@@ -115,7 +115,7 @@ void TestSessionEnd::notKeptFromTheStartSaidOnce()
     QVERIFY2(!f->help().contains(QDir::toNativeSeparators(sessionPath())), qPrintable(f->help()));
     for (const test::FakePrompts::Asked &asked : f->prompts->asked)
         QVERIFY2(asked.kind != "message", qPrintable(asked.text));
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(2));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(2));
 }
 
 QTEST_MAIN(TestSessionEnd)

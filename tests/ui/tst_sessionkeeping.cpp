@@ -73,7 +73,7 @@ void TestSessionKeeping::makeWork()
     f->box("Text3")->setText("10");
     f->press(1, 320, 240);
     f->press(1, 420, 300);
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(2));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(2));
 }
 
 void TestSessionKeeping::verifyKept(const QString &file)
@@ -134,7 +134,7 @@ void TestSessionKeeping::keptAfterEveryChange()
         f->press(1, 200, 350);
     } else if (change == "undo") {
         f->window->mannullaClick();
-        QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+        QCOMPARE(f->window->document().site().sources.size(), std::size_t(1));
     } else if (change == "levels") {
         f->prompts->inDialog = [](QDialog &dialog) {
             dialog.findChild<QRadioButton *>("legge2023")->setChecked(true);
@@ -143,7 +143,7 @@ void TestSessionKeeping::keptAfterEveryChange()
         f->window->mlivelliClick();
     } else if (change == "point") {
         f->window->picture1MouseDown(1, 2, 330, 250);
-        QCOMPARE(f->window->siteWork().site().verificationPoints.size(), std::size_t(1));
+        QCOMPARE(f->window->document().site().verificationPoints.size(), std::size_t(1));
     } else if (change == "reference cancelled") {
         f->press(2, 300, 400); // the reference point
         f->window->sessionGuard().flush();
@@ -169,7 +169,7 @@ void TestSessionKeeping::lastOfManyChangesReachesTheFile()
         f->press(1, 150 + 40 * i, 200);
         QCoreApplication::processEvents();
     }
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(10));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(10));
     QTRY_VERIFY_WITH_TIMEOUT(holdsTheWork(session()), 20000);
 }
 
@@ -226,7 +226,7 @@ void TestSessionKeeping::lostWorkKeptAsideOnNo()
     QCOMPARE(test::readBytes(f->home->path("temp/sessione-precedente.ondaviva")), lost);
     QVERIFY(!QFileInfo::exists(session()));
     QCOMPARE(f->planImage(), test::whitePlan());
-    QVERIFY(f->window->siteWork().site().sources.empty());
+    QVERIFY(f->window->document().site().sources.empty());
     QCOMPARE(f->help(), texts::help1);
 
     // Asked once: the next start finds nothing to reopen.
@@ -334,7 +334,7 @@ void TestSessionKeeping::failureSaidOnceAndWorkGoesOn()
     f->window->sessionGuard().flush();
     QTest::qWait(50);
     QCOMPARE(f->help(), texts::help5);
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(2));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(2));
     for (const test::FakePrompts::Asked &asked : f->prompts->asked)
         QVERIFY2(asked.kind != "message", qPrintable(asked.text));
 

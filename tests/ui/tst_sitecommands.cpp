@@ -105,7 +105,7 @@ void TestSiteCommands::leftClickAddsItsSource()
     f->loadAntenna(test::circleAntenna());
     f->box("Text2")->setText("200"); // a mirrored direction
     placeCircle(300, 200, "12.5");
-    const Site &site = f->window->siteWork().site();
+    const Site &site = f->window->document().site();
     QCOMPARE(site.sources.size(), std::size_t(1));
     const Source &source = site.sources.front();
     QCOMPARE(source.antennaName, QString("Cerchio"));
@@ -120,23 +120,23 @@ void TestSiteCommands::leftClickAddsItsSource()
     QCOMPARE(source.outline.front(), QPointF(100, 100));
 
     placeCircle(400, 300);
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(2));
-    QVERIFY(f->window->siteWork().site().verificationPoints.empty());
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(2));
+    QVERIFY(f->window->document().site().verificationPoints.empty());
 }
 
 void TestSiteCommands::refusedClickAddsNothing()
 {
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
-    const Site before = f->window->siteWork().site();
+    const Site before = f->window->document().site();
     placeCircle(400, 300, "dieci");
     QCOMPARE(f->prompts->asked.last().title, QString("Attenzione"));
-    QVERIFY(f->window->siteWork().site() == before);
+    QVERIFY(f->window->document().site() == before);
     // Without an antenna a click draws nothing, and adds nothing either.
     test::WindowFixture fresh;
     fresh.box("Text3")->setText("10");
     fresh.press(1, 300, 200);
-    QVERIFY(fresh.window->siteWork().site().sources.empty());
+    QVERIFY(fresh.window->document().site().sources.empty());
 }
 
 // An antenna file of its header alone draws no lobe: the click places no antenna, and the
@@ -146,7 +146,7 @@ void TestSiteCommands::clickThatDrawsNothingAddsNothing()
     f->loadAntenna("\"Vuota\",3,\"2\"\n1,2,3,4,5,6,7,8,9,10,0.5\n");
     QCOMPARE(f->ws().antennaName, QString("Vuota"));
     placeCircle(300, 200);
-    QVERIFY(f->window->siteWork().site().sources.empty());
+    QVERIFY(f->window->document().site().sources.empty());
     const QString path = f->home->path("Elaborati/Vuoto.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
@@ -192,7 +192,7 @@ void TestSiteCommands::failedSnapshotSaidOnceAndPrintKeepsTheDrawing()
     const test::FileSizeLimit full(1024);
     placeCircle(300, 200);
     QCOMPARE(f->help(), texts::snapshotNotKept);
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(1));
     help->setPlainText("altro");
     placeCircle(400, 300);
     QCOMPARE(f->help(), QString("altro"));
@@ -242,7 +242,7 @@ void TestSiteCommands::pointsWindowShowsTheVerdicts()
     QVERIFY(environment);
     environment->setCurrentIndex(2);
     emit environment->activated(2);
-    QCOMPARE(f->window->siteWork().site().verificationPoints.front().environment,
+    QCOMPARE(f->window->document().site().verificationPoints.front().environment,
              Environment::IndoorNoWindows);
     QCOMPARE(row().mid(6, 5),
              (QStringList{"interno senza finestre", "17.32", "8.68", "0.750", "conforme"}));
@@ -281,12 +281,12 @@ void TestSiteCommands::verificationPaintsTheLimitAndTheAttentionValue()
     QCOMPARE(image.pixelColor(317, 200), red);  // 20.38 V/m; 19.24 a pixel further
     QCOMPARE(image.pixelColor(323, 200), blue); // 15.06 V/m; 14.43 a pixel further
     QCOMPARE(image.pixelColor(320, 200), QColor(Qt::white));
-    QCOMPARE(f->window->siteWork().norm(), Norm::It2024);
+    QCOMPARE(f->window->document().norm(), Norm::It2024);
     // ICNIRP has no attention value: the limit alone (27.7 V/m at 900 MHz: 0.625 m).
     f->plan().setBackground(test::whitePlan());
     f->prompts->choiceAnswers = {2};
     f->window->mverificaClick();
-    QCOMPARE(f->window->siteWork().norm(), Norm::Icnirp2020);
+    QCOMPARE(f->window->document().norm(), Norm::Icnirp2020);
     const QImage icnirp = f->planImage();
     QCOMPARE(icnirp.pixelColor(323, 200), QColor(Qt::white));
     QCOMPARE(f->window->siteFiles().currentSite().norm, Norm::Icnirp2020);
@@ -303,11 +303,11 @@ void TestSiteCommands::evaluationHeightsAndTheEnvelope()
         dialog.accept();
     };
     f->window->findChild<QAction *>("mquote")->trigger();
-    QCOMPARE(f->window->siteWork().site().evaluationHeights, (std::vector<double>{1.5, 4.5, 7.5}));
+    QCOMPARE(f->window->document().site().evaluationHeights, (std::vector<double>{1.5, 4.5, 7.5}));
     f->window->mannullaClick();
-    QVERIFY(f->window->siteWork().site().evaluationHeights.empty());
+    QVERIFY(f->window->document().site().evaluationHeights.empty());
     f->window->mquoteClick();
-    QCOMPARE(f->window->siteWork().site().evaluationHeights.size(), std::size_t(3));
+    QCOMPARE(f->window->document().site().evaluationHeights.size(), std::size_t(3));
 
     f->prompts->inDialog = [](QDialog &dialog) {
         dialog.findChild<QLineEdit *>("quote")->setText("1.5; alto");
@@ -319,7 +319,7 @@ void TestSiteCommands::evaluationHeightsAndTheEnvelope()
     f->window->mquoteClick();
     QCOMPARE(f->prompts->asked.last().text,
              QString("Nella casella 'Quote (m)' \"alto\" non è una quota in metri da 0 a 10000"));
-    QCOMPARE(f->window->siteWork().site().evaluationHeights.size(), std::size_t(3));
+    QCOMPARE(f->window->document().site().evaluationHeights.size(), std::size_t(3));
 
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
@@ -358,7 +358,7 @@ void TestSiteCommands::sectionFromTheWindow()
     QVERIFY(f->help().contains("punto B"));
     f->prompts->inputAnswers = {"0; 30"};
     f->press(1, 500, 200);
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1)); // no antenna added
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(1)); // no antenna added
     QCOMPARE(f->window->siteWork().sections().size(), std::size_t(1));
     auto *window = f->window->findChild<Sezione *>();
     QVERIFY(window);
@@ -375,7 +375,7 @@ void TestSiteCommands::sectionFromTheWindow()
     QCOMPARE(f->help(), QString("Sezione verticale annullata."));
     QCOMPARE(f->ws().calib1X, 100.0f);
     f->press(1, 200, 200); // an antenna again
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(2));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(2));
     QCOMPARE(f->window->siteWork().sections().size(), std::size_t(1));
 }
 
@@ -385,12 +385,12 @@ void TestSiteCommands::undoTakesTheSourceAway()
     placeCircle(300, 200);
     placeCircle(400, 300);
     f->window->findChild<QAction *>("mannulla")->trigger();
-    const Site &site = f->window->siteWork().site();
+    const Site &site = f->window->document().site();
     QCOMPARE(site.sources.size(), std::size_t(1));
     QCOMPARE(site.sources.front().originX, 300.0f);
     // One level deep, like the canvas: a second Undo brings back the same step.
     f->window->findChild<QAction *>("mannulla")->trigger();
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(1));
 }
 
 void TestSiteCommands::newPlanEmptiesTheSiteAndUndoBringsItBack_data()
@@ -406,7 +406,7 @@ void TestSiteCommands::newPlanEmptiesTheSiteAndUndoBringsItBack()
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     f->press(1, 200, 100); // a second click is the undo step's site
-    const Site placed = f->window->siteWork().site();
+    const Site placed = f->window->document().site();
     f->move(310, 200);
     QVERIFY(!f->text("Text11").isEmpty());
 
@@ -419,11 +419,11 @@ void TestSiteCommands::newPlanEmptiesTheSiteAndUndoBringsItBack()
         f->prompts->fileAnswers = {path};
         f->window->maprimappaClick();
     }
-    QVERIFY(f->window->siteWork().site().sources.empty());
+    QVERIFY(f->window->document().site().sources.empty());
     QCOMPARE(f->text("Text11"), QString()); // no field on the new plan
 
     f->window->mannullaClick();
-    QVERIFY(f->window->siteWork().site() == placed);
+    QVERIFY(f->window->document().site() == placed);
     // 1.732 V/m from the first source 10 px away, 0.116 from the second 148.7 px away.
     QCOMPARE(f->text("Text11"), QString("1.74"));
 }
@@ -491,7 +491,7 @@ void TestSiteCommands::ctrlClickMarksAVerificationPoint()
     const QByteArray snapshot = test::readBytes(f->snapshotFile());
     f->window->picture1MouseDown(1, 2, 350, 200); // Ctrl + left button
 
-    const Site &site = f->window->siteWork().site();
+    const Site &site = f->window->document().site();
     QCOMPARE(site.sources.size(), std::size_t(1)); // no source added
     QCOMPARE(site.verificationPoints, (std::vector<VerificationPoint>{QPointF(350, 200)}));
     const QImage image = f->planImage();
@@ -508,8 +508,8 @@ void TestSiteCommands::ctrlClickMarksAVerificationPoint()
     // Undoable like any drawing: the point goes with its mark.
     QCOMPARE(test::readBytes(f->undoFile()), snapshot);
     f->window->mannullaClick();
-    QVERIFY(f->window->siteWork().site().verificationPoints.empty());
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
+    QVERIFY(f->window->document().site().verificationPoints.empty());
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(1));
 }
 
 void TestSiteCommands::totalFieldWithoutSourcesSaysWhatToDo()
@@ -589,8 +589,8 @@ void TestSiteCommands::sourcesWindowListsAndRemoves()
     auto *elimina = window->findChild<QPushButton *>("Elimina");
     QVERIFY(elimina->isEnabled());
     elimina->click();
-    QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1));
-    QCOMPARE(f->window->siteWork().site().sources.front().antennaName, QString("Secondo"));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(1));
+    QCOMPARE(f->window->document().site().sources.front().antennaName, QString("Secondo"));
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->item(0, 0)->text(), QString("1"));
     QCOMPARE(f->planImage(), painted);
@@ -611,14 +611,14 @@ void TestSiteCommands::clearSiteIsUndoable()
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
     f->window->picture1MouseDown(1, 2, 350, 200);
-    const Site placed = f->window->siteWork().site();
+    const Site placed = f->window->document().site();
     const QImage image = f->planImage();
     f->prompts->yesNoAnswers = {true};
     f->window->findChild<QAction *>("mcancsito")->trigger();
-    QVERIFY(f->window->siteWork().site() == Site{});
+    QVERIFY(f->window->document().site() == Site{});
     QCOMPARE(f->planImage(), image); // what was painted stays
     f->window->mannullaClick();
-    QVERIFY(f->window->siteWork().site() == placed);
+    QVERIFY(f->window->document().site() == placed);
 }
 
 // A site replaced by an edit keeps the outlines of the sources it leaves as they were and
@@ -630,18 +630,18 @@ void TestSiteCommands::fieldFollowsEachEditedSource()
     placeCircle(300, 200);
     placeCircle(400, 200);
     const QPointF at(350, 260);
-    const double before = totalFieldAt(unitOutlines(f->window->siteWork().site()), at);
+    const double before = totalFieldAt(unitOutlines(f->window->document().site()), at);
     QVERIFY(before > 0.0);
     for (const std::size_t edited : {std::size_t(1), std::size_t(0)}) {
-        Site next = f->window->siteWork().site();
+        Site next = f->window->document().site();
         next.sources[edited].powerW *= 4.0f;
-        f->window->siteWork().replaceSite(next);
+        f->window->document().replaceSite(next);
         f->move(at.x(), at.y());
-        const Site &site = f->window->siteWork().site();
+        const Site &site = f->window->document().site();
         QCOMPARE(f->text("Text11"), fieldValueText(totalFieldAt(unitOutlines(site), at)));
     }
     // Both sources at four times the power: twice the field.
-    const double after = totalFieldAt(unitOutlines(f->window->siteWork().site()), at);
+    const double after = totalFieldAt(unitOutlines(f->window->document().site()), at);
     QVERIFY2(std::abs(after - 2 * before) <= 1e-6 * after, qPrintable(QString::number(after)));
 }
 
@@ -652,12 +652,12 @@ void TestSiteCommands::heightsFromTheSourcesWindow()
     QVERIFY(test::writeBytes(f->home->path("antenne/Cerchio verticale.ant"),
                              test::circleAntenna("Cerchio V").replace(",0,2\n", ",0,1\n")));
     f->loadAntenna(test::circleAntenna(), "Cerchio orizzontale.ant");
-    QCOMPARE(f->window->verticalCut().size(), std::size_t(361));
+    QCOMPARE(f->window->document().verticalCut().size(), std::size_t(361));
     f->box("Text4")->setText("10");
     f->press(2, 100, 400);
     f->press(2, 300, 400); // 0.05 m per pixel
     placeCircle(300, 200);
-    QCOMPARE(f->window->siteWork().site().sources.front().verticalOutline.size(), std::size_t(361));
+    QCOMPARE(f->window->document().site().sources.front().verticalOutline.size(), std::size_t(361));
     f->move(380, 200); // 4 m east
     QCOMPARE(f->text("Text11"), QString("4.33"));
 
@@ -672,38 +672,38 @@ void TestSiteCommands::heightsFromTheSourcesWindow()
     QVERIFY(!(table->item(0, 13)->flags() & Qt::ItemIsEditable));
 
     table->item(0, 11)->setText("3");
-    QCOMPARE(f->window->siteWork().site().sources.front().height, 3.0);
+    QCOMPARE(f->window->document().site().sources.front().height, 3.0);
     QCOMPARE(f->text("Text11"), QString("3.46")); // at once
     // The plan's plane at the antenna's height: the plane of the lobes again.
     auto *plane = window->findChild<QLineEdit *>("quotaPiano");
     QCOMPARE(plane->text(), QString("0"));
     plane->setText("3");
     emit plane->editingFinished();
-    QCOMPARE(f->window->siteWork().site().planeHeight, 3.0);
+    QCOMPARE(f->window->document().site().planeHeight, 3.0);
     QCOMPARE(f->text("Text11"), QString("4.33"));
     // Undo takes the last change back.
     f->window->mannullaClick();
-    QCOMPARE(f->window->siteWork().site().planeHeight, 0.0);
+    QCOMPARE(f->window->document().site().planeHeight, 0.0);
     QCOMPARE(f->text("Text11"), QString("3.46"));
 
     // The frequency and alpha24h, checked as typed and undoable.
     QCOMPARE(table->horizontalHeaderItem(14)->text(), QString("Frequenza (MHz)"));
     QCOMPARE(table->horizontalHeaderItem(15)->text(), QString("α24h"));
     table->item(0, 14)->setText("3700");
-    QCOMPARE(f->window->siteWork().site().sources.front().frequencyMHz, 3700.0);
+    QCOMPARE(f->window->document().site().sources.front().frequencyMHz, 3700.0);
     table->item(0, 15)->setText("0.25");
-    QCOMPARE(f->window->siteWork().site().sources.front().alpha24h, 0.25);
+    QCOMPARE(f->window->document().site().sources.front().alpha24h, 0.25);
     f->prompts->asked.clear();
     table->item(0, 15)->setText("1.5");
     QCOMPARE(f->prompts->asked.last().text,
              QString("Bisogna inserire nella casella 'α24h' un numero oltre 0 e fino a 1"));
-    QCOMPARE(f->window->siteWork().site().sources.front().alpha24h, 0.25);
+    QCOMPARE(f->window->document().site().sources.front().alpha24h, 0.25);
     table->item(0, 14)->setText("0.05");
     QVERIFY(f->prompts->asked.last().text.startsWith(
         "Bisogna inserire nella casella 'Frequenza (MHz)'"));
-    QCOMPARE(f->window->siteWork().site().sources.front().frequencyMHz, 3700.0);
+    QCOMPARE(f->window->document().site().sources.front().frequencyMHz, 3700.0);
     f->window->mannullaClick();
-    QCOMPARE(f->window->siteWork().site().sources.front().alpha24h, 1.0);
+    QCOMPARE(f->window->document().site().sources.front().alpha24h, 1.0);
 }
 
 void TestSiteCommands::heightsRefused_data()
@@ -735,7 +735,7 @@ void TestSiteCommands::heightsRefused()
     QFETCH(QString, named);
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
-    const Site before = f->window->siteWork().site();
+    const Site before = f->window->document().site();
     f->window->msorgentiClick();
     auto *window = f->window->findChild<Sorgenti *>();
     auto *table = window->findChild<QTableWidget *>();
@@ -753,7 +753,7 @@ void TestSiteCommands::heightsRefused()
     QCOMPARE(f->prompts->asked.first().title, QString("Attenzione"));
     QVERIFY2(f->prompts->asked.first().text.contains(named),
              qPrintable(f->prompts->asked.first().text));
-    QVERIFY(f->window->siteWork().site() == before);
+    QVERIFY(f->window->document().site() == before);
 }
 
 QTEST_MAIN(TestSiteCommands)

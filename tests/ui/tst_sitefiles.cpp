@@ -95,7 +95,7 @@ void TestSiteFiles::saveThenOpenInAFreshWindow()
 
     const QImage canvas = f->planImage();
     const Worksheet ws = f->ws();
-    const Site site = f->window->siteWork().site();
+    const Site site = f->window->document().site();
 
     // Another installation, another start: open the site and carry on.
     test::WindowFixture other;
@@ -114,8 +114,8 @@ void TestSiteFiles::saveThenOpenInAFreshWindow()
     QCOMPARE(other.help(), texts::help2);
     QCOMPARE(other.text("Label16"), QString("metri"));
     QCOMPARE(other.text("Label19"), QString("15 V/m"));
-    QCOMPARE(other.window->siteWork().levels(), law2023Levels);
-    QVERIFY(other.window->siteWork().site() == site);
+    QCOMPARE(other.window->document().levels(), law2023Levels);
+    QVERIFY(other.window->document().site() == site);
     // The site's levels are its own: the next start keeps the levels the user chose.
     QCOMPARE(loadLevels(), dpcm2003Levels);
     other.move(305, 200);
@@ -126,14 +126,14 @@ void TestSiteFiles::saveThenOpenInAFreshWindow()
     const QImage opened = other.planImage();
     other.window->mannullaClick();
     QVERIFY(other.planImage() != opened);
-    QVERIFY(other.window->siteWork().site().sources.empty());
+    QVERIFY(other.window->document().site().sources.empty());
     QCOMPARE(other.ws().metresPerPixel, 1.0f);
     QCOMPARE(other.ws().calib1X, 0.0f);
     QCOMPARE(other.ws().calib2X, 0.0f);
     QCOMPARE(other.ws().refX, 0.0f);
     QCOMPARE(other.ws().refY, std::int16_t(0));
     QCOMPARE(other.text("Label16"), QString("pixel"));
-    QCOMPARE(other.window->siteWork().levels(), dpcm2003Levels);
+    QCOMPARE(other.window->document().levels(), dpcm2003Levels);
     QCOMPARE(other.text("Label19"), QString("6 V/m"));
     QCOMPARE(loadLevels(), dpcm2003Levels);
 
@@ -202,7 +202,7 @@ void TestSiteFiles::refusedSiteChangesNothing()
     QVERIFY(test::writeBytes(path, bytes));
     const QImage canvas = f->planImage();
     const Worksheet ws = f->ws();
-    const Site site = f->window->siteWork().site();
+    const Site site = f->window->document().site();
     const QByteArray snapshot = test::readBytes(f->snapshotFile());
     f->prompts->fileAnswers = {path};
     f->window->mapresitoClick();
@@ -214,8 +214,8 @@ void TestSiteFiles::refusedSiteChangesNothing()
     QVERIFY2(message.text.contains(problem), qPrintable(message.text));
     QCOMPARE(f->planImage(), canvas);
     QVERIFY(f->ws() == ws);
-    QVERIFY(f->window->siteWork().site() == site);
-    QCOMPARE(f->window->siteWork().levels(), law2023Levels);
+    QVERIFY(f->window->document().site() == site);
+    QCOMPARE(f->window->document().levels(), law2023Levels);
     QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
 }
 
@@ -223,7 +223,7 @@ void TestSiteFiles::refusedSiteChangesNothing()
 void TestSiteFiles::fifoRefusedWithoutWaiting()
 {
     buildWork();
-    const Site site = f->window->siteWork().site();
+    const Site site = f->window->document().site();
     QTemporaryDir dir;
     const QString fifo = test::makeFifo(dir, "coda.ondaviva");
     f->prompts->fileAnswers = {fifo};
@@ -240,7 +240,7 @@ void TestSiteFiles::fifoRefusedWithoutWaiting()
     f->prompts->fileAnswers = {test::makeFifo(dir, "pianta.bmp")};
     f->window->maprimappaClick();
     QCOMPARE(f->prompts->asked.last().title, QString("Attenzione"));
-    QVERIFY(f->window->siteWork().site() == site);
+    QVERIFY(f->window->document().site() == site);
 }
 
 void TestSiteFiles::reportHoldsTheTables()
@@ -339,7 +339,7 @@ void TestSiteFiles::siteChangedByAnotherProgramIsNotDroppedUnasked()
     f->window->msalvasitoClick();
     const SiteFileReadResult mine = readSiteFile(path);
     QVERIFY2(mine.file, qPrintable(mine.error));
-    QVERIFY(mine.file->site == f->window->siteWork().site());
+    QVERIFY(mine.file->site == f->window->document().site());
 }
 
 void TestSiteFiles::fileNamedAtTheStartOpensAsItsKind()
@@ -349,11 +349,11 @@ void TestSiteFiles::fileNamedAtTheStartOpensAsItsKind()
     const QString site = f->home->path("Elaborati/Tetto.ondaviva");
     f->prompts->fileAnswers = {site};
     f->window->msalvasitoClick();
-    const Site saved = f->window->siteWork().site();
+    const Site saved = f->window->document().site();
 
     test::WindowFixture other;
     QVERIFY(other.window->openGivenFile(site));
-    QVERIFY(other.window->siteWork().site() == saved);
+    QVERIFY(other.window->document().site() == saved);
 
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(QColor(0, 128, 0));
@@ -402,18 +402,18 @@ void TestSiteFiles::pressOnTheFramePlacesNothing()
     f->prompts->asked.clear();
     const QImage canvas = f->planImage();
     const Worksheet ws = f->ws();
-    const Site site = f->window->siteWork().site();
+    const Site site = f->window->document().site();
     f->window->picture1MouseDown(button, shift, float(at.x()), float(at.y()));
     QCOMPARE(f->planImage(), canvas);
     QVERIFY(f->ws() == ws);
-    QVERIFY(f->window->siteWork().site() == site);
+    QVERIFY(f->window->document().site() == site);
     QVERIFY(f->prompts->asked.isEmpty());
 
     // On the canvas's last pixels the same press places what it places, and the site keeps it.
     // (A calibration or reference point at x = 0 stands for one not set.)
     const QPointF edge(std::clamp(at.x(), 0.5, 639.5), std::clamp(at.y(), 0.0, 479.0));
     f->window->picture1MouseDown(button, shift, float(edge.x()), float(edge.y()));
-    QVERIFY(f->window->siteWork().site() != site || !(f->ws() == ws));
+    QVERIFY(f->window->document().site() != site || !(f->ws() == ws));
     const QString path = f->home->path("Elaborati/Bordo.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();

@@ -77,7 +77,7 @@ private:
         f->box("Text3")->setText(power);
         f->press(1, x, y);
     }
-    const Site &site() { return f->window->siteWork().site(); }
+    const Site &site() { return f->window->document().site(); }
 
     std::unique_ptr<test::WindowFixture> f;
 };

@@ -83,10 +83,10 @@ private:
     // Every source at 900 MHz, so that the site can be verified.
     void setFrequencies()
     {
-        Site next = f->window->siteWork().site();
+        Site next = f->window->document().site();
         for (Source &source : next.sources)
             source.frequencyMHz = 900;
-        f->window->siteWork().replaceSite(next);
+        f->window->document().replaceSite(next);
     }
 
     // The points window, or the sources window.
@@ -118,7 +118,7 @@ void TestSiteWork::clearSiteAsksFirst()
     placeCircle(300, 200);
     placeCircle(400, 300);
     f->window->picture1MouseDown(1, 2, 350, 200);
-    const Site placed = f->window->siteWork().site();
+    const Site placed = f->window->document().site();
     QVERIFY(!placed.planPng.isEmpty());
     const QImage drawn = f->planImage();
     const QByteArray snapshot = test::readBytes(f->snapshotFile());
@@ -134,13 +134,13 @@ void TestSiteWork::clearSiteAsksFirst()
     QVERIFY(asked.noIsDefault);
     QVERIFY(asked.icon == Prompts::Icon::Warning);
     if (!yes) {
-        QVERIFY(f->window->siteWork().site() == placed);
+        QVERIFY(f->window->document().site() == placed);
         QCOMPARE(f->planImage(), drawn);
         QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
         return;
     }
     // The site keeps its plan as opened, which is on the canvas again.
-    const Site &cleared = f->window->siteWork().site();
+    const Site &cleared = f->window->document().site();
     QVERIFY(cleared.sources.empty());
     QVERIFY(cleared.verificationPoints.empty());
     QCOMPARE(cleared.planPng, placed.planPng);
@@ -149,7 +149,7 @@ void TestSiteWork::clearSiteAsksFirst()
 
     // One Annulla brings back both the drawing and the site.
     f->window->mannullaClick();
-    QVERIFY(f->window->siteWork().site() == placed);
+    QVERIFY(f->window->document().site() == placed);
     QCOMPARE(f->planImage(), drawn);
 }
 
@@ -178,17 +178,17 @@ void TestSiteWork::normChangeIsUndoneAndKept()
     placeCircle(300, 200);
     setFrequencies();
     const QImage drawn = f->planImage();
-    QCOMPARE(f->window->siteWork().norm(), Norm::It2024);
+    QCOMPARE(f->window->document().norm(), Norm::It2024);
     f->prompts->choiceAnswers = {2};
     f->window->mverificaClick();
-    QCOMPARE(f->window->siteWork().norm(), Norm::Icnirp2020);
+    QCOMPARE(f->window->document().norm(), Norm::Icnirp2020);
     f->window->sessionGuard().flush();
     const SiteFileReadResult kept = readSiteFile(f->home->path("temp/sessione.ondaviva"));
     QVERIFY2(kept.file, qPrintable(kept.error));
     QCOMPARE(kept.file->norm, Norm::Icnirp2020);
 
     f->window->mannullaClick();
-    QCOMPARE(f->window->siteWork().norm(), Norm::It2024);
+    QCOMPARE(f->window->document().norm(), Norm::It2024);
     QCOMPARE(f->window->siteFiles().currentSite().norm, Norm::It2024);
     QCOMPARE(f->planImage(), drawn);
     f->window->sessionGuard().flush();
@@ -206,11 +206,11 @@ void TestSiteWork::totalFieldChoosesInAList()
     f->loadAntenna(test::circleAntenna());
     f->box("Text12")->setText("6");
     placeCircle(300, 200, "100");
-    Site next = f->window->siteWork().site();
+    Site next = f->window->document().site();
     next.evaluationHeights = {1.5, 4.5, 6};
-    f->window->siteWork().replaceSite(next);
-    const Site &site = f->window->siteWork().site();
-    const std::array<FieldLevel, 4> order = drawingOrder(f->window->siteWork().levels());
+    f->window->document().replaceSite(next);
+    const Site &site = f->window->document().site();
+    const std::array<FieldLevel, 4> order = drawingOrder(f->window->document().levels());
 
     f->plan().setBackground(test::whitePlan());
     f->prompts->listAnswers = {test::FakePrompts::takeDefault};
@@ -231,7 +231,7 @@ void TestSiteWork::totalFieldChoosesInAList()
     QCOMPARE(f->planImage(), atSix);
     QVERIFY(atSix !=
             paintedOnWhite(fieldChoiceMap(site, FieldChoice::plane(), planCanvasSize), order));
-    QVERIFY(f->window->siteWork().fieldChoice() == FieldChoice::at(6));
+    QVERIFY(f->window->document().fieldChoice() == FieldChoice::at(6));
 
     // Annulla in the list paints nothing and keeps the choice.
     const QImage painted = f->planImage();
@@ -239,7 +239,7 @@ void TestSiteWork::totalFieldChoosesInAList()
     f->window->mcampoClick();
     QCOMPARE(f->prompts->listDefaults.last(), 3);
     QCOMPARE(f->planImage(), painted);
-    QVERIFY(f->window->siteWork().fieldChoice() == FieldChoice::at(6));
+    QVERIFY(f->window->document().fieldChoice() == FieldChoice::at(6));
 }
 
 // Verifica limiti paints its outlines at the field Campo totale chose, and names it.
@@ -250,12 +250,12 @@ void TestSiteWork::verificationFollowsTheChosenField()
     f->box("Text12")->setText("6");
     placeCircle(300, 200, "100");
     setFrequencies();
-    Site next = f->window->siteWork().site();
+    Site next = f->window->document().site();
     next.evaluationHeights = {1.5, 6};
-    f->window->siteWork().replaceSite(next);
+    f->window->document().replaceSite(next);
     f->prompts->listAnswers = {2}; // 6 m
     f->window->mcampoClick();
-    const Site &site = f->window->siteWork().site();
+    const Site &site = f->window->document().site();
 
     f->plan().setBackground(test::whitePlan());
     f->prompts->choiceAnswers = {0};
@@ -342,7 +342,7 @@ void TestSiteWork::editingACellPrintsNothing()
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    const Site &site = f->window->siteWork().site();
+    const Site &site = f->window->document().site();
     if (typed == "91") {
         // Refused with its message; the value it had comes back.
         QCOMPARE(f->prompts->asked.last().kind, QString("message"));
@@ -374,10 +374,10 @@ void TestSiteWork::pointsWindowNamesTheDrawingLevel()
     QCOMPARE(table->columnCount(), 14);
     QCOMPARE(table->horizontalHeaderItem(12)->text(), QString("Nome"));
     QCOMPARE(table->horizontalHeaderItem(13)->text(), QString("Livello di disegno"));
-    const std::vector<double> totals = totalFieldsAtPoints(f->window->siteWork().site());
+    const std::vector<double> totals = totalFieldsAtPoints(f->window->document().site());
     for (int row = 0; row < 2; ++row)
         QCOMPARE(table->item(row, 13)->text(),
-                 drawingLevelText(totals[std::size_t(row)], f->window->siteWork().levels()));
+                 drawingLevelText(totals[std::size_t(row)], f->window->document().levels()));
     QCOMPARE(table->item(0, 13)->text(), QString("6 V/m"));
     QCOMPARE(table->item(1, 13)->text(), QString("nessuno"));
     for (int row = 0; row < 2; ++row)

@@ -3,6 +3,7 @@
 #include "surface/canvas.h"
 #include "tests/testutils.h"
 #include "tests/ui/fakeprompts.h"
+#include "ui/document.h"
 #include "ui/mainwindow.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/pdfpages.h"
@@ -43,7 +44,7 @@ public:
         home.reset();
     }
 
-    Worksheet &ws() { return window->worksheet(); }
+    Worksheet &ws() { return window->document().ws(); }
     Canvas &plan() { return window->planCanvas(); }
     QImage planImage() { return plan().image().convertToFormat(QImage::Format_RGB32); }
 

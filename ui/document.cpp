@@ -1,0 +1,196 @@
+#include "ui/document.h"
+
+#include "model/exposure.h"
+#include "model/report.h"
+#include "surface/canvas.h"
+#include "surface/sitecanvas.h"
+#include "ui/texts.h"
+#include "workfiles/snapshots.h"
+
+#include <algorithm>
+
+namespace ondaviva {
+
+Document::Document(Canvas &plan, QObject *parent)
+    : QObject(parent), m_plan(plan),
+      m_writeSnapshot([](const Canvas &canvas) { return salvapic(canvas); })
+{
+}
+
+Document::~Document() = default;
+
+void Document::setSnapshotWriter(SnapshotWriter writer)
+{
+    m_writeSnapshot = std::move(writer);
+}
+
+void Document::setHelpSetter(std::function<void(const QString &)> setHelp)
+{
+    m_setHelp = std::move(setHelp);
+}
+
+bool Document::edited()
+{
+    const bool taken = m_writeSnapshot(m_plan);
+    if (!taken) {
+        // Said once, not at every click while the disk stays full.
+        if (!m_snapshotFailed && m_setHelp)
+            m_setHelp(texts::snapshotNotKept);
+        m_snapshotFailed = true;
+    } else {
+        m_snapshotFailed = false;
+        m_rememberedBeforeUndo.reset();
+        m_undo.taken(m_site);
+    }
+    // Kept in the session even without its undo step.
+    emit changed();
+    return taken;
+}
+
+bool Document::editedReplacing(SiteFile before, std::optional<FieldLevelSet> remembered)
+{
+    // Without its snapshot (a full disk) Undo cannot go back to before the change anyway.
+    const bool taken = m_writeSnapshot(m_plan);
+    if (!taken) {
+        if (!m_snapshotFailed && m_setHelp)
+            m_setHelp(texts::snapshotNotKept);
+        m_snapshotFailed = true;
+    } else {
+        m_snapshotFailed = false;
+        m_undo.taken(m_site);
+        m_undo.replaced = std::move(before);
+        m_rememberedBeforeUndo = std::move(remembered);
+    }
+    emit changed();
+    return taken;
+}
+
+void Document::changedOutsideUndo()
+{
+    emit changed();
+}
+
+bool Document::undo(const std::function<void(const SiteFile &)> &putBack,
+                    std::optional<FieldLevelSet> *remembered)
+{
+    if (!undoSnapshot(m_plan))
+        return false;
+    SiteUndo::Undone back = m_undo.undone();
+    if (back.replaced && putBack)
+        putBack(*back.replaced);
+    setSite(std::move(back.site));
+    if (remembered)
+        *remembered = m_rememberedBeforeUndo;
+    m_rememberedBeforeUndo.reset();
+    emit changed();
+    return true;
+}
+
+void Document::setSite(Site site)
+{
+    Site next = withScale(std::move(site), m_ws.metresPerPixel);
+    // An undo or an edit leaves most sources as they were, in their places: those keep their
+    // outlines, which take thousands of points to make.
+    std::vector<SourceOutline> outlines;
+    outlines.reserve(next.sources.size());
+    for (std::size_t i = 0; i < next.sources.size(); ++i) {
+        const bool same = next.planeHeight == m_site.planeHeight && i < m_site.sources.size() &&
+                          i < m_outlines.size() && next.sources[i] == m_site.sources[i];
+        outlines.push_back(same ? m_outlines[i] : unitOutline(next.sources[i], next.planeHeight));
+    }
+    m_site = std::move(next);
+    m_outlines = std::move(outlines);
+}
+
+void Document::replaceSite(const Site &site)
+{
+    // Another site offers other heights: its maps start from its own default.
+    m_fieldChoice.reset();
+    setSite(site);
+}
+
+void Document::planReplaced(const QImage &plan)
+{
+    Site next;
+    next.planPng = canvasPng(plan);
+    next.info = m_site.info;
+    m_fieldChoice.reset();
+    setSite(std::move(next));
+}
+
+void Document::lobesDrawn(const LobePlot &plot, double height, double tilt)
+{
+    m_lobeDrawn = true;
+    if (!drawsLobes(plot))
+        return;
+    Source source = sourceFromClick(m_ws, plot);
+    if (usableFrequency(m_frequencyMHz))
+        source.frequencyMHz = m_frequencyMHz;
+    if (source.lobeKind == QLatin1String("2")) {
+        if (!verticalOutlineProblem(m_verticalCut))
+            source.verticalOutline = m_verticalCut;
+        source.height = height;
+        source.mechanicalTilt = tilt;
+    }
+    m_site.sources.push_back(std::move(source));
+    // Only the new source's outline is worked out: a click costs the same on a full site.
+    m_outlines.push_back(unitOutline(m_site.sources.back(), m_site.planeHeight, plot.dots.get()));
+}
+
+void Document::scaleChanged()
+{
+    setSite(m_site);
+}
+
+QString Document::fieldText(QPointF p) const
+{
+    if (m_site.sources.empty())
+        return QString();
+    return fieldValueText(totalFieldAt(m_outlines, p));
+}
+
+void Document::setLevels(const FieldLevelSet &levels)
+{
+    m_levels = levels;
+}
+
+void Document::setNorm(Norm norm)
+{
+    m_norm = norm;
+}
+
+SiteFile Document::settingsNow() const
+{
+    SiteFile settings = siteFileOf(m_ws, {}, m_levels);
+    settings.norm = m_norm;
+    return settings;
+}
+
+FieldChoice Document::fieldChoice() const
+{
+    const std::vector<double> &heights = m_site.evaluationHeights;
+    if (m_fieldChoice) {
+        switch (m_fieldChoice->kind) {
+        case FieldChoice::Kind::Plane:
+            return *m_fieldChoice;
+        case FieldChoice::Kind::Height:
+            if (std::find(heights.begin(), heights.end(), m_fieldChoice->height) != heights.end())
+                return *m_fieldChoice;
+            break;
+        case FieldChoice::Kind::Envelope:
+            if (!heights.empty())
+                return *m_fieldChoice;
+            break;
+        }
+    }
+    return defaultFieldChoice(m_site);
+}
+
+void Document::antennaLoaded(std::vector<QPointF> verticalCut, double frequencyMHz)
+{
+    m_lobeDrawn = false;
+    m_verticalCut = std::move(verticalCut);
+    m_frequencyMHz = frequencyMHz;
+}
+
+} // namespace ondaviva
