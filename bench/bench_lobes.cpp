@@ -4,10 +4,10 @@
 #include "model/antennafile.h"
 #include "model/exposure.h"
 #include "surface/canvas.h"
+#include "ui/commands/sitefilecommands.h"
 #include "ui/document.h"
 #include "ui/mainwindow.h"
 #include "ui/sessionguard.h"
-#include "ui/sitefiles.h"
 #include "workfiles/bmpfile.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/sessionfiles.h"
@@ -146,7 +146,7 @@ void sessionFileAlone(benchmark::State &state)
     window.findChild<QLineEdit *>("Text3")->setText("20");
     for (int i = 0; i < 10; ++i)
         window.picture1MouseDown(1, 0, float(20 + 10 * i), 240);
-    const ondaviva::SiteFile work = window.siteFiles().currentSiteWithoutCanvas();
+    const ondaviva::SiteFile work = window.siteFileCommands().currentSiteWithoutCanvas();
     const QImage canvas = window.planCanvas().image();
     for (auto _ : state)
         ondaviva::replaceFileQuickly(ondaviva::sessionPath(),

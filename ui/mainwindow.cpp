@@ -1,41 +1,28 @@
 #include "ui/mainwindow.h"
 
 #include "model/annotationlayout.h"
-#include "model/antennafile.h"
 #include "model/calibration.h"
 #include "model/exposure.h"
-#include "model/filebytes.h"
 #include "model/numbers.h"
-#include "model/sitefile.h"
 #include "surface/canvas.h"
-#include "surface/palette.h"
-#include "ui/annotationcommands.h"
-#include "ui/antennaimport.h"
-#include "ui/bussola.h"
-#include "ui/calibrationcommands.h"
 #include "ui/canvaswidget.h"
+#include "ui/commands/annotationcommands.h"
+#include "ui/commands/antennacommands.h"
+#include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
+#include "ui/commands/helpcommands.h"
+#include "ui/commands/plancommands.h"
+#include "ui/commands/printcommands.h"
+#include "ui/commands/sitecommands.h"
+#include "ui/commands/sitefilecommands.h"
 #include "ui/dial.h"
 #include "ui/document.h"
-#include "ui/frmabout.h"
-#include "ui/infoant.h"
-#include "ui/licenza.h"
-#include "ui/livelli.h"
 #include "ui/menushortcuts.h"
 #include "ui/panelplaces.h"
-#include "ui/pdfplans.h"
-#include "ui/printcommand.h"
 #include "ui/qtprompts.h"
-#include "ui/scaladisegno.h"
 #include "ui/sessionguard.h"
-#include "ui/sitefiles.h"
-#include "ui/sitework.h"
 #include "ui/texts.h"
 #include "ui/toolbar.h"
-#include "ui/toolbarart.h"
-#include "workfiles/antennafrequencies.h"
-#include "workfiles/installpaths.h"
-#include "workfiles/planfiles.h"
 #include "workfiles/settings.h"
 #include "workfiles/snapshots.h"
 
@@ -138,31 +125,6 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     panelFont.setPointSizeF(7.5);
     setFont(panelFont);
 
-    m_commonDialog1.title = QStringLiteral("Apri File Antenna");
-    m_commonDialog1.filters = {{QStringLiteral("*.ant"), QStringLiteral("*.ant")},
-                               {QStringLiteral("Tutti i file (*.*)"), QStringLiteral("*.*")},
-                               // Manufacturers' pattern files open here too.
-                               {QStringLiteral("File del costruttore (*.msi;*.pln;*.txt)"),
-                                QStringLiteral("*.msi;*.pln;*.txt")}};
-    m_commonDialog1.folder = hostPath(QString::fromLatin1(paths::antennaFolder));
-    const QList<FileFilter> graphics = {
-        {QStringLiteral("File grafici (*.bmp;*.gif;*.jpg;*.tif)"),
-         QStringLiteral("*.bmp;*.gif;*.jpg;*.tif")},
-        {QStringLiteral("Tutti i File (*.*)"), QStringLiteral("*.*")}};
-    m_commonDialog2.title = QStringLiteral("Apri planimetria");
-    m_commonDialog2.filters = graphics;
-    // Every format a plan opens in, PNG and PDF drawings included.
-    m_commonDialog2.filters.append(
-        {QStringLiteral("Tutte le planimetrie (*.bmp;*.gif;*.jpg;*.png;*.tif;*.pdf)"),
-         QStringLiteral("*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pdf")});
-    m_commonDialog2.folder = hostPath(QString::fromLatin1(paths::planFolder));
-    m_commonDialog4.title = QStringLiteral("Salva file");
-    m_commonDialog4.filters = graphics;
-    m_commonDialog4.folder = hostPath(QString::fromLatin1(paths::resultsFolder));
-    m_commonDialog4.fileName = QStringLiteral("Simulaz_1.bmp");
-    // A name typed without extension is saved as a bitmap, which is what it then holds.
-    m_commonDialog4.defaultSuffix = QStringLiteral("bmp");
-
     auto *client = new ClientArea(this);
     client->setObjectName(QStringLiteral("client"));
     QPalette pal = client->palette();
@@ -177,7 +139,10 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     m_document->setHelpSetter(setHelp);
     m_context = std::make_unique<CommandContext>(
         CommandContext{*m_document, *m_planCanvas, *m_prompts, this, setHelp});
-    m_siteWork = new SiteWork(*m_context, this);
+    m_siteCommands = new SiteCommands(
+        *m_context,
+        // A site's levels are its own: the remembered ones change only in Livelli di campo.
+        SiteCommands::Hooks{[this](const FieldLevelSet &levels) { showLevels(levels); }}, this);
     connect(m_document, &Document::changed, this, [this] {
         m_text11->setText(m_lastPointer ? m_document->fieldText(*m_lastPointer) : QString());
         // The site's name, once given, says which site the window holds.
@@ -187,20 +152,35 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     });
     m_calibration =
         std::make_unique<CalibrationCommands>(*m_context, m_text4, m_label16, m_label17);
-    m_siteFiles = std::make_unique<SiteFiles>(
-        *m_context, *m_siteWork,
-        // A site's levels are its own: the remembered ones change only in Livelli di campo.
-        SiteFiles::Hooks{[this](const FieldLevelSet &levels) { showLevels(levels); },
-                         [this] {
-                             const bool calibrated = isCalibrated(m_document->ws().metresPerPixel);
-                             m_label16->setText(unitCaption(calibrated));
-                             m_label17->setText(distanceCaption(calibrated));
-                         }});
-    m_sessionGuard = new SessionGuard(*m_document, *m_prompts, *m_siteFiles, m_text9, this);
+    m_siteFileCommands = std::make_unique<SiteFileCommands>(
+        *m_context, *m_siteCommands,
+        SiteFileCommands::Hooks{[this](const FieldLevelSet &levels) { showLevels(levels); },
+                                [this] {
+                                    const bool calibrated =
+                                        isCalibrated(m_document->ws().metresPerPixel);
+                                    m_label16->setText(unitCaption(calibrated));
+                                    m_label17->setText(distanceCaption(calibrated));
+                                }});
+    m_antennaCommands = std::make_unique<AntennaCommands>(
+        *m_context,
+        AntennaCommands::Panel{m_text3,
+                               m_text2,
+                               m_text12,
+                               m_text13,
+                               {m_levelBoxes[0], m_levelBoxes[1], m_levelBoxes[2], m_levelBoxes[3]},
+                               [this] { showAntenna(); },
+                               [this] { vscroll1Change(); }});
+    m_planCommands = std::make_unique<PlanCommands>(
+        *m_context, *m_calibration, *m_siteFileCommands, *m_antennaCommands,
+        PlanCommands::Hooks{[this] { vscroll1Change(); }, [this] { emit exitRequested(); }});
+    m_annotationCommands = std::make_unique<AnnotationCommands>(*m_context);
+    m_printCommands = std::make_unique<PrintCommands>(*m_context);
+    m_helpCommands = std::make_unique<HelpCommands>(*m_context);
+    m_sessionGuard = new SessionGuard(*m_document, *m_prompts, *m_siteFileCommands, m_text9, this);
     buildMenus();
     // Esc gives up picking a section's points.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, m_siteWork, &SiteWork::cancelSection);
+    connect(escape, &QShortcut::activated, m_siteCommands, &SiteCommands::cancelSection);
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
     // The restored window: a client area of 792 x 535 under the menu bar, widened to the
@@ -424,146 +404,40 @@ void MainWindow::endSession()
 
 void MainWindow::maprimappaClick()
 {
-    // Cancelling the dialog leaves the plan, the calibration and the undo level alone.
-    const QString path = m_prompts->openFile(m_commonDialog2);
-    if (!path.isEmpty())
-        openPlan(path);
-}
-
-bool MainWindow::openPlan(const QString &path)
-{
-    // A PDF drawing is rendered to fit the canvas; a picture opens as it always has.
-    const bool pdf = isPdfFile(path);
-    QImage picture;
-    double dpi = 0;
-    if (pdf) {
-        const std::optional<PdfPlan> drawing = askPdfPlan(*m_context, path, m_planCanvas->size());
-        if (!drawing)
-            return false;
-        picture = drawing->picture;
-        dpi = drawing->dpi;
-    } else {
-        PlanPictureRead read = readPlanPicture(path);
-        if (read.picture.isNull()) {
-            // A picture too large says its size; anything else is simply no picture.
-            m_prompts->message(Prompts::Icon::Critical, texts::attention,
-                               read.error.isEmpty()
-                                   ? texts::notAPlan.arg(QDir::toNativeSeparators(path))
-                                   : read.error);
-            return false;
-        }
-        picture = std::move(read.picture);
-        dpi = recordedResolution(path);
-    }
-    m_document->ws().planPath = path;
-    const QImage fitted = fittedPlan(picture, texts::openPlanTitle);
-    m_planCanvas->setBackground(fitted);
-    const QImage asOpened = m_planCanvas->image();
-    // Scaled to fit, each pixel covers more paper.
-    m_document->ws().planDpi = dpi * fitted.width() / picture.width();
-    vscroll1Change();
-    m_text9->setPlainText(texts::help2);
-    // The marks belonged to the old plan, and went with it; so did its antennas.
-    m_calibration->forgetCalibration();
-    m_document->planReplaced(asOpened);
-    m_document->edited();
-    // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
-    if (pdf)
-        mscaladisegnoClick();
-    return true;
+    m_planCommands->maprimappaClick();
 }
 
 void MainWindow::mscaladisegnoClick()
 {
-    calibrateFromDrawingScale(*m_context, *m_calibration);
-}
-
-QImage MainWindow::fittedPlan(const QImage &picture, const QString &title)
-{
-    // Scans of whole sheets are far larger than the canvas: offer to show all of the plan.
-    const QSize canvas = m_planCanvas->size();
-    if (picture.width() <= canvas.width() && picture.height() <= canvas.height())
-        return picture;
-    const QString question = texts::planTooLarge.arg(picture.width()).arg(picture.height());
-    if (!m_prompts->askYesNo(Prompts::Icon::Information, title, question, true))
-        return picture;
-    return picture.scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_planCommands->mscaladisegnoClick();
 }
 
 void MainWindow::mincollaClick()
 {
-    const QImage picture = QGuiApplication::clipboard()->image();
-    if (!picture.isNull()) {
-        m_planCanvas->setBackground(fittedPlan(picture, texts::pastePlanTitle));
-        const QImage asPasted = m_planCanvas->image();
-        m_document->ws().planDpi = 0;
-        // A new plan has a scale and antennas of its own.
-        m_calibration->forgetCalibration();
-        m_document->planReplaced(asPasted);
-    }
-    m_document->edited();
+    m_planCommands->mincollaClick();
 }
 
 void MainWindow::msalvaClick()
 {
-    const QString path = m_prompts->saveFile(m_commonDialog4);
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!savePicture(m_planCanvas->image(), path, &error)) {
-        // Unlike a cancelled dialog, a file that was not written must not pass unnoticed.
-        m_prompts->message(Prompts::Icon::Critical, texts::attention, error);
-        return;
-    }
-    vscroll1Change();
+    m_planCommands->msalvaClick();
 }
 
 void MainWindow::mstampaClick()
 {
-    ondaviva::mstampaClick(*m_context, m_printer);
+    m_printCommands->mstampaClick();
     vscroll1Change();
 }
 
 void MainWindow::mapriantennaClick()
 {
-    const QString path = m_prompts->openFile(m_commonDialog1);
-    if (!path.isEmpty())
-        openAntenna(path);
+    m_antennaCommands->mapriantennaClick();
 }
 
-bool MainWindow::openAntenna(const QString &path)
+void MainWindow::showAntenna()
 {
-    // Read into a value first: a bad file leaves the loaded antenna and the panel as they were.
-    QString error;
-    std::optional<AntennaFile> verticalCut;
-    const std::optional<AntennaFile> antenna =
-        ondaviva::readAntenna(*m_context, path, &error, &verticalCut);
-    if (!antenna || !storeAntenna(m_document->ws(), *antenna, path)) {
-        if (!error.isEmpty())
-            m_prompts->message(Prompts::Icon::Critical, texts::attention, error);
-        vscroll1Change();
-        return false;
-    }
-    // A floor plan's antenna brings its vertical cut along when there is one: the manufacturer's
-    // file had it, or it was kept beside the horizontal cut.
-    if (m_document->ws().lobeKind == QLatin1String("2") && !verticalCut)
-        verticalCut = readVerticalCompanion(path);
-    std::vector<QPointF> cut;
-    if (m_document->ws().lobeKind == QLatin1String("2") && verticalCut)
-        for (std::size_t i = 0; i < verticalCut->x.size(); ++i)
-            cut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
-    // A manufacturer's file names its frequency; the antenna files imported from it keep it
-    // beside them.
-    m_document->antennaLoaded(std::move(cut), antenna->frequencyMHz != 0.0
-                                                  ? antenna->frequencyMHz
-                                                  : antennaFrequency(path));
     m_label8->setText(m_document->ws().antennaName);
     m_text1->setText(plainNumber(m_document->ws().gainDbi));
     setPanelForLobeKind();
-    minfoantClick();
-    vscroll1Change();
-    m_text9->setPlainText(texts::help3);
-    return true;
 }
 
 void MainWindow::setPanelForLobeKind()
@@ -588,107 +462,72 @@ void MainWindow::setPanelForLobeKind()
 
 void MainWindow::mannullaClick()
 {
-    std::optional<FieldLevelSet> remembered;
-    if (!m_document->undo([this](const SiteFile &before) { m_siteFiles->putBack(before); },
-                          &remembered))
-        return;
-    // A change of levels undone is undone for the next start too.
-    QString reason;
-    if (remembered && !saveLevels(*remembered, &reason))
-        m_prompts->message(Prompts::Icon::Critical, texts::attention,
-                           texts::levelsNotKept.arg(reason));
+    m_planCommands->mannullaClick();
 }
 
 void MainWindow::msorgentiClick()
 {
-    m_siteWork->msorgentiClick();
+    m_siteCommands->msorgentiClick();
 }
 
 void MainWindow::mcampoClick()
 {
-    m_siteWork->mcampoClick();
+    m_siteCommands->mcampoClick();
 }
 
 void MainWindow::mpuntiClick()
 {
-    m_siteWork->mpuntiClick();
+    m_siteCommands->mpuntiClick();
 }
 
 void MainWindow::msezioneClick()
 {
-    m_siteWork->msezioneClick();
+    m_siteCommands->msezioneClick();
 }
 
 void MainWindow::mridisegnaClick()
 {
-    m_siteWork->mridisegnaClick();
+    m_siteCommands->mridisegnaClick();
 }
 
 void MainWindow::mdatiClick()
 {
-    m_siteWork->mdatiClick();
+    m_siteCommands->mdatiClick();
 }
 
 void MainWindow::mquoteClick()
 {
-    m_siteWork->mquoteClick();
+    m_siteCommands->mquoteClick();
 }
 
 void MainWindow::mverificaClick()
 {
-    m_siteWork->mverificaClick();
+    m_siteCommands->mverificaClick();
 }
 
 void MainWindow::mcancsitoClick()
 {
-    m_siteWork->mcancsitoClick();
+    m_siteCommands->mcancsitoClick();
 }
 
 void MainWindow::mapresitoClick()
 {
-    m_siteFiles->mapresitoClick();
+    m_siteFileCommands->mapresitoClick();
 }
 
 void MainWindow::msalvasitoClick()
 {
-    m_siteFiles->msalvasitoClick();
+    m_siteFileCommands->msalvasitoClick();
 }
 
 void MainWindow::mrelazioneClick()
 {
-    m_siteFiles->mrelazioneClick();
-}
-
-bool MainWindow::openGivenFile(const QString &path)
-{
-    // Asked first: finding out what a FIFO holds would wait for a writer for ever.
-    if (const std::optional<QString> problem = notRegularFileProblem(path)) {
-        m_prompts->message(Prompts::Icon::Critical, texts::attention, *problem);
-        return false;
-    }
-    // The content decides, as the dialogs do: a site file, a picture, else an antenna.
-    if (path.endsWith(QLatin1String(".ondaviva"), Qt::CaseInsensitive))
-        return m_siteFiles->openSite(path);
-    if (!QImageReader(path).format().isEmpty() || isPdfFile(path))
-        return openPlan(path);
-    return openAntenna(path);
+    m_siteFileCommands->mrelazioneClick();
 }
 
 void MainWindow::mlivelliClick()
 {
-    Livelli dialog(*m_prompts, m_document->levels(), this);
-    if (m_prompts->runDialog(dialog) != QDialog::Accepted ||
-        dialog.chosen() == m_document->levels())
-        return;
-    // An edit like any other: Undo puts the levels before back.
-    const SiteFile before = m_document->settingsNow();
-    const FieldLevelSet remembered = loadLevels();
-    showLevels(dialog.chosen());
-    QString reason;
-    if (!saveLevels(m_document->levels(), &reason))
-        m_prompts->message(Prompts::Icon::Critical, texts::attention,
-                           texts::levelsNotKept.arg(reason));
-    m_document->editedReplacing(before, remembered);
+    m_siteCommands->mlivelliClick();
 }
 
 void MainWindow::showLevels(const FieldLevelSet &levels)
@@ -709,50 +548,47 @@ void MainWindow::showLevels(const FieldLevelSet &levels)
 
 void MainWindow::mexitClick()
 {
-    if (m_prompts->askYesNo(Prompts::Icon::Critical, texts::exitTitle, texts::exitQuestion, true))
-        emit exitRequested();
+    m_planCommands->mexitClick();
 }
 
 void MainWindow::mbussClick()
 {
-    ondaviva::mbussClick(*m_context, m_bussola,
-                         QIcon(QPixmap::fromImage(toolbarPicture(QStringLiteral("bbussolaup")))));
+    m_annotationCommands->mbussClick();
 }
 
 void MainWindow::mscalaClick()
 {
-    ondaviva::mscalaClick(*m_context);
+    m_annotationCommands->mscalaClick();
 }
 
 void MainWindow::mlegendaClick()
 {
-    ondaviva::mlegendaClick(*m_context, m_document->levels());
+    m_annotationCommands->mlegendaClick();
 }
 
 void MainWindow::mraggioClick()
 {
-    ondaviva::mraggioClick(*m_context, m_document->lobeDrawnSinceLoad());
+    m_annotationCommands->mraggioClick();
 }
 
 void MainWindow::mabautClick()
 {
-    ondaviva::mabautClick(this, m_about);
+    m_helpCommands->mabautClick();
 }
 
 void MainWindow::minfoantClick()
 {
-    ondaviva::minfoantClick(*m_context, m_infoant);
+    m_antennaCommands->minfoantClick();
 }
 
 void MainWindow::mlicenzaClick()
 {
-    ondaviva::mlicenzaClick(this, m_licenza);
+    m_helpCommands->mlicenzaClick();
 }
 
 void MainWindow::minfoClick()
 {
-    m_prompts->message(Prompts::Icon::Information, texts::infoTitle,
-                       texts::infoText + texts::website + QLatin1Char('.'));
+    m_helpCommands->minfoClick();
 }
 
 void MainWindow::picture1MouseDown(int button, int shift, float x, float y)
@@ -762,52 +598,35 @@ void MainWindow::picture1MouseDown(int button, int shift, float x, float y)
         return;
     m_planCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
     m_planCanvas->setPoint(QPointF(x, y));
-    if (m_siteWork->sectionClick(button, m_planCanvas->currentPosition()))
+    if (m_siteCommands->sectionClick(button, m_planCanvas->currentPosition()))
         return;
     constexpr int ctrl = 2;
     if (button == 1 && (shift & ctrl))
-        m_siteWork->addVerificationPoint(m_planCanvas->currentPosition());
+        m_siteCommands->addVerificationPoint(m_planCanvas->currentPosition());
     else if (button == 1)
         drawLobes();
     else if (button == 2)
         markPoint();
 }
 
+bool MainWindow::openGivenFile(const QString &path)
+{
+    return m_planCommands->openGivenFile(path);
+}
+
+bool MainWindow::openPlan(const QString &path)
+{
+    return m_planCommands->openPlan(path);
+}
+
+bool MainWindow::openAntenna(const QString &path)
+{
+    return m_antennaCommands->openAntenna(path);
+}
+
 void MainWindow::drawLobes()
 {
-    if (m_document->ws().antennaName.isEmpty())
-        return;
-    const LobePlotResult result =
-        computeLobePlot(m_document->ws(), m_text3->text(), m_text2->text(),
-                        m_planCanvas->currentPosition(), drawingOrder(m_document->levels()));
-    if (!result.plot) {
-        m_prompts->message(Prompts::Icon::Critical, texts::attention, result.error);
-        return;
-    }
-    // A floor plan's source stands at the height and tilt of the panel from the start.
-    double height = 0.0;
-    double tilt = 0.0;
-    if (m_document->ws().lobeKind == QLatin1String("2")) {
-        const double notANumber = std::numeric_limits<double>::quiet_NaN();
-        height = userNumber(m_text12->text()).value_or(notANumber);
-        tilt = userNumber(m_text13->text()).value_or(notANumber);
-        std::optional<QString> problem = antennaHeightProblem(height);
-        if (!problem)
-            problem = tiltProblem(tilt);
-        if (problem) {
-            m_prompts->message(Prompts::Icon::Critical, texts::attention, *problem);
-            return;
-        }
-    }
-    const LobePlot &plot = *result.plot;
-    applyLobePlot(m_document->ws(), plot);
-    m_planCanvas->setDrawStyle(Canvas::DrawStyle::Solid);
-    for (std::size_t level = 0; level < plot.levels.size(); ++level) {
-        m_levelBoxes[level]->setText(plot.levels[level].shownText);
-        m_planCanvas->setPoints(plot.levels[level].dots, paletteColor(fieldLevels[level].colour));
-    }
-    m_document->lobesDrawn(plot, height, tilt);
-    m_document->edited();
+    m_antennaCommands->drawLobes();
 }
 
 void MainWindow::markPoint()

@@ -18,19 +18,20 @@ class QPrinter;
 
 namespace ondaviva {
 
-class Bussola;
+class AnnotationCommands;
+class AntennaCommands;
 class CalibrationCommands;
 class Canvas;
 class CanvasWidget;
 class Document;
-struct CommandContext;
-class FrmAbout;
-class Infoant;
-class Licenza;
+class HelpCommands;
+class PlanCommands;
+class PrintCommands;
 class SessionGuard;
-class SiteFiles;
-class SiteWork;
+class SiteCommands;
+class SiteFileCommands;
 class Toolbar;
+struct CommandContext;
 
 // The main window: side panel, menus, help box and the plan canvas. It holds the document
 // and wires each user event to its routine.
@@ -52,17 +53,17 @@ public:
     Canvas &planCanvas() { return *m_planCanvas; }
     Canvas &dialCanvas() { return *m_dialCanvas; }
     CommandContext &context() { return *m_context; }
-    SiteWork &siteWork() { return *m_siteWork; }
-    SiteFiles &siteFiles() { return *m_siteFiles; }
+    SiteCommands &siteCommands() { return *m_siteCommands; }
+    SiteFileCommands &siteFileCommands() { return *m_siteFileCommands; }
     SessionGuard &sessionGuard() { return *m_sessionGuard; }
 
+    // The commands, as the menus, the toolbar and the command line start them.
     // A file named on the command line: a site file, a plan or an antenna file, opened as
     // its command would open it. False when it was refused (after the message).
     bool openGivenFile(const QString &path);
     bool openPlan(const QString &path);
     bool openAntenna(const QString &path);
 
-    // Commands, as the menus and the toolbar start them.
     void maprimappaClick();
     void mapriantennaClick();
     void msalvaClick();
@@ -113,11 +114,11 @@ signals:
 private:
     void buildPanel(QWidget *client);
     void buildMenus();
+    // The loaded antenna's name, gain and the controls of its lobe kind.
+    void showAntenna();
     void setPanelForLobeKind();
     // Uses the levels for everything that shows one: captions, boxes, lobes, legend, site.
     void showLevels(const FieldLevelSet &levels);
-    // A plan larger than the canvas, scaled down to fit if the user wants it so.
-    QImage fittedPlan(const QImage &picture, const QString &title);
 
     std::unique_ptr<Prompts> m_prompts;
     Canvas *m_planCanvas = nullptr;
@@ -125,20 +126,17 @@ private:
     Document *m_document = nullptr; // the work
     std::unique_ptr<CommandContext> m_context;
     std::unique_ptr<CalibrationCommands> m_calibration;
-    SiteWork *m_siteWork = nullptr;
-    std::unique_ptr<SiteFiles> m_siteFiles;
+    SiteCommands *m_siteCommands = nullptr;
+    std::unique_ptr<SiteFileCommands> m_siteFileCommands;
+    std::unique_ptr<AntennaCommands> m_antennaCommands;
+    std::unique_ptr<PlanCommands> m_planCommands;
+    std::unique_ptr<AnnotationCommands> m_annotationCommands;
+    std::unique_ptr<PrintCommands> m_printCommands;
+    std::unique_ptr<HelpCommands> m_helpCommands;
     SessionGuard *m_sessionGuard = nullptr; // keeps the work in temp/ as it goes
     std::optional<QPointF> m_lastPointer;   // where the pointer was last seen on the plan
 
-    FileDialogSettings m_commonDialog1; // antenna file
-    FileDialogSettings m_commonDialog2; // plan
-    FileDialogSettings m_commonDialog4; // save
     Toolbar *m_toolbar = nullptr;
-    QPointer<Bussola> m_bussola;
-    QPointer<Infoant> m_infoant;
-    QPointer<Licenza> m_licenza;
-    QPointer<FrmAbout> m_about;
-    std::unique_ptr<QPrinter> m_printer; // kept, so the choices made in the print dialog stay
 
     CanvasWidget *m_picture1 = nullptr;
     CanvasWidget *m_picture2 = nullptr;

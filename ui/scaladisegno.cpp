@@ -1,7 +1,7 @@
 #include "ui/scaladisegno.h"
 
 #include "model/calibration.h"
-#include "ui/calibrationcommands.h"
+#include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/document.h"
 #include "ui/prompts.h"

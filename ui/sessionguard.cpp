@@ -1,9 +1,9 @@
 #include "ui/sessionguard.h"
 
 #include "surface/canvas.h"
+#include "ui/commands/sitefilecommands.h"
 #include "ui/document.h"
 #include "ui/prompts.h"
-#include "ui/sitefiles.h"
 #include "ui/texts.h"
 #include "workfiles/sessionfiles.h"
 
@@ -14,9 +14,9 @@
 
 namespace ondaviva {
 
-SessionGuard::SessionGuard(Document &document, Prompts &prompts, SiteFiles &siteFiles,
+SessionGuard::SessionGuard(Document &document, Prompts &prompts, SiteFileCommands &siteFileCommands,
                            QPlainTextEdit *helpBox, QObject *parent)
-    : QObject(parent), m_document(document), m_prompts(prompts), m_siteFiles(siteFiles),
+    : QObject(parent), m_document(document), m_prompts(prompts), m_siteFiles(siteFileCommands),
       m_helpBox(helpBox)
 {
     // Every edit of the work says so through the document, and only there.

@@ -21,7 +21,7 @@ inline const QString lastSessionNotKept = QStringLiteral(
 class Document;
 class Prompts;
 class SessionWriter;
-class SiteFiles;
+class SiteFileCommands;
 
 // Keeps the window's work in the temp folder as it goes, so that a program killed or cut off
 // by a power cut loses nothing: after each change the work is handed to a writer thread, and
@@ -33,7 +33,7 @@ class SessionGuard : public QObject
     Q_OBJECT
 public:
     // Listens to the document's changes: after each one the work is kept.
-    SessionGuard(Document &document, Prompts &prompts, SiteFiles &siteFiles,
+    SessionGuard(Document &document, Prompts &prompts, SiteFileCommands &siteFileCommands,
                  QPlainTextEdit *helpBox, QObject *parent = nullptr);
     ~SessionGuard() override;
 
@@ -63,7 +63,7 @@ private:
 
     Document &m_document;
     Prompts &m_prompts;
-    SiteFiles &m_siteFiles;
+    SiteFileCommands &m_siteFiles;
     QPlainTextEdit *m_helpBox;
     std::unique_ptr<SessionWriter> m_writer; // while the work is kept
     bool m_workDue = false;                  // a change whose work is not taken yet

@@ -1,8 +1,9 @@
+#include "model/exposure.h"
 #include "model/worksheet.h"
 #include "surface/canvas.h"
 #include "surface/palette.h"
 #include "tests/ui/fakeprompts.h"
-#include "ui/annotationcommands.h"
+#include "ui/commands/annotationcommands.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/document.h"
 
@@ -71,6 +72,7 @@ private:
     QList<QImage> m_snapshots; // the canvas as each snapshot saw it
     std::unique_ptr<Document> m_document;
     std::unique_ptr<CommandContext> m_context;
+    std::unique_ptr<AnnotationCommands> m_commands;
 };
 
 void TestAnnotationCommands::init()
@@ -89,10 +91,12 @@ void TestAnnotationCommands::init()
     });
     m_context.reset(new CommandContext{*m_document, *m_plan, m_prompts, nullptr,
                                        [this](const QString &text) { m_help = text; }});
+    m_commands = std::make_unique<AnnotationCommands>(*m_context);
 }
 
 void TestAnnotationCommands::cleanup()
 {
+    m_commands.reset();
     m_context.reset();
     m_document.reset();
     m_plan.reset();
@@ -128,7 +132,7 @@ void TestAnnotationCommands::scaleBar()
     m_plan->setFontSize(12);
     m_plan->setDrawStyle(Canvas::DrawStyle::Invisible);
     const Worksheet before = m_document->ws();
-    mscalaClick(*m_context);
+    m_commands->mscalaClick();
 
     Reference ref;
     ref.print(QPointF(16, 464), QStringLiteral("0"));
@@ -169,7 +173,7 @@ void TestAnnotationCommands::scaleBarRefused()
 {
     QFETCH(float, metresPerPixel);
     m_document->ws().metresPerPixel = metresPerPixel;
-    mscalaClick(*m_context);
+    m_commands->mscalaClick();
 
     QCOMPARE(m_prompts.asked.size(), 1);
     QCOMPARE(m_prompts.asked[0].kind, QStringLiteral("message"));
@@ -183,10 +187,10 @@ void TestAnnotationCommands::scaleBarRefused()
 
 void TestAnnotationCommands::legendTwiceLandsOnTheSamePixels()
 {
-    mlegendaClick(*m_context);
+    m_commands->mlegendaClick();
     const QImage once = m_plan->image();
     QVERIFY(once != blankPlan());
-    mlegendaClick(*m_context);
+    m_commands->mlegendaClick();
     QCOMPARE(m_plan->image(), once);
     QCOMPARE(m_snapshots.size(), 2);
     QCOMPARE(m_snapshots.last(), once);
@@ -217,12 +221,12 @@ void TestAnnotationCommands::legendTwiceLandsOnTheSamePixels()
 void TestAnnotationCommands::legendKeepsTheFontSize()
 {
     m_plan->setFontSize(14);
-    mlegendaClick(*m_context);
+    m_commands->mlegendaClick();
     QCOMPARE(m_plan->fontSize(), 14);
     const QImage large = m_plan->image();
 
     init();
-    mlegendaClick(*m_context);
+    m_commands->mlegendaClick();
     QVERIFY(m_plan->image() != large);
 }
 
@@ -256,7 +260,8 @@ void TestAnnotationCommands::circle()
     m_prompts.inputAnswers = {answer};
     m_plan->setFontSize(12);
     const Worksheet before = m_document->ws();
-    mraggioClick(*m_context, true);
+    m_document->lobesDrawn(LobePlot()); // a lobe since the antenna was loaded
+    m_commands->mraggioClick();
 
     QCOMPARE(m_prompts.asked.size(), 1);
     QCOMPARE(m_prompts.asked[0].kind, QStringLiteral("input"));
@@ -316,7 +321,9 @@ void TestAnnotationCommands::circleRefused()
     m_document->ws().originX = 100.0f;
     m_document->ws().originY = 100;
     m_prompts.inputAnswers = {answer};
-    mraggioClick(*m_context, lobeDrawn);
+    if (lobeDrawn)
+        m_document->lobesDrawn(LobePlot());
+    m_commands->mraggioClick();
 
     QCOMPARE(m_prompts.asked.size(), inputAsked ? 2 : 1);
     QCOMPARE(m_prompts.asked.first().kind,
@@ -336,7 +343,8 @@ void TestAnnotationCommands::circleCancelled()
     m_document->ws().originY = 200;
     m_prompts.inputAnswers = {QString()}; // Annulla
     const Worksheet before = m_document->ws();
-    mraggioClick(*m_context, true);
+    m_document->lobesDrawn(LobePlot()); // a lobe since the antenna was loaded
+    m_commands->mraggioClick();
 
     QCOMPARE(m_prompts.asked.size(), 1);
     QCOMPARE(m_prompts.asked[0].kind, QStringLiteral("input"));

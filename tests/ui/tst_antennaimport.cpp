@@ -1,7 +1,7 @@
 #include "model/antennafile.h"
 #include "model/sitefile.h"
 #include "tests/ui/windowfixture.h"
-#include "ui/sitework.h"
+#include "ui/commands/sitecommands.h"
 
 #include <QtTest>
 

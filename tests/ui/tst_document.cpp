@@ -4,9 +4,9 @@
 #include "surface/sitecanvas.h"
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/sitefilecommands.h"
 #include "ui/document.h"
 #include "ui/sessionguard.h"
-#include "ui/sitefiles.h"
 
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -136,7 +136,7 @@ void TestDocument::oneChangePerEdit()
     QVERIFY(canvas.canvas);
     QCOMPARE(canvas.canvas->convertToFormat(QImage::Format_RGB32), f->planImage());
     kept.canvasPng.clear();
-    QVERIFY(kept == f->window->siteFiles().currentSiteWithoutCanvas());
+    QVERIFY(kept == f->window->siteFileCommands().currentSiteWithoutCanvas());
 }
 
 QTEST_MAIN(TestDocument)

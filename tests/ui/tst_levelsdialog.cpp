@@ -3,9 +3,9 @@
 #include "model/sitefile.h"
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/sitecommands.h"
 #include "ui/livelli.h"
 #include "ui/sessionguard.h"
-#include "ui/sitework.h"
 #include "ui/texts.h"
 #include "workfiles/settings.h"
 

@@ -8,10 +8,10 @@
 #include "surface/canvas.h"
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/sitecommands.h"
+#include "ui/commands/sitefilecommands.h"
 #include "ui/longwork.h"
 #include "ui/sezione.h"
-#include "ui/sitefiles.h"
-#include "ui/sitework.h"
 #include "ui/texts.h"
 
 #include <QApplication>
@@ -213,7 +213,7 @@ void TestLongWork::stoppedCommandsLeaveEverything()
     const Site site = f->window->document().site();
     const Norm norm = f->window->document().norm();
     const FieldChoice choice = f->window->document().fieldChoice();
-    const std::size_t sections = f->window->siteWork().sections().size();
+    const std::size_t sections = f->window->siteCommands().sections().size();
     QFile undo(f->undoFile());
     const QByteArray undoBefore = undo.open(QIODevice::ReadOnly) ? undo.readAll() : QByteArray();
     undo.close();
@@ -239,7 +239,7 @@ void TestLongWork::stoppedCommandsLeaveEverything()
     QVERIFY(f->window->document().site() == site);
     QVERIFY(f->window->document().norm() == norm);
     QVERIFY(f->window->document().fieldChoice() == choice);
-    QCOMPARE(f->window->siteWork().sections().size(), sections);
+    QCOMPARE(f->window->siteCommands().sections().size(), sections);
     QVERIFY(!f->window->findChild<Sezione *>());
     QVERIFY(undo.open(QIODevice::ReadOnly));
     QCOMPARE(undo.readAll(), undoBefore);

@@ -2,8 +2,8 @@
 #include "model/site.h"
 #include "model/sitefile.h"
 #include "tests/ui/windowfixture.h"
-#include "ui/sitefiles.h"
-#include "ui/sitework.h"
+#include "ui/commands/sitecommands.h"
+#include "ui/commands/sitefilecommands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -210,7 +210,7 @@ void TestMainWindow::panelHeightAndTiltReachTheSource()
     QCOMPARE(sources.front().mechanicalTilt, userNumber(tilt).value());
     QVERIFY(f->planImage() != before);
     // A site file keeps them as they were given.
-    const SiteFile written = f->window->siteFiles().currentSite();
+    const SiteFile written = f->window->siteFileCommands().currentSite();
     const SiteFileReadResult read = parseSiteFile(siteFileText(written), "sito.ondaviva");
     QVERIFY2(read.file, qPrintable(read.error));
     QCOMPARE(read.file->site.sources.front().height, sources.front().height);

@@ -1,5 +1,5 @@
 #include "tests/testutils.h"
-#include "ui/printcommand.h"
+#include "ui/commands/printcommands.h"
 
 #include <QPrinter>
 #include <QtTest>

@@ -4,8 +4,8 @@
 
 #include "tests/smalldisk.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/sitecommands.h"
 #include "ui/sessionguard.h"
-#include "ui/sitework.h"
 #include "ui/texts.h"
 #include "workfiles/sessionfiles.h"
 

@@ -4,9 +4,9 @@
 #include "surface/sitecanvas.h"
 #include "tests/smalldisk.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/sitecommands.h"
+#include "ui/commands/sitefilecommands.h"
 #include "ui/sessionguard.h"
-#include "ui/sitefiles.h"
-#include "ui/sitework.h"
 #include "ui/texts.h"
 #include "workfiles/sessionfiles.h"
 
@@ -85,7 +85,7 @@ void TestSessionKeeping::verifyKept(const QString &file)
     QVERIFY(canvas.canvas);
     QCOMPARE(canvas.canvas->convertToFormat(QImage::Format_RGB32), f->planImage());
     kept.canvasPng.clear();
-    QVERIFY(kept == f->window->siteFiles().currentSiteWithoutCanvas());
+    QVERIFY(kept == f->window->siteFileCommands().currentSiteWithoutCanvas());
 }
 
 // A new program on the same folder, started as the real one starts; its answers to the
@@ -111,7 +111,7 @@ bool TestSessionKeeping::holdsTheWork(const QString &file)
     if (!canvas.canvas || canvas.canvas->convertToFormat(QImage::Format_RGB32) != f->planImage())
         return false;
     kept.canvasPng.clear();
-    return kept == f->window->siteFiles().currentSiteWithoutCanvas();
+    return kept == f->window->siteFileCommands().currentSiteWithoutCanvas();
 }
 
 void TestSessionKeeping::keptAfterEveryChange_data()
@@ -189,7 +189,7 @@ void TestSessionKeeping::lostWorkReopenedOnYes()
 {
     makeWork();
     const QImage canvas = f->planImage();
-    const SiteFile work = f->window->siteFiles().currentSiteWithoutCanvas();
+    const SiteFile work = f->window->siteFileCommands().currentSiteWithoutCanvas();
     // The program ends without its clean end, as a killed one does once its work is kept.
     f->window->sessionGuard().flush();
     f->window.reset();
@@ -204,7 +204,7 @@ void TestSessionKeeping::lostWorkReopenedOnYes()
                      "stato salvato?"));
     QVERIFY(!asked->asked[0].noIsDefault);
     QCOMPARE(f->planImage(), canvas);
-    QVERIFY(f->window->siteFiles().currentSiteWithoutCanvas() == work);
+    QVERIFY(f->window->siteFileCommands().currentSiteWithoutCanvas() == work);
     QCOMPARE(f->text("Label16"), QString("metri"));
     // The work goes on from there, and is kept as it goes.
     f->window->picture1MouseDown(1, 2, 330, 250);
@@ -282,7 +282,7 @@ void TestSessionKeeping::lastSessionOpensAsASite()
 {
     makeWork();
     const QImage canvas = f->planImage();
-    const SiteFile work = f->window->siteFiles().currentSiteWithoutCanvas();
+    const SiteFile work = f->window->siteFileCommands().currentSiteWithoutCanvas();
     f->window->endSession();
     f->window.reset();
 
@@ -290,7 +290,7 @@ void TestSessionKeeping::lastSessionOpensAsASite()
     f->prompts->fileAnswers = {f->home->path("temp/ultima-sessione.ondaviva")};
     f->window->findChild<QAction *>("mapresito")->trigger();
     QCOMPARE(f->planImage(), canvas);
-    QVERIFY(f->window->siteFiles().currentSiteWithoutCanvas() == work);
+    QVERIFY(f->window->siteFileCommands().currentSiteWithoutCanvas() == work);
 }
 
 void TestSessionKeeping::failureSaidOnceAndWorkGoesOn_data()

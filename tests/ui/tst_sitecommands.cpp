@@ -6,10 +6,10 @@
 #include "model/report.h"
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/sitecommands.h"
+#include "ui/commands/sitefilecommands.h"
 #include "ui/puntiverifica.h"
 #include "ui/sezione.h"
-#include "ui/sitefiles.h"
-#include "ui/sitework.h"
 #include "ui/sorgenti.h"
 #include "ui/texts.h"
 
@@ -171,7 +171,7 @@ void TestSiteCommands::calibrationAppliesToPlacedSources()
     calibrate("20");
     QCOMPARE(f->ws().metresPerPixel, 0.2f);
     QCOMPARE(f->text("Text11"), QString("17.32")); // at once, where the pointer stands
-    const SiteFile file = f->window->siteFiles().currentSite();
+    const SiteFile file = f->window->siteFileCommands().currentSite();
     QCOMPARE(file.metresPerPixel, 0.2f);
     QCOMPARE(file.site.sources.front().metresPerPixel, 0.2f);
     QCOMPARE(reportText(reportInputOf(file, {}, {})).sources.rows.front().at(5), QString("60"));
@@ -289,7 +289,7 @@ void TestSiteCommands::verificationPaintsTheLimitAndTheAttentionValue()
     QCOMPARE(f->window->document().norm(), Norm::Icnirp2020);
     const QImage icnirp = f->planImage();
     QCOMPARE(icnirp.pixelColor(323, 200), QColor(Qt::white));
-    QCOMPARE(f->window->siteFiles().currentSite().norm, Norm::Icnirp2020);
+    QCOMPARE(f->window->siteFileCommands().currentSite().norm, Norm::Icnirp2020);
 }
 
 // Three floors from the ground, 3 m apart: 1.5, 4.5 and 7.5 m; a bad height keeps the dialog
@@ -359,14 +359,14 @@ void TestSiteCommands::sectionFromTheWindow()
     f->prompts->inputAnswers = {"0; 30"};
     f->press(1, 500, 200);
     QCOMPARE(f->window->document().site().sources.size(), std::size_t(1)); // no antenna added
-    QCOMPARE(f->window->siteWork().sections().size(), std::size_t(1));
+    QCOMPARE(f->window->siteCommands().sections().size(), std::size_t(1));
     auto *window = f->window->findChild<Sezione *>();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QString("Sezione verticale 1"));
     const QString png = f->home->path("Elaborati/Sezione_1.png");
     f->prompts->fileAnswers = {png};
     window->save();
-    QCOMPARE(QImage(png), f->window->siteWork().sections().front());
+    QCOMPARE(QImage(png), f->window->siteCommands().sections().front());
     QCOMPARE(QImage(png).size(), QSize(640, 480));
 
     f->window->msezioneClick();
@@ -376,7 +376,7 @@ void TestSiteCommands::sectionFromTheWindow()
     QCOMPARE(f->ws().calib1X, 100.0f);
     f->press(1, 200, 200); // an antenna again
     QCOMPARE(f->window->document().site().sources.size(), std::size_t(2));
-    QCOMPARE(f->window->siteWork().sections().size(), std::size_t(1));
+    QCOMPARE(f->window->siteCommands().sections().size(), std::size_t(1));
 }
 
 void TestSiteCommands::undoTakesTheSourceAway()

@@ -4,9 +4,9 @@
 #include "model/sitefile.h"
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/sitecommands.h"
+#include "ui/commands/sitefilecommands.h"
 #include "ui/datisito.h"
-#include "ui/sitefiles.h"
-#include "ui/sitework.h"
 #include "ui/texts.h"
 #include "workfiles/settings.h"
 

@@ -4,8 +4,8 @@
 #include "tests/circlesite.h"
 #include "tests/pdfsample.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/sitecommands.h"
 #include "ui/puntiverifica.h"
-#include "ui/sitework.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -11,10 +11,10 @@
 #include "surface/sitedrawing.h"
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/sitecommands.h"
+#include "ui/commands/sitefilecommands.h"
 #include "ui/puntiverifica.h"
 #include "ui/sessionguard.h"
-#include "ui/sitefiles.h"
-#include "ui/sitework.h"
 #include "ui/sorgenti.h"
 #include "ui/texts.h"
 
@@ -189,7 +189,7 @@ void TestSiteWork::normChangeIsUndoneAndKept()
 
     f->window->mannullaClick();
     QCOMPARE(f->window->document().norm(), Norm::It2024);
-    QCOMPARE(f->window->siteFiles().currentSite().norm, Norm::It2024);
+    QCOMPARE(f->window->siteFileCommands().currentSite().norm, Norm::It2024);
     QCOMPARE(f->planImage(), drawn);
     f->window->sessionGuard().flush();
     const SiteFileReadResult undone = readSiteFile(f->home->path("temp/sessione.ondaviva"));

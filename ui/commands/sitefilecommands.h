@@ -11,11 +11,11 @@
 namespace ondaviva {
 
 class Document;
-class SiteWork;
+class SiteCommands;
 struct CommandContext;
 
 // The File menu's commands for the work as a whole: site files and the PDF report.
-class SiteFiles
+class SiteFileCommands
 {
 public:
     struct Hooks
@@ -24,7 +24,7 @@ public:
         std::function<void()> showCalibration; // the panel's captions after a new calibration
     };
 
-    SiteFiles(CommandContext &context, SiteWork &siteWork, Hooks hooks);
+    SiteFileCommands(CommandContext &context, SiteCommands &siteCommands, Hooks hooks);
 
     // What the window holds now, as a site file.
     SiteFile currentSite() const;
@@ -50,7 +50,7 @@ private:
 
     CommandContext &m_context;
     Document &m_doc;
-    SiteWork &m_siteWork;
+    SiteCommands &m_siteCommands;
     Hooks m_hooks;
     FileDialogSettings m_openDialog;
     FileDialogSettings m_saveDialog;

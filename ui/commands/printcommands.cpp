@@ -1,4 +1,4 @@
-#include "ui/printcommand.h"
+#include "ui/commands/printcommands.h"
 
 #include "surface/canvas.h"
 #include "ui/commands/commandcontext.h"
@@ -14,28 +14,32 @@
 
 namespace ondaviva {
 
-void mstampaClick(CommandContext &context, std::unique_ptr<QPrinter> &printer)
+PrintCommands::PrintCommands(CommandContext &context) : m_context(context) {}
+
+PrintCommands::~PrintCommands() = default;
+
+void PrintCommands::mstampaClick()
 {
     // The page shows the snapshot as it was read back; should the snapshot not be there, it
     // shows the canvas as it is, never an empty page. A snapshot that could not be written
     // leaves an older one in its place, which must never go back over newer drawing.
     const QImage snapshot =
-        context.document.edited()
+        m_context.document.edited()
             ? readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile))).picture
             : QImage();
     if (!snapshot.isNull())
-        context.plan.setBackground(snapshot);
-    if (!printer) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_context.plan.setBackground(snapshot);
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         // The printed rectangle is wider than a portrait page.
-        printer->setPageOrientation(QPageLayout::Landscape);
+        m_printer->setPageOrientation(QPageLayout::Landscape);
         // Without a printer the page goes to a PDF file beside the saved results.
         if (QPrinterInfo::availablePrinterNames().isEmpty())
-            printer->setOutputFileName(QDir(hostPath(QString::fromLatin1(paths::resultsFolder)))
-                                           .filePath(QStringLiteral("Simulaz_1.pdf")));
+            m_printer->setOutputFileName(QDir(hostPath(QString::fromLatin1(paths::resultsFolder)))
+                                             .filePath(QStringLiteral("Simulaz_1.pdf")));
     }
-    if (context.prompts.choosePrinter(*printer, QStringLiteral("Stampa")))
-        printPicture(*printer, snapshot.isNull() ? context.plan.image() : snapshot);
+    if (m_context.prompts.choosePrinter(*m_printer, QStringLiteral("Stampa")))
+        printPicture(*m_printer, snapshot.isNull() ? m_context.plan.image() : snapshot);
 }
 
 bool printPicture(QPrinter &printer, const QImage &picture)

@@ -1,4 +1,4 @@
-#include "ui/calibrationcommands.h"
+#include "ui/commands/calibrationcommands.h"
 
 #include "model/calibration.h"
 #include "model/numbers.h"

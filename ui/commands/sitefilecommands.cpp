@@ -1,4 +1,4 @@
-#include "ui/sitefiles.h"
+#include "ui/commands/sitefilecommands.h"
 
 #include "model/calibration.h"
 #include "model/filebytes.h"
@@ -6,9 +6,9 @@
 #include "surface/reportpage.h"
 #include "surface/sitecanvas.h"
 #include "ui/commands/commandcontext.h"
+#include "ui/commands/sitecommands.h"
 #include "ui/document.h"
 #include "ui/longwork.h"
-#include "ui/sitework.h"
 #include "ui/texts.h"
 #include "workfiles/installpaths.h"
 
@@ -39,8 +39,9 @@ QByteArray contentDigest(const QString &path)
 
 } // namespace
 
-SiteFiles::SiteFiles(CommandContext &context, SiteWork &siteWork, Hooks hooks)
-    : m_context(context), m_doc(context.document), m_siteWork(siteWork), m_hooks(std::move(hooks))
+SiteFileCommands::SiteFileCommands(CommandContext &context, SiteCommands &siteCommands, Hooks hooks)
+    : m_context(context), m_doc(context.document), m_siteCommands(siteCommands),
+      m_hooks(std::move(hooks))
 {
     m_openDialog = {QStringLiteral("Apri sito"), siteFilters, resultsFolder(), {}, {}};
     m_saveDialog = {QStringLiteral("Salva sito"), siteFilters, resultsFolder(),
@@ -52,21 +53,21 @@ SiteFiles::SiteFiles(CommandContext &context, SiteWork &siteWork, Hooks hooks)
                       QStringLiteral("pdf")};
 }
 
-SiteFile SiteFiles::currentSite() const
+SiteFile SiteFileCommands::currentSite() const
 {
     SiteFile file = currentSiteWithoutCanvas();
     file.canvasPng = canvasPng(m_context.plan.image());
     return file;
 }
 
-SiteFile SiteFiles::currentSiteWithoutCanvas() const
+SiteFile SiteFileCommands::currentSiteWithoutCanvas() const
 {
     SiteFile file = siteFileOf(m_doc.ws(), m_doc.site(), m_doc.levels());
     file.norm = m_doc.norm();
     return file;
 }
 
-void SiteFiles::msalvasitoClick()
+void SiteFileCommands::msalvasitoClick()
 {
     const QString path = m_context.prompts.saveFile(m_saveDialog);
     if (path.isEmpty())
@@ -99,24 +100,24 @@ void SiteFiles::msalvasitoClick()
     m_siteDigest = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
 }
 
-void SiteFiles::mapresitoClick()
+void SiteFileCommands::mapresitoClick()
 {
     const QString path = m_context.prompts.openFile(m_openDialog);
     if (!path.isEmpty())
         openSite(path);
 }
 
-bool SiteFiles::openSite(const QString &path)
+bool SiteFileCommands::openSite(const QString &path)
 {
     return takeSite(path, true);
 }
 
-bool SiteFiles::reopenKeptWork(const QString &path)
+bool SiteFileCommands::reopenKeptWork(const QString &path)
 {
     return takeSite(path, false);
 }
 
-bool SiteFiles::takeSite(const QString &path, bool usersFile)
+bool SiteFileCommands::takeSite(const QString &path, bool usersFile)
 {
     const SiteFileReadResult read = readSiteFile(path);
     const SiteCanvasRead canvas = read.file ? siteCanvas(*read.file, path) : SiteCanvasRead{};
@@ -148,7 +149,7 @@ bool SiteFiles::takeSite(const QString &path, bool usersFile)
     return true;
 }
 
-void SiteFiles::putBack(const SiteFile &file)
+void SiteFileCommands::putBack(const SiteFile &file)
 {
     takeCalibration(m_doc.ws(), file);
     m_hooks.showCalibration();
@@ -156,7 +157,7 @@ void SiteFiles::putBack(const SiteFile &file)
     m_doc.setNorm(file.norm);
 }
 
-void SiteFiles::mrelazioneClick()
+void SiteFileCommands::mrelazioneClick()
 {
     // Beside the site file, where a report of it belongs.
     if (!m_sitePath.isEmpty())
@@ -167,7 +168,7 @@ void SiteFiles::mrelazioneClick()
     QString error;
     bool written = false;
     const SiteFile site = currentSite();
-    const std::vector<QImage> sections = m_siteWork.sections();
+    const std::vector<QImage> sections = m_siteCommands.sections();
     const QString sitePath = m_sitePath;
     // Annulla leaves an older report as it was, and says nothing.
     if (!runLongWork(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/levels.h"
 #include "model/site.h"
 
 #include <QImage>
@@ -22,11 +23,16 @@ struct CommandContext;
 
 // The commands of the "Sito" menu over the document's site, and the windows they open (the
 // sources and the verification points), kept up to date with every edit.
-class SiteWork : public QObject
+class SiteCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit SiteWork(CommandContext &context, QObject *parent = nullptr);
+    struct Hooks
+    {
+        std::function<void(const FieldLevelSet &)> useLevels; // the document's and the panel's
+    };
+
+    SiteCommands(CommandContext &context, Hooks hooks, QObject *parent = nullptr);
 
     // Ctrl + left click: marks a verification point with the total field there, and takes
     // the snapshot.
@@ -37,6 +43,9 @@ public:
     void mcampoClick();
     void mcancsitoClick();
     void mpuntiClick();
+    // Livelli di campo...: the levels of the drawing, undoable and remembered for the next
+    // start.
+    void mlivelliClick();
     // Quote di valutazione...: the heights the field is evaluated at, undoable.
     void mquoteClick();
     // Sezione verticale...: the next two left clicks on the plan are A and B; then the height
@@ -73,6 +82,7 @@ private:
 
     CommandContext &m_context;
     Document &m_doc;
+    Hooks m_hooks;
     std::optional<std::optional<QPointF>> m_sectionPick; // picking; A once clicked
     std::vector<QImage> m_sections;
     QPointer<Sorgenti> m_sorgenti;

@@ -1,4 +1,4 @@
-#include "ui/sitework.h"
+#include "ui/commands/sitecommands.h"
 
 #include "model/compliance.h"
 #include "model/exposure.h"
@@ -14,6 +14,7 @@
 #include "ui/commands/commandcontext.h"
 #include "ui/datisito.h"
 #include "ui/document.h"
+#include "ui/livelli.h"
 #include "ui/longwork.h"
 #include "ui/prompts.h"
 #include "ui/puntiverifica.h"
@@ -22,6 +23,7 @@
 #include "ui/singlewindow.h"
 #include "ui/sorgenti.h"
 #include "ui/texts.h"
+#include "workfiles/settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,14 +48,14 @@ const QString noSources = QStringLiteral(
 
 } // namespace
 
-SiteWork::SiteWork(CommandContext &context, QObject *parent)
-    : QObject(parent), m_context(context), m_doc(context.document)
+SiteCommands::SiteCommands(CommandContext &context, Hooks hooks, QObject *parent)
+    : QObject(parent), m_context(context), m_doc(context.document), m_hooks(std::move(hooks))
 {
     // The windows show the work as every edit leaves it.
-    connect(&m_doc, &Document::changed, this, &SiteWork::refreshWindow);
+    connect(&m_doc, &Document::changed, this, &SiteCommands::refreshWindow);
 }
 
-void SiteWork::refreshWindow()
+void SiteCommands::refreshWindow()
 {
     if (m_sorgenti)
         m_sorgenti->showSite(m_doc.site(), m_doc.ws().metresPerPixel, m_doc.levels());
@@ -78,7 +80,7 @@ void SiteWork::refreshWindow()
     }
 }
 
-void SiteWork::addVerificationPoint(QPointF at)
+void SiteCommands::addVerificationPoint(QPointF at)
 {
     Site next = m_doc.site();
     next.verificationPoints.emplace_back(at);
@@ -88,19 +90,19 @@ void SiteWork::addVerificationPoint(QPointF at)
     m_doc.edited();
 }
 
-void SiteWork::msorgentiClick()
+void SiteCommands::msorgentiClick()
 {
     const bool opening = !m_sorgenti;
     showSingleWindow(m_sorgenti, [this] { return new Sorgenti(m_context.window); });
     if (opening) {
-        connect(m_sorgenti, &Sorgenti::removeRequested, this, &SiteWork::removeSources);
-        connect(m_sorgenti, &Sorgenti::planeHeightTyped, this, &SiteWork::typePlaneHeight);
-        connect(m_sorgenti, &Sorgenti::sourceValueTyped, this, &SiteWork::typeSourceValue);
+        connect(m_sorgenti, &Sorgenti::removeRequested, this, &SiteCommands::removeSources);
+        connect(m_sorgenti, &Sorgenti::planeHeightTyped, this, &SiteCommands::typePlaneHeight);
+        connect(m_sorgenti, &Sorgenti::sourceValueTyped, this, &SiteCommands::typeSourceValue);
         refreshWindow();
     }
 }
 
-void SiteWork::removeSources(const QList<int> &rows)
+void SiteCommands::removeSources(const QList<int> &rows)
 {
     Site next = m_doc.site();
     eraseRows(next.sources, rows);
@@ -109,9 +111,9 @@ void SiteWork::removeSources(const QList<int> &rows)
     m_doc.edited();
 }
 
-bool SiteWork::applyTyped(const QString &text,
-                          const std::function<std::optional<QString>(double)> &problem,
-                          const std::function<void(Site &, double)> &apply)
+bool SiteCommands::applyTyped(const QString &text,
+                              const std::function<std::optional<QString>(double)> &problem,
+                              const std::function<void(Site &, double)> &apply)
 {
     const std::optional<double> value = userNumber(text);
     const std::optional<QString> refused =
@@ -131,13 +133,13 @@ bool SiteWork::applyTyped(const QString &text,
     return true;
 }
 
-void SiteWork::typePlaneHeight(const QString &text)
+void SiteCommands::typePlaneHeight(const QString &text)
 {
     applyTyped(text, planeHeightProblem,
                [](Site &site, double metres) { site.planeHeight = metres; });
 }
 
-void SiteWork::typeSourceValue(int row, int column, const QString &text)
+void SiteCommands::typeSourceValue(int row, int column, const QString &text)
 {
     if (row < 0 || row >= int(m_doc.site().sources.size()))
         return;
@@ -169,7 +171,7 @@ void SiteWork::typeSourceValue(int row, int column, const QString &text)
     }
 }
 
-void SiteWork::mcampoClick()
+void SiteCommands::mcampoClick()
 {
     if (m_doc.site().sources.empty()) {
         m_context.prompts.message(Prompts::Icon::Information, texts::attention, noSources);
@@ -208,7 +210,24 @@ void SiteWork::mcampoClick()
     m_doc.edited();
 }
 
-void SiteWork::mquoteClick()
+void SiteCommands::mlivelliClick()
+{
+    Livelli dialog(m_context.prompts, m_doc.levels(), m_context.window);
+    if (m_context.prompts.runDialog(dialog) != QDialog::Accepted ||
+        dialog.chosen() == m_doc.levels())
+        return;
+    // An edit like any other: Undo puts the levels before back.
+    const SiteFile before = m_doc.settingsNow();
+    const FieldLevelSet remembered = loadLevels();
+    m_hooks.useLevels(dialog.chosen());
+    QString reason;
+    if (!saveLevels(m_doc.levels(), &reason))
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention,
+                                  texts::levelsNotKept.arg(reason));
+    m_doc.editedReplacing(before, remembered);
+}
+
+void SiteCommands::mquoteClick()
 {
     Quote dialog(m_context.prompts, m_doc.site().evaluationHeights, m_context.window);
     if (m_context.prompts.runDialog(dialog) != QDialog::Accepted ||
@@ -221,7 +240,7 @@ void SiteWork::mquoteClick()
     m_doc.edited();
 }
 
-void SiteWork::msezioneClick()
+void SiteCommands::msezioneClick()
 {
     m_sectionPick.emplace();
     m_context.setHelp(QStringLiteral("Sezione verticale: cliccare con il tasto sinistro del mouse "
@@ -229,7 +248,7 @@ void SiteWork::msezioneClick()
                                      "annullano."));
 }
 
-void SiteWork::cancelSection()
+void SiteCommands::cancelSection()
 {
     if (!m_sectionPick)
         return;
@@ -237,7 +256,7 @@ void SiteWork::cancelSection()
     m_context.setHelp(QStringLiteral("Sezione verticale annullata."));
 }
 
-bool SiteWork::sectionClick(int button, QPointF at)
+bool SiteCommands::sectionClick(int button, QPointF at)
 {
     if (!m_sectionPick)
         return false;
@@ -292,21 +311,21 @@ bool SiteWork::sectionClick(int button, QPointF at)
     return true;
 }
 
-void SiteWork::mpuntiClick()
+void SiteCommands::mpuntiClick()
 {
     const bool opening = !m_punti;
     showSingleWindow(m_punti, [this] { return new PuntiVerifica(m_context.window); });
     if (opening) {
-        connect(m_punti, &PuntiVerifica::removeRequested, this, &SiteWork::removePoints);
-        connect(m_punti, &PuntiVerifica::heightTyped, this, &SiteWork::typePointHeight);
-        connect(m_punti, &PuntiVerifica::nameTyped, this, &SiteWork::typePointName);
+        connect(m_punti, &PuntiVerifica::removeRequested, this, &SiteCommands::removePoints);
+        connect(m_punti, &PuntiVerifica::heightTyped, this, &SiteCommands::typePointHeight);
+        connect(m_punti, &PuntiVerifica::nameTyped, this, &SiteCommands::typePointName);
         connect(m_punti, &PuntiVerifica::environmentChosen, this,
-                &SiteWork::choosePointEnvironment);
+                &SiteCommands::choosePointEnvironment);
         refreshWindow();
     }
 }
 
-void SiteWork::removePoints(const QList<int> &rows)
+void SiteCommands::removePoints(const QList<int> &rows)
 {
     Site next = m_doc.site();
     eraseRows(next.verificationPoints, rows);
@@ -315,7 +334,7 @@ void SiteWork::removePoints(const QList<int> &rows)
     m_doc.edited();
 }
 
-void SiteWork::typePointHeight(int row, const QString &text)
+void SiteCommands::typePointHeight(int row, const QString &text)
 {
     if (row < 0 || row >= int(m_doc.site().verificationPoints.size()))
         return;
@@ -325,7 +344,7 @@ void SiteWork::typePointHeight(int row, const QString &text)
     });
 }
 
-void SiteWork::typePointName(int row, const QString &text)
+void SiteCommands::typePointName(int row, const QString &text)
 {
     if (row < 0 || row >= int(m_doc.site().verificationPoints.size()) ||
         m_doc.site().verificationPoints[std::size_t(row)].name == text.trimmed())
@@ -336,7 +355,7 @@ void SiteWork::typePointName(int row, const QString &text)
     m_doc.edited();
 }
 
-void SiteWork::mridisegnaClick()
+void SiteCommands::mridisegnaClick()
 {
     const QImage plan =
         m_doc.site().planPng.isEmpty() ? QImage() : QImage::fromData(m_doc.site().planPng, "PNG");
@@ -354,7 +373,7 @@ void SiteWork::mridisegnaClick()
     m_doc.edited();
 }
 
-void SiteWork::mdatiClick()
+void SiteCommands::mdatiClick()
 {
     DatiSito dialog(m_doc.site().info, m_context.window);
     if (m_context.prompts.runDialog(dialog) != QDialog::Accepted ||
@@ -367,7 +386,7 @@ void SiteWork::mdatiClick()
     m_doc.edited();
 }
 
-void SiteWork::choosePointEnvironment(int row, Environment environment)
+void SiteCommands::choosePointEnvironment(int row, Environment environment)
 {
     if (row < 0 || row >= int(m_doc.site().verificationPoints.size()) ||
         m_doc.site().verificationPoints[std::size_t(row)].environment == environment)
@@ -378,7 +397,7 @@ void SiteWork::choosePointEnvironment(int row, Environment environment)
     m_doc.edited();
 }
 
-void SiteWork::mverificaClick()
+void SiteCommands::mverificaClick()
 {
     if (const std::optional<QString> problem = unverifiableProblem(m_doc.site())) {
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
@@ -426,7 +445,7 @@ void SiteWork::mverificaClick()
                                   texts::normBecomesSites);
 }
 
-void SiteWork::mcancsitoClick()
+void SiteCommands::mcancsitoClick()
 {
     const std::size_t sources = m_doc.site().sources.size();
     const std::size_t points = m_doc.site().verificationPoints.size();

@@ -1,0 +1,119 @@
+#include "ui/commands/antennacommands.h"
+
+#include "model/antennafile.h"
+#include "model/exposure.h"
+#include "model/numbers.h"
+#include "model/site.h"
+#include "surface/canvas.h"
+#include "surface/palette.h"
+#include "ui/antennaimport.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/document.h"
+#include "ui/infoant.h"
+#include "ui/texts.h"
+#include "workfiles/antennafrequencies.h"
+#include "workfiles/installpaths.h"
+
+#include <QLineEdit>
+
+#include <limits>
+
+namespace ondaviva {
+
+AntennaCommands::AntennaCommands(CommandContext &context, Panel panel)
+    : m_context(context), m_panel(std::move(panel))
+{
+    m_commonDialog1.title = QStringLiteral("Apri File Antenna");
+    m_commonDialog1.filters = {{QStringLiteral("*.ant"), QStringLiteral("*.ant")},
+                               {QStringLiteral("Tutti i file (*.*)"), QStringLiteral("*.*")},
+                               // Manufacturers' pattern files open here too.
+                               {QStringLiteral("File del costruttore (*.msi;*.pln;*.txt)"),
+                                QStringLiteral("*.msi;*.pln;*.txt")}};
+    m_commonDialog1.folder = hostPath(QString::fromLatin1(paths::antennaFolder));
+}
+
+AntennaCommands::~AntennaCommands() = default;
+
+void AntennaCommands::mapriantennaClick()
+{
+    const QString path = m_context.prompts.openFile(m_commonDialog1);
+    if (!path.isEmpty())
+        openAntenna(path);
+}
+
+bool AntennaCommands::openAntenna(const QString &path)
+{
+    // Read into a value first: a bad file leaves the loaded antenna and the panel as they were.
+    QString error;
+    std::optional<AntennaFile> verticalCut;
+    const std::optional<AntennaFile> antenna =
+        ondaviva::readAntenna(m_context, path, &error, &verticalCut);
+    if (!antenna || !storeAntenna(m_context.document.ws(), *antenna, path)) {
+        if (!error.isEmpty())
+            m_context.prompts.message(Prompts::Icon::Critical, texts::attention, error);
+        m_panel.refreshDirection();
+        return false;
+    }
+    // A floor plan's antenna brings its vertical cut along when there is one: the manufacturer's
+    // file had it, or it was kept beside the horizontal cut.
+    if (m_context.document.ws().lobeKind == QLatin1String("2") && !verticalCut)
+        verticalCut = readVerticalCompanion(path);
+    std::vector<QPointF> cut;
+    if (m_context.document.ws().lobeKind == QLatin1String("2") && verticalCut)
+        for (std::size_t i = 0; i < verticalCut->x.size(); ++i)
+            cut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
+    // A manufacturer's file names its frequency; the antenna files imported from it keep it
+    // beside them.
+    m_context.document.antennaLoaded(std::move(cut), antenna->frequencyMHz != 0.0
+                                                         ? antenna->frequencyMHz
+                                                         : antennaFrequency(path));
+    m_panel.showAntenna();
+    minfoantClick();
+    m_panel.refreshDirection();
+    m_context.setHelp(texts::help3);
+    return true;
+}
+
+void AntennaCommands::drawLobes()
+{
+    if (m_context.document.ws().antennaName.isEmpty())
+        return;
+    const LobePlotResult result = computeLobePlot(
+        m_context.document.ws(), m_panel.power->text(), m_panel.direction->text(),
+        m_context.plan.currentPosition(), drawingOrder(m_context.document.levels()));
+    if (!result.plot) {
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention, result.error);
+        return;
+    }
+    // A floor plan's source stands at the height and tilt of the panel from the start.
+    double height = 0.0;
+    double tilt = 0.0;
+    if (m_context.document.ws().lobeKind == QLatin1String("2")) {
+        const double notANumber = std::numeric_limits<double>::quiet_NaN();
+        height = userNumber(m_panel.height->text()).value_or(notANumber);
+        tilt = userNumber(m_panel.tilt->text()).value_or(notANumber);
+        std::optional<QString> problem = antennaHeightProblem(height);
+        if (!problem)
+            problem = tiltProblem(tilt);
+        if (problem) {
+            m_context.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
+            return;
+        }
+    }
+    const LobePlot &plot = *result.plot;
+    applyLobePlot(m_context.document.ws(), plot);
+    m_context.plan.setDrawStyle(Canvas::DrawStyle::Solid);
+    for (std::size_t level = 0; level < plot.levels.size(); ++level) {
+        m_panel.levelBoxes[level]->setText(plot.levels[level].shownText);
+        m_context.plan.setPoints(plot.levels[level].dots, paletteColor(fieldLevels[level].colour));
+    }
+    m_context.document.lobesDrawn(plot, height, tilt);
+    m_context.document.edited();
+}
+
+void AntennaCommands::minfoantClick()
+{
+    ondaviva::minfoantClick(m_context, m_infoant);
+}
+
+} // namespace ondaviva

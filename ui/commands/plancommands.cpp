@@ -1,0 +1,181 @@
+#include "ui/commands/plancommands.h"
+
+#include "model/filebytes.h"
+#include "model/levels.h"
+#include "surface/canvas.h"
+#include "ui/commands/antennacommands.h"
+#include "ui/commands/calibrationcommands.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/commands/sitefilecommands.h"
+#include "ui/document.h"
+#include "ui/pdfplans.h"
+#include "ui/scaladisegno.h"
+#include "ui/texts.h"
+#include "workfiles/installpaths.h"
+#include "workfiles/planfiles.h"
+#include "workfiles/settings.h"
+#include "workfiles/snapshots.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+
+namespace ondaviva {
+
+PlanCommands::PlanCommands(CommandContext &context, CalibrationCommands &calibration,
+                           SiteFileCommands &siteFiles, AntennaCommands &antenna, Hooks hooks)
+    : m_context(context), m_calibration(calibration), m_siteFiles(siteFiles), m_antenna(antenna),
+      m_hooks(std::move(hooks))
+{
+    const QList<FileFilter> graphics = {
+        {QStringLiteral("File grafici (*.bmp;*.gif;*.jpg;*.tif)"),
+         QStringLiteral("*.bmp;*.gif;*.jpg;*.tif")},
+        {QStringLiteral("Tutti i File (*.*)"), QStringLiteral("*.*")}};
+    m_commonDialog2.title = QStringLiteral("Apri planimetria");
+    m_commonDialog2.filters = graphics;
+    // Every format a plan opens in, PNG and PDF drawings included.
+    m_commonDialog2.filters.append(
+        {QStringLiteral("Tutte le planimetrie (*.bmp;*.gif;*.jpg;*.png;*.tif;*.pdf)"),
+         QStringLiteral("*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pdf")});
+    m_commonDialog2.folder = hostPath(QString::fromLatin1(paths::planFolder));
+    m_commonDialog4.title = QStringLiteral("Salva file");
+    m_commonDialog4.filters = graphics;
+    m_commonDialog4.folder = hostPath(QString::fromLatin1(paths::resultsFolder));
+    m_commonDialog4.fileName = QStringLiteral("Simulaz_1.bmp");
+    // A name typed without extension is saved as a bitmap, which is what it then holds.
+    m_commonDialog4.defaultSuffix = QStringLiteral("bmp");
+}
+
+bool PlanCommands::openPlan(const QString &path)
+{
+    // A PDF drawing is rendered to fit the canvas; a picture opens as it always has.
+    const bool pdf = isPdfFile(path);
+    QImage picture;
+    double dpi = 0;
+    if (pdf) {
+        const std::optional<PdfPlan> drawing = askPdfPlan(m_context, path, m_context.plan.size());
+        if (!drawing)
+            return false;
+        picture = drawing->picture;
+        dpi = drawing->dpi;
+    } else {
+        PlanPictureRead read = readPlanPicture(path);
+        if (read.picture.isNull()) {
+            // A picture too large says its size; anything else is simply no picture.
+            m_context.prompts.message(Prompts::Icon::Critical, texts::attention,
+                                      read.error.isEmpty()
+                                          ? texts::notAPlan.arg(QDir::toNativeSeparators(path))
+                                          : read.error);
+            return false;
+        }
+        picture = std::move(read.picture);
+        dpi = recordedResolution(path);
+    }
+    m_context.document.ws().planPath = path;
+    const QImage fitted = fittedPlan(picture, texts::openPlanTitle);
+    m_context.plan.setBackground(fitted);
+    const QImage asOpened = m_context.plan.image();
+    // Scaled to fit, each pixel covers more paper.
+    m_context.document.ws().planDpi = dpi * fitted.width() / picture.width();
+    m_hooks.refreshDirection();
+    m_context.setHelp(texts::help2);
+    // The marks belonged to the old plan, and went with it; so did its antennas.
+    m_calibration.forgetCalibration();
+    m_context.document.planReplaced(asOpened);
+    m_context.document.edited();
+    // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
+    if (pdf)
+        mscaladisegnoClick();
+    return true;
+}
+
+void PlanCommands::maprimappaClick()
+{
+    // Cancelling the dialog leaves the plan, the calibration and the undo level alone.
+    const QString path = m_context.prompts.openFile(m_commonDialog2);
+    if (!path.isEmpty())
+        openPlan(path);
+}
+
+void PlanCommands::mscaladisegnoClick()
+{
+    calibrateFromDrawingScale(m_context, m_calibration);
+}
+
+QImage PlanCommands::fittedPlan(const QImage &picture, const QString &title)
+{
+    // Scans of whole sheets are far larger than the canvas: offer to show all of the plan.
+    const QSize canvas = m_context.plan.size();
+    if (picture.width() <= canvas.width() && picture.height() <= canvas.height())
+        return picture;
+    const QString question = texts::planTooLarge.arg(picture.width()).arg(picture.height());
+    if (!m_context.prompts.askYesNo(Prompts::Icon::Information, title, question, true))
+        return picture;
+    return picture.scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void PlanCommands::mincollaClick()
+{
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (!picture.isNull()) {
+        m_context.plan.setBackground(fittedPlan(picture, texts::pastePlanTitle));
+        const QImage asPasted = m_context.plan.image();
+        m_context.document.ws().planDpi = 0;
+        // A new plan has a scale and antennas of its own.
+        m_calibration.forgetCalibration();
+        m_context.document.planReplaced(asPasted);
+    }
+    m_context.document.edited();
+}
+
+void PlanCommands::msalvaClick()
+{
+    const QString path = m_context.prompts.saveFile(m_commonDialog4);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!savePicture(m_context.plan.image(), path, &error)) {
+        // Unlike a cancelled dialog, a file that was not written must not pass unnoticed.
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention, error);
+        return;
+    }
+    m_hooks.refreshDirection();
+}
+
+void PlanCommands::mannullaClick()
+{
+    std::optional<FieldLevelSet> remembered;
+    if (!m_context.document.undo([this](const SiteFile &before) { m_siteFiles.putBack(before); },
+                                 &remembered))
+        return;
+    // A change of levels undone is undone for the next start too.
+    QString reason;
+    if (remembered && !saveLevels(*remembered, &reason))
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention,
+                                  texts::levelsNotKept.arg(reason));
+}
+
+bool PlanCommands::openGivenFile(const QString &path)
+{
+    // Asked first: finding out what a FIFO holds would wait for a writer for ever.
+    if (const std::optional<QString> problem = notRegularFileProblem(path)) {
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
+        return false;
+    }
+    // The content decides, as the dialogs do: a site file, a picture, else an antenna.
+    if (path.endsWith(QLatin1String(".ondaviva"), Qt::CaseInsensitive))
+        return m_siteFiles.openSite(path);
+    if (!QImageReader(path).format().isEmpty() || isPdfFile(path))
+        return openPlan(path);
+    return m_antenna.openAntenna(path);
+}
+
+void PlanCommands::mexitClick()
+{
+    if (m_context.prompts.askYesNo(Prompts::Icon::Critical, texts::exitTitle, texts::exitQuestion,
+                                   true))
+        m_hooks.exit();
+}
+
+} // namespace ondaviva
