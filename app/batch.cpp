@@ -233,9 +233,8 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     if (const std::optional<QString> problem = writesOverTheSite(out, "sezione", sitePath))
         return refuse(*problem);
     // Without --quote, the range the window offers.
-    const SectionGeometry defaults;
-    double zMin = defaults.zMin;
-    double zMax = defaults.zMax;
+    double zMin = defaultSectionZMin;
+    double zMax = defaultSectionZMax;
     if (arguments.isSet(QStringLiteral("quote"))) {
         const QString lowText = arguments.value(QStringLiteral("quote"), 0);
         const QString highText = arguments.value(QStringLiteral("quote"), 1);
@@ -259,9 +258,10 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     if (!read)
         return refuse(problem);
     const SiteFile &file = read->file;
-    const SectionGeometry geometry = sectionGeometry(a, b, file.metresPerPixel, zMin, zMax);
-    const QImage picture =
-        sectionPicture(file.site, geometry, sectionMap(file.site, geometry), file.levels);
+    // The picture the window shows and the report prints of the same section.
+    const SiteSection section{a, b, zMin, zMax};
+    const SectionGeometry geometry = sectionGeometry(section, file.metresPerPixel);
+    const QImage picture = sectionPicture(file.site, section, file.metresPerPixel, file.levels);
     QString reason;
     if (!writeFileWhole(out, canvasPng(picture), &reason))
         return refuse(QStringLiteral("la sezione \"%1\" non si è potuta scrivere: %2")
@@ -289,9 +289,7 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
         return refuse(height.problem);
     if (height.metres && envelope)
         return refuse(QStringLiteral("--quota e --inviluppo non vanno insieme"));
-    const FieldChoice choice = envelope        ? FieldChoice::envelope()
-                               : height.metres ? FieldChoice::at(*height.metres)
-                                               : FieldChoice::plane();
+    const FieldChoice choice = askedFieldChoice(height.metres, envelope);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString problem;

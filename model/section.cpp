@@ -37,6 +37,12 @@ SectionGeometry sectionGeometry(QPointF a, QPointF b, float siteMetresPerPixel, 
     return geometry;
 }
 
+SectionGeometry sectionGeometry(const SiteSection &section, float siteMetresPerPixel, QSize size)
+{
+    return sectionGeometry(section.a, section.b, siteMetresPerPixel, section.zMin, section.zMax,
+                           size);
+}
+
 std::optional<QString> sectionProblem(QPointF a, QPointF b, double zMin, double zMax)
 {
     if (a == b)

@@ -88,6 +88,17 @@ struct SiteInfo
     friend bool operator==(const SiteInfo &, const SiteInfo &) = default;
 };
 
+// A vertical section the site keeps: its ends A and B on the plan in canvas pixels and the
+// heights it spans in metres. Its picture is drawn from these whenever it is shown.
+struct SiteSection
+{
+    QPointF a, b;
+    double zMin = 0.0;
+    double zMax = 0.0;
+
+    friend bool operator==(const SiteSection &, const SiteSection &) = default;
+};
+
 struct Site
 {
     std::vector<Source> sources;
@@ -100,6 +111,7 @@ struct Site
     // canvas's size; empty when the site does not know it.
     QByteArray planPng;
     SiteInfo info;
+    std::vector<SiteSection> sections; // in the order they were made
 
     friend bool operator==(const Site &, const Site &) = default;
 };

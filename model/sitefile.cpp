@@ -203,7 +203,7 @@ private:
         if (!readHeight(root, {}, "planeHeight", file.site.planeHeight) ||
             !readLevels(root, file.levels) || !readNorm(root, file.norm) ||
             !readEvaluationHeights(root, file.site.evaluationHeights) || !readSources(root, file) ||
-            !readPoints(root, file)) {
+            !readPoints(root, file) || !readSections(root, file.site.sections)) {
             return std::nullopt;
         }
         if (root.contains(QLatin1String("canvas")) && !readCanvas(root, "canvas", file.canvasPng)) {
@@ -423,9 +423,13 @@ private:
     bool readHeight(const QJsonObject &object, const QString &parent, const char *key,
                     double &metres)
     {
-        if (!object.contains(QLatin1String(key))) {
-            return true;
-        }
+        return !object.contains(QLatin1String(key)) ||
+               readRequiredHeight(object, parent, key, metres);
+    }
+
+    bool readRequiredHeight(const QJsonObject &object, const QString &parent, const char *key,
+                            double &metres)
+    {
         if (!get(object, parent, key, metres, &SiteReader::asNumber)) {
             return false;
         }
@@ -593,6 +597,61 @@ private:
                 return false;
             }
             file.site.verificationPoints.push_back(verificationPoint);
+        }
+        return true;
+    }
+
+    // The vertical sections; none when absent. Each end on the canvas, the ends apart, the
+    // heights a range within the usable ones.
+    bool readSections(const QJsonObject &root, std::vector<SiteSection> &sections)
+    {
+        if (!root.contains(QLatin1String("sections"))) {
+            return true;
+        }
+        QJsonArray array;
+        const QString name = QStringLiteral("sections");
+        if (!get(root, {}, "sections", array, &SiteReader::asArray) ||
+            !notTooMany(array, name, maxSiteSections)) {
+            return false;
+        }
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QString sectionName = itemPath(name, i);
+            if (!asObject(array.at(i), sectionName)) {
+                return false;
+            }
+            const QJsonObject object = m_object;
+            double ax = 0.0;
+            double ay = 0.0;
+            double bx = 0.0;
+            double by = 0.0;
+            SiteSection section;
+            if (!get(object, sectionName, "ax", ax, &SiteReader::asNumber) ||
+                !acrossCanvas(keyPath(sectionName, "ax"), ax) ||
+                !get(object, sectionName, "ay", ay, &SiteReader::asNumber) ||
+                !downCanvas(keyPath(sectionName, "ay"), ay) ||
+                !get(object, sectionName, "bx", bx, &SiteReader::asNumber) ||
+                !acrossCanvas(keyPath(sectionName, "bx"), bx) ||
+                !get(object, sectionName, "by", by, &SiteReader::asNumber) ||
+                !downCanvas(keyPath(sectionName, "by"), by) ||
+                !readRequiredHeight(object, sectionName, "zmin", section.zMin) ||
+                !readRequiredHeight(object, sectionName, "zmax", section.zMax)) {
+                return false;
+            }
+            section.a = QPointF(ax, ay);
+            section.b = QPointF(bx, by);
+            // A section is a plane: two ends apart and heights from a lower to a higher one.
+            if (section.a == section.b) {
+                return fail(keyText(sectionName) +
+                            QStringLiteral(" ha i punti A e B nello stesso punto (%1, %2): "
+                                           "devono essere diversi")
+                                .arg(plainNumber(ax), plainNumber(ay)));
+            }
+            if (!(section.zMax > section.zMin)) {
+                return fail(keyText(keyPath(sectionName, "zmax")) +
+                            QStringLiteral(" vale %1: deve essere maggiore di zmin (%2)")
+                                .arg(plainNumber(section.zMax), plainNumber(section.zMin)));
+            }
+            sections.push_back(section);
         }
         return true;
     }
@@ -999,6 +1058,20 @@ QByteArray siteFileText(const SiteFile &file)
         points.append(object);
     }
     root.insert(QLatin1String("points"), points);
+
+    // Only a site with sections has the key, so that any other is written as before.
+    if (!file.site.sections.empty()) {
+        QJsonArray sections;
+        for (const SiteSection &section : file.site.sections) {
+            sections.append(QJsonObject{{QLatin1String("ax"), section.a.x()},
+                                        {QLatin1String("ay"), section.a.y()},
+                                        {QLatin1String("bx"), section.b.x()},
+                                        {QLatin1String("by"), section.b.y()},
+                                        {QLatin1String("zmin"), section.zMin},
+                                        {QLatin1String("zmax"), section.zMax}});
+        }
+        root.insert(QLatin1String("sections"), sections);
+    }
 
     const SiteInfo &info = file.site.info;
     if (!info.isEmpty()) {

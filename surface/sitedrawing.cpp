@@ -126,6 +126,13 @@ QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const F
     return image;
 }
 
+QImage sectionPicture(const Site &site, const SiteSection &section, float metresPerPixel,
+                      const FieldLevelSet &levels)
+{
+    const SectionGeometry geometry = sectionGeometry(section, metresPerPixel);
+    return sectionPicture(site, geometry, sectionMap(site, geometry), levels);
+}
+
 void drawVerificationPoint(Canvas &canvas, QPointF at, const QString &text)
 {
     canvas.setDrawStyle(Canvas::DrawStyle::Solid);

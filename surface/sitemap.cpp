@@ -62,19 +62,16 @@ std::vector<MapOutline> siteMapOutlines(const SiteMap &map)
     if (map.limitsOf) {
         // The attention value under the limit, as a lower level lies under a higher one.
         const Norm norm = *map.limitsOf;
-        if (const std::optional<double> attention = attentionValue(norm)) {
-            const FieldMap daily =
-                fieldChoiceMap(map.site, map.choice, size, dailyScales(map.site));
+        const LimitMaps limits = limitMaps(map.site, map.choice, norm, size);
+        const std::optional<double> attention = attentionValue(norm);
+        if (attention && limits.daily)
             outlines.push_back(
                 {paletteColor(fieldLevels[2].colour),
                  QStringLiteral("Valore di attenzione %1 V/m (24 h)").arg(plainNumber(*attention)),
-                 isoFieldLines(daily, float(*attention))});
-        }
-        const FieldMap quotient =
-            fieldChoiceMap(map.site, map.choice, size, quotientScales(map.site, norm));
+                 isoFieldLines(*limits.daily, float(*attention))});
         outlines.push_back({paletteColor(fieldLevels[3].colour),
                             QStringLiteral("Limite di esposizione"),
-                            isoFieldLines(quotient, 1.0f)});
+                            isoFieldLines(limits.quotient, 1.0f)});
         return outlines;
     }
     const FieldMap field = fieldChoiceMap(map.site, map.choice, size);

@@ -168,13 +168,11 @@ void SiteFiles::mrelazioneClick()
     QString error;
     bool written = false;
     const SiteFile site = currentSite();
-    const std::vector<QImage> sections = m_siteWork.sections();
     const QString sitePath = m_sitePath;
     // Annulla leaves an older report as it was, and says nothing.
     if (!runLongWork(
             m_session.window, QStringLiteral("Scrittura della relazione PDF..."),
-            [&] { written = writeSiteReport(path, site, sitePath, &error, sections); },
-            LongWorkShown::Maps))
+            [&] { written = writeSiteReport(path, site, sitePath, &error); }, LongWorkShown::Maps))
         return;
     if (!written) {
         m_session.prompts.message(Prompts::Icon::Critical, texts::attention, error);

@@ -101,22 +101,7 @@ void SiteWork::setNorm(Norm norm)
 
 FieldChoice SiteWork::fieldChoice() const
 {
-    const std::vector<double> &heights = m_site.evaluationHeights;
-    if (m_fieldChoice) {
-        switch (m_fieldChoice->kind) {
-        case FieldChoice::Kind::Plane:
-            return *m_fieldChoice;
-        case FieldChoice::Kind::Height:
-            if (std::find(heights.begin(), heights.end(), m_fieldChoice->height) != heights.end())
-                return *m_fieldChoice;
-            break;
-        case FieldChoice::Kind::Envelope:
-            if (!heights.empty())
-                return *m_fieldChoice;
-            break;
-        }
-    }
-    return defaultFieldChoice(m_site);
+    return fieldChoiceFor(m_site, m_fieldChoice);
 }
 
 void SiteWork::setLevels(const FieldLevelSet &levels)
@@ -311,14 +296,10 @@ void SiteWork::mcampoClick()
     if (!m_site.evaluationHeights.empty()) {
         // The plan's plane, one of the heights, or the envelope of them all: one list however
         // many heights there are, the choice kept from last time (at first the envelope).
-        std::vector<FieldChoice> offered{FieldChoice::plane()};
-        QStringList items{QStringLiteral("Piano della planimetria")};
-        for (const double height : m_site.evaluationHeights) {
-            offered.push_back(FieldChoice::at(height));
-            items << QStringLiteral("%1 m").arg(plainNumber(height));
-        }
-        offered.push_back(FieldChoice::envelope());
-        items << QStringLiteral("Inviluppo");
+        const std::vector<FieldChoice> offered = offeredFieldChoices(m_site);
+        QStringList items;
+        for (const FieldChoice &offer : offered)
+            items << fieldChoiceName(offer);
         const auto current = std::find(offered.begin(), offered.end(), choice);
         const int chosen = m_session.prompts.chooseFromList(
             QStringLiteral("Campo totale"), QStringLiteral("A quale quota calcolare il campo?"),
@@ -355,6 +336,14 @@ void SiteWork::mquoteClick()
 
 void SiteWork::msezioneClick()
 {
+    // The site file keeps no more: a site the program cannot open again is never made.
+    if (m_site.sections.size() >= std::size_t(maxSiteSections)) {
+        m_session.prompts.message(Prompts::Icon::Information, texts::attention,
+                                  QStringLiteral("Il sito ha già %1 sezioni verticali, quante "
+                                                 "ne può conservare.")
+                                      .arg(maxSiteSections));
+        return;
+    }
     m_sectionPick.emplace();
     m_session.setHelp(QStringLiteral("Sezione verticale: cliccare con il tasto sinistro del mouse "
                                      "il punto A, poi il punto B. Esc o il tasto destro "
@@ -384,8 +373,7 @@ bool SiteWork::sectionClick(int button, QPointF at)
     }
     const QPointF a = **m_sectionPick;
     m_sectionPick.reset();
-    const SectionGeometry defaults;
-    const QString defaultRange = heightsText({defaults.zMin, defaults.zMax});
+    const QString defaultRange = heightsText({defaultSectionZMin, defaultSectionZMax});
     const std::optional<QString> typed = m_session.prompts.inputBox(
         QStringLiteral("Quote della sezione in metri, dalla più bassa alla più alta"),
         QStringLiteral("Sezione verticale"), defaultRange);
@@ -403,20 +391,23 @@ bool SiteWork::sectionClick(int button, QPointF at)
         m_session.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
         return true;
     }
-    const SectionGeometry geometry = sectionGeometry(a, at, m_session.ws.metresPerPixel,
-                                                     range.heights->front(), range.heights->back());
+    const SiteSection section{a, at, range.heights->front(), range.heights->back()};
     QImage picture;
     const Site site = m_site;
+    const float metresPerPixel = m_session.ws.metresPerPixel;
     const FieldLevelSet levels = m_levels;
-    if (!runLongWork(m_session.window, QStringLiteral("Calcolo della sezione verticale..."), [&] {
-            picture = sectionPicture(site, geometry, sectionMap(site, geometry), levels);
-        })) {
+    if (!runLongWork(m_session.window, QStringLiteral("Calcolo della sezione verticale..."),
+                     [&] { picture = sectionPicture(site, section, metresPerPixel, levels); })) {
         m_session.setHelp(QStringLiteral("Sezione verticale annullata."));
         return true;
     }
-    m_sections.push_back(picture);
-    auto *window = new Sezione(m_session.prompts, m_sections.back(),
-                               QStringLiteral("Sezione verticale %1").arg(m_sections.size()),
+    // The site keeps the section, not its picture: saved, reported and undone with the rest.
+    Site next = m_site;
+    next.sections.push_back(section);
+    setSite(std::move(next));
+    m_session.snapshot();
+    auto *window = new Sezione(m_session.prompts, picture,
+                               QStringLiteral("Sezione verticale %1").arg(m_site.sections.size()),
                                m_session.window);
     window->show();
     m_session.setHelp(QStringLiteral("La sezione verticale è nella sua finestra: 'Salva PNG...' "
@@ -528,23 +519,19 @@ void SiteWork::mverificaClick()
     const FieldChoice where = fieldChoice();
     const QSize size = m_session.plan.size();
     const std::optional<double> attention = attentionValue(norm);
-    FieldMap quotientMap;
-    FieldMap dailyMap;
+    LimitMaps maps;
     const Site site = m_site;
-    if (!runLongWork(m_session.window, QStringLiteral("Verifica dei limiti..."), [&] {
-            quotientMap = fieldChoiceMap(site, where, size, quotientScales(site, norm));
-            if (attention)
-                dailyMap = fieldChoiceMap(site, where, size, dailyScales(site));
-        }))
+    if (!runLongWork(m_session.window, QStringLiteral("Verifica dei limiti..."),
+                     [&] { maps = limitMaps(site, where, norm, size); }))
         return;
     // Undo puts the norm before back with the canvas.
     const SiteFile before = settingsNow();
     setNorm(norm);
     const FieldLevel limit{1.0f, fieldLevels[3].colour};
-    paintFieldOutlines(m_session.plan, quotientMap, std::span(&limit, 1));
-    if (attention) {
+    paintFieldOutlines(m_session.plan, maps.quotient, std::span(&limit, 1));
+    if (attention && maps.daily) {
         const FieldLevel daily{float(*attention), fieldLevels[2].colour};
-        paintFieldOutlines(m_session.plan, dailyMap, std::span(&daily, 1));
+        paintFieldOutlines(m_session.plan, *maps.daily, std::span(&daily, 1));
     }
     snapshotReplacing(before);
     const SiteVerification verification = verifySite(m_site, m_norm);

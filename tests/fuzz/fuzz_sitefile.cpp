@@ -93,6 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(onCanvas(point.at.x(), point.at.y()));
         FUZZ_CHECK(!point.height || usableHeight(*point.height));
     }
+    FUZZ_CHECK(file.site.sections.size() <= std::size_t(maxSiteSections));
+    for (const SiteSection &section : file.site.sections) {
+        FUZZ_CHECK(onCanvas(section.a.x(), section.a.y()) &&
+                   onCanvas(section.b.x(), section.b.y()));
+        FUZZ_CHECK(section.a != section.b);
+        FUZZ_CHECK(usableHeight(section.zMin) && usableHeight(section.zMax));
+        FUZZ_CHECK(section.zMin < section.zMax);
+    }
     FUZZ_CHECK(file.canvasPng.isEmpty() || file.canvasPng.startsWith("\x89PNG\r\n\x1A\n"));
     FUZZ_CHECK(file.site.planPng.isEmpty() || file.site.planPng.startsWith("\x89PNG\r\n\x1A\n"));
 

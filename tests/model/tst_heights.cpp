@@ -190,6 +190,10 @@ private slots:
     void buildingFloors();
     void severalPlanesAndTheEnvelope();
     void evaluationHeightsInSiteFiles();
+    void fieldKeptWhileTheSiteOffersIt_data();
+    void fieldKeptWhileTheSiteOffersIt();
+    void fieldAsked_data();
+    void fieldAsked();
     void sectionSeesTheSource();
     void sectionAgainstPoints_data();
     void sectionAgainstPoints();
@@ -955,6 +959,89 @@ void TestHeights::severalPlanesAndTheEnvelope()
     site.evaluationHeights.clear();
     QCOMPARE(bytesOf(fieldChoiceMap(site, FieldChoice::envelope(), canvas).values),
              bytesOf(plane.values));
+}
+
+namespace {
+
+// A kind of field as the tables give it: -1 nothing, 0 the plane, 1 the height, 2 the envelope.
+std::optional<FieldChoice> choiceOf(int kind, double height)
+{
+    switch (kind) {
+    case 0:
+        return FieldChoice::plane();
+    case 1:
+        return FieldChoice::at(height);
+    case 2:
+        return FieldChoice::envelope();
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void TestHeights::fieldKeptWhileTheSiteOffersIt_data()
+{
+    QTest::addColumn<QList<double>>("heights");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<double>("chosenHeight");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<double>("shownHeight");
+    const QList<double> two{1.5, 4.5};
+    QTest::newRow("nothing chosen, no heights") << QList<double>() << -1 << 0.0 << 0 << 0.0;
+    QTest::newRow("nothing chosen, heights: the envelope") << two << -1 << 0.0 << 2 << 0.0;
+    QTest::newRow("the plane") << two << 0 << 0.0 << 0 << 0.0;
+    QTest::newRow("a height of the list") << two << 1 << 4.5 << 1 << 4.5;
+    QTest::newRow("a height the list lost") << two << 1 << 3.0 << 2 << 0.0;
+    QTest::newRow("the envelope") << two << 2 << 0.0 << 2 << 0.0;
+    QTest::newRow("the envelope, the heights gone") << QList<double>() << 2 << 0.0 << 0 << 0.0;
+}
+
+// The field last chosen stays while the site offers it; otherwise the site's default. The
+// list offers the plane, each height and the envelope, named as the window names them.
+void TestHeights::fieldKeptWhileTheSiteOffersIt()
+{
+    QFETCH(QList<double>, heights);
+    QFETCH(int, chosen);
+    QFETCH(double, chosenHeight);
+    QFETCH(int, shown);
+    QFETCH(double, shownHeight);
+    Site site;
+    site.evaluationHeights.assign(heights.begin(), heights.end());
+    QVERIFY(fieldChoiceFor(site, choiceOf(chosen, chosenHeight)) == choiceOf(shown, shownHeight));
+
+    const std::vector<FieldChoice> offered = offeredFieldChoices(site);
+    QCOMPARE(offered.size(), heights.size() + 2);
+    QVERIFY(offered.front() == FieldChoice::plane());
+    QVERIFY(offered.back() == FieldChoice::envelope());
+    QStringList names;
+    for (const FieldChoice &choice : offered)
+        names << fieldChoiceName(choice);
+    QCOMPARE(names.front(), QString("Piano della planimetria"));
+    QCOMPARE(names.back(), QString("Inviluppo"));
+    if (!heights.empty())
+        QCOMPARE(names.mid(1, 2), (QStringList{"1.5 m", "4.5 m"}));
+}
+
+void TestHeights::fieldAsked_data()
+{
+    QTest::addColumn<bool>("withHeight");
+    QTest::addColumn<bool>("envelope");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("neither: the plane") << false << false << 0;
+    QTest::newRow("a height") << true << false << 1;
+    QTest::newRow("the envelope") << false << true << 2;
+}
+
+// What a command asks for, whatever heights the site holds: the plane unless a height or the
+// envelope is asked.
+void TestHeights::fieldAsked()
+{
+    QFETCH(bool, withHeight);
+    QFETCH(bool, envelope);
+    QFETCH(int, shown);
+    const std::optional<double> height = withHeight ? std::optional(7.0) : std::nullopt;
+    QVERIFY(askedFieldChoice(height, envelope) == choiceOf(shown, 7.0));
 }
 
 void TestHeights::evaluationHeightsInSiteFiles()

@@ -83,6 +83,10 @@ SiteFile sampleFile()
     file.site.sources = {horizontal, vertical};
     file.site.verificationPoints = {QPointF(0.1, 0.2),
                                     QPointF(639.99999999999989, 123.456789012345)};
+    // One section across the whole canvas and the whole height range, one as a click makes it.
+    file.site.sections = {
+        {QPointF(0.1, 479.99999999999994), QPointF(639.99999999999989, 0.0), 0.0, maxHeightMetres},
+        {QPointF(100, 200), QPointF(300.5, 200), 1.5, 30.0}};
     file.canvasPng = canvasPng();
     return file;
 }
@@ -148,6 +152,7 @@ private slots:
     void singlesWrittenShortest();
     void optionalKeysLeftOut();
     void unknownKeysIgnored();
+    void sectionsOnlyWhenThere();
     void limitsAccepted_data();
     void limitsAccepted();
     void badFileRefused_data();
@@ -211,6 +216,14 @@ void TestSiteFile::roundTrip()
         QVERIFY(read.site.verificationPoints[i].at.x() == file.site.verificationPoints[i].at.x());
         QVERIFY(read.site.verificationPoints[i].at.y() == file.site.verificationPoints[i].at.y());
     }
+    QCOMPARE(read.site.sections.size(), file.site.sections.size());
+    for (std::size_t i = 0; i < file.site.sections.size(); ++i) {
+        const SiteSection &want = file.site.sections[i];
+        const SiteSection &got = read.site.sections[i];
+        QVERIFY(got.a.x() == want.a.x() && got.a.y() == want.a.y());
+        QVERIFY(got.b.x() == want.b.x() && got.b.y() == want.b.y());
+        QVERIFY(got.zMin == want.zMin && got.zMax == want.zMax);
+    }
     QCOMPARE(read.canvasPng, canvasPng());
 
     // Written again, the same text.
@@ -262,9 +275,11 @@ void TestSiteFile::optionalKeysLeftOut()
     file.calibration.reset();
     file.canvasPng.clear();
     file.site.verificationPoints.clear();
+    file.site.sections.clear();
     const QByteArray text = siteFileText(file);
     QVERIFY(!text.contains("\"calibration\""));
     QVERIFY(!text.contains("\"canvas\""));
+    QVERIFY(!text.contains("\"sections\""));
 
     SiteFileReadResult back = parseSiteFile(text, filePath);
     QVERIFY2(back.file, qPrintable(back.error));
@@ -293,6 +308,25 @@ void TestSiteFile::unknownKeysIgnored()
     const SiteFileReadResult back = parseSiteFile(text, filePath);
     QVERIFY2(back.file, qPrintable(back.error));
     QVERIFY(*back.file == sampleFile());
+}
+
+// A site without sections is written as before: the sections add their key and nothing else.
+void TestSiteFile::sectionsOnlyWhenThere()
+{
+    SiteFile without = sampleFile();
+    without.site.sections.clear();
+    const QByteArray plain = siteFileText(without);
+    QVERIFY(!plain.contains("sections"));
+
+    const QByteArray text = siteFileText(sampleFile());
+    QJsonObject object = QJsonDocument::fromJson(text).object();
+    const QJsonArray sections = object.take(QStringLiteral("sections")).toArray();
+    QCOMPARE(QJsonDocument(object).toJson(), plain);
+    QCOMPARE(sections.size(), 2);
+    QCOMPARE(
+        sections.at(1).toObject(),
+        (QJsonObject{
+            {"ax", 100}, {"ay", 200}, {"bx", 300.5}, {"by", 200}, {"zmin", 1.5}, {"zmax", 30}}));
 }
 
 void TestSiteFile::limitsAccepted_data()
@@ -343,6 +377,14 @@ void TestSiteFile::limitsAccepted_data()
     QTest::newRow("drawing at 1:1000000, 10000 dpi")
         << edited(QStringLiteral("drawingScale"), QJsonObject{{"scale", 1e6}, {"dpi", 1e4}});
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + siteFileText(sampleFile());
+    QTest::newRow("section end at -0, -0") << edited(
+        QStringLiteral("sections.1"),
+        QJsonObject{{"ax", -0.0}, {"ay", -0.0}, {"bx", 1}, {"by", 0}, {"zmin", 0}, {"zmax", 1}});
+    QTest::newRow("section a millimetre high") << edited(QStringLiteral("sections.1.zmax"), 1.501);
+    QJsonArray mostSections;
+    for (int i = 0; i < maxSiteSections; ++i)
+        mostSections.append(sampleObject()[QLatin1String("sections")].toArray().at(1));
+    QTest::newRow("maxSiteSections sections") << edited(QStringLiteral("sections"), mostSections);
 }
 
 void TestSiteFile::limitsAccepted()
@@ -594,6 +636,44 @@ void TestSiteFile::badFileRefused_data()
                                                     "10000");
     QTest::newRow("canvas a number") << edited(QStringLiteral("canvas"), 0) << invalid
                                      << QStringLiteral("\"canvas\" non è un testo");
+
+    QTest::newRow("sections an object")
+        << edited(QStringLiteral("sections"), QJsonObject()) << invalid
+        << QStringLiteral("\"sections\" non è un elenco");
+    QTest::newRow("section a number") << edited(QStringLiteral("sections.1"), 7) << invalid
+                                      << QStringLiteral("\"sections[1]\" non è un oggetto");
+    QTest::newRow("section without zmax") << without(QStringLiteral("sections.0.zmax")) << invalid
+                                          << QStringLiteral("manca la chiave \"sections[0].zmax\"");
+    QTest::newRow("section ax a text")
+        << edited(QStringLiteral("sections.0.ax"), QStringLiteral("1")) << invalid
+        << QStringLiteral("\"sections[0].ax\" non è un numero");
+    QTest::newRow("section zmin null")
+        << edited(QStringLiteral("sections.1.zmin"), QJsonValue()) << invalid
+        << QStringLiteral("\"sections[1].zmin\" non è un numero");
+    QTest::newRow("section ends on one point")
+        << edited(QStringLiteral("sections.1.bx"), 100) << invalid
+        << QStringLiteral("\"sections[1]\" ha i punti A e B nello stesso punto (100, 200): "
+                          "devono essere diversi");
+    QTest::newRow("section of no height")
+        << edited(QStringLiteral("sections.1.zmin"), 30) << invalid
+        << QStringLiteral("\"sections[1].zmax\" vale 30: deve "
+                          "essere maggiore di zmin (30)");
+    QTest::newRow("section upside down") << edited(QStringLiteral("sections.1.zmax"), 1) << invalid
+                                         << QStringLiteral("\"sections[1].zmax\" vale 1: deve "
+                                                           "essere maggiore di zmin (1.5)");
+    QTest::newRow("section below the ground")
+        << edited(QStringLiteral("sections.0.zmin"), -1) << invalid
+        << QStringLiteral("\"sections[0].zmin\" vale -1: deve essere una quota da 0 a 10000 metri");
+    QTest::newRow("section above 10000 m")
+        << edited(QStringLiteral("sections.0.zmax"), 10000.5) << invalid
+        << QStringLiteral("\"sections[0].zmax\" vale 10000.5: deve essere una quota da 0 a 10000 "
+                          "metri");
+    QJsonArray manySections;
+    for (int i = 0; i <= maxSiteSections; ++i)
+        manySections.append(sampleObject()[QLatin1String("sections")].toArray().at(1));
+    QTest::newRow("101 sections") << edited(QStringLiteral("sections"), manySections) << invalid
+                                  << QStringLiteral("\"sections\" ha 101 elementi: al massimo "
+                                                    "100");
 }
 
 void TestSiteFile::badFileRefused()
@@ -793,6 +873,10 @@ void TestSiteFile::positionOffTheCanvasRefused_data()
     row("reference x -0.5", "calibration.refX", -0.5, "calibration.refX");
     row("reference y 480", "calibration.refY", 480, "calibration.refY");
     row("reference y -123", "calibration.refY", -123, "calibration.refY");
+    row("section A x 640", "sections.0.ax", 640, "sections[0].ax");
+    row("section A y -0.5", "sections.1.ay", -0.5, "sections[1].ay");
+    row("section B x 1e308", "sections.1.bx", 1e308, "sections[1].bx");
+    row("section B y 480", "sections.0.by", 480, "sections[0].by");
 }
 
 // Every position a site keeps lies on the canvas, as the program keeps it; anything else is
@@ -808,7 +892,7 @@ void TestSiteFile::positionOffTheCanvasRefused()
                                          "\"%2\" vale ")
                               .arg(QDir::toNativeSeparators(filePath), key);
     QVERIFY2(result.error.startsWith(named), qPrintable(result.error));
-    const QString extent = key.endsWith('X') || key.endsWith(".x") ? "640" : "480";
+    const QString extent = key.endsWith('x', Qt::CaseInsensitive) ? "640" : "480";
     QVERIFY2(
         result.error.endsWith(": deve essere sul disegno, da 0 a meno di " + extent + " pixel."),
         qPrintable(result.error));

@@ -118,7 +118,7 @@ void TestSessionKeeping::keptAfterEveryChange_data()
 {
     QTest::addColumn<QString>("change");
     for (const char *change : {"click", "undo", "levels", "point", "reference cancelled",
-                               "calibration cancelled", "annotation"})
+                               "calibration cancelled", "annotation", "section"})
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
@@ -154,6 +154,12 @@ void TestSessionKeeping::keptAfterEveryChange()
         f->window->mcanccalClick();
     } else if (change == "annotation") {
         f->window->mlegendaClick();
+    } else if (change == "section") {
+        f->window->msezioneClick();
+        f->press(1, 100, 240);
+        f->prompts->inputAnswers = {"0; 30"};
+        f->press(1, 500, 240);
+        QCOMPARE(f->window->siteWork().site().sections.size(), std::size_t(1));
     }
     f->window->sessionGuard().flush();
     QVERIFY(test::readBytes(session()) != before);

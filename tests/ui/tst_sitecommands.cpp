@@ -4,6 +4,8 @@
 
 #include "model/field.h"
 #include "model/report.h"
+#include "model/section.h"
+#include "surface/sitedrawing.h"
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
 #include "ui/puntiverifica.h"
@@ -24,6 +26,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ondaviva;
@@ -360,14 +363,25 @@ void TestSiteCommands::sectionFromTheWindow()
     f->press(1, 500, 200);
     QCOMPARE(f->window->siteWork().site().sources.size(), std::size_t(1)); // no antenna added
     QCOMPARE(f->window->siteWork().sections().size(), std::size_t(1));
+    // The range offered is the one --sezione takes without --quote.
+    const auto input = std::find_if(f->prompts->asked.rbegin(), f->prompts->asked.rend(),
+                                    [](const auto &asked) { return asked.kind == "input"; });
+    QVERIFY(input != f->prompts->asked.rend());
+    QCOMPARE(input->dialog.fileName, heightsText({defaultSectionZMin, defaultSectionZMax}));
     auto *window = f->window->findChild<Sezione *>();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QString("Sezione verticale 1"));
     const QString png = f->home->path("Elaborati/Sezione_1.png");
     f->prompts->fileAnswers = {png};
     window->save();
-    QCOMPARE(QImage(png), f->window->siteWork().sections().front());
+    QCOMPARE(QImage(png), window->picture());
     QCOMPARE(QImage(png).size(), QSize(640, 480));
+    // The site keeps the section as data; its picture is drawn from them.
+    const SiteSection &kept = f->window->siteWork().sections().front();
+    QVERIFY((kept == SiteSection{QPointF(100, 200), QPointF(500, 200), 0.0, 30.0}));
+    QCOMPARE(window->picture(),
+             sectionPicture(f->window->siteWork().site(), kept, f->ws().metresPerPixel,
+                            f->window->siteWork().levels()));
 
     f->window->msezioneClick();
     f->press(1, 100, 200);
