@@ -7,6 +7,7 @@
 #include "model/fieldchoice.h"
 #include "model/filebytes.h"
 #include "model/numbers.h"
+#include "model/ranges.h"
 #include "model/report.h"
 #include "model/samefile.h"
 #include "model/section.h"
@@ -76,10 +77,11 @@ HeightOption heightOption(const CommandArguments &arguments)
         return {};
     const QString text = arguments.value(QStringLiteral("quota"));
     const std::optional<double> metres = coordinate(text);
-    if (!metres || !usableHeight(*metres))
+    const ValueRange &height = rangeOf(Quantity::Height);
+    if (!metres || !height.contains(*metres))
         return {std::nullopt,
-                QStringLiteral("--quota vuole una quota in metri da 0 a %1, non \"%2\"")
-                    .arg(plainNumber(maxHeightMetres), text)};
+                QStringLiteral("--quota vuole una quota in metri da %1 a %2, non \"%3\"")
+                    .arg(height.minimumText(), height.maximumText(), text)};
     return {metres, {}};
 }
 
@@ -180,7 +182,7 @@ int printField(const QString &sitePath, const QStringList &position, const Heigh
             return refuse(QStringLiteral("il sito non ha un punto di riferimento su una "
                                          "planimetria calibrata: --metri non si può usare"));
         point.at = QPointF(file.calibration->refX, file.calibration->refY) +
-                   point.at / double(file.metresPerPixel);
+                   metresToPixels(point.at, file.metresPerPixel);
     }
     point.height = height.metres;
     // The total a verification point there would have: the one rule of every table.

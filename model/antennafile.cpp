@@ -2,6 +2,7 @@
 
 #include "model/filebytes.h"
 #include "model/numbers.h"
+#include "model/ranges.h"
 #include "model/site.h"
 
 #include <QDir>
@@ -223,8 +224,9 @@ public:
         if (!usableGain(antenna.gainDbi)) {
             m_error = invalidFile(m_path, m_lastLine,
                                   FieldRef::head(2).text() +
-                                      QStringLiteral(" è fuori intervallo, da -%1 a %1 dBi ")
-                                          .arg(plainNumber(maxGainDbi)) +
+                                      QStringLiteral(" è fuori intervallo, da %1 a %2 dBi ")
+                                          .arg(rangeOf(Quantity::Gain).minimumText(),
+                                               rangeOf(Quantity::Gain).maximumText()) +
                                       quotedField(m_lastText));
             return failure();
         }

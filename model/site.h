@@ -6,6 +6,7 @@
 
 #include "model/antennafile.h"
 #include "model/exposure.h"
+#include "model/ranges.h"
 #include "model/sharedpoints.h"
 #include "model/worksheet.h"
 
@@ -116,9 +117,6 @@ struct Site
     friend bool operator==(const Site &, const Site &) = default;
 };
 
-// Heights the site may be evaluated at: at most this many.
-inline constexpr int maxEvaluationHeights = 100;
-
 // Evaluation heights of a building: `floors` floors from the first at `firstFloor` metres,
 // `floorToFloor` apart, each 1.50 m above its floor (the height Italian rules verify at).
 std::vector<double> buildingHeights(double firstFloor, double floorToFloor, int floors);
@@ -139,21 +137,18 @@ QString heightsText(const std::vector<double> &heights);
 // calibration made after a click applies to its source too.
 Site withScale(Site site, float metresPerPixel);
 
-// Heights in metres from 0 up to this, tilts in degrees within -maxTilt ... maxTilt.
-inline constexpr double maxHeightMetres = 10000.0;
-inline constexpr double maxTiltDegrees = 90.0;
+// Heights in metres from 0 up to this, tilts in degrees within -maxTilt ... maxTilt, gains in
+// dBi within -maxGainDbi ... maxGainDbi: the bounds of their ranges.
+inline constexpr double maxHeightMetres = rangeOf(Quantity::Height).maximum;
+inline constexpr double maxTiltDegrees = rangeOf(Quantity::Tilt).maximum;
+inline constexpr double maxGainDbi = rangeOf(Quantity::Gain).maximum;
 
-// Gains in dBi within -maxGainDbi ... maxGainDbi: far beyond any antenna, and a field that a
-// double still holds at any power and scale.
-inline constexpr double maxGainDbi = 100.0;
-
-// The ranges themselves, for values read from a file: a height, a tilt, a gain, and a
-// direction as the direction box gives it, 0 ... 360 degrees.
+// Whether a value lies in its range: a height, a tilt, a gain, a direction as a site file
+// holds it, a frequency, an alpha.
 bool usableHeight(double metres);
 bool usableTilt(double degrees);
 bool usableGain(double dbi);
 bool usableDirection(double degrees);
-// 0.1 < f <= 300,000 MHz; 0 < alpha <= 1.
 bool usableFrequency(double megahertz);
 bool usableAlpha24h(double alpha);
 

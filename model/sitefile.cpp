@@ -3,6 +3,7 @@
 #include "model/calibration.h"
 #include "model/filebytes.h"
 #include "model/numbers.h"
+#include "model/ranges.h"
 #include "model/worksheet.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -180,8 +182,9 @@ private:
         if (!usableCalibrationScale(metresPerPixel)) {
             fail(keyText(QStringLiteral("metresPerPixel")) +
                  QStringLiteral(" vale %1: deve essere da %2 a %3 metri per pixel")
-                     .arg(plainNumber(metresPerPixel), plainNumber(smallestScale),
-                          plainNumber(largestScale)));
+                     .arg(plainNumber(metresPerPixel),
+                          rangeOf(Quantity::MetresPerPixel).minimumText(),
+                          rangeOf(Quantity::MetresPerPixel).maximumText()));
             return std::nullopt;
         }
         file.metresPerPixel = metresPerPixel;
@@ -338,7 +341,8 @@ private:
         if (!usableLevels(levels)) {
             return fail(keyText(name) +
                         QStringLiteral(" non ha quattro livelli decrescenti, da %1 a %2 V/m")
-                            .arg(plainNumber(smallestLevel), plainNumber(largestLevel)));
+                            .arg(rangeOf(Quantity::Level).minimumText(),
+                                 rangeOf(Quantity::Level).maximumText()));
         }
         return true;
     }
@@ -378,8 +382,9 @@ private:
         }
         if (!usableGain(source.gainDbi)) {
             return fail(keyText(keyPath(name, "gainDbi")) +
-                        QStringLiteral(" vale %1: deve essere da -%2 a %2 dBi")
-                            .arg(plainNumber(source.gainDbi), plainNumber(maxGainDbi)));
+                        QStringLiteral(" vale %1: deve essere da %2 a %3 dBi")
+                            .arg(plainNumber(source.gainDbi), rangeOf(Quantity::Gain).minimumText(),
+                                 rangeOf(Quantity::Gain).maximumText()));
         }
         if (!get(object, name, "lobeKind", lobeKind, &SiteReader::asNumber)) {
             return false;
@@ -394,7 +399,7 @@ private:
         if (!get(object, name, "powerW", source.powerW, &SiteReader::asSingle)) {
             return false;
         }
-        if (source.powerW < 0.0f) {
+        if (source.powerW < rangeOf(Quantity::Power).minimum) {
             return fail(keyText(keyPath(name, "powerW")) + QStringLiteral(" è negativa"));
         }
         if (!get(object, name, "direction", source.direction, &SiteReader::asNumber)) {
@@ -402,8 +407,10 @@ private:
         }
         if (!usableDirection(source.direction)) {
             return fail(keyText(keyPath(name, "direction")) +
-                        QStringLiteral(" vale %1: deve essere da 0 a 360 gradi")
-                            .arg(plainNumber(source.direction)));
+                        QStringLiteral(" vale %1: deve essere da %2 a %3 gradi")
+                            .arg(plainNumber(source.direction),
+                                 rangeOf(Quantity::Direction).minimumText(),
+                                 rangeOf(Quantity::Direction).maximumText()));
         }
         return get(object, name, "x", source.originX, &SiteReader::asSingle) &&
                acrossCanvas(keyPath(name, "x"), source.originX) &&
@@ -413,10 +420,8 @@ private:
                readHeight(object, name, "height", source.height) &&
                readTilt(object, name, source.mechanicalTilt) &&
                readVerticalOutline(object, name, source.verticalOutline) &&
-               readOptionalIn(object, name, "frequencyMHz", source.frequencyMHz, usableFrequency,
-                              QStringLiteral("deve essere oltre 0,1 e fino a 300000 MHz")) &&
-               readOptionalIn(object, name, "alpha24h", source.alpha24h, usableAlpha24h,
-                              QStringLiteral("deve essere oltre 0 e fino a 1"));
+               readOptionalIn(object, name, Quantity::Frequency, source.frequencyMHz) &&
+               readOptionalIn(object, name, Quantity::Alpha24h, source.alpha24h);
     }
 
     // An optional height in metres, 0 when absent.
@@ -435,8 +440,9 @@ private:
         }
         if (!usableHeight(metres)) {
             return fail(keyText(keyPath(parent, key)) +
-                        QStringLiteral(" vale %1: deve essere una quota da 0 a %2 metri")
-                            .arg(plainNumber(metres), plainNumber(maxHeightMetres)));
+                        QStringLiteral(" vale %1: deve essere una quota da %2 a %3 metri")
+                            .arg(plainNumber(metres), rangeOf(Quantity::Height).minimumText(),
+                                 rangeOf(Quantity::Height).maximumText()));
         }
         return true;
     }
@@ -452,8 +458,9 @@ private:
         }
         if (!usableTilt(degrees)) {
             return fail(keyText(keyPath(parent, "mechanicalTilt")) +
-                        QStringLiteral(" vale %1: deve essere un angolo da -%2 a %2 gradi")
-                            .arg(plainNumber(degrees), plainNumber(maxTiltDegrees)));
+                        QStringLiteral(" vale %1: deve essere un angolo da %2 a %3 gradi")
+                            .arg(plainNumber(degrees), rangeOf(Quantity::Tilt).minimumText(),
+                                 rangeOf(Quantity::Tilt).maximumText()));
         }
         return true;
     }
@@ -675,8 +682,9 @@ private:
             }
             if (!usableHeight(m_number)) {
                 return fail(keyText(item) +
-                            QStringLiteral(" vale %1: deve essere una quota da 0 a %2 metri")
-                                .arg(plainNumber(m_number), plainNumber(maxHeightMetres)));
+                            QStringLiteral(" vale %1: deve essere una quota da %2 a %3 metri")
+                                .arg(plainNumber(m_number), rangeOf(Quantity::Height).minimumText(),
+                                     rangeOf(Quantity::Height).maximumText()));
             }
             heights.push_back(m_number);
         }
@@ -705,18 +713,28 @@ private:
     }
 
     // An optional number of a source within its range, left as it is when absent.
-    bool readOptionalIn(const QJsonObject &object, const QString &parent, const char *key,
-                        double &value, bool (*usable)(double), const QString &range)
+    bool readOptionalIn(const QJsonObject &object, const QString &parent, Quantity quantity,
+                        double &value)
     {
-        if (!object.contains(QLatin1String(key))) {
+        const ValueRange &range = rangeOf(quantity);
+        const std::string key(range.key);
+        if (!object.contains(QLatin1String(key.c_str()))) {
             return true;
         }
-        if (!get(object, parent, key, value, &SiteReader::asNumber)) {
+        if (!get(object, parent, key.c_str(), value, &SiteReader::asNumber)) {
             return false;
         }
-        if (!usable(value)) {
-            return fail(keyText(keyPath(parent, key)) +
-                        QStringLiteral(" vale %1: %2").arg(plainNumber(value), range));
+        if (!range.contains(value)) {
+            // Both bounds as a reader in Italy writes them, whatever the user's number format.
+            const auto italian = [](double bound) {
+                return QString::number(bound).replace(QLatin1Char('.'), QLatin1Char(','));
+            };
+            const QString unit = QString::fromUtf8(range.unit.data(), qsizetype(range.unit.size()));
+            return fail(
+                keyText(keyPath(parent, key.c_str())) +
+                QStringLiteral(" vale %1: deve essere oltre %2 e fino a %3")
+                    .arg(plainNumber(value), italian(range.minimum), italian(range.maximum)) +
+                (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit));
         }
         return true;
     }

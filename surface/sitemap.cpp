@@ -1,5 +1,6 @@
 #include "surface/sitemap.h"
 
+#include "model/calibration.h"
 #include "model/compliance.h"
 #include "model/exposure.h"
 #include "model/numbers.h"
@@ -44,7 +45,7 @@ void haloText(QPainter &painter, QPointF at, const QString &text, const QFont &f
 // A bar of 1, 2 or 5 times a power of ten metres, about a fifth of the map's width.
 double scaleBarMetres(double metresPerPixel, double widthPixels)
 {
-    const double wanted = widthPixels / 5.0 * metresPerPixel;
+    const double wanted = pixelsToMetres(widthPixels / 5.0, metresPerPixel);
     const double power = std::pow(10.0, std::floor(std::log10(wanted)));
     double best = power;
     for (const double factor : {1.0, 2.0, 5.0})
@@ -186,7 +187,7 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
     // The scale bar, bottom left, in the plan's metres.
     if (map.metresPerPixel != 1.0f && map.metresPerPixel > 0.0f) {
         const double metres = scaleBarMetres(map.metresPerPixel, size.width());
-        const double length = metres / double(map.metresPerPixel);
+        const double length = metresToPixels(metres, map.metresPerPixel);
         const QPointF start(12.0 * k, size.height() - 14.0 * k);
         const QPointF end = start + QPointF(length, 0.0);
         painter.setPen(Qt::NoPen);

@@ -864,7 +864,7 @@ void MainWindow::picture2Mouse(int button, int, float x, float y)
 
 void MainWindow::vscroll1Change()
 {
-    m_vscroll1->setRange(-1, 360);
+    m_vscroll1->setRange(lowestSpinAngle, highestSpinAngle);
     m_vscroll1->setSingleStep(1);
     const std::int16_t wrapped = wrapCompassAngle(static_cast<std::int16_t>(m_vscroll1->value()));
     if (wrapped != m_vscroll1->value()) {

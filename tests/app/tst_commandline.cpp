@@ -862,7 +862,7 @@ void TestCommandLine::fieldAgreesAcrossCommands()
     const double printed = printedField(site, at, height);
     QVERIFY2(printed > 0.05, "a place where the sector's field shows"); // not a trivial zero
     QCOMPARE(QString::number(printed, 'f', 3), QString::number(listed, 'f', 3));
-    const double model = totalOf(sourceFieldsAtPoints(file.site).front());
+    const double model = totalField(sourceFieldsAtPoints(file.site).front());
     QCOMPARE(QString::number(printed, 'f', 3), QString::number(model, 'f', 3));
 }
 
@@ -882,7 +882,7 @@ void TestCommandLine::sectionAgreesWithTheField()
     VerificationPoint along(a + (b - a) * 0.45);
     along.height = 24.0;
     probe.verificationPoints = {along};
-    const float level = float(0.8 * totalOf(sourceFieldsAtPoints(probe).front()));
+    const float level = float(0.8 * totalField(sourceFieldsAtPoints(probe).front()));
     QVERIFY(level > 0.1f);
     file.levels = {8 * level, 4 * level, 2 * level, level};
     const QString site = dir.filePath("sezione.ondaviva");

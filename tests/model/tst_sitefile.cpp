@@ -517,6 +517,13 @@ void TestSiteFile::badFileRefused_data()
     QTest::newRow("frequency above 300 GHz")
         << edited(QStringLiteral("sources.0.frequencyMHz"), 300001) << invalid
         << QStringLiteral("\"sources[0].frequencyMHz\" vale");
+    QTest::newRow("frequency 0.05 MHz")
+        << edited(QStringLiteral("sources.0.frequencyMHz"), 0.05) << invalid
+        << QStringLiteral("\"sources[0].frequencyMHz\" vale 0.05: deve essere oltre 0,1 e fino "
+                          "a 300000 MHz");
+    QTest::newRow("tilt -91") << edited(QStringLiteral("sources.1.mechanicalTilt"), -91) << invalid
+                              << QStringLiteral("\"sources[1].mechanicalTilt\" vale -91: deve "
+                                                "essere un angolo da -90 a 90 gradi");
     QTest::newRow("alpha24h 0") << edited(QStringLiteral("sources.1.alpha24h"), 0) << invalid
                                 << QStringLiteral("\"sources[1].alpha24h\" vale 0: deve essere "
                                                   "oltre 0 e fino a 1");
