@@ -140,12 +140,12 @@ struct CommandSite
 // plan that does not decode included, so that no command works on a site the window refuses.
 std::optional<CommandSite> readCommandSite(const QString &path, QString *problem)
 {
-    SiteFileReadResult read = readSiteFile(path);
-    if (!read.file) {
-        *problem = read.error;
+    Read<SiteFile> read = readSiteFile(path);
+    if (!read) {
+        *problem = read.error();
         return std::nullopt;
     }
-    CommandSite site{std::move(*read.file), {}};
+    CommandSite site{std::move(*read), {}};
     {
         const StandardErrorHeld held;
         site.pictures = siteCanvas(site.file, path);

@@ -121,14 +121,13 @@ class SiteReader
 public:
     explicit SiteReader(const QString &path) : m_path(path) {}
 
-    SiteFileReadResult run(const QByteArray &bytes)
+    Read<SiteFile> run(const QByteArray &bytes)
     {
-        SiteFileReadResult result;
-        result.file = read(bytes);
-        if (!result.file) {
-            result.error = m_error;
+        std::optional<SiteFile> file = read(bytes);
+        if (!file) {
+            return Read<SiteFile>::failed(m_error);
         }
-        return result;
+        return std::move(*file);
     }
 
 private:
@@ -1115,26 +1114,26 @@ QByteArray siteFileText(const SiteFile &file)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-SiteFileReadResult parseSiteFile(const QByteArray &bytes, const QString &path)
+Read<SiteFile> parseSiteFile(const QByteArray &bytes, const QString &path)
 {
     return SiteReader(path).run(bytes);
 }
 
 std::optional<QString> unreadableSiteProblem(const SiteFile &file, const QString &path)
 {
-    const SiteFileReadResult back = parseSiteFile(siteFileText(file), path);
-    if (back.file) {
+    const Read<SiteFile> back = parseSiteFile(siteFileText(file), path);
+    if (back) {
         return std::nullopt;
     }
-    return back.error;
+    return back.error();
 }
 
-SiteFileReadResult readSiteFile(const QString &path)
+Read<SiteFile> readSiteFile(const QString &path)
 {
-    SiteFileReadResult result;
-    const std::optional<QByteArray> bytes = readWholeFile(path, maxSiteFileBytes, &result.error);
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(path, maxSiteFileBytes, &error);
     if (!bytes) {
-        return result;
+        return Read<SiteFile>::failed(error);
     }
     return parseSiteFile(*bytes, path);
 }

@@ -29,6 +29,7 @@
 
 #include "model/compliance.h"
 #include "model/levels.h"
+#include "model/read.h"
 #include "model/site.h"
 #include "model/worksheet.h"
 
@@ -102,12 +103,6 @@ void takeCalibration(Worksheet &ws, const SiteFile &file);
 // as the same single.
 QByteArray siteFileText(const SiteFile &file);
 
-struct SiteFileReadResult
-{
-    std::optional<SiteFile> file;
-    QString error; // otherwise, Italian, naming the file and the problem
-};
-
 // Reads a site file's bytes. Refused, with a message that names the problem: not JSON, not a
 // site ("format"), a newer version, a missing key, a key of the wrong type, a value that is not
 // usable (levels not four decreasing numbers above 0, a lobe kind other than 1 or 2, a
@@ -120,10 +115,10 @@ struct SiteFileReadResult
 // maxSiteSections sections, a text of the site's data beyond its bound, a canvas that is not base64
 // of a PNG of planCanvasSize (checked by its signature and its header, before any decoding;
 // siteCanvas() decodes it).
-SiteFileReadResult parseSiteFile(const QByteArray &bytes, const QString &path);
+Read<SiteFile> parseSiteFile(const QByteArray &bytes, const QString &path);
 
 // Reads a site file from disk; a file over maxSiteFileBytes is refused before it is read.
-SiteFileReadResult readSiteFile(const QString &path);
+Read<SiteFile> readSiteFile(const QString &path);
 
 // The reader's message, should it refuse the file's own text: a site that cannot be opened
 // again must not be written.

@@ -2,6 +2,7 @@
 
 #include "model/annotationlayout.h"
 #include "model/antennafile.h"
+#include "model/antennaformats.h"
 #include "model/calibration.h"
 #include "model/exposure.h"
 #include "model/filebytes.h"
@@ -34,15 +35,14 @@
 #include "workfiles/antennafrequencies.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/planfiles.h"
+#include "workfiles/planformats.h"
 #include "workfiles/settings.h"
 #include "workfiles/snapshots.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -137,25 +137,13 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     setFont(panelFont);
 
     m_commonDialog1.title = QStringLiteral("Apri File Antenna");
-    m_commonDialog1.filters = {{QStringLiteral("*.ant"), QStringLiteral("*.ant")},
-                               {QStringLiteral("Tutti i file (*.*)"), QStringLiteral("*.*")},
-                               // Manufacturers' pattern files open here too.
-                               {QStringLiteral("File del costruttore (*.msi;*.pln;*.txt)"),
-                                QStringLiteral("*.msi;*.pln;*.txt")}};
+    m_commonDialog1.filters = antennaDialogFilters();
     m_commonDialog1.folder = hostPath(QString::fromLatin1(paths::antennaFolder));
-    const QList<FileFilter> graphics = {
-        {QStringLiteral("File grafici (*.bmp;*.gif;*.jpg;*.tif)"),
-         QStringLiteral("*.bmp;*.gif;*.jpg;*.tif")},
-        {QStringLiteral("Tutti i File (*.*)"), QStringLiteral("*.*")}};
     m_commonDialog2.title = QStringLiteral("Apri planimetria");
-    m_commonDialog2.filters = graphics;
-    // Every format a plan opens in, PNG and PDF drawings included.
-    m_commonDialog2.filters.append(
-        {QStringLiteral("Tutte le planimetrie (*.bmp;*.gif;*.jpg;*.png;*.tif;*.pdf)"),
-         QStringLiteral("*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pdf")});
+    m_commonDialog2.filters = planDialogFilters();
     m_commonDialog2.folder = hostPath(QString::fromLatin1(paths::planFolder));
     m_commonDialog4.title = QStringLiteral("Salva file");
-    m_commonDialog4.filters = graphics;
+    m_commonDialog4.filters = planSaveFilters();
     m_commonDialog4.folder = hostPath(QString::fromLatin1(paths::resultsFolder));
     m_commonDialog4.fileName = QStringLiteral("Simulaz_1.bmp");
     // A name typed without extension is saved as a bitmap, which is what it then holds.
@@ -450,28 +438,11 @@ void MainWindow::maprimappaClick()
 bool MainWindow::openPlan(const QString &path)
 {
     // A PDF drawing is rendered to fit the canvas; a picture opens as it always has.
-    const bool pdf = isPdfFile(path);
-    QImage picture;
-    double dpi = 0;
-    if (pdf) {
-        const std::optional<PdfPlan> drawing = askPdfPlan(*m_session, path, m_planCanvas->size());
-        if (!drawing)
-            return false;
-        picture = drawing->picture;
-        dpi = drawing->dpi;
-    } else {
-        PlanPictureRead read = readPlanPicture(path);
-        if (read.picture.isNull()) {
-            // A picture too large says its size; anything else is simply no picture.
-            m_prompts->message(Prompts::Icon::Critical, texts::attention,
-                               read.error.isEmpty()
-                                   ? texts::notAPlan.arg(QDir::toNativeSeparators(path))
-                                   : read.error);
-            return false;
-        }
-        picture = std::move(read.picture);
-        dpi = recordedResolution(path);
-    }
+    const std::optional<OpenedPlan> opened = askPlan(*m_session, path, m_planCanvas->size());
+    if (!opened)
+        return false;
+    const QImage &picture = opened->picture;
+    const double dpi = opened->dpi;
     m_ws->planPath = path;
     const QImage fitted = fittedPlan(picture, texts::openPlanTitle);
     m_planCanvas->setBackground(fitted);
@@ -485,7 +456,7 @@ bool MainWindow::openPlan(const QString &path)
     m_siteWork->planReplaced(asOpened);
     takeSnapshot();
     // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
-    if (pdf)
+    if (opened->asksScale)
         mscaladisegnoClick();
     return true;
 }
@@ -685,7 +656,7 @@ bool MainWindow::openGivenFile(const QString &path)
     // The content decides, as the dialogs do: a site file, a picture, else an antenna.
     if (path.endsWith(QLatin1String(".ondaviva"), Qt::CaseInsensitive))
         return m_siteFiles->openSite(path);
-    if (!QImageReader(path).format().isEmpty() || isPdfFile(path))
+    if (planFormatFor(path))
         return openPlan(path);
     return openAntenna(path);
 }

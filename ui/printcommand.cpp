@@ -20,7 +20,7 @@ void mstampaClick(Session &session, std::unique_ptr<QPrinter> &printer)
     // leaves an older one in its place, which must never go back over newer drawing.
     const QImage snapshot =
         session.snapshot()
-            ? readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile))).picture
+            ? readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile))).valueOr(QImage())
             : QImage();
     if (!snapshot.isNull())
         session.plan.setBackground(snapshot);

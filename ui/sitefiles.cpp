@@ -117,14 +117,14 @@ bool SiteFiles::reopenKeptWork(const QString &path)
 
 bool SiteFiles::takeSite(const QString &path, bool usersFile)
 {
-    const SiteFileReadResult read = readSiteFile(path);
-    const SiteCanvasRead canvas = read.file ? siteCanvas(*read.file, path) : SiteCanvasRead{};
-    const QString error = read.file ? canvas.error : read.error;
+    const Read<SiteFile> read = readSiteFile(path);
+    const SiteCanvasRead canvas = read ? siteCanvas(*read, path) : SiteCanvasRead{};
+    const QString error = read ? canvas.error : read.error();
     if (!error.isEmpty()) {
         m_session.prompts.message(Prompts::Icon::Critical, texts::attention, error);
         return false;
     }
-    const SiteFile &file = *read.file;
+    const SiteFile &file = *read;
     // Everything checked: now the window takes it all, keeping what Undo puts back.
     SiteFile before = siteFileOf(m_session.ws, {}, m_siteWork.levels());
     before.norm = m_siteWork.norm();

@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const QString path = QStringLiteral("prova.ondaviva");
-    const SiteFileReadResult result = parseSiteFile(fuzz::inputBytes(data, size), path);
+    const Read<SiteFile> result = parseSiteFile(fuzz::inputBytes(data, size), path);
 
-    FUZZ_CHECK(result.file.has_value() == result.error.isEmpty());
-    if (!result.file) {
-        FUZZ_CHECK(result.error.contains(path));
+    FUZZ_CHECK(result.ok() == result.error().isEmpty());
+    if (!result.ok()) {
+        FUZZ_CHECK(result.error().contains(path));
         return 0;
     }
-    const SiteFile &file = *result.file;
+    const SiteFile &file = *result;
     FUZZ_CHECK(usableCalibrationScale(file.metresPerPixel));
     FUZZ_CHECK(file.site.sources.size() <= std::size_t(maxSiteSources));
     FUZZ_CHECK(file.site.verificationPoints.size() <= std::size_t(maxSitePoints));
@@ -106,12 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Written, it reads back as the same file, and writes as the same text.
     const QByteArray text = siteFileText(file);
-    const SiteFileReadResult back = parseSiteFile(text, path);
-    if (!back.file) {
-        fuzz::note("error", back.error);
+    const Read<SiteFile> back = parseSiteFile(text, path);
+    if (!back.ok()) {
+        fuzz::note("error", back.error());
     }
-    FUZZ_CHECK(back.file);
-    FUZZ_CHECK(*back.file == file);
-    FUZZ_CHECK(siteFileText(*back.file) == text);
+    FUZZ_CHECK(back.ok());
+    FUZZ_CHECK(*back == file);
+    FUZZ_CHECK(siteFileText(*back) == text);
     return 0;
 }

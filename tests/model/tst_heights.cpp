@@ -750,11 +750,11 @@ void TestHeights::siteFileRoundTrip()
     QCOMPARE(sources[0].toObject().value(QStringLiteral("verticalOutline")).toArray().size(),
              qsizetype(source.verticalOutline.size()));
 
-    const SiteFileReadResult back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
-    QVERIFY(back.file->site.sources[0].verticalOutline == source.verticalOutline);
-    QCOMPARE(siteFileText(*back.file), text);
+    const Read<SiteFile> back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
+    QVERIFY(back->site.sources[0].verticalOutline == source.verticalOutline);
+    QCOMPARE(siteFileText(*back), text);
 }
 
 // A site without heights is written as before, without the new keys, and reads as defaults.
@@ -767,14 +767,14 @@ void TestHeights::siteFileWithoutHeightsUnchanged()
     for (const char *key : {"planeHeight", "\"height\"", "mechanicalTilt", "verticalOutline"}) {
         QVERIFY2(!text.contains(key), key);
     }
-    const SiteFileReadResult back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
-    QVERIFY2(back.file, qPrintable(back.error));
-    QCOMPARE(back.file->site.planeHeight, 0.0);
-    for (const Source &source : back.file->site.sources) {
+    const Read<SiteFile> back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QCOMPARE(back->site.planeHeight, 0.0);
+    for (const Source &source : back->site.sources) {
         QVERIFY(source.height == 0.0 && source.mechanicalTilt == 0.0);
         QVERIFY(source.verticalOutline.empty());
     }
-    QCOMPARE(siteFileText(*back.file), text);
+    QCOMPARE(siteFileText(*back), text);
 
     // Written zeros, as another program may write them, read as the defaults too.
     QJsonObject root = QJsonDocument::fromJson(text).object();
@@ -785,10 +785,10 @@ void TestHeights::siteFileWithoutHeightsUnchanged()
     first.insert(QStringLiteral("mechanicalTilt"), -0.0);
     sources[0] = first;
     root.insert(QStringLiteral("sources"), sources);
-    const SiteFileReadResult zeros =
+    const Read<SiteFile> zeros =
         parseSiteFile(QJsonDocument(root).toJson(), QStringLiteral("sito.ondaviva"));
-    QVERIFY2(zeros.file, qPrintable(zeros.error));
-    QCOMPARE(siteFileText(*zeros.file), text);
+    QVERIFY2(zeros.ok(), qPrintable(zeros.error()));
+    QCOMPARE(siteFileText(*zeros), text);
 }
 
 void TestHeights::siteFileBadHeightsRefused_data()
@@ -863,12 +863,12 @@ void TestHeights::siteFileBadHeightsRefused()
         sources[0] = source;
         root.insert(QStringLiteral("sources"), sources);
     }
-    const SiteFileReadResult read =
+    const Read<SiteFile> read =
         parseSiteFile(QJsonDocument(root).toJson(), QStringLiteral("sito.ondaviva"));
-    QVERIFY(!read.file);
-    QVERIFY2(read.error.contains(QStringLiteral("non è un file di sito valido")),
-             qPrintable(read.error));
-    QVERIFY2(read.error.contains(problem), qPrintable(read.error));
+    QVERIFY(!read.ok());
+    QVERIFY2(read.error().contains(QStringLiteral("non è un file di sito valido")),
+             qPrintable(read.error()));
+    QVERIFY2(read.error().contains(problem), qPrintable(read.error()));
 }
 
 void TestHeights::rules()
@@ -1053,14 +1053,15 @@ void TestHeights::evaluationHeightsInSiteFiles()
     file.site.evaluationHeights = buildingHeights(0.0, 3.0, 8);
     const QByteArray text = siteFileText(file);
     QVERIFY(text.contains("\"evaluationHeights\""));
-    const SiteFileReadResult back = parseSiteFile(text, QStringLiteral("quote.ondaviva"));
-    QVERIFY2(back.file, qPrintable(back.error));
-    QCOMPARE(back.file->site.evaluationHeights, file.site.evaluationHeights);
+    const Read<SiteFile> back = parseSiteFile(text, QStringLiteral("quote.ondaviva"));
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QCOMPARE(back->site.evaluationHeights, file.site.evaluationHeights);
     QByteArray bad = text;
     bad.replace("22.5", "-1");
-    const SiteFileReadResult refused = parseSiteFile(bad, QStringLiteral("quote.ondaviva"));
-    QVERIFY(!refused.file);
-    QVERIFY2(refused.error.contains("\"evaluationHeights[7]\" vale -1"), qPrintable(refused.error));
+    const Read<SiteFile> refused = parseSiteFile(bad, QStringLiteral("quote.ondaviva"));
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains("\"evaluationHeights[7]\" vale -1"),
+             qPrintable(refused.error()));
 }
 
 // An isotropic 10 W (d = 17.32 m) 9 m up at (100, 100), the plan at 0.1 m a pixel; the

@@ -179,13 +179,13 @@ void TestSiteFile::roundTrip()
 {
     const SiteFile file = sampleFile();
     const QByteArray text = siteFileText(file);
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(back.error.isEmpty());
-    QVERIFY(*back.file == file);
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(back.error().isEmpty());
+    QVERIFY(*back == file);
 
     // operator== compares points to a relative 1e-12: check each value exactly.
-    const SiteFile &read = *back.file;
+    const SiteFile &read = *back;
     QVERIFY(sameSingle(read.metresPerPixel, file.metresPerPixel));
     QVERIFY(read.calibration);
     QVERIFY(sameSingle(read.calibration->calib2X, 1e-7f));
@@ -263,10 +263,10 @@ void TestSiteFile::singlesWrittenShortest()
     if (position)
         QVERIFY2(text.contains("\"x\": " + written + ",\n"), text.constData());
 
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(sameSingle(float(back.file->site.sources.front().outline[1].x()), value));
-    QVERIFY(sameSingle(back.file->site.sources.front().originX, source.originX));
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(sameSingle(float(back->site.sources.front().outline[1].x()), value));
+    QVERIFY(sameSingle(back->site.sources.front().originX, source.originX));
 }
 
 void TestSiteFile::optionalKeysLeftOut()
@@ -281,18 +281,18 @@ void TestSiteFile::optionalKeysLeftOut()
     QVERIFY(!text.contains("\"canvas\""));
     QVERIFY(!text.contains("\"sections\""));
 
-    SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
-    QVERIFY(!back.file->calibration);
-    QVERIFY(back.file->canvasPng.isEmpty());
+    Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
+    QVERIFY(!back->calibration);
+    QVERIFY(back->canvasPng.isEmpty());
 
     // "points" may be left out too.
     QJsonObject object = QJsonDocument::fromJson(text).object();
     object.remove(QStringLiteral("points"));
     back = parseSiteFile(QJsonDocument(object).toJson(), filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
 }
 
 void TestSiteFile::unknownKeysIgnored()
@@ -305,9 +305,9 @@ void TestSiteFile::unknownKeysIgnored()
     }
     const QByteArray text = QJsonDocument(object.toObject()).toJson();
     QVERIFY(text.contains("futureKey"));
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == sampleFile());
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == sampleFile());
 }
 
 // A site without sections is written as before: the sections add their key and nothing else.
@@ -390,9 +390,9 @@ void TestSiteFile::limitsAccepted_data()
 void TestSiteFile::limitsAccepted()
 {
     QFETCH(QByteArray, bytes);
-    const SiteFileReadResult back = parseSiteFile(bytes, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(back.error.isEmpty());
+    const Read<SiteFile> back = parseSiteFile(bytes, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(back.error().isEmpty());
 }
 
 void TestSiteFile::badFileRefused_data()
@@ -689,12 +689,12 @@ void TestSiteFile::badFileRefused()
     QFETCH(QString, head);
     QFETCH(QString, problem);
 
-    const SiteFileReadResult result = parseSiteFile(bytes, filePath);
-    QVERIFY(!result.file);
+    const Read<SiteFile> result = parseSiteFile(bytes, filePath);
+    QVERIFY(!result.ok());
     const QString named = QStringLiteral("Il file \"%1\" ").arg(QDir::toNativeSeparators(filePath));
-    QVERIFY2(result.error.startsWith(named + head), qPrintable(result.error));
-    QVERIFY2(result.error.contains(problem), qPrintable(result.error));
-    QVERIFY2(result.error.endsWith(QLatin1Char('.')), qPrintable(result.error));
+    QVERIFY2(result.error().startsWith(named + head), qPrintable(result.error()));
+    QVERIFY2(result.error().contains(problem), qPrintable(result.error()));
+    QVERIFY2(result.error().endsWith(QLatin1Char('.')), qPrintable(result.error()));
 }
 
 void TestSiteFile::otherLobeKindNotReadBack()
@@ -703,10 +703,10 @@ void TestSiteFile::otherLobeKindNotReadBack()
     // read as a kind it is not.
     SiteFile file = sampleFile();
     file.site.sources[1].lobeKind = QStringLiteral("V");
-    const SiteFileReadResult back = parseSiteFile(siteFileText(file), filePath);
-    QVERIFY(!back.file);
-    QVERIFY2(back.error.contains(QStringLiteral("\"sources[1].lobeKind\" non è un numero")),
-             qPrintable(back.error));
+    const Read<SiteFile> back = parseSiteFile(siteFileText(file), filePath);
+    QVERIFY(!back.ok());
+    QVERIFY2(back.error().contains(QStringLiteral("\"sources[1].lobeKind\" non è un numero")),
+             qPrintable(back.error()));
 }
 
 // Frequencies, alpha24h, the points' heights and environments and the norm are written only
@@ -728,11 +728,11 @@ void TestSiteFile::complianceKeysOnlyWhenSet()
     QVERIFY(text.contains("\"frequencyMHz\": 3700.5"));
     QVERIFY(text.contains("\"alpha24h\": 0.25"));
     QVERIFY(text.contains("\"environment\": \"indoorNoWindows\""));
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
-    QCOMPARE(back.file->norm, Norm::Icnirp2020);
-    QCOMPARE(back.file->site.verificationPoints[0].height, std::optional<double>(4.5));
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
+    QCOMPARE(back->norm, Norm::Icnirp2020);
+    QCOMPARE(back->site.verificationPoints[0].height, std::optional<double>(4.5));
 }
 
 void TestSiteFile::readFromDisk()
@@ -745,9 +745,9 @@ void TestSiteFile::readFromDisk()
     out.write(siteFileText(sampleFile()));
     out.close();
 
-    const SiteFileReadResult back = readSiteFile(path);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == sampleFile());
+    const Read<SiteFile> back = readSiteFile(path);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == sampleFile());
 }
 
 void TestSiteFile::unopenableFileNamed_data()
@@ -759,9 +759,9 @@ void TestSiteFile::unopenableFileNamed()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
-    const SiteFileReadResult result = readSiteFile(path);
-    QVERIFY(!result.file);
-    QCOMPARE(result.error, QStringLiteral("Il file \"%1\"").arg(path) + reason);
+    const Read<SiteFile> result = readSiteFile(path);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.error(), QStringLiteral("Il file \"%1\"").arg(path) + reason);
 }
 
 void TestSiteFile::oversizeFileRefusedUnread()
@@ -775,9 +775,9 @@ void TestSiteFile::oversizeFileRefusedUnread()
     file.close();
 
     // Read, its zeros would not be JSON: the size message says it was refused first.
-    const SiteFileReadResult result = readSiteFile(path);
-    QVERIFY(!result.file);
-    QCOMPARE(result.error,
+    const Read<SiteFile> result = readSiteFile(path);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.error(),
              QStringLiteral("Il file \"%1\" è di 64 MB: troppo grande per un file di questo tipo "
                             "(al massimo 64 MB). Forse è stato scelto il file sbagliato.")
                  .arg(path));
@@ -793,14 +793,14 @@ void TestSiteFile::drawingScaleOnlyWhenSet()
     file.drawingScale = DrawingScale{200.0, 72.0 * 640 / 842};
     const QByteArray text = siteFileText(file);
     QVERIFY(text.contains("\"drawingScale\""));
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
-    QCOMPARE(siteFileText(*back.file), text);
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
+    QCOMPARE(siteFileText(*back), text);
 
     // Into the Worksheet and out again, with the resolution the plan had.
     Worksheet ws;
-    takeCalibration(ws, *back.file);
+    takeCalibration(ws, *back);
     QCOMPARE(ws.drawingScale, file.drawingScale);
     QCOMPARE(ws.planDpi, 72.0 * 640 / 842);
     QCOMPARE(siteFileOf(ws, file.site, file.levels).drawingScale, file.drawingScale);
@@ -845,9 +845,9 @@ void TestSiteFile::badDrawingScaleRefused()
     QFETCH(QString, problem);
     QJsonObject object = sampleObject();
     object.insert(QStringLiteral("drawingScale"), value);
-    const SiteFileReadResult result = parseSiteFile(QJsonDocument(object).toJson(), filePath);
-    QVERIFY(!result.file);
-    QVERIFY2(result.error.contains(problem), qPrintable(result.error));
+    const Read<SiteFile> result = parseSiteFile(QJsonDocument(object).toJson(), filePath);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().contains(problem), qPrintable(result.error()));
 }
 
 void TestSiteFile::positionOffTheCanvasRefused_data()
@@ -893,16 +893,16 @@ void TestSiteFile::positionOffTheCanvasRefused()
     QFETCH(QString, path);
     QFETCH(QJsonValue, value);
     QFETCH(QString, key);
-    const SiteFileReadResult result = parseSiteFile(edited(path, value), filePath);
-    QVERIFY(!result.file);
+    const Read<SiteFile> result = parseSiteFile(edited(path, value), filePath);
+    QVERIFY(!result.ok());
     const QString named = QStringLiteral("Il file \"%1\" non è un file di sito valido: la chiave "
                                          "\"%2\" vale ")
                               .arg(QDir::toNativeSeparators(filePath), key);
-    QVERIFY2(result.error.startsWith(named), qPrintable(result.error));
+    QVERIFY2(result.error().startsWith(named), qPrintable(result.error()));
     const QString extent = key.endsWith('x', Qt::CaseInsensitive) ? "640" : "480";
     QVERIFY2(
-        result.error.endsWith(": deve essere sul disegno, da 0 a meno di " + extent + " pixel."),
-        qPrintable(result.error));
+        result.error().endsWith(": deve essere sul disegno, da 0 a meno di " + extent + " pixel."),
+        qPrintable(result.error()));
 }
 
 void TestSiteFile::siteDataBounded_data()
@@ -930,27 +930,27 @@ void TestSiteFile::siteDataBounded()
         text += QStringLiteral("%1è ").arg(i);
     text.truncate(length - 1);
     text += QLatin1Char('.');
-    const SiteFileReadResult result =
+    const Read<SiteFile> result =
         parseSiteFile(edited(QStringLiteral("info"), QJsonObject{{key, text}}), filePath);
-    QCOMPARE(bool(result.file), accepted);
+    QCOMPARE(bool(result.ok()), accepted);
     if (!accepted) {
         const qsizetype bound = key == "notes" ? maxSiteNotesLength : maxSiteTextLength;
-        QVERIFY2(result.error.endsWith(QStringLiteral("la chiave \"info.%1\" ha %2 caratteri: al "
-                                                      "massimo %3.")
-                                           .arg(key)
-                                           .arg(length)
-                                           .arg(bound)),
-                 qPrintable(result.error));
+        QVERIFY2(result.error().endsWith(QStringLiteral("la chiave \"info.%1\" ha %2 caratteri: al "
+                                                        "massimo %3.")
+                                             .arg(key)
+                                             .arg(length)
+                                             .arg(bound)),
+                 qPrintable(result.error()));
         return;
     }
-    const SiteInfo &info = result.file->site.info;
+    const SiteInfo &info = result->site.info;
     const QString kept = key == "name"       ? info.name
                          : key == "address"  ? info.address
                          : key == "operator" ? info.operatorName
                          : key == "author"   ? info.author
                                              : info.notes;
     QCOMPARE(kept, text);
-    QVERIFY(parseSiteFile(siteFileText(*result.file), filePath).file);
+    QVERIFY(parseSiteFile(siteFileText(*result), filePath).ok());
 }
 
 QTEST_GUILESS_MAIN(TestSiteFile)

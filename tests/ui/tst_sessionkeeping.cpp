@@ -78,9 +78,9 @@ void TestSessionKeeping::makeWork()
 
 void TestSessionKeeping::verifyKept(const QString &file)
 {
-    const SiteFileReadResult read = readSiteFile(file);
-    QVERIFY2(read.file, qPrintable(read.error));
-    SiteFile kept = *read.file;
+    const Read<SiteFile> read = readSiteFile(file);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    SiteFile kept = *read;
     const SiteCanvasRead canvas = siteCanvas(kept, file);
     QVERIFY(canvas.canvas);
     QCOMPARE(canvas.canvas->convertToFormat(QImage::Format_RGB32), f->planImage());
@@ -103,10 +103,10 @@ test::FakePrompts *TestSessionKeeping::startAgain(QList<bool> yesNoAnswers)
 
 bool TestSessionKeeping::holdsTheWork(const QString &file)
 {
-    const SiteFileReadResult read = readSiteFile(file);
-    if (!read.file)
+    const Read<SiteFile> read = readSiteFile(file);
+    if (!read.ok())
         return false;
-    SiteFile kept = *read.file;
+    SiteFile kept = *read;
     const SiteCanvasRead canvas = siteCanvas(kept, file);
     if (!canvas.canvas || canvas.canvas->convertToFormat(QImage::Format_RGB32) != f->planImage())
         return false;

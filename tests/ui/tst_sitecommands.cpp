@@ -153,8 +153,8 @@ void TestSiteCommands::clickThatDrawsNothingAddsNothing()
     const QString path = f->home->path("Elaborati/Vuoto.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult back = readSiteFile(path);
-    QVERIFY2(back.file, qPrintable(back.error));
+    const Read<SiteFile> back = readSiteFile(path);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
 }
 
 // One scale for the whole site: 10 W at 0 dBi is 1 V/m at 17.32071 m. Calibrated at 0.1 m a

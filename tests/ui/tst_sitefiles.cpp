@@ -352,9 +352,9 @@ void TestSiteFiles::siteChangedByAnotherProgramIsNotDroppedUnasked()
     f->prompts->yesNoAnswers = {true};
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult mine = readSiteFile(path);
-    QVERIFY2(mine.file, qPrintable(mine.error));
-    QVERIFY(mine.file->site == f->window->siteWork().site());
+    const Read<SiteFile> mine = readSiteFile(path);
+    QVERIFY2(mine.ok(), qPrintable(mine.error()));
+    QVERIFY(mine->site == f->window->siteWork().site());
 }
 
 void TestSiteFiles::fileNamedAtTheStartOpensAsItsKind()
@@ -432,8 +432,8 @@ void TestSiteFiles::pressOnTheFramePlacesNothing()
     const QString path = f->home->path("Elaborati/Bordo.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult read = readSiteFile(path);
-    QVERIFY2(read.file, qPrintable(read.error));
+    const Read<SiteFile> read = readSiteFile(path);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
 }
 
 // The dialog of the site's data takes no more than a site file keeps: typing stops at the
@@ -479,9 +479,9 @@ void TestSiteFiles::siteDataDialogTakesNoMoreThanTheFile()
     QCOMPARE(chosen.notes, cut);
     SiteFile file;
     file.site.info = chosen;
-    const SiteFileReadResult read = parseSiteFile(siteFileText(file), "dati.ondaviva");
-    QVERIFY2(read.file, qPrintable(read.error));
-    QVERIFY(read.file->site.info == chosen);
+    const Read<SiteFile> read = parseSiteFile(siteFileText(file), "dati.ondaviva");
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QVERIFY(read->site.info == chosen);
 }
 
 QTEST_MAIN(TestSiteFiles)
