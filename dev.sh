@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test on Debian 12.
 #   ./dev.sh run            install what is missing, build, start the program
-#   ./dev.sh test           install what is missing, then in order: build and run every test
-#                           (build/); the same under AddressSanitizer and UndefinedBehavior-
+#   ./dev.sh test           install what is missing, then in order: check the formatting, build
+#                           and run every test (build/); the same under AddressSanitizer and UndefinedBehavior-
 #                           Sanitizer (build-asan/); each fuzzer for a short while (build-fuzz/)
 #   ./dev.sh fuzz [SECONDS] build the fuzzers and run each one longer (300 s unless told)
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-pdf-dev qt6-image-formats-plugins
           qt6-translations-l10n libbenchmark-dev fonts-dejavu-core
           xvfb xauth xdotool imagemagick x11-utils poppler-utils zlib1g-dev
-          desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev)
+          desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev clang-format-14)
 # The fuzzers need clang with libFuzzer and the sanitizer runtimes; llvm-14 brings the
 # symbolizer that gives sanitizer reports their file and line.
 fuzz_packages=(clang-14 libclang-rt-14-dev llvm-14)
@@ -109,6 +109,12 @@ run_fuzzers() {
     [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
 }
 
+# format_check: every C++ file of the project as the repository's .clang-format writes it. One
+# version of clang-format, since another may lay the same code out differently.
+format_check() {
+    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+}
+
 # step TITLE COMMAND...: a section with its header and its time in the summary.
 steps_done=()
 current_step=""
@@ -142,6 +148,7 @@ run)
     ;;
 test)
     step "Install what is missing" install_missing "${fuzz_packages[@]}"
+    step "Formatting (clang-format)" format_check
     step "Build" build build
     step "Tests" unit_tests build
     step "Sanitizer build (ASan, UBSan)" sanitizer_build

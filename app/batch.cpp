@@ -7,6 +7,7 @@
 #include "model/fieldchoice.h"
 #include "model/filebytes.h"
 #include "model/numbers.h"
+#include "model/ranges.h"
 #include "model/report.h"
 #include "model/samefile.h"
 #include "model/section.h"
@@ -76,10 +77,11 @@ HeightOption heightOption(const CommandArguments &arguments)
         return {};
     const QString text = arguments.value(QStringLiteral("quota"));
     const std::optional<double> metres = coordinate(text);
-    if (!metres || !usableHeight(*metres))
+    const ValueRange &height = rangeOf(Quantity::Height);
+    if (!metres || !height.contains(*metres))
         return {std::nullopt,
-                QStringLiteral("--quota vuole una quota in metri da 0 a %1, non \"%2\"")
-                    .arg(plainNumber(maxHeightMetres), text)};
+                QStringLiteral("--quota vuole una quota in metri da %1 a %2, non \"%3\"")
+                    .arg(height.minimumText(), height.maximumText(), text)};
     return {metres, {}};
 }
 
@@ -138,12 +140,12 @@ struct CommandSite
 // plan that does not decode included, so that no command works on a site the window refuses.
 std::optional<CommandSite> readCommandSite(const QString &path, QString *problem)
 {
-    SiteFileReadResult read = readSiteFile(path);
-    if (!read.file) {
-        *problem = read.error;
+    Read<SiteFile> read = readSiteFile(path);
+    if (!read) {
+        *problem = read.error();
         return std::nullopt;
     }
-    CommandSite site{std::move(*read.file), {}};
+    CommandSite site{std::move(*read), {}};
     {
         const StandardErrorHeld held;
         site.pictures = siteCanvas(site.file, path);
@@ -180,7 +182,7 @@ int printField(const QString &sitePath, const QStringList &position, const Heigh
             return refuse(QStringLiteral("il sito non ha un punto di riferimento su una "
                                          "planimetria calibrata: --metri non si può usare"));
         point.at = QPointF(file.calibration->refX, file.calibration->refY) +
-                   point.at / double(file.metresPerPixel);
+                   metresToPixels(point.at, file.metresPerPixel);
     }
     point.height = height.metres;
     // The total a verification point there would have: the one rule of every table.
@@ -233,9 +235,8 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     if (const std::optional<QString> problem = writesOverTheSite(out, "sezione", sitePath))
         return refuse(*problem);
     // Without --quote, the range the window offers.
-    const SectionGeometry defaults;
-    double zMin = defaults.zMin;
-    double zMax = defaults.zMax;
+    double zMin = defaultSectionZMin;
+    double zMax = defaultSectionZMax;
     if (arguments.isSet(QStringLiteral("quote"))) {
         const QString lowText = arguments.value(QStringLiteral("quote"), 0);
         const QString highText = arguments.value(QStringLiteral("quote"), 1);
@@ -259,9 +260,10 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     if (!read)
         return refuse(problem);
     const SiteFile &file = read->file;
-    const SectionGeometry geometry = sectionGeometry(a, b, file.metresPerPixel, zMin, zMax);
-    const QImage picture =
-        sectionPicture(file.site, geometry, sectionMap(file.site, geometry), file.levels);
+    // The picture the window shows and the report prints of the same section.
+    const SiteSection section{a, b, zMin, zMax};
+    const SectionGeometry geometry = sectionGeometry(section, file.metresPerPixel);
+    const QImage picture = sectionPicture(file.site, section, file.metresPerPixel, file.levels);
     QString reason;
     if (!writeFileWhole(out, canvasPng(picture), &reason))
         return refuse(QStringLiteral("la sezione \"%1\" non si è potuta scrivere: %2")
@@ -289,9 +291,7 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
         return refuse(height.problem);
     if (height.metres && envelope)
         return refuse(QStringLiteral("--quota e --inviluppo non vanno insieme"));
-    const FieldChoice choice = envelope        ? FieldChoice::envelope()
-                               : height.metres ? FieldChoice::at(*height.metres)
-                                               : FieldChoice::plane();
+    const FieldChoice choice = askedFieldChoice(height.metres, envelope);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString problem;

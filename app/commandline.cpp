@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "model/section.h"
+
 #include <array>
 
 namespace ondaviva {
@@ -35,6 +37,10 @@ constexpr std::array<CommandOption, 7> commands{{
     {"help", 'h', 0, "-h, --help", "", "Mostra questo aiuto."},
     {"version", 'v', 0, "-v, --version", "", "Mostra la versione del programma."},
 }};
+
+// The usage of --quote names the section's default range in words.
+static_assert(defaultSectionZMin == 0.0 && defaultSectionZMax == 30.0,
+              "--quote's usage text says \"da 0 a 30\"");
 
 constexpr std::array<CommandOption, 4> modifiers{{
     {"metri", 0, 0, "--metri", "",

@@ -58,7 +58,7 @@ void loadAntennaFile(benchmark::State &state)
     for (auto _ : state) {
         auto read = ondaviva::readAntennaFile(home.antennaPath);
         ondaviva::Worksheet ws;
-        ondaviva::storeAntenna(ws, *read.antenna, home.antennaPath);
+        ondaviva::storeAntenna(ws, *read, home.antennaPath);
         benchmark::DoNotOptimize(ws.maxRadius);
     }
 }
@@ -117,7 +117,7 @@ void measureClicks(benchmark::State &state, bool keepingSession)
     if (keepingSession) {
         window.sessionGuard().flush();
         const auto kept = ondaviva::readSiteFile(ondaviva::sessionPath());
-        if (!kept.file || kept.file->site.sources.size() != std::size_t(state.range(0)))
+        if (!kept || kept->site.sources.size() != std::size_t(state.range(0)))
             state.SkipWithError("the session file does not hold the site");
     }
 }
@@ -182,7 +182,7 @@ void lobePlotAlone(benchmark::State &state)
     ondaviva::Worksheet ws;
     ws.piValue = ondaviva::singlePi();
     ws.metresPerPixel = 1.0f;
-    ondaviva::storeAntenna(ws, *read.antenna, home.antennaPath);
+    ondaviva::storeAntenna(ws, *read, home.antennaPath);
     for (auto _ : state) {
         auto plot = ondaviva::computeLobePlot(ws, u"20", u"90", QPointF(320, 240));
         benchmark::DoNotOptimize(plot.plot->levels[0].dots.data());

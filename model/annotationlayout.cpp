@@ -1,17 +1,15 @@
 #include "model/annotationlayout.h"
 
+#include "model/calibration.h"
 #include "model/numbers.h"
 
 #include <cmath>
-#include <limits>
 
 namespace ondaviva {
 
 namespace {
 
 const QString notCalibrated = QStringLiteral("Bisogna eseguire prima la calibrazione");
-const QString negativeRadius =
-    QStringLiteral("Il raggio deve essere un numero di metri maggiore o uguale a 0");
 
 // GCC 12 at -O2 vectorises a pair of double -> float -> double conversions and drops the
 // rounding; converting one value per call keeps it.
@@ -40,11 +38,10 @@ ScaleBarResult scaleBarLayout(float metresPerPixel)
         return {std::nullopt, notCalibrated};
 
     ScaleBarLayout bar;
-    const double scale = metresPerPixel;
     // Ends by n = 39 at the latest, since a positive finite single is below 10^39.
     for (;;) {
         bar.halfValue = 5.0 * std::pow(10.0, bar.exponent);
-        bar.halfLength = bar.halfValue / scale;
+        bar.halfLength = metresToPixels(bar.halfValue, metresPerPixel);
         if (bar.halfLength >= 15.0)
             break;
         ++bar.exponent;
@@ -64,16 +61,18 @@ ScaleBarResult scaleBarLayout(float metresPerPixel)
 CircleResult circleLayout(const Worksheet &ws, QStringView answer)
 {
     const double typed = typedMeasure(answer);
-    // Also refused: a radius too large for a single, which would turn into infinity.
-    if (!(typed >= 0.0) || typed > std::numeric_limits<float>::max())
-        return {std::nullopt, negativeRadius};
+    const ValueRange &radius = rangeOf(Quantity::Radius);
+    if (!radius.contains(typed))
+        return {std::nullopt,
+                QStringLiteral("Il raggio deve essere un numero di metri maggiore o uguale a %1")
+                    .arg(radius.minimumText())};
     if (!usableScale(ws.metresPerPixel))
         return {std::nullopt, notCalibrated};
 
     CircleLayout circle;
     circle.radiusMetres = static_cast<float>(typed);
     circle.centre = single(ws.originX, ws.originY);
-    circle.radiusPixels = double(circle.radiusMetres) / double(ws.metresPerPixel);
+    circle.radiusPixels = metresToPixels(circle.radiusMetres, ws.metresPerPixel);
     circle.labelAt = single(ws.originX + circle.radiusPixels, ws.originY);
     return {circle, {}};
 }
@@ -131,17 +130,18 @@ std::optional<std::int16_t> compassAngleFromText(QStringView text)
 {
     const std::optional<double> typed = userNumber(text);
     const std::optional<std::int16_t> value = typed ? toInt16(*typed) : std::nullopt;
-    if (!value || *value < -1 || *value > 360)
+    if (!value || *value < lowestSpinAngle || *value > highestSpinAngle)
         return std::nullopt;
     return value;
 }
 
 std::int16_t wrapCompassAngle(std::int16_t value)
 {
-    if (value == 360)
-        return 0;
-    if (value == -1)
-        return 359;
+    const ValueRange &box = rangeOf(Quantity::DirectionBox);
+    if (value == highestSpinAngle)
+        return std::int16_t(box.minimum);
+    if (value == lowestSpinAngle)
+        return std::int16_t(box.maximum);
     return value;
 }
 

@@ -6,6 +6,7 @@
 // Points that the drawing routines hold as singles are stored already rounded to float, so
 // what is compared in a test is what reaches the canvas.
 
+#include "model/ranges.h"
 #include "model/worksheet.h"
 
 #include <QPointF>
@@ -118,9 +119,14 @@ CompassRose compassRose(QPointF centre, double thetaDegrees, float pi);
 // The star's twenty strokes, arm by arm (north, south, west, east), then the letter's four.
 std::vector<RoseStroke> roseStrokes(const CompassRose &rose);
 
+// The spin arrows of the compass dialog and of the panel's direction box go one step beyond
+// either end of the direction box's range, -1 ... 360, so that they can wrap.
+inline constexpr int lowestSpinAngle = int(rangeOf(Quantity::DirectionBox).minimum) - 1;
+inline constexpr int highestSpinAngle = int(rangeOf(Quantity::DirectionBox).maximum) + 1;
+
 // The angle box of the compass dialog: the text as a whole number of degrees (a fraction to
 // the nearest, a half to the even one), in the user's number format. Empty for a text that
-// is no number or lies outside -1 ... 360, the range of the spin arrows.
+// is no number or lies outside the range of the spin arrows.
 std::optional<std::int16_t> compassAngleFromText(QStringView text);
 
 // The spin arrows wrap: 360 becomes 0 and -1 becomes 359.

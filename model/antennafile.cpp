@@ -2,6 +2,7 @@
 
 #include "model/filebytes.h"
 #include "model/numbers.h"
+#include "model/ranges.h"
 #include "model/site.h"
 
 #include <QDir>
@@ -213,7 +214,7 @@ class AntennaParser
 public:
     AntennaParser(const QString &text, const QString &path) : m_reader(text), m_path(path) {}
 
-    AntennaReadResult run()
+    Read<AntennaFile> run()
     {
         AntennaFile antenna;
         if (!readText(FieldRef::head(1), antenna.name) ||
@@ -223,8 +224,9 @@ public:
         if (!usableGain(antenna.gainDbi)) {
             m_error = invalidFile(m_path, m_lastLine,
                                   FieldRef::head(2).text() +
-                                      QStringLiteral(" è fuori intervallo, da -%1 a %1 dBi ")
-                                          .arg(plainNumber(maxGainDbi)) +
+                                      QStringLiteral(" è fuori intervallo, da %1 a %2 dBi ")
+                                          .arg(rangeOf(Quantity::Gain).minimumText(),
+                                               rangeOf(Quantity::Gain).maximumText()) +
                                       quotedField(m_lastText));
             return failure();
         }
@@ -285,18 +287,11 @@ public:
             return failure();
         }
 
-        AntennaReadResult result;
-        result.antenna = std::move(antenna);
-        return result;
+        return antenna;
     }
 
 private:
-    AntennaReadResult failure() const
-    {
-        AntennaReadResult result;
-        result.error = m_error;
-        return result;
-    }
+    Read<AntennaFile> failure() const { return Read<AntennaFile>::failed(m_error); }
 
     // Reads the next field into m_lastText; false with m_error set when there is none.
     bool readField(const FieldRef &name)
@@ -400,18 +395,18 @@ private:
 
 } // namespace
 
-AntennaReadResult parseAntennaText(const QByteArray &bytes, const QString &path)
+Read<AntennaFile> parseAntennaText(const QByteArray &bytes, const QString &path)
 {
     const QString text = decodeText(bytes);
     return AntennaParser(text, path).run();
 }
 
-AntennaReadResult readAntennaFile(const QString &path)
+Read<AntennaFile> readAntennaFile(const QString &path)
 {
-    AntennaReadResult result;
-    const std::optional<QByteArray> bytes = readWholeFile(path, maxPatternFileBytes, &result.error);
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(path, maxPatternFileBytes, &error);
     if (!bytes)
-        return result;
+        return Read<AntennaFile>::failed(error);
     return parseAntennaText(*bytes, path);
 }
 
@@ -436,10 +431,10 @@ std::optional<AntennaFile> readVerticalCompanion(const QString &horizontalPath)
     const QString path = verticalCompanionPath(horizontalPath);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return std::nullopt;
-    AntennaReadResult read = readAntennaFile(path);
-    if (!read.antenna || read.antenna->lobeKind != QLatin1String("1") || read.antenna->x.empty())
+    Read<AntennaFile> read = readAntennaFile(path);
+    if (!read || read->lobeKind != QLatin1String("1") || read->x.empty())
         return std::nullopt;
-    return std::move(read.antenna);
+    return std::move(read).take();
 }
 
 bool storeAntenna(Worksheet &ws, const AntennaFile &antenna, const QString &path)

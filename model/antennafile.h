@@ -25,6 +25,7 @@
 // The error text is Italian, for a critical "Attenzione" box: it names the file, the 1-based
 // line and the field (points are counted from 1, the origin being point 1).
 
+#include "model/read.h"
 #include "model/worksheet.h"
 
 #include <QByteArray>
@@ -49,17 +50,11 @@ struct AntennaFile
     double frequencyMHz = 0.0;
 };
 
-struct AntennaReadResult
-{
-    std::optional<AntennaFile> antenna; // set on success
-    QString error;                      // set on failure
-};
-
 // Parses the bytes of an antenna file. `path` only names the file in the error text.
-AntennaReadResult parseAntennaText(const QByteArray &bytes, const QString &path = QString());
+Read<AntennaFile> parseAntennaText(const QByteArray &bytes, const QString &path = QString());
 
 // Reads and parses a file; fails with an error text also when it cannot be opened.
-AntennaReadResult readAntennaFile(const QString &path);
+Read<AntennaFile> readAntennaFile(const QString &path);
 
 // The file of the vertical cut kept beside a horizontal one: "<name> orizzontale.ant" pairs with
 // "<name> verticale.ant" in the same folder (the case of the words does not matter). Empty for a

@@ -14,7 +14,7 @@ std::array<QLineF, 2> markLines(QPointF p)
 
 bool usableCalibrationScale(float metresPerPixel)
 {
-    return metresPerPixel >= smallestScale && metresPerPixel <= largestScale;
+    return rangeOf(Quantity::MetresPerPixel).contains(metresPerPixel);
 }
 
 std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPointF second)
@@ -34,24 +34,24 @@ std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPoi
 
 bool usableDrawingScale(double scale)
 {
-    return scale >= smallestDrawingScale && scale <= largestDrawingScale;
+    return rangeOf(Quantity::DrawingScale).contains(scale);
 }
 
 bool usableDrawingDpi(double dpi)
 {
-    return dpi >= smallestDrawingDpi && dpi <= largestDrawingDpi;
+    return rangeOf(Quantity::DrawingDpi).contains(dpi);
 }
 
 QString drawingScaleRangeText()
 {
-    return QStringLiteral("da %1 a %2")
-        .arg(plainNumber(smallestDrawingScale), plainNumber(largestDrawingScale));
+    const ValueRange &range = rangeOf(Quantity::DrawingScale);
+    return QStringLiteral("da %1 a %2").arg(range.minimumText(), range.maximumText());
 }
 
 QString drawingDpiRangeText()
 {
-    return QStringLiteral("da %1 a %2")
-        .arg(plainNumber(smallestDrawingDpi), plainNumber(largestDrawingDpi));
+    const ValueRange &range = rangeOf(Quantity::DrawingDpi);
+    return QStringLiteral("da %1 a %2").arg(range.minimumText(), range.maximumText());
 }
 
 std::optional<float> drawingScaleMetresPerPixel(const DrawingScale &drawing)
@@ -72,12 +72,12 @@ QString resolutionText(double dpi)
 
 QString scaleBoxCaption()
 {
-    return QStringLiteral("Scala 1:");
+    return rangeOf(Quantity::DrawingScale).captionText();
 }
 
 QString resolutionBoxCaption()
 {
-    return QStringLiteral("Risoluzione (dpi)");
+    return rangeOf(Quantity::DrawingDpi).captionText();
 }
 
 DrawingScaleRead readDrawingScale(QStringView scaleText, QStringView dpiText)
@@ -118,15 +118,17 @@ DrawingScaleRead readDrawingScale(QStringView scaleText, QStringView dpiText)
                 QStringLiteral("Con la scala 1:%1 e %2 dpi un pixel misura %3 metri: deve "
                                "misurare da %4 a %5 metri ('%6', '%7').")
                     .arg(plainNumber(*scale), plainNumber(*dpi),
-                         plainNumber(*scale * 0.0254 / *dpi), plainNumber(smallestScale),
-                         plainNumber(largestScale), scaleBoxCaption(), resolutionBoxCaption()),
+                         plainNumber(*scale * 0.0254 / *dpi),
+                         rangeOf(Quantity::MetresPerPixel).minimumText(),
+                         rangeOf(Quantity::MetresPerPixel).maximumText(), scaleBoxCaption(),
+                         resolutionBoxCaption()),
                 2};
     return {drawing, {}, -1};
 }
 
 QString positionText(double coordinate, float metresPerPixel)
 {
-    const float product = static_cast<float>(coordinate * double(metresPerPixel) * 100.0);
+    const float product = static_cast<float>(pixelsToMetres(coordinate, metresPerPixel) * 100.0);
     return plainNumber(static_cast<float>(std::floor(product) / 100.0));
 }
 
@@ -135,7 +137,7 @@ PointerReadout pointerReadout(const Worksheet &ws, QPointF p)
     const double dx = p.x() - double(ws.refX);
     const double dy = p.y() - double(ws.refY);
     const double distance =
-        std::floor(std::sqrt(dx * dx + dy * dy) * double(ws.metresPerPixel) * 100.0) / 100.0;
+        std::floor(pixelsToMetres(std::sqrt(dx * dx + dy * dy), ws.metresPerPixel) * 100.0) / 100.0;
     return {positionText(p.x(), ws.metresPerPixel), positionText(p.y(), ws.metresPerPixel),
             plainNumber(distance)};
 }

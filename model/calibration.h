@@ -3,6 +3,7 @@
 // Calibration, reference point and pointer read-out, as plain values: the window draws the
 // lines and writes the texts.
 
+#include "model/ranges.h"
 #include "model/worksheet.h"
 
 #include <QLineF>
@@ -18,10 +19,10 @@ namespace ondaviva {
 // (x, y - 4) to (x, y + 5).
 std::array<QLineF, 2> markLines(QPointF p);
 
-// Scales from a micrometre to a thousand kilometres a pixel: any plan lies well within, and
-// at any of them a lobe's size in pixels stays a number a single holds.
-inline constexpr float smallestScale = 1e-6f;
-inline constexpr float largestScale = 1e6f;
+// The calibration's range of metres per pixel, as singles.
+inline constexpr float smallestScale =
+    static_cast<float>(rangeOf(Quantity::MetresPerPixel).minimum);
+inline constexpr float largestScale = static_cast<float>(rangeOf(Quantity::MetresPerPixel).maximum);
 bool usableCalibrationScale(float metresPerPixel);
 
 // Metres per pixel for a known distance between two clicked points, stored as a single.
@@ -29,12 +30,11 @@ bool usableCalibrationScale(float metresPerPixel);
 // pixel, or a scale that as a single lies outside smallestScale ... largestScale.
 std::optional<float> calibrationScale(double distanceMetres, QPointF first, QPointF second);
 
-// The scale dialog's ranges, which a site file's drawing scale keeps to as well: from a plan
-// at 1:1 to a map at 1:1,000,000, at 1 to 10,000 pixels per inch of paper.
-inline constexpr double smallestDrawingScale = 1.0;
-inline constexpr double largestDrawingScale = 1e6;
-inline constexpr double smallestDrawingDpi = 1.0;
-inline constexpr double largestDrawingDpi = 1e4;
+// The scale dialog's ranges, which a site file's drawing scale keeps to as well.
+inline constexpr double smallestDrawingScale = rangeOf(Quantity::DrawingScale).minimum;
+inline constexpr double largestDrawingScale = rangeOf(Quantity::DrawingScale).maximum;
+inline constexpr double smallestDrawingDpi = rangeOf(Quantity::DrawingDpi).minimum;
+inline constexpr double largestDrawingDpi = rangeOf(Quantity::DrawingDpi).maximum;
 bool usableDrawingScale(double scale);
 bool usableDrawingDpi(double dpi);
 // "da 1 a 1000000", "da 1 a 10000": the ranges as the messages give them.
@@ -76,6 +76,21 @@ struct PointerReadout
     QString distance; // Label14, double precision
 };
 PointerReadout pointerReadout(const Worksheet &ws, QPointF p);
+
+// Lengths on the plan in pixels and in metres, converted at a scale of metres per pixel: the
+// plan's calibration, or a picture's own scale.
+inline double pixelsToMetres(double pixels, double metresPerPixel)
+{
+    return pixels * metresPerPixel;
+}
+inline double metresToPixels(double metres, double metresPerPixel)
+{
+    return metres / metresPerPixel;
+}
+inline QPointF metresToPixels(QPointF metres, double metresPerPixel)
+{
+    return metres / metresPerPixel;
+}
 
 // A scale of exactly 1 metre per pixel stands for a plan not calibrated.
 inline bool isCalibrated(float metresPerPixel)

@@ -170,19 +170,11 @@ std::vector<std::vector<double>> sourceFieldsAtPoints(const Site &site)
     return fields;
 }
 
-double totalOf(std::span<const double> fields)
-{
-    double sum = 0.0;
-    for (const double e : fields)
-        sum += e * e;
-    return std::sqrt(sum);
-}
-
 std::vector<double> totalFieldsAtPoints(const Site &site)
 {
     std::vector<double> totals;
     for (const std::vector<double> &fields : sourceFieldsAtPoints(site))
-        totals.push_back(totalOf(fields));
+        totals.push_back(totalField(fields));
     return totals;
 }
 
@@ -207,25 +199,25 @@ SiteVerification verifySite(const Site &site, Norm norm)
     for (std::size_t p = 0; p < fields.size(); ++p) {
         const Environment environment = site.verificationPoints[p].environment;
         PointVerdict verdict;
-        double sum = 0.0;
-        double sum24h = 0.0;
+        PowerSum sum;
+        PowerSum sum24h;
         double largestTerm = -1.0;
         for (std::size_t i = 0; i < fields[p].size(); ++i) {
             const Source &source = site.sources[i];
-            const double e2 = fields[p][i] * fields[p][i];
-            const double term = e2 / std::pow(exposureLimit(norm, source.frequencyMHz), 2.0);
-            sum += e2;
-            sum24h += source.alpha24h * wallFactor(environment, source.frequencyMHz) * e2;
+            const double e = fields[p][i];
+            const double term = e * e / std::pow(exposureLimit(norm, source.frequencyMHz), 2.0);
+            sum.add(e);
+            sum24h.add(e, source.alpha24h * wallFactor(environment, source.frequencyMHz));
             verdict.exposureQuotient += term;
             if (term > largestTerm) {
                 largestTerm = term;
                 verdict.dominantSource = int(i);
             }
         }
-        verdict.field = std::sqrt(sum);
+        verdict.field = sum.total();
         verdict.limitHolds = verdict.exposureQuotient <= 1.0;
         if (verification.attentionValue) {
-            verdict.field24h = std::sqrt(sum24h);
+            verdict.field24h = sum24h.total();
             verdict.attentionHolds = environment == Environment::ExposureOnly ||
                                      *verdict.field24h <= *verification.attentionValue;
         }

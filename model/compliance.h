@@ -54,8 +54,6 @@ std::vector<std::vector<double>> sourceFieldsAtPoints(const Site &site);
 // The total field sqrt(sum E_i^2) at each verification point, at the point's height: the one
 // value every table, label and map shows for a point.
 std::vector<double> totalFieldsAtPoints(const Site &site);
-// sqrt(sum E_i^2) of one point's fields.
-double totalOf(std::span<const double> fields);
 
 struct PointVerdict
 {

@@ -1,10 +1,11 @@
 #include "model/exposure.h"
 
+#include "model/calibration.h"
 #include "model/numbers.h"
+#include "model/ranges.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace ondaviva {
 
@@ -31,7 +32,7 @@ float rotationFor(double direction, std::int16_t mirrorSign, float piValue)
 
 float levelRadiusFor(float d, float volts, float metresPerPixel)
 {
-    return static_cast<float>(double(d) / double(volts) / double(metresPerPixel));
+    return static_cast<float>(metresToPixels(double(d) / double(volts), metresPerPixel));
 }
 
 LobeDots::LobeDots(std::span<const float> radius, std::span<const float> angle, float maxRadius,
@@ -71,15 +72,20 @@ LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
     LobePlotResult result;
 
     const std::optional<double> power = userNumber(powerText);
-    if (!power || *power < 0.0 || *power > std::numeric_limits<float>::max()) {
-        result.error = QStringLiteral("Bisogna inserire nella casella 'Potenza al connettore' un "
-                                      "numero di watt maggiore o uguale a 0");
+    const ValueRange &powerRange = rangeOf(Quantity::Power);
+    if (!power || !powerRange.contains(*power)) {
+        result.error = QStringLiteral("Bisogna inserire nella casella '%1' un "
+                                      "numero di watt maggiore o uguale a %2")
+                           .arg(powerRange.captionText(), powerRange.minimumText());
         return result;
     }
     const std::optional<double> direction = userNumber(directionText);
     if (!direction) {
-        result.error = QStringLiteral(
-            "Bisogna impostare la direzione dell'antenna con un numero di gradi da 0 a 359");
+        // The box's own range: its arrows wrap at either end.
+        result.error = QStringLiteral("Bisogna impostare la direzione dell'antenna con un numero "
+                                      "di gradi da %1 a %2")
+                           .arg(rangeOf(Quantity::DirectionBox).minimumText(),
+                                rangeOf(Quantity::DirectionBox).maximumText());
         return result;
     }
     if (ws.pointCount >= 2 && ws.maxRadius == 0.0f) {

@@ -1,5 +1,6 @@
 #include "model/field.h"
 
+#include "model/calibration.h"
 #include "model/exposure.h"
 #include "model/fieldrows.h"
 #include "model/workprogress.h"
@@ -287,7 +288,7 @@ SourceOutline outlineWithoutFoot(const Source &source, double planeHeight,
         return outline;
     }
     SourceElevation elevation;
-    elevation.height = (source.height - planeHeight) / double(source.metresPerPixel);
+    elevation.height = metresToPixels(source.height - planeHeight, source.metresPerPixel);
     elevation.tilt = source.mechanicalTilt / 180.0 * std::numbers::pi;
     // Where the file's +x lands once the plot is turned and mirrored, as the dots are.
     elevation.boresight = boresightOf(source);
@@ -476,14 +477,22 @@ double fieldAt(const SourceOutline &outline, QPointF q)
     return farthestCrossing(outline, vx, vy);
 }
 
+double totalField(std::span<const double> fields)
+{
+    PowerSum sum;
+    for (const double e : fields) {
+        sum.add(e);
+    }
+    return sum.total();
+}
+
 double totalFieldAt(std::span<const SourceOutline> outlines, QPointF q)
 {
-    double sum = 0.0;
+    PowerSum sum;
     for (const SourceOutline &outline : outlines) {
-        const double e = fieldAt(outline, q);
-        sum += e * e;
+        sum.add(fieldAt(outline, q));
     }
-    return std::sqrt(sum);
+    return sum.total();
 }
 
 ReachTable::ReachTable(const SourceOutline &outline) : ReachTable(outline.centre, outline.corners)
@@ -651,6 +660,8 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
         float *row = map.values.data() + static_cast<std::size_t>(y) * std::size_t(width);
         for (int x = 0; x < width; ++x) {
             float largest = 0.0f;
+            // The vector loops gathered each pixel's sum of squares, as PowerSum would; only
+            // the root is left, taken in place to keep the row loop tight.
             for (const std::vector<double> &sum : sums) {
                 largest = std::max(largest,
                                    static_cast<float>(std::sqrt(sum[static_cast<std::size_t>(x)])));
@@ -712,7 +723,7 @@ std::vector<SourceOutline> OutlinesByHeight::at(double height) const
     for (const Kept &kept : m_kept) {
         outlines.push_back(kept.outline);
         if (std::optional<SourceElevation> &elevation = outlines.back().elevation) {
-            elevation->height = (kept.heightMetres - height) / m_metresPerPixel;
+            elevation->height = metresToPixels(kept.heightMetres - height, m_metresPerPixel);
             elevation->footReach = elevation->height >= 0.0 ? kept.footBelow : kept.footAbove;
         }
     }
@@ -789,7 +800,7 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
         std::vector<int> factorIndex(n);
         TurnedRow turned(n);
         for (const Standing &s : standing) {
-            const double dh = (s.kept->heightMetres - heights[row]) / m_metresPerPixel;
+            const double dh = metresToPixels(s.kept->heightMetres - heights[row], m_metresPerPixel);
             const double foot = dh >= 0.0 ? s.kept->footBelow : s.kept->footAbove;
             const SourceElevation &elevation = *s.kept->outline.elevation;
             if (elevation.tilt != 0.0) {
@@ -800,6 +811,8 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
             }
         }
         float *out = map.values.data() + row * n;
+        // Each pixel's sum of squares, gathered by the vector loops: the root in place, as
+        // PowerSum::total() takes it, to keep the row loop tight.
         for (std::size_t x = 0; x < n; ++x) {
             out[x] = static_cast<float>(std::sqrt(sum[x]));
         }

@@ -28,6 +28,7 @@
 #include <QPointF>
 #include <QSize>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -111,6 +112,23 @@ double reachAt(const SourceOutline &outline, double theta);
 // f_V(e): the vertical cut's reach along the ray at e radians below the horizon over its
 // largest; 1 without a vertical cut.
 double verticalFactorAt(const SourceElevation &elevation, double e);
+
+// Fields of several sources add in power: sqrt(sum of w_i E_i^2), summed in the order the
+// fields are added (w_i = 1 for the total field; the 24-hour average weighs each source).
+class PowerSum
+{
+public:
+    void add(double field) { m_sum += field * field; }
+    void add(double field, double weight) { m_sum += weight * (field * field); }
+    double total() const { return std::sqrt(m_sum); }
+
+private:
+    double m_sum = 0.0;
+};
+
+// The total field of one point's fields, sqrt(sum of E_i^2): the one value every table,
+// label and map shows for a point.
+double totalField(std::span<const double> fields);
 
 // The field at a point, cast exactly against the outline's edges, in V/m. +infinity at the
 // centre, unless the outline has no extent (no power, no pattern): such a source adds nothing.

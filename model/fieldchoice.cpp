@@ -3,6 +3,7 @@
 #include "model/numbers.h"
 #include "model/workprogress.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ondaviva {
@@ -10,6 +11,57 @@ namespace ondaviva {
 FieldChoice defaultFieldChoice(const Site &site)
 {
     return site.evaluationHeights.empty() ? FieldChoice::plane() : FieldChoice::envelope();
+}
+
+FieldChoice fieldChoiceFor(const Site &site, const std::optional<FieldChoice> &chosen)
+{
+    const std::vector<double> &heights = site.evaluationHeights;
+    if (chosen) {
+        switch (chosen->kind) {
+        case FieldChoice::Kind::Plane:
+            return *chosen;
+        case FieldChoice::Kind::Height:
+            if (std::find(heights.begin(), heights.end(), chosen->height) != heights.end())
+                return *chosen;
+            break;
+        case FieldChoice::Kind::Envelope:
+            if (!heights.empty())
+                return *chosen;
+            break;
+        }
+    }
+    return defaultFieldChoice(site);
+}
+
+FieldChoice askedFieldChoice(std::optional<double> height, bool envelope)
+{
+    if (envelope)
+        return FieldChoice::envelope();
+    if (height)
+        return FieldChoice::at(*height);
+    return FieldChoice::plane();
+}
+
+std::vector<FieldChoice> offeredFieldChoices(const Site &site)
+{
+    std::vector<FieldChoice> offered{FieldChoice::plane()};
+    for (const double height : site.evaluationHeights)
+        offered.push_back(FieldChoice::at(height));
+    offered.push_back(FieldChoice::envelope());
+    return offered;
+}
+
+QString fieldChoiceName(const FieldChoice &choice)
+{
+    switch (choice.kind) {
+    case FieldChoice::Kind::Plane:
+        return QStringLiteral("Piano della planimetria");
+    case FieldChoice::Kind::Height:
+        return QStringLiteral("%1 m").arg(plainNumber(choice.height));
+    case FieldChoice::Kind::Envelope:
+        break;
+    }
+    return QStringLiteral("Inviluppo");
 }
 
 QString fieldChoiceText(const Site &site, const FieldChoice &choice)
@@ -55,6 +107,15 @@ FieldMap fieldChoiceMap(const Site &site, const FieldChoice &choice, QSize size,
     }
     const std::vector<std::span<const SourceOutline>> perHeight(sets.begin(), sets.end());
     return largestFieldMap(perHeight, size);
+}
+
+LimitMaps limitMaps(const Site &site, const FieldChoice &choice, Norm norm, QSize size)
+{
+    LimitMaps maps;
+    maps.quotient = fieldChoiceMap(site, choice, size, quotientScales(site, norm));
+    if (attentionValue(norm))
+        maps.daily = fieldChoiceMap(site, choice, size, dailyScales(site));
+    return maps;
 }
 
 } // namespace ondaviva

@@ -19,7 +19,7 @@ std::array<FieldLevel, 4> drawingOrder(const FieldLevelSet &levels)
 bool usableLevels(const FieldLevelSet &levels)
 {
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (!(levels[i] >= smallestLevel) || !(levels[i] <= largestLevel))
+        if (!rangeOf(Quantity::Level).contains(levels[i]))
             return false;
         if (i > 0 && !(levels[i] < levels[i - 1]))
             return false;
@@ -35,11 +35,12 @@ LevelsReadResult levelsFromTexts(const std::array<QString, 4> &texts)
         const std::optional<double> typed = userNumber(texts[i]);
         // The value kept is a single: that is what must be usable ("1e-50" is 0 as one).
         const float stored = typed ? static_cast<float>(*typed) : 0.0f;
-        if (!typed || !(stored >= smallestLevel) || !(stored <= largestLevel))
+        const ValueRange &range = rangeOf(Quantity::Level);
+        if (!typed || !range.contains(stored))
             return {std::nullopt,
                     QStringLiteral("Nella casella '%1' bisogna inserire un numero di V/m da %2 a "
                                    "%3")
-                        .arg(box, plainNumber(smallestLevel), plainNumber(largestLevel))};
+                        .arg(box, range.minimumText(), range.maximumText())};
         levels[i] = stored;
         if (i > 0 && !(levels[i] < levels[i - 1]))
             return {std::nullopt,

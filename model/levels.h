@@ -5,6 +5,7 @@
 // objective are 15 V/m (L. 214/2023), and users may set levels of their own.
 
 #include "model/exposure.h"
+#include "model/ranges.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,8 +19,8 @@ using FieldLevelSet = std::array<float, 4>; // V/m, highest first
 
 inline constexpr FieldLevelSet dpcm2003Levels{20.0f, 6.0f, 4.0f, 3.0f};
 inline constexpr FieldLevelSet law2023Levels{20.0f, 15.0f, 6.0f, 3.0f};
-inline constexpr float smallestLevel = 0.01f;
-inline constexpr float largestLevel = 10000.0f;
+inline constexpr float smallestLevel = static_cast<float>(rangeOf(Quantity::Level).minimum);
+inline constexpr float largestLevel = static_cast<float>(rangeOf(Quantity::Level).maximum);
 
 // The levels in drawing order, each with its lobe's colour: the lowest first, the highest
 // (red, like 20 V/m) last, so that it ends on top.

@@ -233,11 +233,9 @@ QString invalidMsi(const QString &path, int line, const QString &what)
     return QStringLiteral("%1: riga %2, %3.").arg(head, QString::number(line), what);
 }
 
-MsiReadResult failure(const QString &error)
+Read<MsiPattern> failure(const QString &error)
 {
-    MsiReadResult result;
-    result.error = error;
-    return result;
+    return Read<MsiPattern>::failed(error);
 }
 
 struct Block
@@ -287,7 +285,7 @@ bool looksLikeMsi(const QByteArray &bytes)
     return false;
 }
 
-MsiReadResult parseMsiText(const QByteArray &bytes, const QString &path)
+Read<MsiPattern> parseMsiText(const QByteArray &bytes, const QString &path)
 {
     const QString text = decodeText(bytes);
     const std::vector<Line> lines = contentLines(text);
@@ -423,12 +421,10 @@ MsiReadResult parseMsiText(const QByteArray &bytes, const QString &path)
         pattern.name = QFileInfo(path).completeBaseName();
     }
 
-    MsiReadResult result;
-    result.pattern = std::move(pattern);
-    return result;
+    return pattern;
 }
 
-MsiReadResult readMsiFile(const QString &path)
+Read<MsiPattern> readMsiFile(const QString &path)
 {
     QString error;
     const std::optional<QByteArray> bytes = readWholeFile(path, maxPatternFileBytes, &error);

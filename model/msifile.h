@@ -33,6 +33,7 @@
 // fault lies on one line, the 1-based line.
 
 #include "model/antennafile.h"
+#include "model/read.h"
 
 #include <QByteArray>
 #include <QList>
@@ -57,12 +58,6 @@ struct MsiPattern
     QList<std::pair<QString, QString>> keywords;
 };
 
-struct MsiReadResult
-{
-    std::optional<MsiPattern> pattern; // set on success
-    QString error;                     // set on failure
-};
-
 // True for text that holds a "HORIZONTAL" or "VERTICAL" block header line, whatever the file's
 // extension: the keyword with a whole count, or the keyword alone followed by an
 // "angle attenuation" line. The program's own antenna files never hold such a line: their lines
@@ -72,10 +67,10 @@ bool looksLikeMsi(const QByteArray &bytes);
 
 // Parses the bytes of an MSI file. `path` names the file in the error text and gives the name
 // when the file has none.
-MsiReadResult parseMsiText(const QByteArray &bytes, const QString &path = QString());
+Read<MsiPattern> parseMsiText(const QByteArray &bytes, const QString &path = QString());
 
 // Reads and parses a file; fails with an error text also when it cannot be opened.
-MsiReadResult readMsiFile(const QString &path);
+Read<MsiPattern> readMsiFile(const QString &path);
 
 enum class MsiCut { Horizontal, Vertical };
 

@@ -363,7 +363,7 @@ ReportInput reportInputOf(const SiteFile &file, const QString &siteFileName, con
         const double pixels = std::hypot(double(c.calib2X) - double(c.calib1X),
                                          double(c.calib2Y) - double(c.calib1Y));
         if (pixels > 0.0)
-            input.calibrationDistance = pixels * double(file.metresPerPixel);
+            input.calibrationDistance = pixelsToMetres(pixels, file.metresPerPixel);
     }
     input.siteFileName = siteFileName;
     input.date = date;

@@ -1,5 +1,7 @@
 #include "model/section.h"
 
+#include "model/calibration.h"
+#include "model/ranges.h"
 #include "model/workprogress.h"
 
 #include <algorithm>
@@ -24,7 +26,7 @@ SectionGeometry sectionGeometry(QPointF a, QPointF b, float siteMetresPerPixel, 
     SectionGeometry geometry;
     geometry.a = a;
     geometry.b = b;
-    geometry.length = std::hypot(b.x() - a.x(), b.y() - a.y()) * double(siteMetresPerPixel);
+    geometry.length = pixelsToMetres(std::hypot(b.x() - a.x(), b.y() - a.y()), siteMetresPerPixel);
     geometry.zMin = zMin;
     geometry.zMax = zMax;
     geometry.size = size;
@@ -37,6 +39,12 @@ SectionGeometry sectionGeometry(QPointF a, QPointF b, float siteMetresPerPixel, 
     return geometry;
 }
 
+SectionGeometry sectionGeometry(const SiteSection &section, float siteMetresPerPixel, QSize size)
+{
+    return sectionGeometry(section.a, section.b, siteMetresPerPixel, section.zMin, section.zMax,
+                           size);
+}
+
 std::optional<QString> sectionProblem(QPointF a, QPointF b, double zMin, double zMax)
 {
     if (a == b)
@@ -45,7 +53,7 @@ std::optional<QString> sectionProblem(QPointF a, QPointF b, double zMin, double 
     if (!usableHeight(zMin) || !usableHeight(zMax) || !(zMax > zMin))
         return QStringLiteral("Le quote della sezione devono andare da un minimo a un massimo "
                               "maggiore, da 0 a %1 metri")
-            .arg(maxHeightMetres);
+            .arg(rangeOf(Quantity::Height).maximum);
     return std::nullopt;
 }
 
@@ -63,7 +71,7 @@ FieldMap sectionMap(const Site &site, const SectionGeometry &geometry)
     std::vector<int> columns;
     std::vector<QPointF> points;
     for (int x = 0; x < width; ++x) {
-        const double s = (x - geometry.originX) * m;
+        const double s = pixelsToMetres(x - geometry.originX, m);
         if (s < 0.0 || s > geometry.length)
             continue;
         columns.push_back(x);
@@ -72,7 +80,7 @@ FieldMap sectionMap(const Site &site, const SectionGeometry &geometry)
     std::vector<int> rows;
     std::vector<double> heights;
     for (int y = 0; y < height; ++y) {
-        const double z = geometry.zMin + (geometry.originY - y) * m;
+        const double z = geometry.zMin + pixelsToMetres(geometry.originY - y, m);
         if (z < geometry.zMin || z > geometry.zMax)
             continue;
         rows.push_back(y);

@@ -12,11 +12,16 @@
 
 namespace ondaviva {
 
+// The height range a section spans unless another is asked, in metres: from the ground to
+// the top of a ten-storey building.
+inline constexpr double defaultSectionZMin = 0.0;
+inline constexpr double defaultSectionZMax = 30.0;
+
 struct SectionGeometry
 {
     QPointF a, b;        // canvas pixels of the plan
     double length = 0.0; // |AB| in metres
-    double zMin = 0.0, zMax = 30.0;
+    double zMin = defaultSectionZMin, zMax = defaultSectionZMax;
     double metresPerPixel = 1.0; // of the section picture, both ways
     double originX = 0.0;        // the picture's pixel of distance 0 at height zMin
     double originY = 0.0;
@@ -36,6 +41,10 @@ inline constexpr QSize sectionSize(640, 480);
 // as large as the picture's plot area lets both the length and the height range be.
 SectionGeometry sectionGeometry(QPointF a, QPointF b, float siteMetresPerPixel, double zMin,
                                 double zMax, QSize size = sectionSize);
+
+// The geometry of a section the site keeps, its ends on the plan at siteMetresPerPixel.
+SectionGeometry sectionGeometry(const SiteSection &section, float siteMetresPerPixel,
+                                QSize size = sectionSize);
 
 // Why a section cannot be made: A and B on one point, or a height range that is no range.
 std::optional<QString> sectionProblem(QPointF a, QPointF b, double zMin, double zMax);

@@ -58,8 +58,9 @@ HeightsReadResult heightsFromText(const QString &text)
         if (!metres || !usableHeight(*metres)) {
             return {std::nullopt,
                     QStringLiteral("Nella casella 'Quote (m)' \"%1\" non è una quota in metri "
-                                   "da 0 a %2")
-                        .arg(part.left(40), plainNumber(maxHeightMetres))};
+                                   "da %2 a %3")
+                        .arg(part.left(40), rangeOf(Quantity::Height).minimumText(),
+                             rangeOf(Quantity::Height).maximumText())};
         }
         heights.push_back(*metres);
     }
@@ -158,32 +159,32 @@ QPointF boresightOf(const Source &source)
 
 bool usableHeight(double metres)
 {
-    return std::isfinite(metres) && metres >= 0.0 && metres <= maxHeightMetres;
+    return rangeOf(Quantity::Height).contains(metres);
 }
 
 bool usableTilt(double degrees)
 {
-    return std::isfinite(degrees) && std::abs(degrees) <= maxTiltDegrees;
+    return rangeOf(Quantity::Tilt).contains(degrees);
 }
 
 bool usableGain(double dbi)
 {
-    return std::isfinite(dbi) && std::abs(dbi) <= maxGainDbi;
+    return rangeOf(Quantity::Gain).contains(dbi);
 }
 
 bool usableDirection(double degrees)
 {
-    return std::isfinite(degrees) && degrees >= 0.0 && degrees <= 360.0;
+    return rangeOf(Quantity::Direction).contains(degrees);
 }
 
 bool usableFrequency(double megahertz)
 {
-    return megahertz > 0.1 && megahertz <= 300000.0;
+    return rangeOf(Quantity::Frequency).contains(megahertz);
 }
 
 bool usableAlpha24h(double alpha)
 {
-    return alpha > 0.0 && alpha <= 1.0;
+    return rangeOf(Quantity::Alpha24h).contains(alpha);
 }
 
 namespace {
@@ -193,8 +194,9 @@ std::optional<QString> heightOutOfRange(double metres, const char *box)
     if (usableHeight(metres)) {
         return std::nullopt;
     }
-    return QStringLiteral("Bisogna inserire nella casella '%1' un numero di metri da 0 a %2")
-        .arg(QString::fromUtf8(box), plainNumber(maxHeightMetres));
+    const ValueRange &range = rangeOf(Quantity::Height);
+    return QStringLiteral("Bisogna inserire nella casella '%1' un numero di metri da %2 a %3")
+        .arg(QString::fromUtf8(box), range.minimumText(), range.maximumText());
 }
 
 } // namespace
@@ -214,9 +216,10 @@ std::optional<QString> tiltProblem(double degrees)
     if (usableTilt(degrees)) {
         return std::nullopt;
     }
-    return QStringLiteral("Bisogna inserire nella casella 'Tilt meccanico' un numero di gradi "
-                          "da -%1 a %1 (positivo verso il basso)")
-        .arg(plainNumber(maxTiltDegrees));
+    const ValueRange &range = rangeOf(Quantity::Tilt);
+    return QStringLiteral("Bisogna inserire nella casella '%1' un numero di gradi "
+                          "da %2 a %3 (positivo verso il basso)")
+        .arg(range.captionText(), range.minimumText(), range.maximumText());
 }
 
 std::optional<QString> frequencyProblem(double megahertz)
@@ -224,9 +227,10 @@ std::optional<QString> frequencyProblem(double megahertz)
     if (usableFrequency(megahertz)) {
         return std::nullopt;
     }
-    return QStringLiteral("Bisogna inserire nella casella 'Frequenza (MHz)' un numero di MHz "
-                          "oltre %1 e fino a %2")
-        .arg(plainNumber(0.1), plainNumber(300000.0));
+    const ValueRange &range = rangeOf(Quantity::Frequency);
+    return QStringLiteral("Bisogna inserire nella casella '%1' un numero di MHz "
+                          "oltre %2 e fino a %3")
+        .arg(range.captionText(), range.minimumText(), range.maximumText());
 }
 
 std::optional<QString> alphaProblem(double alpha)
@@ -234,7 +238,9 @@ std::optional<QString> alphaProblem(double alpha)
     if (usableAlpha24h(alpha)) {
         return std::nullopt;
     }
-    return QStringLiteral("Bisogna inserire nella casella 'α24h' un numero oltre 0 e fino a 1");
+    const ValueRange &range = rangeOf(Quantity::Alpha24h);
+    return QStringLiteral("Bisogna inserire nella casella '%1' un numero oltre %2 e fino a %3")
+        .arg(range.captionText(), range.minimumText(), range.maximumText());
 }
 
 std::optional<QString> pointHeightProblem(double metres)

@@ -6,6 +6,7 @@
 
 #include "model/antennafile.h"
 #include "model/exposure.h"
+#include "model/ranges.h"
 #include "model/sharedpoints.h"
 #include "model/worksheet.h"
 
@@ -88,6 +89,17 @@ struct SiteInfo
     friend bool operator==(const SiteInfo &, const SiteInfo &) = default;
 };
 
+// A vertical section the site keeps: its ends A and B on the plan in canvas pixels and the
+// heights it spans in metres. Its picture is drawn from these whenever it is shown.
+struct SiteSection
+{
+    QPointF a, b;
+    double zMin = 0.0;
+    double zMax = 0.0;
+
+    friend bool operator==(const SiteSection &, const SiteSection &) = default;
+};
+
 struct Site
 {
     std::vector<Source> sources;
@@ -100,12 +112,10 @@ struct Site
     // canvas's size; empty when the site does not know it.
     QByteArray planPng;
     SiteInfo info;
+    std::vector<SiteSection> sections; // in the order they were made
 
     friend bool operator==(const Site &, const Site &) = default;
 };
-
-// Heights the site may be evaluated at: at most this many.
-inline constexpr int maxEvaluationHeights = 100;
 
 // Evaluation heights of a building: `floors` floors from the first at `firstFloor` metres,
 // `floorToFloor` apart, each 1.50 m above its floor (the height Italian rules verify at).
@@ -127,21 +137,18 @@ QString heightsText(const std::vector<double> &heights);
 // calibration made after a click applies to its source too.
 Site withScale(Site site, float metresPerPixel);
 
-// Heights in metres from 0 up to this, tilts in degrees within -maxTilt ... maxTilt.
-inline constexpr double maxHeightMetres = 10000.0;
-inline constexpr double maxTiltDegrees = 90.0;
+// Heights in metres from 0 up to this, tilts in degrees within -maxTilt ... maxTilt, gains in
+// dBi within -maxGainDbi ... maxGainDbi: the bounds of their ranges.
+inline constexpr double maxHeightMetres = rangeOf(Quantity::Height).maximum;
+inline constexpr double maxTiltDegrees = rangeOf(Quantity::Tilt).maximum;
+inline constexpr double maxGainDbi = rangeOf(Quantity::Gain).maximum;
 
-// Gains in dBi within -maxGainDbi ... maxGainDbi: far beyond any antenna, and a field that a
-// double still holds at any power and scale.
-inline constexpr double maxGainDbi = 100.0;
-
-// The ranges themselves, for values read from a file: a height, a tilt, a gain, and a
-// direction as the direction box gives it, 0 ... 360 degrees.
+// Whether a value lies in its range: a height, a tilt, a gain, a direction as a site file
+// holds it, a frequency, an alpha.
 bool usableHeight(double metres);
 bool usableTilt(double degrees);
 bool usableGain(double dbi);
 bool usableDirection(double degrees);
-// 0.1 < f <= 300,000 MHz; 0 < alpha <= 1.
 bool usableFrequency(double megahertz);
 bool usableAlpha24h(double alpha);
 

@@ -3,6 +3,7 @@
 #include "model/calibration.h"
 #include "model/filebytes.h"
 #include "model/numbers.h"
+#include "model/ranges.h"
 #include "model/worksheet.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -119,14 +121,13 @@ class SiteReader
 public:
     explicit SiteReader(const QString &path) : m_path(path) {}
 
-    SiteFileReadResult run(const QByteArray &bytes)
+    Read<SiteFile> run(const QByteArray &bytes)
     {
-        SiteFileReadResult result;
-        result.file = read(bytes);
-        if (!result.file) {
-            result.error = m_error;
+        std::optional<SiteFile> file = read(bytes);
+        if (!file) {
+            return Read<SiteFile>::failed(m_error);
         }
-        return result;
+        return std::move(*file);
     }
 
 private:
@@ -180,8 +181,9 @@ private:
         if (!usableCalibrationScale(metresPerPixel)) {
             fail(keyText(QStringLiteral("metresPerPixel")) +
                  QStringLiteral(" vale %1: deve essere da %2 a %3 metri per pixel")
-                     .arg(plainNumber(metresPerPixel), plainNumber(smallestScale),
-                          plainNumber(largestScale)));
+                     .arg(plainNumber(metresPerPixel),
+                          rangeOf(Quantity::MetresPerPixel).minimumText(),
+                          rangeOf(Quantity::MetresPerPixel).maximumText()));
             return std::nullopt;
         }
         file.metresPerPixel = metresPerPixel;
@@ -203,7 +205,7 @@ private:
         if (!readHeight(root, {}, "planeHeight", file.site.planeHeight) ||
             !readLevels(root, file.levels) || !readNorm(root, file.norm) ||
             !readEvaluationHeights(root, file.site.evaluationHeights) || !readSources(root, file) ||
-            !readPoints(root, file)) {
+            !readPoints(root, file) || !readSections(root, file.site.sections)) {
             return std::nullopt;
         }
         if (root.contains(QLatin1String("canvas")) && !readCanvas(root, "canvas", file.canvasPng)) {
@@ -338,7 +340,8 @@ private:
         if (!usableLevels(levels)) {
             return fail(keyText(name) +
                         QStringLiteral(" non ha quattro livelli decrescenti, da %1 a %2 V/m")
-                            .arg(plainNumber(smallestLevel), plainNumber(largestLevel)));
+                            .arg(rangeOf(Quantity::Level).minimumText(),
+                                 rangeOf(Quantity::Level).maximumText()));
         }
         return true;
     }
@@ -378,8 +381,9 @@ private:
         }
         if (!usableGain(source.gainDbi)) {
             return fail(keyText(keyPath(name, "gainDbi")) +
-                        QStringLiteral(" vale %1: deve essere da -%2 a %2 dBi")
-                            .arg(plainNumber(source.gainDbi), plainNumber(maxGainDbi)));
+                        QStringLiteral(" vale %1: deve essere da %2 a %3 dBi")
+                            .arg(plainNumber(source.gainDbi), rangeOf(Quantity::Gain).minimumText(),
+                                 rangeOf(Quantity::Gain).maximumText()));
         }
         if (!get(object, name, "lobeKind", lobeKind, &SiteReader::asNumber)) {
             return false;
@@ -394,7 +398,7 @@ private:
         if (!get(object, name, "powerW", source.powerW, &SiteReader::asSingle)) {
             return false;
         }
-        if (source.powerW < 0.0f) {
+        if (source.powerW < rangeOf(Quantity::Power).minimum) {
             return fail(keyText(keyPath(name, "powerW")) + QStringLiteral(" è negativa"));
         }
         if (!get(object, name, "direction", source.direction, &SiteReader::asNumber)) {
@@ -402,8 +406,10 @@ private:
         }
         if (!usableDirection(source.direction)) {
             return fail(keyText(keyPath(name, "direction")) +
-                        QStringLiteral(" vale %1: deve essere da 0 a 360 gradi")
-                            .arg(plainNumber(source.direction)));
+                        QStringLiteral(" vale %1: deve essere da %2 a %3 gradi")
+                            .arg(plainNumber(source.direction),
+                                 rangeOf(Quantity::Direction).minimumText(),
+                                 rangeOf(Quantity::Direction).maximumText()));
         }
         return get(object, name, "x", source.originX, &SiteReader::asSingle) &&
                acrossCanvas(keyPath(name, "x"), source.originX) &&
@@ -413,26 +419,29 @@ private:
                readHeight(object, name, "height", source.height) &&
                readTilt(object, name, source.mechanicalTilt) &&
                readVerticalOutline(object, name, source.verticalOutline) &&
-               readOptionalIn(object, name, "frequencyMHz", source.frequencyMHz, usableFrequency,
-                              QStringLiteral("deve essere oltre 0,1 e fino a 300000 MHz")) &&
-               readOptionalIn(object, name, "alpha24h", source.alpha24h, usableAlpha24h,
-                              QStringLiteral("deve essere oltre 0 e fino a 1"));
+               readOptionalIn(object, name, Quantity::Frequency, source.frequencyMHz) &&
+               readOptionalIn(object, name, Quantity::Alpha24h, source.alpha24h);
     }
 
     // An optional height in metres, 0 when absent.
     bool readHeight(const QJsonObject &object, const QString &parent, const char *key,
                     double &metres)
     {
-        if (!object.contains(QLatin1String(key))) {
-            return true;
-        }
+        return !object.contains(QLatin1String(key)) ||
+               readRequiredHeight(object, parent, key, metres);
+    }
+
+    bool readRequiredHeight(const QJsonObject &object, const QString &parent, const char *key,
+                            double &metres)
+    {
         if (!get(object, parent, key, metres, &SiteReader::asNumber)) {
             return false;
         }
         if (!usableHeight(metres)) {
             return fail(keyText(keyPath(parent, key)) +
-                        QStringLiteral(" vale %1: deve essere una quota da 0 a %2 metri")
-                            .arg(plainNumber(metres), plainNumber(maxHeightMetres)));
+                        QStringLiteral(" vale %1: deve essere una quota da %2 a %3 metri")
+                            .arg(plainNumber(metres), rangeOf(Quantity::Height).minimumText(),
+                                 rangeOf(Quantity::Height).maximumText()));
         }
         return true;
     }
@@ -448,8 +457,9 @@ private:
         }
         if (!usableTilt(degrees)) {
             return fail(keyText(keyPath(parent, "mechanicalTilt")) +
-                        QStringLiteral(" vale %1: deve essere un angolo da -%2 a %2 gradi")
-                            .arg(plainNumber(degrees), plainNumber(maxTiltDegrees)));
+                        QStringLiteral(" vale %1: deve essere un angolo da %2 a %3 gradi")
+                            .arg(plainNumber(degrees), rangeOf(Quantity::Tilt).minimumText(),
+                                 rangeOf(Quantity::Tilt).maximumText()));
         }
         return true;
     }
@@ -597,6 +607,61 @@ private:
         return true;
     }
 
+    // The vertical sections; none when absent. Each end on the canvas, the ends apart, the
+    // heights a range within the usable ones.
+    bool readSections(const QJsonObject &root, std::vector<SiteSection> &sections)
+    {
+        if (!root.contains(QLatin1String("sections"))) {
+            return true;
+        }
+        QJsonArray array;
+        const QString name = QStringLiteral("sections");
+        if (!get(root, {}, "sections", array, &SiteReader::asArray) ||
+            !notTooMany(array, name, maxSiteSections)) {
+            return false;
+        }
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QString sectionName = itemPath(name, i);
+            if (!asObject(array.at(i), sectionName)) {
+                return false;
+            }
+            const QJsonObject object = m_object;
+            double ax = 0.0;
+            double ay = 0.0;
+            double bx = 0.0;
+            double by = 0.0;
+            SiteSection section;
+            if (!get(object, sectionName, "ax", ax, &SiteReader::asNumber) ||
+                !acrossCanvas(keyPath(sectionName, "ax"), ax) ||
+                !get(object, sectionName, "ay", ay, &SiteReader::asNumber) ||
+                !downCanvas(keyPath(sectionName, "ay"), ay) ||
+                !get(object, sectionName, "bx", bx, &SiteReader::asNumber) ||
+                !acrossCanvas(keyPath(sectionName, "bx"), bx) ||
+                !get(object, sectionName, "by", by, &SiteReader::asNumber) ||
+                !downCanvas(keyPath(sectionName, "by"), by) ||
+                !readRequiredHeight(object, sectionName, "zmin", section.zMin) ||
+                !readRequiredHeight(object, sectionName, "zmax", section.zMax)) {
+                return false;
+            }
+            section.a = QPointF(ax, ay);
+            section.b = QPointF(bx, by);
+            // A section is a plane: two ends apart and heights from a lower to a higher one.
+            if (section.a == section.b) {
+                return fail(keyText(sectionName) +
+                            QStringLiteral(" ha i punti A e B nello stesso punto (%1, %2): "
+                                           "devono essere diversi")
+                                .arg(plainNumber(ax), plainNumber(ay)));
+            }
+            if (!(section.zMax > section.zMin)) {
+                return fail(keyText(keyPath(sectionName, "zmax")) +
+                            QStringLiteral(" vale %1: deve essere maggiore di zmin (%2)")
+                                .arg(plainNumber(section.zMax), plainNumber(section.zMin)));
+            }
+            sections.push_back(section);
+        }
+        return true;
+    }
+
     // The heights the field is evaluated at besides the plan's plane; none when absent.
     bool readEvaluationHeights(const QJsonObject &root, std::vector<double> &heights)
     {
@@ -616,8 +681,9 @@ private:
             }
             if (!usableHeight(m_number)) {
                 return fail(keyText(item) +
-                            QStringLiteral(" vale %1: deve essere una quota da 0 a %2 metri")
-                                .arg(plainNumber(m_number), plainNumber(maxHeightMetres)));
+                            QStringLiteral(" vale %1: deve essere una quota da %2 a %3 metri")
+                                .arg(plainNumber(m_number), rangeOf(Quantity::Height).minimumText(),
+                                     rangeOf(Quantity::Height).maximumText()));
             }
             heights.push_back(m_number);
         }
@@ -646,18 +712,28 @@ private:
     }
 
     // An optional number of a source within its range, left as it is when absent.
-    bool readOptionalIn(const QJsonObject &object, const QString &parent, const char *key,
-                        double &value, bool (*usable)(double), const QString &range)
+    bool readOptionalIn(const QJsonObject &object, const QString &parent, Quantity quantity,
+                        double &value)
     {
-        if (!object.contains(QLatin1String(key))) {
+        const ValueRange &range = rangeOf(quantity);
+        const std::string key(range.key);
+        if (!object.contains(QLatin1String(key.c_str()))) {
             return true;
         }
-        if (!get(object, parent, key, value, &SiteReader::asNumber)) {
+        if (!get(object, parent, key.c_str(), value, &SiteReader::asNumber)) {
             return false;
         }
-        if (!usable(value)) {
-            return fail(keyText(keyPath(parent, key)) +
-                        QStringLiteral(" vale %1: %2").arg(plainNumber(value), range));
+        if (!range.contains(value)) {
+            // Both bounds as a reader in Italy writes them, whatever the user's number format.
+            const auto italian = [](double bound) {
+                return QString::number(bound).replace(QLatin1Char('.'), QLatin1Char(','));
+            };
+            const QString unit = QString::fromUtf8(range.unit.data(), qsizetype(range.unit.size()));
+            return fail(
+                keyText(keyPath(parent, key.c_str())) +
+                QStringLiteral(" vale %1: deve essere oltre %2 e fino a %3")
+                    .arg(plainNumber(value), italian(range.minimum), italian(range.maximum)) +
+                (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit));
         }
         return true;
     }
@@ -1000,6 +1076,20 @@ QByteArray siteFileText(const SiteFile &file)
     }
     root.insert(QLatin1String("points"), points);
 
+    // Only a site with sections has the key, so that any other is written as before.
+    if (!file.site.sections.empty()) {
+        QJsonArray sections;
+        for (const SiteSection &section : file.site.sections) {
+            sections.append(QJsonObject{{QLatin1String("ax"), section.a.x()},
+                                        {QLatin1String("ay"), section.a.y()},
+                                        {QLatin1String("bx"), section.b.x()},
+                                        {QLatin1String("by"), section.b.y()},
+                                        {QLatin1String("zmin"), section.zMin},
+                                        {QLatin1String("zmax"), section.zMax}});
+        }
+        root.insert(QLatin1String("sections"), sections);
+    }
+
     const SiteInfo &info = file.site.info;
     if (!info.isEmpty()) {
         QJsonObject object;
@@ -1024,26 +1114,26 @@ QByteArray siteFileText(const SiteFile &file)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-SiteFileReadResult parseSiteFile(const QByteArray &bytes, const QString &path)
+Read<SiteFile> parseSiteFile(const QByteArray &bytes, const QString &path)
 {
     return SiteReader(path).run(bytes);
 }
 
 std::optional<QString> unreadableSiteProblem(const SiteFile &file, const QString &path)
 {
-    const SiteFileReadResult back = parseSiteFile(siteFileText(file), path);
-    if (back.file) {
+    const Read<SiteFile> back = parseSiteFile(siteFileText(file), path);
+    if (back) {
         return std::nullopt;
     }
-    return back.error;
+    return back.error();
 }
 
-SiteFileReadResult readSiteFile(const QString &path)
+Read<SiteFile> readSiteFile(const QString &path)
 {
-    SiteFileReadResult result;
-    const std::optional<QByteArray> bytes = readWholeFile(path, maxSiteFileBytes, &result.error);
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(path, maxSiteFileBytes, &error);
     if (!bytes) {
-        return result;
+        return Read<SiteFile>::failed(error);
     }
     return parseSiteFile(*bytes, path);
 }

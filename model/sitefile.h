@@ -19,6 +19,8 @@
 //   "points" (optional): [{"x", "y", "height" (optional: the plan's plane when absent),
 //                          "environment" (optional: "outdoor" when absent),
 //                          "name" (optional)}],
+//   "sections" (optional): [{"ax", "ay", "bx", "by" (the ends A and B, canvas pixels),
+//                            "zmin", "zmax" (the heights spanned, metres)}],
 //   "info" (optional): {"name", "address", "operator", "author", "notes"}, each optional,
 //            at most maxSiteNotesLength characters of notes and maxSiteTextLength of the others,
 //   "canvas" (optional): the canvas as a PNG, in base64,
@@ -27,6 +29,7 @@
 
 #include "model/compliance.h"
 #include "model/levels.h"
+#include "model/read.h"
 #include "model/site.h"
 #include "model/worksheet.h"
 
@@ -44,6 +47,7 @@ inline constexpr int siteFileVersion = 1;
 // map alone would take gigabytes.
 inline constexpr int maxSiteSources = 1000;
 inline constexpr int maxSitePoints = 10000;
+inline constexpr int maxSiteSections = 100;
 
 // The site's data, who and where, in characters (as a QString counts them): the notes of a
 // report, and one line each for the others. The report prints them whole; the dialog that
@@ -52,8 +56,8 @@ inline constexpr qsizetype maxSiteNotesLength = 20000;
 inline constexpr qsizetype maxSiteTextLength = 500;
 
 // A position a site keeps lies on the canvas: 0 <= x < 640 and 0 <= y < 480, in canvas pixels
-// (a pixel's centre at its whole coordinates). Sources, verification points, the calibration
-// and the reference point; anything else is no place on the plan.
+// (a pixel's centre at its whole coordinates). Sources, verification points, the calibration,
+// the reference point and the ends of the sections; anything else is no place on the plan.
 bool onCanvas(double x, double y);
 
 // A press of the pointer at (x, y) places what the site keeps on the canvas: the point itself
@@ -99,12 +103,6 @@ void takeCalibration(Worksheet &ws, const SiteFile &file);
 // as the same single.
 QByteArray siteFileText(const SiteFile &file);
 
-struct SiteFileReadResult
-{
-    std::optional<SiteFile> file;
-    QString error; // otherwise, Italian, naming the file and the problem
-};
-
 // Reads a site file's bytes. Refused, with a message that names the problem: not JSON, not a
 // site ("format"), a newer version, a missing key, a key of the wrong type, a value that is not
 // usable (levels not four decreasing numbers above 0, a lobe kind other than 1 or 2, a
@@ -112,14 +110,15 @@ struct SiteFileReadResult
 // single), a drawing scale outside the scale dialog's ranges, a coordinate that is not a finite
 // single, an origin y that is no 16-bit integer, an outline beyond maxPatternPoints points, a
 // power below 0, a height outside 0 ... 10000 m, a tilt beyond 90 degrees either way, a
-// vertical outline without a point off its origin), more than maxSiteSources sources or
-// maxSitePoints points, a text of the site's data beyond its bound, a canvas that is not base64
+// vertical outline without a point off its origin, a section whose ends coincide or whose
+// zmin is not below its zmax), more than maxSiteSources sources, maxSitePoints points or
+// maxSiteSections sections, a text of the site's data beyond its bound, a canvas that is not base64
 // of a PNG of planCanvasSize (checked by its signature and its header, before any decoding;
 // siteCanvas() decodes it).
-SiteFileReadResult parseSiteFile(const QByteArray &bytes, const QString &path);
+Read<SiteFile> parseSiteFile(const QByteArray &bytes, const QString &path);
 
 // Reads a site file from disk; a file over maxSiteFileBytes is refused before it is read.
-SiteFileReadResult readSiteFile(const QString &path);
+Read<SiteFile> readSiteFile(const QString &path);
 
 // The reader's message, should it refuse the file's own text: a site that cannot be opened
 // again must not be written.

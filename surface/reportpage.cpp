@@ -410,8 +410,18 @@ bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &
     return true;
 }
 
+std::vector<ReportFigure> sectionFigures(const SiteFile &file)
+{
+    std::vector<ReportFigure> figures;
+    for (std::size_t i = 0; i < file.site.sections.size(); ++i)
+        figures.push_back(
+            {sectionPicture(file.site, file.site.sections[i], file.metresPerPixel, file.levels),
+             QStringLiteral("Sezione verticale %1").arg(i + 1)});
+    return figures;
+}
+
 bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString &sitePath,
-                     QString *error, std::span<const QImage> sections)
+                     QString *error)
 {
     const auto fail = [error](const QString &why) {
         if (error)
@@ -435,8 +445,8 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
     if (read.plan)
         figures.push_back({canvas, QStringLiteral("Il disegno della tela, come lasciato "
                                                   "dall'utente")});
-    for (std::size_t i = 0; i < sections.size(); ++i)
-        figures.push_back({sections[i], QStringLiteral("Sezione verticale %1").arg(i + 1)});
+    const std::vector<ReportFigure> sections = sectionFigures(file);
+    figures.insert(figures.end(), sections.begin(), sections.end());
     return writeReportPdf(pdfPath, reportText(reportInputOf(file, siteName, QDate::currentDate())),
                           map, error, figures);
 }

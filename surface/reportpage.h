@@ -54,9 +54,13 @@ bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &
 // was never kept) or the file's canvas cannot be decoded. A file that keeps no canvas is
 // reported on a white one.
 // The maps are drawn from the site over the plan as opened (over the canvas when the site does
-// not keep it); with the plan, the canvas follows as a figure, and then each of `sections`
-// (vertical sections made in the window) on a page of its own.
+// not keep it); with the plan, the canvas follows as a figure, and then each of the site's
+// sections, drawn from its data, on a page of its own. The window and the command line both
+// report through here, so that they show the same pages.
 bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString &sitePath,
-                     QString *error = nullptr, std::span<const QImage> sections = {});
+                     QString *error = nullptr);
+
+// The figures of the site's sections, in their order: "Sezione verticale 1", ...
+std::vector<ReportFigure> sectionFigures(const SiteFile &file);
 
 } // namespace ondaviva

@@ -1,5 +1,6 @@
 #include "surface/sitedrawing.h"
 
+#include "model/calibration.h"
 #include "model/numbers.h"
 #include "surface/canvas.h"
 #include "surface/palette.h"
@@ -40,7 +41,7 @@ namespace {
 // A tick step of 1, 2 or 5 times a power of ten, so that ticks stand about 60 pixels apart.
 double tickStep(double metresPerPixel)
 {
-    const double wanted = 60.0 * metresPerPixel;
+    const double wanted = pixelsToMetres(60.0, metresPerPixel);
     const double power = std::pow(10.0, std::floor(std::log10(wanted)));
     for (const double factor : {1.0, 2.0, 5.0, 10.0})
         if (factor * power >= wanted)
@@ -75,7 +76,7 @@ QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const F
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
     const double step = tickStep(geometry.metresPerPixel);
-    const double longest = plot.width() * geometry.metresPerPixel;
+    const double longest = pixelsToMetres(plot.width(), geometry.metresPerPixel);
     for (double s = 0.0; s <= longest + 1e-9; s += step) {
         const double x = geometry.pixelOf(s, geometry.zMin).x();
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
@@ -83,7 +84,8 @@ QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const F
                          plainNumber(s));
     }
     for (double z = std::ceil(geometry.zMin / step) * step;
-         z <= geometry.zMin + plot.height() * geometry.metresPerPixel + 1e-9; z += step) {
+         z <= geometry.zMin + pixelsToMetres(plot.height(), geometry.metresPerPixel) + 1e-9;
+         z += step) {
         const double y = geometry.pixelOf(0.0, z).y();
         painter.drawLine(QPointF(plot.left() - 4, y), QPointF(plot.left(), y));
         painter.drawText(QRectF(0, y - 7, plot.left() - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
@@ -124,6 +126,13 @@ QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const F
     }
     painter.end();
     return image;
+}
+
+QImage sectionPicture(const Site &site, const SiteSection &section, float metresPerPixel,
+                      const FieldLevelSet &levels)
+{
+    const SectionGeometry geometry = sectionGeometry(section, metresPerPixel);
+    return sectionPicture(site, geometry, sectionMap(site, geometry), levels);
 }
 
 void drawVerificationPoint(Canvas &canvas, QPointF at, const QString &text)

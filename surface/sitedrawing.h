@@ -34,6 +34,11 @@ QImage fieldMapPicture(const QImage &canvas, const FieldMap &map, const FieldLev
 QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const FieldMap &map,
                       const FieldLevelSet &levels);
 
+// The picture of a section the site keeps, drawn from its data at the plan's scale and the
+// levels: the one picture its window shows and the report prints.
+QImage sectionPicture(const Site &site, const SiteSection &section, float metresPerPixel,
+                      const FieldLevelSet &levels);
+
 // The mark of a verification point: a black 5 x 5 square centred on it, and the text at its
 // right in the canvas's font size. Leaves the draw style solid.
 void drawVerificationPoint(Canvas &canvas, QPointF at, const QString &text);

@@ -1,5 +1,6 @@
 #include "surface/sitemap.h"
 
+#include "model/calibration.h"
 #include "model/compliance.h"
 #include "model/exposure.h"
 #include "model/numbers.h"
@@ -44,7 +45,7 @@ void haloText(QPainter &painter, QPointF at, const QString &text, const QFont &f
 // A bar of 1, 2 or 5 times a power of ten metres, about a fifth of the map's width.
 double scaleBarMetres(double metresPerPixel, double widthPixels)
 {
-    const double wanted = widthPixels / 5.0 * metresPerPixel;
+    const double wanted = pixelsToMetres(widthPixels / 5.0, metresPerPixel);
     const double power = std::pow(10.0, std::floor(std::log10(wanted)));
     double best = power;
     for (const double factor : {1.0, 2.0, 5.0})
@@ -62,19 +63,16 @@ std::vector<MapOutline> siteMapOutlines(const SiteMap &map)
     if (map.limitsOf) {
         // The attention value under the limit, as a lower level lies under a higher one.
         const Norm norm = *map.limitsOf;
-        if (const std::optional<double> attention = attentionValue(norm)) {
-            const FieldMap daily =
-                fieldChoiceMap(map.site, map.choice, size, dailyScales(map.site));
+        const LimitMaps limits = limitMaps(map.site, map.choice, norm, size);
+        const std::optional<double> attention = attentionValue(norm);
+        if (attention && limits.daily)
             outlines.push_back(
                 {paletteColor(fieldLevels[2].colour),
                  QStringLiteral("Valore di attenzione %1 V/m (24 h)").arg(plainNumber(*attention)),
-                 isoFieldLines(daily, float(*attention))});
-        }
-        const FieldMap quotient =
-            fieldChoiceMap(map.site, map.choice, size, quotientScales(map.site, norm));
+                 isoFieldLines(*limits.daily, float(*attention))});
         outlines.push_back({paletteColor(fieldLevels[3].colour),
                             QStringLiteral("Limite di esposizione"),
-                            isoFieldLines(quotient, 1.0f)});
+                            isoFieldLines(limits.quotient, 1.0f)});
         return outlines;
     }
     const FieldMap field = fieldChoiceMap(map.site, map.choice, size);
@@ -189,7 +187,7 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
     // The scale bar, bottom left, in the plan's metres.
     if (map.metresPerPixel != 1.0f && map.metresPerPixel > 0.0f) {
         const double metres = scaleBarMetres(map.metresPerPixel, size.width());
-        const double length = metres / double(map.metresPerPixel);
+        const double length = metresToPixels(metres, map.metresPerPixel);
         const QPointF start(12.0 * k, size.height() - 14.0 * k);
         const QPointF end = start + QPointF(length, 0.0);
         painter.setPen(Qt::NoPen);

@@ -1,7 +1,7 @@
 #include "ui/antennaimport.h"
 
+#include "model/antennaformats.h"
 #include "model/filebytes.h"
-#include "model/msifile.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
@@ -44,45 +44,39 @@ void keepImportedAntenna(Prompts &prompts, const AntennaFile &antenna, MsiCut cu
 std::optional<AntennaFile> readAntenna(CommandContext &context, const QString &path, QString *error,
                                        std::optional<AntennaFile> *verticalCut)
 {
-    const std::optional<QByteArray> content = readWholeFile(path, maxPatternFileBytes, error);
-    if (!content)
+    Read<AntennaInFile> read = readAntennaIn(path);
+    if (!read) {
+        *error = read.error();
         return std::nullopt;
-    const QByteArray &bytes = *content;
-    if (!looksLikeMsi(bytes)) {
-        AntennaReadResult read = parseAntennaText(bytes, path);
-        *error = read.error;
-        return read.antenna;
     }
+    if (read->antenna)
+        return std::move(read->antenna);
     // A manufacturer's pattern holds both cuts: the user picks the one the plan shows.
-    const MsiReadResult read = parseMsiText(bytes, path);
-    if (!read.pattern) {
-        *error = read.error;
-        return std::nullopt;
-    }
-    const MsiPattern &pattern = *read.pattern;
-    MsiCut cut = hasCut(pattern, MsiCut::Horizontal) ? MsiCut::Horizontal : MsiCut::Vertical;
-    if (hasCut(pattern, MsiCut::Horizontal) && hasCut(pattern, MsiCut::Vertical)) {
-        const int choice =
-            context.prompts.chooseOne(texts::msiCutTitle, texts::msiCutQuestion.arg(pattern.name),
-                                      {texts::msiHorizontal, texts::msiVertical, texts::cancel});
+    MsiCut cut = read->cuts.empty() ? MsiCut::Horizontal : read->cuts.front().cut;
+    if (read->asksCut()) {
+        const int choice = context.prompts.chooseOne(
+            texts::msiCutTitle, texts::msiCutQuestion.arg(read->patternName),
+            {texts::msiHorizontal, texts::msiVertical, texts::cancel});
         if (choice != 0 && choice != 1)
             return std::nullopt; // cancelled: nothing to say
         cut = choice == 0 ? MsiCut::Horizontal : MsiCut::Vertical;
     }
-    std::optional<AntennaFile> antenna = antennaFromMsi(pattern, cut);
+    std::optional<AntennaFile> antenna;
+    for (const AntennaCut &each : read->cuts)
+        if (each.cut == cut)
+            antenna = each.antenna;
     if (!antenna) {
         *error = texts::msiUnusable.arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     keepImportedAntenna(context.prompts, *antenna, cut);
     // The other cut is kept too, beside it, so that opening either file later gives both.
-    const MsiCut other = cut == MsiCut::Horizontal ? MsiCut::Vertical : MsiCut::Horizontal;
-    if (hasCut(pattern, other)) {
-        if (const std::optional<AntennaFile> otherCut = antennaFromMsi(pattern, other)) {
-            keepImportedAntenna(context.prompts, *otherCut, other);
-            if (other == MsiCut::Vertical)
-                *verticalCut = otherCut;
-        }
+    for (const AntennaCut &other : read->cuts) {
+        if (other.cut == cut || !other.antenna)
+            continue;
+        keepImportedAntenna(context.prompts, *other.antenna, other.cut);
+        if (other.cut == MsiCut::Vertical)
+            *verticalCut = other.antenna;
     }
     return antenna;
 }

@@ -1,5 +1,6 @@
 #include "ui/bussola.h"
 
+#include "model/annotationlayout.h"
 #include "model/numbers.h"
 #include "model/worksheet.h"
 #include "surface/canvas.h"
@@ -60,7 +61,7 @@ Bussola::Bussola(Canvas &plan, QWidget *mainWindow) : m_plan(&plan), m_mainWindo
     m_vscroll1 = new QScrollBar(Qt::Vertical, this);
     m_vscroll1->setObjectName(QStringLiteral("VScroll1"));
     m_vscroll1->setGeometry(192, 20, 41, 49);
-    m_vscroll1->setRange(-1, 360);
+    m_vscroll1->setRange(lowestSpinAngle, highestSpinAngle);
     m_vscroll1->setSingleStep(1);
     m_vscroll1->setValue(0);
     m_text1 = new QLineEdit(QStringLiteral("Text1"), this);
@@ -117,7 +118,7 @@ void Bussola::text1Change()
 
 void Bussola::vscroll1Change()
 {
-    m_vscroll1->setRange(-1, 360);
+    m_vscroll1->setRange(lowestSpinAngle, highestSpinAngle);
     m_vscroll1->setSingleStep(1);
     // The arrows step one past either end and wrap round.
     const int value = m_vscroll1->value();

@@ -7,8 +7,6 @@
 #include "ui/texts.h"
 #include "workfiles/snapshots.h"
 
-#include <algorithm>
-
 namespace ondaviva {
 
 Document::Document(Canvas &plan, QObject *parent)
@@ -168,22 +166,7 @@ SiteFile Document::settingsNow() const
 
 FieldChoice Document::fieldChoice() const
 {
-    const std::vector<double> &heights = m_site.evaluationHeights;
-    if (m_fieldChoice) {
-        switch (m_fieldChoice->kind) {
-        case FieldChoice::Kind::Plane:
-            return *m_fieldChoice;
-        case FieldChoice::Kind::Height:
-            if (std::find(heights.begin(), heights.end(), m_fieldChoice->height) != heights.end())
-                return *m_fieldChoice;
-            break;
-        case FieldChoice::Kind::Envelope:
-            if (!heights.empty())
-                return *m_fieldChoice;
-            break;
-        }
-    }
-    return defaultFieldChoice(m_site);
+    return fieldChoiceFor(m_site, m_fieldChoice);
 }
 
 void Document::antennaLoaded(std::vector<QPointF> verticalCut, double frequencyMHz)

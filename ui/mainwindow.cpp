@@ -153,7 +153,7 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     m_calibration =
         std::make_unique<CalibrationCommands>(*m_context, m_text4, m_label16, m_label17);
     m_siteFileCommands = std::make_unique<SiteFileCommands>(
-        *m_context, *m_siteCommands,
+        *m_context,
         SiteFileCommands::Hooks{[this](const FieldLevelSet &levels) { showLevels(levels); },
                                 [this] {
                                     const bool calibrated =
@@ -666,7 +666,7 @@ void MainWindow::picture2Mouse(int button, int, float x, float y)
 
 void MainWindow::vscroll1Change()
 {
-    m_vscroll1->setRange(-1, 360);
+    m_vscroll1->setRange(lowestSpinAngle, highestSpinAngle);
     m_vscroll1->setSingleStep(1);
     const std::int16_t wrapped = wrapCompassAngle(static_cast<std::int16_t>(m_vscroll1->value()));
     if (wrapped != m_vscroll1->value()) {

@@ -76,9 +76,11 @@ private:
 
 } // namespace
 
-std::optional<PdfPlan> askPdfPlan(CommandContext &context, const QString &path, QSize fit)
+std::optional<OpenedPlan> askPlan(CommandContext &context, const QString &path, QSize fit)
 {
-    const auto choosePage = [&](int pages) -> std::optional<int> {
+    PlanReading reading;
+    reading.fit = fit;
+    reading.choosePage = [&](int pages) -> std::optional<int> {
         const QString question = texts::pdfPageQuestion.arg(QFileInfo(path).fileName()).arg(pages);
         QString answer = QStringLiteral("1");
         // Asked again until a page of the document is named, or the box is cancelled.
@@ -96,8 +98,7 @@ std::optional<PdfPlan> askPdfPlan(CommandContext &context, const QString &path, 
         }
     };
     HeldInput held;
-    PdfWait wait;
-    wait.begin = [&](const std::function<void()> &stop) {
+    reading.wait.begin = [&](const std::function<void()> &stop) {
         auto *dialog = new QProgressDialog(
             QStringLiteral("Lettura del disegno \"%1\"...").arg(QFileInfo(path).fileName()),
             QStringLiteral("Annulla"), 0, 0, context.window);
@@ -113,14 +114,14 @@ std::optional<PdfPlan> askPdfPlan(CommandContext &context, const QString &path, 
         held.dialog = dialog;
         qApp->installEventFilter(&held);
     };
-    wait.end = [&] {
+    reading.wait.end = [&] {
         qApp->removeEventFilter(&held);
         delete held.dialog;
     };
-    const PdfPlanRead read = readPdfPlan(path, fit, choosePage, wait);
-    if (!read.error.isEmpty())
-        context.prompts.message(Prompts::Icon::Critical, texts::attention, read.error);
-    return read.plan;
+    Read<OpenedPlan> read = readPlan(path, reading);
+    if (!read.error().isEmpty())
+        context.prompts.message(Prompts::Icon::Critical, texts::attention, read.error());
+    return std::move(read).take();
 }
 
 } // namespace ondaviva

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workfiles/planfiles.h"
+#include "workfiles/planformats.h"
 
 #include <QSize>
 #include <QString>
@@ -11,9 +11,10 @@ namespace ondaviva {
 
 struct CommandContext;
 
-// A PDF drawing read for the plan canvas of size `fit`, asking which page when it has several.
-// A file that cannot be read gets a message naming it; empty then, or when the page choice was
-// given up, and nothing has changed.
-std::optional<PdfPlan> askPdfPlan(CommandContext &context, const QString &path, QSize fit);
+// A plan read for the plan canvas of size `fit` by the format its content tells, asking which
+// page of a PDF drawing when it has several, with a progress dialog while the drawing is read.
+// A file that cannot be read gets a message naming it; empty then, or when the page choice or
+// the reading was given up, and nothing has changed.
+std::optional<OpenedPlan> askPlan(CommandContext &context, const QString &path, QSize fit);
 
 } // namespace ondaviva

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/filefilter.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -10,14 +12,6 @@
 class QPrinter;
 
 namespace ondaviva {
-
-// A file filter choice: the description the user reads and the patterns it stands for,
-// separated by ';' ("*.bmp;*.gif").
-struct FileFilter
-{
-    QString description;
-    QString patterns;
-};
 
 // The settings of one open or save dialog. The window keeps one per dialog for its whole
 // life, so the name a dialog returned last is offered again at its next showing.

@@ -1,6 +1,7 @@
 #include "ui/quote.h"
 
 #include "model/numbers.h"
+#include "model/ranges.h"
 #include "model/site.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
@@ -10,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace ondaviva {
 
@@ -45,8 +44,8 @@ Quote::Quote(Prompts &prompts, const std::vector<double> &current, QWidget *pare
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Quote (m)"), m_heights);
     form->addRow(QStringLiteral("Quota del primo piano (m)"), m_firstFloor);
-    form->addRow(QStringLiteral("Interpiano (m)"), m_floorToFloor);
-    form->addRow(QStringLiteral("Numero di piani"), m_floors);
+    form->addRow(rangeOf(Quantity::FloorToFloor).captionText(), m_floorToFloor);
+    form->addRow(rangeOf(Quantity::Floors).captionText(), m_floors);
     form->addRow(QString(), fill);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -66,28 +65,33 @@ void Quote::fillFromBuilding()
     const std::optional<double> first = userNumber(m_firstFloor->text());
     const std::optional<double> step = userNumber(m_floorToFloor->text());
     const std::optional<double> floors = userNumber(m_floors->text());
+    const ValueRange &height = rangeOf(Quantity::Height);
+    const ValueRange &floorToFloor = rangeOf(Quantity::FloorToFloor);
+    const ValueRange &floorCount = rangeOf(Quantity::Floors);
     QString problem;
-    if (!first || !usableHeight(*first))
+    if (!first || !height.contains(*first))
         problem = QStringLiteral("Nella casella 'Quota del primo piano (m)' bisogna inserire una "
-                                 "quota in metri da 0 a %1")
-                      .arg(plainNumber(maxHeightMetres));
-    else if (!step || !(*step > 0.0) || *step > 100.0)
-        problem = QStringLiteral("Nella casella 'Interpiano (m)' bisogna inserire un numero di "
-                                 "metri maggiore di 0 e fino a 100");
-    else if (!floors || *floors != std::floor(*floors) || *floors < 1 ||
-             *floors > maxEvaluationHeights)
-        problem = QStringLiteral("Nella casella 'Numero di piani' bisogna inserire un numero "
-                                 "intero da 1 a %1")
-                      .arg(maxEvaluationHeights);
+                                 "quota in metri da %1 a %2")
+                      .arg(height.minimumText(), height.maximumText());
+    else if (!step || !floorToFloor.contains(*step))
+        problem = QStringLiteral("Nella casella '%1' bisogna inserire un numero di "
+                                 "metri maggiore di %2 e fino a %3")
+                      .arg(floorToFloor.captionText(), floorToFloor.minimumText(),
+                           floorToFloor.maximumText());
+    else if (!floors || !floorCount.contains(*floors))
+        problem =
+            QStringLiteral("Nella casella '%1' bisogna inserire un numero "
+                           "intero da %2 a %3")
+                .arg(floorCount.captionText(), floorCount.minimumText(), floorCount.maximumText());
     if (!problem.isEmpty()) {
         m_prompts.message(Prompts::Icon::Critical, texts::attention, problem);
         return;
     }
     const std::vector<double> heights = buildingHeights(*first, *step, int(*floors));
-    if (!heights.empty() && !usableHeight(heights.back())) {
-        m_prompts.message(Prompts::Icon::Critical, texts::attention,
-                          QStringLiteral("L'ultimo piano supera la quota di %1 metri")
-                              .arg(plainNumber(maxHeightMetres)));
+    if (!heights.empty() && !height.contains(heights.back())) {
+        m_prompts.message(
+            Prompts::Icon::Critical, texts::attention,
+            QStringLiteral("L'ultimo piano supera la quota di %1 metri").arg(height.maximumText()));
         return;
     }
     m_heights->setText(heightsText(heights));

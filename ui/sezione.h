@@ -17,6 +17,7 @@ public:
             QWidget *parent = nullptr);
 
     void save();
+    const QImage &picture() const { return m_picture; }
 
 private:
     Prompts &m_prompts;

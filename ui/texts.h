@@ -57,9 +57,6 @@ inline const QString planTooLarge = QStringLiteral(
 inline const QString openPlanTitle = QStringLiteral("Apri planimetria");
 inline const QString pastePlanTitle = QStringLiteral("Incolla immagine");
 
-inline const QString notAPlan = QStringLiteral(
-    "Il file \"%1\" non è un'immagine che si possa aprire: la planimetria non è cambiata.");
-
 // Plans at a known scale: PDF drawings and the calibration from the drawing's scale.
 inline const QString drawingScaleTitle = QStringLiteral("Calibra con la scala del disegno");
 inline const QString calibratedFromScale = QStringLiteral(

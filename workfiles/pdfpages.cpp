@@ -340,58 +340,52 @@ PdfBounds &pdfBounds()
     return bounds;
 }
 
-PdfPlanRead readPdfPlan(const QString &path, QSize fit,
-                        const std::function<std::optional<int>(int pages)> &choosePage,
-                        const PdfWait &wait)
+Read<PdfPlan> readPdfPlan(const QString &path, QSize fit,
+                          const std::function<std::optional<int>(int pages)> &choosePage,
+                          const PdfWait &wait)
 {
-    PdfPlanRead result;
+    const auto failed = Read<PdfPlan>::failed;
     const QString shown = QDir::toNativeSeparators(path);
     if (const std::optional<QString> problem = notRegularFileProblem(path)) {
-        result.error = *problem;
-        return result;
+        return failed(*problem);
     }
     // Refused before the reader sees it, as every file the program reads whole.
     const qint64 size = QFileInfo(path).size();
     if (size > maxPlanPdfBytes) {
-        result.error = tooLargeMessage(path, size, maxPlanPdfBytes);
-        return result;
+        return failed(tooLargeMessage(path, size, maxPlanPdfBytes));
     }
     // The reader is handed the whole name: one that starts with a dash is no option of its.
     const QString whole = QFileInfo(path).absoluteFilePath();
 
     const ReaderRun counted = runReader({whole}, 4096, wait);
     if (counted.end != ReaderRun::End::Answered) {
-        result.error = runFailure(counted, shown);
-        return result;
+        return failed(runFailure(counted, shown));
     }
     const QByteArray answer = firstLine(counted.output);
     if (answer == answerPassword) {
-        result.error = QStringLiteral("Il file \"%1\" è un PDF protetto da password: la "
-                                      "planimetria non è cambiata.")
-                           .arg(shown);
-        return result;
+        return failed(QStringLiteral("Il file \"%1\" è un PDF protetto da password: la "
+                                     "planimetria non è cambiata.")
+                          .arg(shown));
     }
     bool counts = false;
     const int pages = answer.startsWith(QByteArray(answerPages) + ' ')
                           ? answer.mid(qsizetype(std::strlen(answerPages)) + 1).toInt(&counts)
                           : 0;
     if (!counts) {
-        result.error = QStringLiteral("Il file \"%1\" non è un PDF che si possa aprire: la "
-                                      "planimetria non è cambiata.")
-                           .arg(shown);
-        return result;
+        return failed(QStringLiteral("Il file \"%1\" non è un PDF che si possa aprire: la "
+                                     "planimetria non è cambiata.")
+                          .arg(shown));
     }
     if (pages < 1) {
-        result.error =
+        return failed(
             QStringLiteral("Il file \"%1\" non contiene pagine: la planimetria non è cambiata.")
-                .arg(shown);
-        return result;
+                .arg(shown));
     }
     int page = 0;
     if (pages > 1) {
         const std::optional<int> chosen = choosePage(pages);
         if (!chosen)
-            return result;
+            return failed(QString()); // given up: nothing to say
         page = std::clamp(*chosen, 0, pages - 1);
     }
     const QString noSize = QStringLiteral("La pagina %1 del file \"%2\" non ha dimensioni: la "
@@ -399,8 +393,7 @@ PdfPlanRead readPdfPlan(const QString &path, QSize fit,
                                .arg(page + 1)
                                .arg(shown);
     if (fit.isEmpty()) {
-        result.error = noSize;
-        return result;
+        return failed(noSize);
     }
 
     // The picture can be no larger than the canvas, stored as plainly as PNG stores it.
@@ -409,14 +402,12 @@ PdfPlanRead readPdfPlan(const QString &path, QSize fit,
         {whole, QString::number(page), QString::number(fit.width()), QString::number(fit.height())},
         maxPng, wait);
     if (drawn.end != ReaderRun::End::Answered) {
-        result.error = runFailure(drawn, shown);
-        return result;
+        return failed(runFailure(drawn, shown));
     }
     QByteArray png;
     const QByteArray header = firstLine(drawn.output, &png);
     if (header == answerNoSize) {
-        result.error = noSize;
-        return result;
+        return failed(noSize);
     }
     const QList<QByteArray> fields = header.split(' ');
     bool wide = false;
@@ -426,13 +417,12 @@ PdfPlanRead readPdfPlan(const QString &path, QSize fit,
                               : QSizeF();
     if (header == answerNotDrawn || !wide || !high || !(points.width() > 0) ||
         !(points.height() > 0)) {
-        result.error = header == answerNotDrawn
-                           ? QStringLiteral("La pagina %1 del file \"%2\" non si è potuta "
-                                            "disegnare: la planimetria non è cambiata.")
-                                 .arg(page + 1)
-                                 .arg(shown)
-                           : damagedMessage(shown);
-        return result;
+        return failed(header == answerNotDrawn
+                          ? QStringLiteral("La pagina %1 del file \"%2\" non si è potuta "
+                                           "disegnare: la planimetria non è cambiata.")
+                                .arg(page + 1)
+                                .arg(shown)
+                          : damagedMessage(shown));
     }
     const QSize pixels = renderSize(points, fit);
     QBuffer buffer(&png);
@@ -441,12 +431,9 @@ PdfPlanRead readPdfPlan(const QString &path, QSize fit,
     // Only the picture that was asked for is decoded.
     const QImage picture = reader.size() == pixels ? reader.read() : QImage();
     if (picture.size() != pixels) {
-        result.error = damagedMessage(shown);
-        return result;
+        return failed(damagedMessage(shown));
     }
-    result.plan =
-        PdfPlan{picture.convertToFormat(QImage::Format_RGB32), 72.0 * fitZoom(points, fit)};
-    return result;
+    return PdfPlan{picture.convertToFormat(QImage::Format_RGB32), 72.0 * fitZoom(points, fit)};
 }
 
 void runPdfReader(int argc, char *argv[])

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/read.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -15,12 +17,6 @@ struct PdfPlan
 {
     QImage picture; // the page on white, as large as fits, proportions kept
     double dpi = 0; // the render's pixels per inch of paper
-};
-
-struct PdfPlanRead
-{
-    std::optional<PdfPlan> plan;
-    QString error; // Italian, naming the file; empty when the page choice or the wait was given up
 };
 
 // A PDF drawing is opened and rendered by a child process of this program, the reader: a
@@ -46,11 +42,12 @@ struct PdfWait
 // Renders one page of a PDF to fit `fit`. choosePage gets the number of pages and gives the
 // index of the one to render, or nothing to give up; it is asked only when there are several.
 // A file over maxPlanPdfBytes, damaged, protected by a password or without pages is refused,
-// and so is a page the reader cannot render within the bounds of pdfBounds(). The caller's
-// event loop runs while the reader works.
-PdfPlanRead readPdfPlan(const QString &path, QSize fit,
-                        const std::function<std::optional<int>(int pages)> &choosePage,
-                        const PdfWait &wait = {});
+// and so is a page the reader cannot render within the bounds of pdfBounds(), with a message
+// naming the file; the message is empty when the page choice or the wait was given up. The
+// caller's event loop runs while the reader works.
+Read<PdfPlan> readPdfPlan(const QString &path, QSize fit,
+                          const std::function<std::optional<int>(int pages)> &choosePage,
+                          const PdfWait &wait = {});
 
 // The first argument that makes this program the reader. Only readPdfPlan starts it so, and
 // --help does not list it.

@@ -159,26 +159,27 @@ double tiffResolution(QFile &file)
 
 } // namespace
 
-PlanPictureRead readPlanPicture(const QString &path)
+Read<QImage> readPlanPicture(const QString &path)
 {
-    PlanPictureRead result;
+    // No picture: the caller has the words for it.
+    const Read<QImage> none = Read<QImage>::failed(QString());
     // A FIFO or a device would hold the program at its open or its read.
     if (notRegularFileProblem(path))
-        return result;
+        return none;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || bitmapCutShort(file))
-        return result;
+        return none;
     // The content decides: a JPEG named .bmp still opens.
     QImageReader reader(&file);
     const QSize size = reader.size();
     if (size.width() > maxPlanPicturePixels || size.height() > maxPlanPicturePixels) {
-        result.error = QStringLiteral("Il file \"%1\" è di %2 × %3 pixel, oltre i %4 × %4 che si "
-                                      "possono aprire: la planimetria non è cambiata.")
-                           .arg(QDir::toNativeSeparators(path))
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(maxPlanPicturePixels);
-        return result;
+        return Read<QImage>::failed(
+            QStringLiteral("Il file \"%1\" è di %2 × %3 pixel, oltre i %4 × %4 che si "
+                           "possono aprire: la planimetria non è cambiata.")
+                .arg(QDir::toNativeSeparators(path))
+                .arg(size.width())
+                .arg(size.height())
+                .arg(maxPlanPicturePixels));
     }
     // Qt's readers refuse pictures over 128 MB, a scanned sheet among them: the limit, which
     // all readers share, is raised for this read to what the header says the picture holds, at
@@ -188,9 +189,11 @@ PlanPictureRead readPlanPicture(const QString &path)
         const qint64 megabytes = (qint64(size.width()) * size.height() * 8 >> 20) + 1;
         QImageReader::setAllocationLimit(std::max(previous, int(megabytes)));
     }
-    result.picture = reader.read();
+    QImage picture = reader.read();
     QImageReader::setAllocationLimit(previous);
-    return result;
+    if (picture.isNull())
+        return none;
+    return picture;
 }
 
 double recordedResolution(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/read.h"
 #include "workfiles/pdfpages.h"
 
 #include <QByteArray>
@@ -12,17 +13,11 @@ namespace ondaviva {
 // The largest picture a plan may be, either way: a whole sheet scanned at 300 dpi fits.
 inline constexpr int maxPlanPicturePixels = 16000;
 
-struct PlanPictureRead
-{
-    QImage picture; // null when the file gives none
-    QString error;  // Italian, naming the file and its size, for a picture too large to open;
-                    // empty for a file that is not a picture
-};
-
 // A plan picture read from a file: BMP, GIF, JPEG, PNG and TIFF, whatever the name's
-// extension says. A picture wider or higher than maxPlanPicturePixels is refused by the size
-// its header gives, before anything is decoded.
-PlanPictureRead readPlanPicture(const QString &path);
+// extension says; never a null picture. A picture wider or higher than maxPlanPicturePixels is
+// refused by the size its header gives, before anything is decoded, with a message naming the
+// file and its size; a file that is no picture is refused with no message.
+Read<QImage> readPlanPicture(const QString &path);
 
 // The resolution on paper that a picture file records, in pixels per inch: a PNG's pHYs, a
 // JPEG's JFIF density, a BMP's pixels per metre, a TIFF's XResolution. 0 when it records none

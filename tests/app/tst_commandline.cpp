@@ -69,6 +69,7 @@ private slots:
     void fieldAtAPoint_data();
     void fieldAtAPoint();
     void reportWithoutADisplay();
+    void reportOfTheSections();
     void refused_data();
     void refused();
     void reportNeverOverwritesTheSite();
@@ -222,6 +223,40 @@ void TestCommandLine::reportWithoutADisplay()
     const QString content = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(content.contains("Sito: Tetto.ondaviva"), qPrintable(content));
     QVERIFY2(content.contains("Cerchio"), qPrintable(content));
+    QVERIFY2(!content.contains("Sezione verticale"), qPrintable(content)); // the site has none
+}
+
+// The site's sections, one page each after the rest, drawn from the file's data: the pages the
+// window's report gives of the same site.
+void TestCommandLine::reportOfTheSections()
+{
+    SiteFile file = m_file;
+    file.site.sections = {{QPointF(100, 200), QPointF(500, 200), 0.0, 30.0},
+                          {QPointF(300, 50), QPointF(300, 450), 2.0, 12.0}};
+    const QString site = m_files.filePath("Sezioni.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const QString pdf = m_files.filePath("sezioni.pdf");
+    const Run result = run({"--relazione", site, pdf});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.code, 0);
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f');
+    QStringList captions;
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QRegularExpressionMatch found =
+            QRegularExpression("Sezione verticale \\d+").match(pages[i]);
+        if (!found.hasMatch())
+            continue;
+        captions.append(found.captured());
+        if (first < 0)
+            first = i;
+    }
+    QCOMPARE(captions, (QStringList{"Sezione verticale 1", "Sezione verticale 2"}));
+    // The last two pages: after the report's own.
+    QCOMPARE(first, pages.size() - 3); // pdftotext ends the last page with a form feed too
 }
 
 void TestCommandLine::refused_data()
@@ -827,7 +862,7 @@ void TestCommandLine::fieldAgreesAcrossCommands()
     const double printed = printedField(site, at, height);
     QVERIFY2(printed > 0.05, "a place where the sector's field shows"); // not a trivial zero
     QCOMPARE(QString::number(printed, 'f', 3), QString::number(listed, 'f', 3));
-    const double model = totalOf(sourceFieldsAtPoints(file.site).front());
+    const double model = totalField(sourceFieldsAtPoints(file.site).front());
     QCOMPARE(QString::number(printed, 'f', 3), QString::number(model, 'f', 3));
 }
 
@@ -847,7 +882,7 @@ void TestCommandLine::sectionAgreesWithTheField()
     VerificationPoint along(a + (b - a) * 0.45);
     along.height = 24.0;
     probe.verificationPoints = {along};
-    const float level = float(0.8 * totalOf(sourceFieldsAtPoints(probe).front()));
+    const float level = float(0.8 * totalField(sourceFieldsAtPoints(probe).front()));
     QVERIFY(level > 0.1f);
     file.levels = {8 * level, 4 * level, 2 * level, level};
     const QString site = dir.filePath("sezione.ondaviva");

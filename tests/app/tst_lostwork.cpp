@@ -169,9 +169,9 @@ void TestLostWork::killedProgramsWorkAskedFor()
     QVERIFY(m_running.waitForFinished(30000));
     QCOMPARE(m_running.exitStatus(), QProcess::CrashExit);
     const QByteArray lost = readBytes(session);
-    const ondaviva::SiteFileReadResult kept = ondaviva::parseSiteFile(lost, session);
-    QVERIFY2(kept.file, qPrintable(kept.error));
-    QVERIFY(*kept.file == work);
+    const ondaviva::Read<ondaviva::SiteFile> kept = ondaviva::parseSiteFile(lost, session);
+    QVERIFY2(kept.ok(), qPrintable(kept.error()));
+    QVERIFY(*kept == work);
 
     // The next start asks before its window shows, and waits for the answer.
     start({}, "xcb");
@@ -238,10 +238,10 @@ void TestLostWork::changeOnDiskWithin300Milliseconds()
     const QString window = windowNamed("Ondaviva");
     QVERIFY2(!window.isEmpty(), "no window");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(session), 30000);
-    const ondaviva::SiteFileReadResult opened =
+    const ondaviva::Read<ondaviva::SiteFile> opened =
         ondaviva::parseSiteFile(readBytes(session), session);
-    QVERIFY2(opened.file, qPrintable(opened.error));
-    QCOMPARE(canvasOf(*opened.file), canvasOf(work));
+    QVERIFY2(opened.ok(), qPrintable(opened.error()));
+    QCOMPARE(canvasOf(*opened), canvasOf(work));
 
     // A right click well inside the canvas (it starts 152 pixels from the window's left edge
     // and 44 below its menu and tool bars, and is 640 x 480).
@@ -253,10 +253,10 @@ void TestLostWork::changeOnDiskWithin300Milliseconds()
     QVERIFY(m_running.waitForFinished(30000));
 
     const QByteArray lost = readBytes(session);
-    const ondaviva::SiteFileReadResult kept = ondaviva::parseSiteFile(lost, session);
-    QVERIFY2(kept.file, qPrintable(kept.error));
-    QVERIFY2(canvasOf(*kept.file) != canvasOf(work), "the marked point was not kept");
-    QVERIFY(kept.file->site.planPng == work.site.planPng);
+    const ondaviva::Read<ondaviva::SiteFile> kept = ondaviva::parseSiteFile(lost, session);
+    QVERIFY2(kept.ok(), qPrintable(kept.error()));
+    QVERIFY2(canvasOf(*kept) != canvasOf(work), "the marked point was not kept");
+    QVERIFY(kept->site.planPng == work.site.planPng);
 
     // The next start asks, and Yes puts the marked canvas back.
     start({}, "xcb");
@@ -264,8 +264,7 @@ void TestLostWork::changeOnDiskWithin300Milliseconds()
     QVERIFY2(!box.isEmpty(), "no question");
     QCOMPARE(QProcess::execute("xdotool", {"windowfocus", "--sync", box, "key", "Return"}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("temp/tmp.BMP")), 30000);
-    QCOMPARE(QImage(path("temp/map.BMP")).convertToFormat(QImage::Format_RGB32),
-             canvasOf(*kept.file));
+    QCOMPARE(QImage(path("temp/map.BMP")).convertToFormat(QImage::Format_RGB32), canvasOf(*kept));
 }
 
 QTEST_GUILESS_MAIN(TestLostWork)

@@ -44,15 +44,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const QString path = QStringLiteral("prova.ant");
-    const AntennaReadResult result = parseAntennaText(fuzz::inputBytes(data, size), path);
+    const Read<AntennaFile> result = parseAntennaText(fuzz::inputBytes(data, size), path);
 
     // Either an antenna or an error naming the file, never both.
-    FUZZ_CHECK(result.antenna.has_value() == result.error.isEmpty());
-    if (!result.antenna) {
-        FUZZ_CHECK(result.error.contains(path));
+    FUZZ_CHECK(result.ok() == result.error().isEmpty());
+    if (!result.ok()) {
+        FUZZ_CHECK(result.error().contains(path));
         return 0;
     }
-    const AntennaFile &antenna = *result.antenna;
+    const AntennaFile &antenna = *result;
     FUZZ_CHECK(antenna.x.size() == antenna.y.size());
     FUZZ_CHECK(antenna.x.size() <= std::size_t(maxPatternPoints));
     FUZZ_CHECK(usableGain(antenna.gainDbi));
@@ -70,18 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!writtenAsIs(antenna.name) || !writtenAsIs(antenna.lobeKind)) {
         return 0;
     }
-    const AntennaReadResult back = parseAntennaText(antennaFileText(antenna));
-    if (!back.antenna) {
-        fuzz::note("error", back.error);
+    const Read<AntennaFile> back = parseAntennaText(antennaFileText(antenna));
+    if (!back.ok()) {
+        fuzz::note("error", back.error());
     }
-    FUZZ_CHECK(back.antenna);
-    FUZZ_CHECK(back.antenna->name == antenna.name);
-    FUZZ_CHECK(back.antenna->lobeKind == antenna.lobeKind);
-    FUZZ_CHECK(sameFloat(back.antenna->gainDbi, antenna.gainDbi));
-    FUZZ_CHECK(back.antenna->x.size() == antenna.x.size());
+    FUZZ_CHECK(back.ok());
+    FUZZ_CHECK(back->name == antenna.name);
+    FUZZ_CHECK(back->lobeKind == antenna.lobeKind);
+    FUZZ_CHECK(sameFloat(back->gainDbi, antenna.gainDbi));
+    FUZZ_CHECK(back->x.size() == antenna.x.size());
     for (std::size_t i = 0; i < antenna.x.size(); ++i) {
-        FUZZ_CHECK(sameFloat(back.antenna->x[i], antenna.x[i]));
-        FUZZ_CHECK(sameFloat(back.antenna->y[i], antenna.y[i]));
+        FUZZ_CHECK(sameFloat(back->x[i], antenna.x[i]));
+        FUZZ_CHECK(sameFloat(back->y[i], antenna.y[i]));
     }
     return 0;
 }

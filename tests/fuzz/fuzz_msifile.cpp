@@ -3,6 +3,7 @@
 // reader reads back as the same antenna.
 
 #include "model/antennafile.h"
+#include "model/antennaformats.h"
 #include "model/msifile.h"
 #include "model/site.h"
 #include "model/worksheet.h"
@@ -50,18 +51,18 @@ void checkCut(const MsiPattern &pattern, MsiCut cut)
     }
 
     const QByteArray text = antennaFileText(*antenna);
-    const AntennaReadResult back = parseAntennaText(text);
-    if (!back.antenna) {
-        fuzz::note("error", back.error);
+    const Read<AntennaFile> back = parseAntennaText(text);
+    if (!back.ok()) {
+        fuzz::note("error", back.error());
     }
-    FUZZ_CHECK(back.antenna);
-    FUZZ_CHECK(back.antenna->name == antenna->name);
-    FUZZ_CHECK(back.antenna->lobeKind == antenna->lobeKind);
-    FUZZ_CHECK(sameFloat(back.antenna->gainDbi, antenna->gainDbi));
-    FUZZ_CHECK(back.antenna->x.size() == antenna->x.size());
+    FUZZ_CHECK(back.ok());
+    FUZZ_CHECK(back->name == antenna->name);
+    FUZZ_CHECK(back->lobeKind == antenna->lobeKind);
+    FUZZ_CHECK(sameFloat(back->gainDbi, antenna->gainDbi));
+    FUZZ_CHECK(back->x.size() == antenna->x.size());
     for (std::size_t i = 0; i < antenna->x.size(); ++i) {
-        FUZZ_CHECK(sameFloat(back.antenna->x[i], antenna->x[i]));
-        FUZZ_CHECK(sameFloat(back.antenna->y[i], antenna->y[i]));
+        FUZZ_CHECK(sameFloat(back->x[i], antenna->x[i]));
+        FUZZ_CHECK(sameFloat(back->y[i], antenna->y[i]));
     }
 
     // The file it would be saved under stays in the antenna folder.
@@ -84,17 +85,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const QString path = QStringLiteral("/tmp/prova.msi");
     const QByteArray bytes = fuzz::inputBytes(data, size);
     const bool msiLike = looksLikeMsi(bytes);
-    const MsiReadResult result = parseMsiText(bytes, path);
+    // Every text is exactly one antenna format's: the window never has to guess.
+    int claims = 0;
+    for (const AntennaFormat &format : antennaFormats())
+        claims += format.recognises(bytes) ? 1 : 0;
+    FUZZ_CHECK(claims == 1);
+    const Read<MsiPattern> result = parseMsiText(bytes, path);
 
-    FUZZ_CHECK(result.pattern.has_value() == result.error.isEmpty());
-    if (!result.pattern) {
-        FUZZ_CHECK(result.error.contains(path));
+    FUZZ_CHECK(result.ok() == result.error().isEmpty());
+    if (!result.ok()) {
+        FUZZ_CHECK(result.error().contains(path));
         return 0;
     }
     // Every pattern read has a block header line.
     FUZZ_CHECK(msiLike);
 
-    const MsiPattern &pattern = *result.pattern;
+    const MsiPattern &pattern = *result;
     FUZZ_CHECK(pattern.gainGiven && std::isfinite(pattern.gainDbi));
     FUZZ_CHECK(!pattern.name.isEmpty());
     FUZZ_CHECK(hasCut(pattern, MsiCut::Horizontal) || hasCut(pattern, MsiCut::Vertical));

@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const QString path = QStringLiteral("prova.ondaviva");
-    const SiteFileReadResult result = parseSiteFile(fuzz::inputBytes(data, size), path);
+    const Read<SiteFile> result = parseSiteFile(fuzz::inputBytes(data, size), path);
 
-    FUZZ_CHECK(result.file.has_value() == result.error.isEmpty());
-    if (!result.file) {
-        FUZZ_CHECK(result.error.contains(path));
+    FUZZ_CHECK(result.ok() == result.error().isEmpty());
+    if (!result.ok()) {
+        FUZZ_CHECK(result.error().contains(path));
         return 0;
     }
-    const SiteFile &file = *result.file;
+    const SiteFile &file = *result;
     FUZZ_CHECK(usableCalibrationScale(file.metresPerPixel));
     FUZZ_CHECK(file.site.sources.size() <= std::size_t(maxSiteSources));
     FUZZ_CHECK(file.site.verificationPoints.size() <= std::size_t(maxSitePoints));
@@ -93,17 +93,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(onCanvas(point.at.x(), point.at.y()));
         FUZZ_CHECK(!point.height || usableHeight(*point.height));
     }
+    FUZZ_CHECK(file.site.sections.size() <= std::size_t(maxSiteSections));
+    for (const SiteSection &section : file.site.sections) {
+        FUZZ_CHECK(onCanvas(section.a.x(), section.a.y()) &&
+                   onCanvas(section.b.x(), section.b.y()));
+        FUZZ_CHECK(section.a != section.b);
+        FUZZ_CHECK(usableHeight(section.zMin) && usableHeight(section.zMax));
+        FUZZ_CHECK(section.zMin < section.zMax);
+    }
     FUZZ_CHECK(file.canvasPng.isEmpty() || file.canvasPng.startsWith("\x89PNG\r\n\x1A\n"));
     FUZZ_CHECK(file.site.planPng.isEmpty() || file.site.planPng.startsWith("\x89PNG\r\n\x1A\n"));
 
     // Written, it reads back as the same file, and writes as the same text.
     const QByteArray text = siteFileText(file);
-    const SiteFileReadResult back = parseSiteFile(text, path);
-    if (!back.file) {
-        fuzz::note("error", back.error);
+    const Read<SiteFile> back = parseSiteFile(text, path);
+    if (!back.ok()) {
+        fuzz::note("error", back.error());
     }
-    FUZZ_CHECK(back.file);
-    FUZZ_CHECK(*back.file == file);
-    FUZZ_CHECK(siteFileText(*back.file) == text);
+    FUZZ_CHECK(back.ok());
+    FUZZ_CHECK(*back == file);
+    FUZZ_CHECK(siteFileText(*back) == text);
     return 0;
 }

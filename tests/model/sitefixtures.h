@@ -89,11 +89,11 @@ inline std::vector<QPointF> circle(int count, double radius)
 inline AntennaFile sampleAntenna(const QString &file)
 {
     const QString path = QFINDTESTDATA(QStringLiteral("../../data/samples/antenne/") + file);
-    const AntennaReadResult read = readAntennaFile(path);
-    if (!read.antenna) {
-        qFatal("sample antenna %s: %s", qPrintable(file), qPrintable(read.error));
+    const Read<AntennaFile> read = readAntennaFile(path);
+    if (!read.ok()) {
+        qFatal("sample antenna %s: %s", qPrintable(file), qPrintable(read.error()));
     }
-    return *read.antenna;
+    return *read;
 }
 
 // A left click as the window runs it: load the antenna, compute the plot, keep the source.

@@ -37,14 +37,14 @@ Worksheet startedWorksheet()
 // The load as the window runs it: store only what was read whole.
 QString load(Worksheet &ws, const QByteArray &bytes, const QString &path = QStringLiteral("a.ant"))
 {
-    const AntennaReadResult result = parseAntennaText(bytes, path);
-    if (!result.antenna) {
-        return result.error.isEmpty() ? QStringLiteral("no error text") : result.error;
+    const Read<AntennaFile> result = parseAntennaText(bytes, path);
+    if (!result.ok()) {
+        return result.error().isEmpty() ? QStringLiteral("no error text") : result.error();
     }
-    if (!result.error.isEmpty()) {
-        return QStringLiteral("error text on success: ") + result.error;
+    if (!result.error().isEmpty()) {
+        return QStringLiteral("error text on success: ") + result.error();
     }
-    if (!storeAntenna(ws, *result.antenna, path)) {
+    if (!storeAntenna(ws, *result, path)) {
         return QStringLiteral("store refused");
     }
     return QString();
@@ -333,9 +333,9 @@ void TestAntennaFile::errors()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
 
-    const AntennaReadResult result = parseAntennaText(bytes, QStringLiteral("antenne/a.ant"));
-    QVERIFY(!result.antenna);
-    QCOMPARE(result.error, error);
+    const Read<AntennaFile> result = parseAntennaText(bytes, QStringLiteral("antenne/a.ant"));
+    QVERIFY(!result.ok());
+    QCOMPARE(result.error(), error);
 }
 
 void TestAntennaFile::pointLimit_data()
@@ -361,16 +361,16 @@ void TestAntennaFile::pointLimit()
     file.write(pointsFile(count));
     file.close();
 
-    const AntennaReadResult result = readAntennaFile(path);
+    const Read<AntennaFile> result = readAntennaFile(path);
     if (!error.isEmpty()) {
-        QVERIFY(!result.antenna);
-        QCOMPARE(result.error,
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error(),
                  QStringLiteral("Il file \"%1\" non è un file antenna valido: ").arg(path) + error);
         return;
     }
-    QVERIFY(result.antenna);
+    QVERIFY(result.ok());
     Worksheet ws = startedWorksheet();
-    QVERIFY(storeAntenna(ws, *result.antenna, path));
+    QVERIFY(storeAntenna(ws, *result, path));
     QCOMPARE(ws.pointCount, 10001);
     QCOMPARE(ws.patternX[10000], float(10000 % 500));
     QCOMPARE(ws.patternY[10000], float(10000 / 500));
@@ -387,9 +387,9 @@ void TestAntennaFile::unreadableFile()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
-    const AntennaReadResult read = readAntennaFile(path);
-    QVERIFY(!read.antenna);
-    QCOMPARE(read.error, QStringLiteral("Il file \"%1\"").arg(path) + reason);
+    const Read<AntennaFile> read = readAntennaFile(path);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), QStringLiteral("Il file \"%1\"").arg(path) + reason);
 }
 
 void TestAntennaFile::fileTooLargeIsNotRead_data()
@@ -420,17 +420,17 @@ void TestAntennaFile::fileTooLargeIsNotRead()
     QVERIFY(file.resize(size)); // sparse: no disk space taken
     file.close();
 
-    const AntennaReadResult antenna = readAntennaFile(path);
-    const MsiReadResult msi = readMsiFile(path);
-    QVERIFY(!antenna.antenna);
-    QVERIFY(!msi.pattern);
+    const Read<AntennaFile> antenna = readAntennaFile(path);
+    const Read<MsiPattern> msi = readMsiFile(path);
+    QVERIFY(!antenna.ok());
+    QVERIFY(!msi.ok());
     if (problem.isEmpty()) {
-        QVERIFY2(!antenna.error.contains("troppo grande"), qPrintable(antenna.error));
+        QVERIFY2(!antenna.error().contains("troppo grande"), qPrintable(antenna.error()));
         return;
     }
     const QString expected = "Il file \"" + path + "\" " + problem;
-    QCOMPARE(antenna.error, expected);
-    QCOMPARE(msi.error, expected);
+    QCOMPARE(antenna.error(), expected);
+    QCOMPARE(msi.error(), expected);
 }
 
 void TestAntennaFile::onlyOrigin()

@@ -755,9 +755,9 @@ void TestField::squintedBeamTurnsWithItsSector()
     const QString path = test::realPatternFile("AMB4520R8v06_1845_M45_04T_y1.msi");
     if (path.isEmpty())
         QSKIP("the manufacturers' pattern files are not beside the project");
-    const MsiReadResult read = readMsiFile(path);
-    QVERIFY2(read.pattern, qPrintable(read.error));
-    const std::optional<AntennaFile> antenna = antennaFromMsi(*read.pattern, MsiCut::Horizontal);
+    const Read<MsiPattern> read = readMsiFile(path);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    const std::optional<AntennaFile> antenna = antennaFromMsi(*read, MsiCut::Horizontal);
     QVERIFY(antenna);
     const QPointF c(320, 240);
     const Source source = test::click(*antenna, 0.5f, 20.0, direction, c).source;

@@ -190,6 +190,10 @@ private slots:
     void buildingFloors();
     void severalPlanesAndTheEnvelope();
     void evaluationHeightsInSiteFiles();
+    void fieldKeptWhileTheSiteOffersIt_data();
+    void fieldKeptWhileTheSiteOffersIt();
+    void fieldAsked_data();
+    void fieldAsked();
     void sectionSeesTheSource();
     void sectionAgainstPoints_data();
     void sectionAgainstPoints();
@@ -746,11 +750,11 @@ void TestHeights::siteFileRoundTrip()
     QCOMPARE(sources[0].toObject().value(QStringLiteral("verticalOutline")).toArray().size(),
              qsizetype(source.verticalOutline.size()));
 
-    const SiteFileReadResult back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
-    QVERIFY(back.file->site.sources[0].verticalOutline == source.verticalOutline);
-    QCOMPARE(siteFileText(*back.file), text);
+    const Read<SiteFile> back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
+    QVERIFY(back->site.sources[0].verticalOutline == source.verticalOutline);
+    QCOMPARE(siteFileText(*back), text);
 }
 
 // A site without heights is written as before, without the new keys, and reads as defaults.
@@ -763,14 +767,14 @@ void TestHeights::siteFileWithoutHeightsUnchanged()
     for (const char *key : {"planeHeight", "\"height\"", "mechanicalTilt", "verticalOutline"}) {
         QVERIFY2(!text.contains(key), key);
     }
-    const SiteFileReadResult back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
-    QVERIFY2(back.file, qPrintable(back.error));
-    QCOMPARE(back.file->site.planeHeight, 0.0);
-    for (const Source &source : back.file->site.sources) {
+    const Read<SiteFile> back = parseSiteFile(text, QStringLiteral("sito.ondaviva"));
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QCOMPARE(back->site.planeHeight, 0.0);
+    for (const Source &source : back->site.sources) {
         QVERIFY(source.height == 0.0 && source.mechanicalTilt == 0.0);
         QVERIFY(source.verticalOutline.empty());
     }
-    QCOMPARE(siteFileText(*back.file), text);
+    QCOMPARE(siteFileText(*back), text);
 
     // Written zeros, as another program may write them, read as the defaults too.
     QJsonObject root = QJsonDocument::fromJson(text).object();
@@ -781,10 +785,10 @@ void TestHeights::siteFileWithoutHeightsUnchanged()
     first.insert(QStringLiteral("mechanicalTilt"), -0.0);
     sources[0] = first;
     root.insert(QStringLiteral("sources"), sources);
-    const SiteFileReadResult zeros =
+    const Read<SiteFile> zeros =
         parseSiteFile(QJsonDocument(root).toJson(), QStringLiteral("sito.ondaviva"));
-    QVERIFY2(zeros.file, qPrintable(zeros.error));
-    QCOMPARE(siteFileText(*zeros.file), text);
+    QVERIFY2(zeros.ok(), qPrintable(zeros.error()));
+    QCOMPARE(siteFileText(*zeros), text);
 }
 
 void TestHeights::siteFileBadHeightsRefused_data()
@@ -859,12 +863,12 @@ void TestHeights::siteFileBadHeightsRefused()
         sources[0] = source;
         root.insert(QStringLiteral("sources"), sources);
     }
-    const SiteFileReadResult read =
+    const Read<SiteFile> read =
         parseSiteFile(QJsonDocument(root).toJson(), QStringLiteral("sito.ondaviva"));
-    QVERIFY(!read.file);
-    QVERIFY2(read.error.contains(QStringLiteral("non è un file di sito valido")),
-             qPrintable(read.error));
-    QVERIFY2(read.error.contains(problem), qPrintable(read.error));
+    QVERIFY(!read.ok());
+    QVERIFY2(read.error().contains(QStringLiteral("non è un file di sito valido")),
+             qPrintable(read.error()));
+    QVERIFY2(read.error().contains(problem), qPrintable(read.error()));
 }
 
 void TestHeights::rules()
@@ -957,6 +961,89 @@ void TestHeights::severalPlanesAndTheEnvelope()
              bytesOf(plane.values));
 }
 
+namespace {
+
+// A kind of field as the tables give it: -1 nothing, 0 the plane, 1 the height, 2 the envelope.
+std::optional<FieldChoice> choiceOf(int kind, double height)
+{
+    switch (kind) {
+    case 0:
+        return FieldChoice::plane();
+    case 1:
+        return FieldChoice::at(height);
+    case 2:
+        return FieldChoice::envelope();
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void TestHeights::fieldKeptWhileTheSiteOffersIt_data()
+{
+    QTest::addColumn<QList<double>>("heights");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<double>("chosenHeight");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<double>("shownHeight");
+    const QList<double> two{1.5, 4.5};
+    QTest::newRow("nothing chosen, no heights") << QList<double>() << -1 << 0.0 << 0 << 0.0;
+    QTest::newRow("nothing chosen, heights: the envelope") << two << -1 << 0.0 << 2 << 0.0;
+    QTest::newRow("the plane") << two << 0 << 0.0 << 0 << 0.0;
+    QTest::newRow("a height of the list") << two << 1 << 4.5 << 1 << 4.5;
+    QTest::newRow("a height the list lost") << two << 1 << 3.0 << 2 << 0.0;
+    QTest::newRow("the envelope") << two << 2 << 0.0 << 2 << 0.0;
+    QTest::newRow("the envelope, the heights gone") << QList<double>() << 2 << 0.0 << 0 << 0.0;
+}
+
+// The field last chosen stays while the site offers it; otherwise the site's default. The
+// list offers the plane, each height and the envelope, named as the window names them.
+void TestHeights::fieldKeptWhileTheSiteOffersIt()
+{
+    QFETCH(QList<double>, heights);
+    QFETCH(int, chosen);
+    QFETCH(double, chosenHeight);
+    QFETCH(int, shown);
+    QFETCH(double, shownHeight);
+    Site site;
+    site.evaluationHeights.assign(heights.begin(), heights.end());
+    QVERIFY(fieldChoiceFor(site, choiceOf(chosen, chosenHeight)) == choiceOf(shown, shownHeight));
+
+    const std::vector<FieldChoice> offered = offeredFieldChoices(site);
+    QCOMPARE(offered.size(), heights.size() + 2);
+    QVERIFY(offered.front() == FieldChoice::plane());
+    QVERIFY(offered.back() == FieldChoice::envelope());
+    QStringList names;
+    for (const FieldChoice &choice : offered)
+        names << fieldChoiceName(choice);
+    QCOMPARE(names.front(), QString("Piano della planimetria"));
+    QCOMPARE(names.back(), QString("Inviluppo"));
+    if (!heights.empty())
+        QCOMPARE(names.mid(1, 2), (QStringList{"1.5 m", "4.5 m"}));
+}
+
+void TestHeights::fieldAsked_data()
+{
+    QTest::addColumn<bool>("withHeight");
+    QTest::addColumn<bool>("envelope");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("neither: the plane") << false << false << 0;
+    QTest::newRow("a height") << true << false << 1;
+    QTest::newRow("the envelope") << false << true << 2;
+}
+
+// What a command asks for, whatever heights the site holds: the plane unless a height or the
+// envelope is asked.
+void TestHeights::fieldAsked()
+{
+    QFETCH(bool, withHeight);
+    QFETCH(bool, envelope);
+    QFETCH(int, shown);
+    const std::optional<double> height = withHeight ? std::optional(7.0) : std::nullopt;
+    QVERIFY(askedFieldChoice(height, envelope) == choiceOf(shown, 7.0));
+}
+
 void TestHeights::evaluationHeightsInSiteFiles()
 {
     SiteFile file;
@@ -966,14 +1053,15 @@ void TestHeights::evaluationHeightsInSiteFiles()
     file.site.evaluationHeights = buildingHeights(0.0, 3.0, 8);
     const QByteArray text = siteFileText(file);
     QVERIFY(text.contains("\"evaluationHeights\""));
-    const SiteFileReadResult back = parseSiteFile(text, QStringLiteral("quote.ondaviva"));
-    QVERIFY2(back.file, qPrintable(back.error));
-    QCOMPARE(back.file->site.evaluationHeights, file.site.evaluationHeights);
+    const Read<SiteFile> back = parseSiteFile(text, QStringLiteral("quote.ondaviva"));
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QCOMPARE(back->site.evaluationHeights, file.site.evaluationHeights);
     QByteArray bad = text;
     bad.replace("22.5", "-1");
-    const SiteFileReadResult refused = parseSiteFile(bad, QStringLiteral("quote.ondaviva"));
-    QVERIFY(!refused.file);
-    QVERIFY2(refused.error.contains("\"evaluationHeights[7]\" vale -1"), qPrintable(refused.error));
+    const Read<SiteFile> refused = parseSiteFile(bad, QStringLiteral("quote.ondaviva"));
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains("\"evaluationHeights[7]\" vale -1"),
+             qPrintable(refused.error()));
 }
 
 // An isotropic 10 W (d = 17.32 m) 9 m up at (100, 100), the plan at 0.1 m a pixel; the

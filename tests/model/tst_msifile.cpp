@@ -258,10 +258,10 @@ void TestMsiFile::quirks()
     QFETCH(double, smallest);
     QFETCH(QString, comment);
 
-    const MsiReadResult result = parseMsiText(bytes, QStringLiteral("a.msi"));
-    QCOMPARE(result.error, QString());
-    QVERIFY(result.pattern);
-    const MsiPattern &pattern = *result.pattern;
+    const Read<MsiPattern> result = parseMsiText(bytes, QStringLiteral("a.msi"));
+    QCOMPARE(result.error(), QString());
+    QVERIFY(result.ok());
+    const MsiPattern &pattern = *result;
     QCOMPARE(pattern.name, name);
     QVERIFY(pattern.gainGiven);
     QCOMPARE(pattern.gainDbi, 17.5);
@@ -308,23 +308,23 @@ void TestMsiFile::gain()
     QFETCH(QByteArray, line);
     QFETCH(double, gainDbi);
 
-    const MsiReadResult result = parseMsiText("NAME A\n" + line + "\n" + fullBlocks());
-    QCOMPARE(result.error, QString());
-    QVERIFY(result.pattern);
-    QVERIFY(result.pattern->gainGiven);
-    QVERIFY2(std::abs(result.pattern->gainDbi - gainDbi) < 1e-12,
-             qPrintable(QString::number(result.pattern->gainDbi, 'g', 17)));
+    const Read<MsiPattern> result = parseMsiText("NAME A\n" + line + "\n" + fullBlocks());
+    QCOMPARE(result.error(), QString());
+    QVERIFY(result.ok());
+    QVERIFY(result->gainGiven);
+    QVERIFY2(std::abs(result->gainDbi - gainDbi) < 1e-12,
+             qPrintable(QString::number(result->gainDbi, 'g', 17)));
 }
 
 void TestMsiFile::keywordsKept()
 {
-    const MsiReadResult result =
+    const Read<MsiPattern> result =
         parseMsiText("NAME Pannello prova\nMAKE Officina Rossi\nGAIN 17.5 dBi\nfrequency 900 MHz\n"
                      "PATTERN_ID\t42\nCOMMENT uno\nCOMMENT due\nX-ONLY\n" +
                      fullBlocks());
-    QCOMPARE(result.error, QString());
-    QVERIFY(result.pattern);
-    QCOMPARE(result.pattern->make, QStringLiteral("Officina Rossi"));
+    QCOMPARE(result.error(), QString());
+    QVERIFY(result.ok());
+    QCOMPARE(result->make, QStringLiteral("Officina Rossi"));
     using Pair = std::pair<QString, QString>;
     const QList<Pair> expected = {
         {QStringLiteral("FREQUENCY"), QStringLiteral("900 MHz")},
@@ -333,7 +333,7 @@ void TestMsiFile::keywordsKept()
         {QStringLiteral("COMMENT"), QStringLiteral("due")},
         {QStringLiteral("X-ONLY"), QString()},
     };
-    QCOMPARE(result.pattern->keywords, expected);
+    QCOMPARE(result->keywords, expected);
 }
 
 void TestMsiFile::errors_data()
@@ -424,9 +424,9 @@ void TestMsiFile::errors()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
 
-    const MsiReadResult result = parseMsiText(bytes, QStringLiteral("antenne/a.msi"));
-    QVERIFY(!result.pattern);
-    QCOMPARE(result.error, error);
+    const Read<MsiPattern> result = parseMsiText(bytes, QStringLiteral("antenne/a.msi"));
+    QVERIFY(!result.ok());
+    QCOMPARE(result.error(), error);
 }
 
 void TestMsiFile::readFromDisk()
@@ -436,15 +436,15 @@ void TestMsiFile::readFromDisk()
     // No NAME: the file's base name stands in.
     const QString path = dir.filePath(QStringLiteral("Pannello 900.pln"));
     QVERIFY(test::writeBytes(path, "GAIN 17.5 dBi\n" + fullBlocks()));
-    const MsiReadResult result = readMsiFile(path);
-    QCOMPARE(result.error, QString());
-    QVERIFY(result.pattern);
-    QCOMPARE(result.pattern->name, QStringLiteral("Pannello 900"));
-    QCOMPARE(int(result.pattern->horizontal.size()), 360);
+    const Read<MsiPattern> result = readMsiFile(path);
+    QCOMPARE(result.error(), QString());
+    QVERIFY(result.ok());
+    QCOMPARE(result->name, QStringLiteral("Pannello 900"));
+    QCOMPARE(int(result->horizontal.size()), 360);
 
     const QString broken = dir.filePath(QStringLiteral("rotto.txt"));
     QVERIFY(test::writeBytes(broken, "NAME A\nGAIN 3\nHORIZONTAL 2\n0 0\n"));
-    QCOMPARE(readMsiFile(broken).error,
+    QCOMPARE(readMsiFile(broken).error(),
              QStringLiteral("Il file \"%1\" non è un diagramma MSI valido: riga 4, il blocco "
                             "HORIZONTAL della riga 3 ha solo 1 righe di dati delle 2 annunciate.")
                  .arg(broken));
@@ -459,9 +459,9 @@ void TestMsiFile::unreadableFile()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
-    const MsiReadResult result = readMsiFile(path);
-    QVERIFY(!result.pattern);
-    QCOMPARE(result.error, QStringLiteral("Il file \"%1\"").arg(path) + reason);
+    const Read<MsiPattern> result = readMsiFile(path);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.error(), QStringLiteral("Il file \"%1\"").arg(path) + reason);
 }
 
 void TestMsiFile::looksLikeMsi_data()
@@ -519,17 +519,17 @@ void TestMsiFile::sampleAntennaFilesAreNotMsi()
     QVERIFY(!ondaviva::looksLikeMsi(bytes));
 
     // Written again by this program, the sample reads back the same.
-    const AntennaReadResult sample = parseAntennaText(bytes, path);
-    QVERIFY2(sample.antenna, qPrintable(sample.error));
-    const QByteArray written = antennaFileText(*sample.antenna);
+    const Read<AntennaFile> sample = parseAntennaText(bytes, path);
+    QVERIFY2(sample.ok(), qPrintable(sample.error()));
+    const QByteArray written = antennaFileText(*sample);
     QVERIFY(!ondaviva::looksLikeMsi(written));
-    const AntennaReadResult again = parseAntennaText(written);
-    QVERIFY2(again.antenna, qPrintable(again.error));
-    QCOMPARE(again.antenna->name, sample.antenna->name);
-    QVERIFY(again.antenna->gainDbi == sample.antenna->gainDbi);
-    QCOMPARE(again.antenna->lobeKind, sample.antenna->lobeKind);
-    QVERIFY(again.antenna->x == sample.antenna->x);
-    QVERIFY(again.antenna->y == sample.antenna->y);
+    const Read<AntennaFile> again = parseAntennaText(written);
+    QVERIFY2(again.ok(), qPrintable(again.error()));
+    QCOMPARE(again->name, sample->name);
+    QVERIFY(again->gainDbi == sample->gainDbi);
+    QCOMPARE(again->lobeKind, sample->lobeKind);
+    QVERIFY(again->x == sample->x);
+    QVERIFY(again->y == sample->y);
 }
 
 void TestMsiFile::outline_data()
@@ -564,10 +564,10 @@ void TestMsiFile::outline()
     QFETCH(float, y);
 
     const QByteArray points = "0 0\n90 6\n180 20\n270 0\n45 0\n30 3\n-90 0\n360 0\n";
-    const MsiReadResult result =
+    const Read<MsiPattern> result =
         parseMsiText("NAME Prova\nGAIN 10 dBi\nHORIZONTAL 8\n" + points + "VERTICAL 8\n" + points);
-    QVERIFY2(result.pattern, qPrintable(result.error));
-    const std::optional<AntennaFile> antenna = antennaFromMsi(*result.pattern, cut);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    const std::optional<AntennaFile> antenna = antennaFromMsi(*result, cut);
     QVERIFY(antenna);
     QCOMPARE(antenna->name, QStringLiteral("Prova"));
     QCOMPARE(antenna->lobeKind,
@@ -605,11 +605,10 @@ void TestMsiFile::effectiveGain()
     QFETCH(float, horizontalGain);
     QFETCH(float, verticalGain);
 
-    const MsiReadResult result = parseMsiText(bytes);
-    QVERIFY2(result.pattern, qPrintable(result.error));
-    const std::optional<AntennaFile> horizontal =
-        antennaFromMsi(*result.pattern, MsiCut::Horizontal);
-    const std::optional<AntennaFile> vertical = antennaFromMsi(*result.pattern, MsiCut::Vertical);
+    const Read<MsiPattern> result = parseMsiText(bytes);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    const std::optional<AntennaFile> horizontal = antennaFromMsi(*result, MsiCut::Horizontal);
+    const std::optional<AntennaFile> vertical = antennaFromMsi(*result, MsiCut::Vertical);
     QVERIFY(horizontal && vertical);
     QCOMPARE(horizontal->gainDbi, horizontalGain);
     QCOMPARE(vertical->gainDbi, verticalGain);
@@ -617,17 +616,17 @@ void TestMsiFile::effectiveGain()
 
 void TestMsiFile::missingCutRefused()
 {
-    const MsiReadResult result =
+    const Read<MsiPattern> result =
         parseMsiText("NAME A\nGAIN 3\nHORIZONTAL 2\n0 0\n180 20\nVERTICAL 0\n");
-    QVERIFY2(result.pattern, qPrintable(result.error));
-    QVERIFY(antennaFromMsi(*result.pattern, MsiCut::Horizontal));
-    QVERIFY(!antennaFromMsi(*result.pattern, MsiCut::Vertical));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QVERIFY(antennaFromMsi(*result, MsiCut::Horizontal));
+    QVERIFY(!antennaFromMsi(*result, MsiCut::Vertical));
 
-    MsiPattern noGain = *result.pattern;
+    MsiPattern noGain = *result;
     noGain.gainGiven = false;
     QVERIFY(!antennaFromMsi(noGain, MsiCut::Horizontal));
 
-    MsiPattern unnamed = *result.pattern;
+    MsiPattern unnamed = *result;
     unnamed.name = QStringLiteral("  ");
     QCOMPARE(antennaFromMsi(unnamed, MsiCut::Horizontal)->name, QStringLiteral("antenna"));
 }
@@ -663,17 +662,17 @@ void TestMsiFile::gainOutOfRangeRefused()
     QFETCH(bool, horizontalKept);
     QFETCH(bool, verticalKept);
 
-    const MsiReadResult result = parseMsiText(bytes);
-    QVERIFY2(result.pattern, qPrintable(result.error));
+    const Read<MsiPattern> result = parseMsiText(bytes);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
     const std::pair<MsiCut, bool> cuts[] = {{MsiCut::Horizontal, horizontalKept},
                                             {MsiCut::Vertical, verticalKept}};
     for (const auto &[cut, kept] : cuts) {
-        const std::optional<AntennaFile> antenna = antennaFromMsi(*result.pattern, cut);
+        const std::optional<AntennaFile> antenna = antennaFromMsi(*result, cut);
         QCOMPARE(antenna.has_value(), kept);
         if (antenna) {
-            const AntennaReadResult back = parseAntennaText(antennaFileText(*antenna));
-            QVERIFY2(back.antenna, qPrintable(back.error));
-            QCOMPARE(back.antenna->gainDbi, antenna->gainDbi);
+            const Read<AntennaFile> back = parseAntennaText(antennaFileText(*antenna));
+            QVERIFY2(back.ok(), qPrintable(back.error()));
+            QCOMPARE(back->gainDbi, antenna->gainDbi);
         }
     }
 }
@@ -713,9 +712,9 @@ void TestMsiFile::distances()
     QFETCH(float, radius3);
     QFETCH(QStringList, boxes);
 
-    const MsiReadResult result = parseMsiText(fourPointFile(gainLine, smallest));
-    QVERIFY2(result.pattern, qPrintable(result.error));
-    const std::optional<AntennaFile> antenna = antennaFromMsi(*result.pattern, cut);
+    const Read<MsiPattern> result = parseMsiText(fourPointFile(gainLine, smallest));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    const std::optional<AntennaFile> antenna = antennaFromMsi(*result, cut);
     QVERIFY(antenna);
     QCOMPARE(antenna->gainDbi, gainDbi);
 
@@ -810,23 +809,22 @@ void TestMsiFile::antennaFileRoundTrip()
     antenna->gainDbi = gainDbi;
     antenna->lobeKind = lobeKind;
 
-    const AntennaReadResult read = parseAntennaText(antennaFileText(*antenna));
-    QVERIFY2(read.antenna, qPrintable(read.error));
-    QCOMPARE(read.antenna->name, readName);
-    QVERIFY2(read.antenna->gainDbi == gainDbi,
-             qPrintable(QString::number(read.antenna->gainDbi, 'g', 9)));
-    QCOMPARE(read.antenna->lobeKind, lobeKind);
-    QCOMPARE(read.antenna->x.size(), antenna->x.size());
-    QVERIFY(read.antenna->x == antenna->x);
-    QVERIFY(read.antenna->y == antenna->y);
+    const Read<AntennaFile> read = parseAntennaText(antennaFileText(*antenna));
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->name, readName);
+    QVERIFY2(read->gainDbi == gainDbi, qPrintable(QString::number(read->gainDbi, 'g', 9)));
+    QCOMPARE(read->lobeKind, lobeKind);
+    QCOMPARE(read->x.size(), antenna->x.size());
+    QVERIFY(read->x == antenna->x);
+    QVERIFY(read->y == antenna->y);
 
     // What the import makes is already safe: it comes back exactly.
     pattern.name = name;
     const std::optional<AntennaFile> imported = antennaFromMsi(pattern, MsiCut::Horizontal);
     QVERIFY(imported);
-    const AntennaReadResult again = parseAntennaText(antennaFileText(*imported));
-    QVERIFY2(again.antenna, qPrintable(again.error));
-    QCOMPARE(again.antenna->name, imported->name);
+    const Read<AntennaFile> again = parseAntennaText(antennaFileText(*imported));
+    QVERIFY2(again.ok(), qPrintable(again.error()));
+    QCOMPARE(again->name, imported->name);
 }
 
 void TestMsiFile::importWrittenAndReadBack()
@@ -835,9 +833,9 @@ void TestMsiFile::importWrittenAndReadBack()
     QVERIFY(dir.isValid());
     const QString source = dir.filePath(QStringLiteral("pannello.txt"));
     QVERIFY(test::writeBytes(source, "Kathrein/prova \xE8\r\nGAIN 13.6\r\n" + fullBlocks(0.25)));
-    const MsiReadResult result = readMsiFile(source);
-    QVERIFY2(result.pattern, qPrintable(result.error));
-    const std::optional<AntennaFile> antenna = antennaFromMsi(*result.pattern, MsiCut::Vertical);
+    const Read<MsiPattern> result = readMsiFile(source);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    const std::optional<AntennaFile> antenna = antennaFromMsi(*result, MsiCut::Vertical);
     QVERIFY(antenna);
     QCOMPARE(antenna->name, QStringLiteral("Kathrein/prova è"));
     QCOMPARE(antenna->gainDbi, 15.5f);
@@ -846,13 +844,13 @@ void TestMsiFile::importWrittenAndReadBack()
     QCOMPARE(fileName, QStringLiteral("Kathrein_prova è.ant"));
     const QString path = dir.filePath(fileName);
     QVERIFY(test::writeBytes(path, antennaFileText(*antenna)));
-    const AntennaReadResult read = readAntennaFile(path);
-    QVERIFY2(read.antenna, qPrintable(read.error));
+    const Read<AntennaFile> read = readAntennaFile(path);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
 
     Worksheet fromImport = startedWorksheet();
     Worksheet fromFile = startedWorksheet();
     QVERIFY(storeAntenna(fromImport, *antenna, path));
-    QVERIFY(storeAntenna(fromFile, *read.antenna, path));
+    QVERIFY(storeAntenna(fromFile, *read, path));
     QVERIFY(fromImport == fromFile);
     QCOMPARE(fromFile.pointCount, 361);
     QCOMPARE(fromFile.lobeKind, QStringLiteral("1"));

@@ -83,6 +83,10 @@ SiteFile sampleFile()
     file.site.sources = {horizontal, vertical};
     file.site.verificationPoints = {QPointF(0.1, 0.2),
                                     QPointF(639.99999999999989, 123.456789012345)};
+    // One section across the whole canvas and the whole height range, one as a click makes it.
+    file.site.sections = {
+        {QPointF(0.1, 479.99999999999994), QPointF(639.99999999999989, 0.0), 0.0, maxHeightMetres},
+        {QPointF(100, 200), QPointF(300.5, 200), 1.5, 30.0}};
     file.canvasPng = canvasPng();
     return file;
 }
@@ -148,6 +152,7 @@ private slots:
     void singlesWrittenShortest();
     void optionalKeysLeftOut();
     void unknownKeysIgnored();
+    void sectionsOnlyWhenThere();
     void limitsAccepted_data();
     void limitsAccepted();
     void badFileRefused_data();
@@ -174,13 +179,13 @@ void TestSiteFile::roundTrip()
 {
     const SiteFile file = sampleFile();
     const QByteArray text = siteFileText(file);
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(back.error.isEmpty());
-    QVERIFY(*back.file == file);
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(back.error().isEmpty());
+    QVERIFY(*back == file);
 
     // operator== compares points to a relative 1e-12: check each value exactly.
-    const SiteFile &read = *back.file;
+    const SiteFile &read = *back;
     QVERIFY(sameSingle(read.metresPerPixel, file.metresPerPixel));
     QVERIFY(read.calibration);
     QVERIFY(sameSingle(read.calibration->calib2X, 1e-7f));
@@ -210,6 +215,14 @@ void TestSiteFile::roundTrip()
     for (std::size_t i = 0; i < file.site.verificationPoints.size(); ++i) {
         QVERIFY(read.site.verificationPoints[i].at.x() == file.site.verificationPoints[i].at.x());
         QVERIFY(read.site.verificationPoints[i].at.y() == file.site.verificationPoints[i].at.y());
+    }
+    QCOMPARE(read.site.sections.size(), file.site.sections.size());
+    for (std::size_t i = 0; i < file.site.sections.size(); ++i) {
+        const SiteSection &want = file.site.sections[i];
+        const SiteSection &got = read.site.sections[i];
+        QVERIFY(got.a.x() == want.a.x() && got.a.y() == want.a.y());
+        QVERIFY(got.b.x() == want.b.x() && got.b.y() == want.b.y());
+        QVERIFY(got.zMin == want.zMin && got.zMax == want.zMax);
     }
     QCOMPARE(read.canvasPng, canvasPng());
 
@@ -250,10 +263,10 @@ void TestSiteFile::singlesWrittenShortest()
     if (position)
         QVERIFY2(text.contains("\"x\": " + written + ",\n"), text.constData());
 
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(sameSingle(float(back.file->site.sources.front().outline[1].x()), value));
-    QVERIFY(sameSingle(back.file->site.sources.front().originX, source.originX));
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(sameSingle(float(back->site.sources.front().outline[1].x()), value));
+    QVERIFY(sameSingle(back->site.sources.front().originX, source.originX));
 }
 
 void TestSiteFile::optionalKeysLeftOut()
@@ -262,22 +275,24 @@ void TestSiteFile::optionalKeysLeftOut()
     file.calibration.reset();
     file.canvasPng.clear();
     file.site.verificationPoints.clear();
+    file.site.sections.clear();
     const QByteArray text = siteFileText(file);
     QVERIFY(!text.contains("\"calibration\""));
     QVERIFY(!text.contains("\"canvas\""));
+    QVERIFY(!text.contains("\"sections\""));
 
-    SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
-    QVERIFY(!back.file->calibration);
-    QVERIFY(back.file->canvasPng.isEmpty());
+    Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
+    QVERIFY(!back->calibration);
+    QVERIFY(back->canvasPng.isEmpty());
 
     // "points" may be left out too.
     QJsonObject object = QJsonDocument::fromJson(text).object();
     object.remove(QStringLiteral("points"));
     back = parseSiteFile(QJsonDocument(object).toJson(), filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
 }
 
 void TestSiteFile::unknownKeysIgnored()
@@ -290,9 +305,28 @@ void TestSiteFile::unknownKeysIgnored()
     }
     const QByteArray text = QJsonDocument(object.toObject()).toJson();
     QVERIFY(text.contains("futureKey"));
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == sampleFile());
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == sampleFile());
+}
+
+// A site without sections is written as before: the sections add their key and nothing else.
+void TestSiteFile::sectionsOnlyWhenThere()
+{
+    SiteFile without = sampleFile();
+    without.site.sections.clear();
+    const QByteArray plain = siteFileText(without);
+    QVERIFY(!plain.contains("sections"));
+
+    const QByteArray text = siteFileText(sampleFile());
+    QJsonObject object = QJsonDocument::fromJson(text).object();
+    const QJsonArray sections = object.take(QStringLiteral("sections")).toArray();
+    QCOMPARE(QJsonDocument(object).toJson(), plain);
+    QCOMPARE(sections.size(), 2);
+    QCOMPARE(
+        sections.at(1).toObject(),
+        (QJsonObject{
+            {"ax", 100}, {"ay", 200}, {"bx", 300.5}, {"by", 200}, {"zmin", 1.5}, {"zmax", 30}}));
 }
 
 void TestSiteFile::limitsAccepted_data()
@@ -343,14 +377,22 @@ void TestSiteFile::limitsAccepted_data()
     QTest::newRow("drawing at 1:1000000, 10000 dpi")
         << edited(QStringLiteral("drawingScale"), QJsonObject{{"scale", 1e6}, {"dpi", 1e4}});
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + siteFileText(sampleFile());
+    QTest::newRow("section end at -0, -0") << edited(
+        QStringLiteral("sections.1"),
+        QJsonObject{{"ax", -0.0}, {"ay", -0.0}, {"bx", 1}, {"by", 0}, {"zmin", 0}, {"zmax", 1}});
+    QTest::newRow("section a millimetre high") << edited(QStringLiteral("sections.1.zmax"), 1.501);
+    QJsonArray mostSections;
+    for (int i = 0; i < maxSiteSections; ++i)
+        mostSections.append(sampleObject()[QLatin1String("sections")].toArray().at(1));
+    QTest::newRow("maxSiteSections sections") << edited(QStringLiteral("sections"), mostSections);
 }
 
 void TestSiteFile::limitsAccepted()
 {
     QFETCH(QByteArray, bytes);
-    const SiteFileReadResult back = parseSiteFile(bytes, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(back.error.isEmpty());
+    const Read<SiteFile> back = parseSiteFile(bytes, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(back.error().isEmpty());
 }
 
 void TestSiteFile::badFileRefused_data()
@@ -475,6 +517,13 @@ void TestSiteFile::badFileRefused_data()
     QTest::newRow("frequency above 300 GHz")
         << edited(QStringLiteral("sources.0.frequencyMHz"), 300001) << invalid
         << QStringLiteral("\"sources[0].frequencyMHz\" vale");
+    QTest::newRow("frequency 0.05 MHz")
+        << edited(QStringLiteral("sources.0.frequencyMHz"), 0.05) << invalid
+        << QStringLiteral("\"sources[0].frequencyMHz\" vale 0.05: deve essere oltre 0,1 e fino "
+                          "a 300000 MHz");
+    QTest::newRow("tilt -91") << edited(QStringLiteral("sources.1.mechanicalTilt"), -91) << invalid
+                              << QStringLiteral("\"sources[1].mechanicalTilt\" vale -91: deve "
+                                                "essere un angolo da -90 a 90 gradi");
     QTest::newRow("alpha24h 0") << edited(QStringLiteral("sources.1.alpha24h"), 0) << invalid
                                 << QStringLiteral("\"sources[1].alpha24h\" vale 0: deve essere "
                                                   "oltre 0 e fino a 1");
@@ -594,6 +643,44 @@ void TestSiteFile::badFileRefused_data()
                                                     "10000");
     QTest::newRow("canvas a number") << edited(QStringLiteral("canvas"), 0) << invalid
                                      << QStringLiteral("\"canvas\" non è un testo");
+
+    QTest::newRow("sections an object")
+        << edited(QStringLiteral("sections"), QJsonObject()) << invalid
+        << QStringLiteral("\"sections\" non è un elenco");
+    QTest::newRow("section a number") << edited(QStringLiteral("sections.1"), 7) << invalid
+                                      << QStringLiteral("\"sections[1]\" non è un oggetto");
+    QTest::newRow("section without zmax") << without(QStringLiteral("sections.0.zmax")) << invalid
+                                          << QStringLiteral("manca la chiave \"sections[0].zmax\"");
+    QTest::newRow("section ax a text")
+        << edited(QStringLiteral("sections.0.ax"), QStringLiteral("1")) << invalid
+        << QStringLiteral("\"sections[0].ax\" non è un numero");
+    QTest::newRow("section zmin null")
+        << edited(QStringLiteral("sections.1.zmin"), QJsonValue()) << invalid
+        << QStringLiteral("\"sections[1].zmin\" non è un numero");
+    QTest::newRow("section ends on one point")
+        << edited(QStringLiteral("sections.1.bx"), 100) << invalid
+        << QStringLiteral("\"sections[1]\" ha i punti A e B nello stesso punto (100, 200): "
+                          "devono essere diversi");
+    QTest::newRow("section of no height")
+        << edited(QStringLiteral("sections.1.zmin"), 30) << invalid
+        << QStringLiteral("\"sections[1].zmax\" vale 30: deve "
+                          "essere maggiore di zmin (30)");
+    QTest::newRow("section upside down") << edited(QStringLiteral("sections.1.zmax"), 1) << invalid
+                                         << QStringLiteral("\"sections[1].zmax\" vale 1: deve "
+                                                           "essere maggiore di zmin (1.5)");
+    QTest::newRow("section below the ground")
+        << edited(QStringLiteral("sections.0.zmin"), -1) << invalid
+        << QStringLiteral("\"sections[0].zmin\" vale -1: deve essere una quota da 0 a 10000 metri");
+    QTest::newRow("section above 10000 m")
+        << edited(QStringLiteral("sections.0.zmax"), 10000.5) << invalid
+        << QStringLiteral("\"sections[0].zmax\" vale 10000.5: deve essere una quota da 0 a 10000 "
+                          "metri");
+    QJsonArray manySections;
+    for (int i = 0; i <= maxSiteSections; ++i)
+        manySections.append(sampleObject()[QLatin1String("sections")].toArray().at(1));
+    QTest::newRow("101 sections") << edited(QStringLiteral("sections"), manySections) << invalid
+                                  << QStringLiteral("\"sections\" ha 101 elementi: al massimo "
+                                                    "100");
 }
 
 void TestSiteFile::badFileRefused()
@@ -602,12 +689,12 @@ void TestSiteFile::badFileRefused()
     QFETCH(QString, head);
     QFETCH(QString, problem);
 
-    const SiteFileReadResult result = parseSiteFile(bytes, filePath);
-    QVERIFY(!result.file);
+    const Read<SiteFile> result = parseSiteFile(bytes, filePath);
+    QVERIFY(!result.ok());
     const QString named = QStringLiteral("Il file \"%1\" ").arg(QDir::toNativeSeparators(filePath));
-    QVERIFY2(result.error.startsWith(named + head), qPrintable(result.error));
-    QVERIFY2(result.error.contains(problem), qPrintable(result.error));
-    QVERIFY2(result.error.endsWith(QLatin1Char('.')), qPrintable(result.error));
+    QVERIFY2(result.error().startsWith(named + head), qPrintable(result.error()));
+    QVERIFY2(result.error().contains(problem), qPrintable(result.error()));
+    QVERIFY2(result.error().endsWith(QLatin1Char('.')), qPrintable(result.error()));
 }
 
 void TestSiteFile::otherLobeKindNotReadBack()
@@ -616,10 +703,10 @@ void TestSiteFile::otherLobeKindNotReadBack()
     // read as a kind it is not.
     SiteFile file = sampleFile();
     file.site.sources[1].lobeKind = QStringLiteral("V");
-    const SiteFileReadResult back = parseSiteFile(siteFileText(file), filePath);
-    QVERIFY(!back.file);
-    QVERIFY2(back.error.contains(QStringLiteral("\"sources[1].lobeKind\" non è un numero")),
-             qPrintable(back.error));
+    const Read<SiteFile> back = parseSiteFile(siteFileText(file), filePath);
+    QVERIFY(!back.ok());
+    QVERIFY2(back.error().contains(QStringLiteral("\"sources[1].lobeKind\" non è un numero")),
+             qPrintable(back.error()));
 }
 
 // Frequencies, alpha24h, the points' heights and environments and the norm are written only
@@ -641,11 +728,11 @@ void TestSiteFile::complianceKeysOnlyWhenSet()
     QVERIFY(text.contains("\"frequencyMHz\": 3700.5"));
     QVERIFY(text.contains("\"alpha24h\": 0.25"));
     QVERIFY(text.contains("\"environment\": \"indoorNoWindows\""));
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
-    QCOMPARE(back.file->norm, Norm::Icnirp2020);
-    QCOMPARE(back.file->site.verificationPoints[0].height, std::optional<double>(4.5));
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
+    QCOMPARE(back->norm, Norm::Icnirp2020);
+    QCOMPARE(back->site.verificationPoints[0].height, std::optional<double>(4.5));
 }
 
 void TestSiteFile::readFromDisk()
@@ -658,9 +745,9 @@ void TestSiteFile::readFromDisk()
     out.write(siteFileText(sampleFile()));
     out.close();
 
-    const SiteFileReadResult back = readSiteFile(path);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == sampleFile());
+    const Read<SiteFile> back = readSiteFile(path);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == sampleFile());
 }
 
 void TestSiteFile::unopenableFileNamed_data()
@@ -672,9 +759,9 @@ void TestSiteFile::unopenableFileNamed()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
-    const SiteFileReadResult result = readSiteFile(path);
-    QVERIFY(!result.file);
-    QCOMPARE(result.error, QStringLiteral("Il file \"%1\"").arg(path) + reason);
+    const Read<SiteFile> result = readSiteFile(path);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.error(), QStringLiteral("Il file \"%1\"").arg(path) + reason);
 }
 
 void TestSiteFile::oversizeFileRefusedUnread()
@@ -688,9 +775,9 @@ void TestSiteFile::oversizeFileRefusedUnread()
     file.close();
 
     // Read, its zeros would not be JSON: the size message says it was refused first.
-    const SiteFileReadResult result = readSiteFile(path);
-    QVERIFY(!result.file);
-    QCOMPARE(result.error,
+    const Read<SiteFile> result = readSiteFile(path);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.error(),
              QStringLiteral("Il file \"%1\" è di 64 MB: troppo grande per un file di questo tipo "
                             "(al massimo 64 MB). Forse è stato scelto il file sbagliato.")
                  .arg(path));
@@ -706,14 +793,14 @@ void TestSiteFile::drawingScaleOnlyWhenSet()
     file.drawingScale = DrawingScale{200.0, 72.0 * 640 / 842};
     const QByteArray text = siteFileText(file);
     QVERIFY(text.contains("\"drawingScale\""));
-    const SiteFileReadResult back = parseSiteFile(text, filePath);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QVERIFY(*back.file == file);
-    QCOMPARE(siteFileText(*back.file), text);
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QVERIFY(*back == file);
+    QCOMPARE(siteFileText(*back), text);
 
     // Into the Worksheet and out again, with the resolution the plan had.
     Worksheet ws;
-    takeCalibration(ws, *back.file);
+    takeCalibration(ws, *back);
     QCOMPARE(ws.drawingScale, file.drawingScale);
     QCOMPARE(ws.planDpi, 72.0 * 640 / 842);
     QCOMPARE(siteFileOf(ws, file.site, file.levels).drawingScale, file.drawingScale);
@@ -758,9 +845,9 @@ void TestSiteFile::badDrawingScaleRefused()
     QFETCH(QString, problem);
     QJsonObject object = sampleObject();
     object.insert(QStringLiteral("drawingScale"), value);
-    const SiteFileReadResult result = parseSiteFile(QJsonDocument(object).toJson(), filePath);
-    QVERIFY(!result.file);
-    QVERIFY2(result.error.contains(problem), qPrintable(result.error));
+    const Read<SiteFile> result = parseSiteFile(QJsonDocument(object).toJson(), filePath);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().contains(problem), qPrintable(result.error()));
 }
 
 void TestSiteFile::positionOffTheCanvasRefused_data()
@@ -793,6 +880,10 @@ void TestSiteFile::positionOffTheCanvasRefused_data()
     row("reference x -0.5", "calibration.refX", -0.5, "calibration.refX");
     row("reference y 480", "calibration.refY", 480, "calibration.refY");
     row("reference y -123", "calibration.refY", -123, "calibration.refY");
+    row("section A x 640", "sections.0.ax", 640, "sections[0].ax");
+    row("section A y -0.5", "sections.1.ay", -0.5, "sections[1].ay");
+    row("section B x 1e308", "sections.1.bx", 1e308, "sections[1].bx");
+    row("section B y 480", "sections.0.by", 480, "sections[0].by");
 }
 
 // Every position a site keeps lies on the canvas, as the program keeps it; anything else is
@@ -802,16 +893,16 @@ void TestSiteFile::positionOffTheCanvasRefused()
     QFETCH(QString, path);
     QFETCH(QJsonValue, value);
     QFETCH(QString, key);
-    const SiteFileReadResult result = parseSiteFile(edited(path, value), filePath);
-    QVERIFY(!result.file);
+    const Read<SiteFile> result = parseSiteFile(edited(path, value), filePath);
+    QVERIFY(!result.ok());
     const QString named = QStringLiteral("Il file \"%1\" non è un file di sito valido: la chiave "
                                          "\"%2\" vale ")
                               .arg(QDir::toNativeSeparators(filePath), key);
-    QVERIFY2(result.error.startsWith(named), qPrintable(result.error));
-    const QString extent = key.endsWith('X') || key.endsWith(".x") ? "640" : "480";
+    QVERIFY2(result.error().startsWith(named), qPrintable(result.error()));
+    const QString extent = key.endsWith('x', Qt::CaseInsensitive) ? "640" : "480";
     QVERIFY2(
-        result.error.endsWith(": deve essere sul disegno, da 0 a meno di " + extent + " pixel."),
-        qPrintable(result.error));
+        result.error().endsWith(": deve essere sul disegno, da 0 a meno di " + extent + " pixel."),
+        qPrintable(result.error()));
 }
 
 void TestSiteFile::siteDataBounded_data()
@@ -839,27 +930,27 @@ void TestSiteFile::siteDataBounded()
         text += QStringLiteral("%1è ").arg(i);
     text.truncate(length - 1);
     text += QLatin1Char('.');
-    const SiteFileReadResult result =
+    const Read<SiteFile> result =
         parseSiteFile(edited(QStringLiteral("info"), QJsonObject{{key, text}}), filePath);
-    QCOMPARE(bool(result.file), accepted);
+    QCOMPARE(bool(result.ok()), accepted);
     if (!accepted) {
         const qsizetype bound = key == "notes" ? maxSiteNotesLength : maxSiteTextLength;
-        QVERIFY2(result.error.endsWith(QStringLiteral("la chiave \"info.%1\" ha %2 caratteri: al "
-                                                      "massimo %3.")
-                                           .arg(key)
-                                           .arg(length)
-                                           .arg(bound)),
-                 qPrintable(result.error));
+        QVERIFY2(result.error().endsWith(QStringLiteral("la chiave \"info.%1\" ha %2 caratteri: al "
+                                                        "massimo %3.")
+                                             .arg(key)
+                                             .arg(length)
+                                             .arg(bound)),
+                 qPrintable(result.error()));
         return;
     }
-    const SiteInfo &info = result.file->site.info;
+    const SiteInfo &info = result->site.info;
     const QString kept = key == "name"       ? info.name
                          : key == "address"  ? info.address
                          : key == "operator" ? info.operatorName
                          : key == "author"   ? info.author
                                              : info.notes;
     QCOMPARE(kept, text);
-    QVERIFY(parseSiteFile(siteFileText(*result.file), filePath).file);
+    QVERIFY(parseSiteFile(siteFileText(*result), filePath).ok());
 }
 
 QTEST_GUILESS_MAIN(TestSiteFile)

@@ -86,10 +86,10 @@ void TestAntennaImport::chosenCutBecomesTheAntenna()
 
     // The imported cut is kept as an antenna file of the program's own.
     const QString kept = f->home->path("antenne/" + fileName);
-    const AntennaReadResult again = readAntennaFile(kept);
-    QVERIFY2(again.antenna, qPrintable(again.error));
-    QCOMPARE(again.antenna->name, QString("Pannello MSI"));
-    QCOMPARE(again.antenna->x.size(), std::size_t(5));
+    const Read<AntennaFile> again = readAntennaFile(kept);
+    QVERIFY2(again.ok(), qPrintable(again.error()));
+    QCOMPARE(again->name, QString("Pannello MSI"));
+    QCOMPARE(again->x.size(), std::size_t(5));
 }
 
 void TestAntennaImport::cancelledChoiceChangesNothing()
@@ -135,7 +135,7 @@ void TestAntennaImport::existingFileIsReplacedOnlyOnYes()
     QVERIFY(f->prompts->asked[2].noIsDefault);
 
     f->loadAntenna(panel, "pannello.msi");
-    QVERIFY(readAntennaFile(kept).antenna);
+    QVERIFY(readAntennaFile(kept).ok());
     f->prompts->asked.clear();
     f->prompts->choiceAnswers = {0};
     f->loadAntenna(panel, "pannello.msi"); // the same content again: nothing to ask
@@ -166,19 +166,19 @@ void TestAntennaImport::bothCutsAreKept()
     f->loadAntenna(panel, "pannello.msi");
     QCOMPARE(int(f->window->document().verticalCut().size()), verticalPoints);
 
-    const AntennaReadResult horizontal =
+    const Read<AntennaFile> horizontal =
         readAntennaFile(f->home->path("antenne/Pannello MSI orizzontale.ant"));
-    const AntennaReadResult vertical =
+    const Read<AntennaFile> vertical =
         readAntennaFile(f->home->path("antenne/Pannello MSI verticale.ant"));
-    QVERIFY2(horizontal.antenna, qPrintable(horizontal.error));
-    QVERIFY2(vertical.antenna, qPrintable(vertical.error));
-    QCOMPARE(horizontal.antenna->lobeKind, QString("2"));
-    QCOMPARE(vertical.antenna->lobeKind, QString("1"));
+    QVERIFY2(horizontal.ok(), qPrintable(horizontal.error()));
+    QVERIFY2(vertical.ok(), qPrintable(vertical.error()));
+    QCOMPARE(horizontal->lobeKind, QString("2"));
+    QCOMPARE(vertical->lobeKind, QString("1"));
     if (verticalPoints) {
         QCOMPARE(f->window->document().verticalCut().front(),
-                 QPointF(vertical.antenna->x[0], vertical.antenna->y[0]));
+                 QPointF(vertical->x[0], vertical->y[0]));
         QCOMPARE(f->window->document().verticalCut().back(),
-                 QPointF(vertical.antenna->x.back(), vertical.antenna->y.back()));
+                 QPointF(vertical->x.back(), vertical->y.back()));
     }
 
     // Opening the kept horizontal file later gives both cuts again.
@@ -259,9 +259,9 @@ void TestAntennaImport::manufacturersFrequencyComesAlong()
     const QString site = f->home->path("Elaborati/Settore.ondaviva");
     f->prompts->fileAnswers = {site};
     f->window->msalvasitoClick();
-    const SiteFileReadResult read = readSiteFile(site);
-    QVERIFY2(read.file, qPrintable(read.error));
-    QCOMPARE(read.file->site.sources.front().frequencyMHz, 1845.0);
+    const Read<SiteFile> read = readSiteFile(site);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->site.sources.front().frequencyMHz, 1845.0);
 
     const QStringList imported =
         QDir(f->home->path("antenne")).entryList({QStringLiteral("HUAWEI*orizzontale.ant")});

@@ -57,7 +57,7 @@ void TestDocument::oneChangePerEdit_data()
     QTest::addColumn<QString>("edit");
     for (const char *edit :
          {"lobe", "point", "levels", "norm", "calibration", "reference", "calibration cleared",
-          "annotation", "undo", "site opened", "plan opened", "site data"})
+          "annotation", "undo", "site opened", "plan opened", "site data", "section"})
         QTest::newRow(edit) << QString::fromLatin1(edit);
 }
 
@@ -123,15 +123,21 @@ void TestDocument::oneChangePerEdit()
         };
         f->window->mdatiClick();
         QCOMPARE(document.site().info.name, QStringLiteral("Torre"));
+    } else if (edit == "section") {
+        f->window->msezioneClick();
+        f->press(1, 100, 200);
+        f->prompts->inputAnswers = {QStringLiteral("0; 30")};
+        f->press(1, 500, 200);
+        QCOMPARE(document.site().sections.size(), std::size_t(1));
     }
     QCOMPARE(changes.size(), 1);
 
     // The session writer heard of it: the work the edit left is in the session file.
     f->window->sessionGuard().flush();
     QVERIFY(test::readBytes(session()) != before);
-    const SiteFileReadResult read = readSiteFile(session());
-    QVERIFY2(read.file, qPrintable(read.error));
-    SiteFile kept = *read.file;
+    const Read<SiteFile> read = readSiteFile(session());
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    SiteFile kept = *read;
     const SiteCanvasRead canvas = siteCanvas(kept, session());
     QVERIFY(canvas.canvas);
     QCOMPARE(canvas.canvas->convertToFormat(QImage::Format_RGB32), f->planImage());

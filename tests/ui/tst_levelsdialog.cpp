@@ -177,9 +177,9 @@ void TestLevelsDialog::changeUndoneByAnnulla()
     QCOMPARE(f->window->document().site().sources.size(), std::size_t(1));
     QCOMPARE(f->planImage(), drawn);
     f->window->sessionGuard().flush();
-    const SiteFileReadResult kept = readSiteFile(f->home->path("temp/sessione.ondaviva"));
-    QVERIFY2(kept.file, qPrintable(kept.error));
-    QCOMPARE(kept.file->levels, dpcm2003Levels);
+    const Read<SiteFile> kept = readSiteFile(f->home->path("temp/sessione.ondaviva"));
+    QVERIFY2(kept.ok(), qPrintable(kept.error()));
+    QCOMPARE(kept->levels, dpcm2003Levels);
 
     // The same levels chosen again are no change: nothing to undo.
     const QByteArray snapshot = test::readBytes(f->snapshotFile());

@@ -211,10 +211,10 @@ void TestMainWindow::panelHeightAndTiltReachTheSource()
     QVERIFY(f->planImage() != before);
     // A site file keeps them as they were given.
     const SiteFile written = f->window->siteFileCommands().currentSite();
-    const SiteFileReadResult read = parseSiteFile(siteFileText(written), "sito.ondaviva");
-    QVERIFY2(read.file, qPrintable(read.error));
-    QCOMPARE(read.file->site.sources.front().height, sources.front().height);
-    QCOMPARE(read.file->site.sources.front().mechanicalTilt, sources.front().mechanicalTilt);
+    const Read<SiteFile> read = parseSiteFile(siteFileText(written), "sito.ondaviva");
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->site.sources.front().height, sources.front().height);
+    QCOMPARE(read->site.sources.front().mechanicalTilt, sources.front().mechanicalTilt);
 }
 
 void TestMainWindow::menus()

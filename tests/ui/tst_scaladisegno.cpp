@@ -260,9 +260,9 @@ void TestScalaDisegno::rangesEndsSavedAndOpened()
     const QString path = f->home->path("Elaborati/estremi.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult read = readSiteFile(path);
-    QVERIFY2(read.file, qPrintable(read.error));
-    QCOMPARE(read.file->drawingScale, drawing);
+    const Read<SiteFile> read = readSiteFile(path);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->drawingScale, drawing);
 }
 
 void TestScalaDisegno::cancelLeavesTheCalibration()
@@ -429,9 +429,9 @@ void TestScalaDisegno::siteFileKeepsTheScale()
     const QString path = f->home->path("Elaborati/scala.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult read = readSiteFile(path);
-    QVERIFY2(read.file, qPrintable(read.error));
-    QCOMPARE(read.file->drawingScale, (DrawingScale{100, 150}));
+    const Read<SiteFile> read = readSiteFile(path);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->drawingScale, (DrawingScale{100, 150}));
 
     f->window->mcanccalClick();
     f->prompts->fileAnswers = {path};

@@ -78,9 +78,9 @@ void TestSessionKeeping::makeWork()
 
 void TestSessionKeeping::verifyKept(const QString &file)
 {
-    const SiteFileReadResult read = readSiteFile(file);
-    QVERIFY2(read.file, qPrintable(read.error));
-    SiteFile kept = *read.file;
+    const Read<SiteFile> read = readSiteFile(file);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    SiteFile kept = *read;
     const SiteCanvasRead canvas = siteCanvas(kept, file);
     QVERIFY(canvas.canvas);
     QCOMPARE(canvas.canvas->convertToFormat(QImage::Format_RGB32), f->planImage());
@@ -103,10 +103,10 @@ test::FakePrompts *TestSessionKeeping::startAgain(QList<bool> yesNoAnswers)
 
 bool TestSessionKeeping::holdsTheWork(const QString &file)
 {
-    const SiteFileReadResult read = readSiteFile(file);
-    if (!read.file)
+    const Read<SiteFile> read = readSiteFile(file);
+    if (!read.ok())
         return false;
-    SiteFile kept = *read.file;
+    SiteFile kept = *read;
     const SiteCanvasRead canvas = siteCanvas(kept, file);
     if (!canvas.canvas || canvas.canvas->convertToFormat(QImage::Format_RGB32) != f->planImage())
         return false;
@@ -118,7 +118,7 @@ void TestSessionKeeping::keptAfterEveryChange_data()
 {
     QTest::addColumn<QString>("change");
     for (const char *change : {"click", "undo", "levels", "point", "reference cancelled",
-                               "calibration cancelled", "annotation"})
+                               "calibration cancelled", "annotation", "section"})
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
@@ -154,6 +154,12 @@ void TestSessionKeeping::keptAfterEveryChange()
         f->window->mcanccalClick();
     } else if (change == "annotation") {
         f->window->mlegendaClick();
+    } else if (change == "section") {
+        f->window->msezioneClick();
+        f->press(1, 100, 240);
+        f->prompts->inputAnswers = {"0; 30"};
+        f->press(1, 500, 240);
+        QCOMPARE(f->window->document().site().sections.size(), std::size_t(1));
     }
     f->window->sessionGuard().flush();
     QVERIFY(test::readBytes(session()) != before);

@@ -4,6 +4,8 @@
 
 #include "model/field.h"
 #include "model/report.h"
+#include "model/section.h"
+#include "surface/sitedrawing.h"
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
 #include "ui/commands/sitecommands.h"
@@ -24,6 +26,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ondaviva;
@@ -150,8 +153,8 @@ void TestSiteCommands::clickThatDrawsNothingAddsNothing()
     const QString path = f->home->path("Elaborati/Vuoto.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult back = readSiteFile(path);
-    QVERIFY2(back.file, qPrintable(back.error));
+    const Read<SiteFile> back = readSiteFile(path);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
 }
 
 // One scale for the whole site: 10 W at 0 dBi is 1 V/m at 17.32071 m. Calibrated at 0.1 m a
@@ -360,14 +363,25 @@ void TestSiteCommands::sectionFromTheWindow()
     f->press(1, 500, 200);
     QCOMPARE(f->window->document().site().sources.size(), std::size_t(1)); // no antenna added
     QCOMPARE(f->window->siteCommands().sections().size(), std::size_t(1));
+    // The range offered is the one --sezione takes without --quote.
+    const auto input = std::find_if(f->prompts->asked.rbegin(), f->prompts->asked.rend(),
+                                    [](const auto &asked) { return asked.kind == "input"; });
+    QVERIFY(input != f->prompts->asked.rend());
+    QCOMPARE(input->dialog.fileName, heightsText({defaultSectionZMin, defaultSectionZMax}));
     auto *window = f->window->findChild<Sezione *>();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QString("Sezione verticale 1"));
     const QString png = f->home->path("Elaborati/Sezione_1.png");
     f->prompts->fileAnswers = {png};
     window->save();
-    QCOMPARE(QImage(png), f->window->siteCommands().sections().front());
+    QCOMPARE(QImage(png), window->picture());
     QCOMPARE(QImage(png).size(), QSize(640, 480));
+    // The site keeps the section as data; its picture is drawn from them.
+    const SiteSection &kept = f->window->siteCommands().sections().front();
+    QVERIFY((kept == SiteSection{QPointF(100, 200), QPointF(500, 200), 0.0, 30.0}));
+    QCOMPARE(window->picture(),
+             sectionPicture(f->window->document().site(), kept, f->ws().metresPerPixel,
+                            f->window->document().levels()));
 
     f->window->msezioneClick();
     f->press(1, 100, 200);

@@ -34,6 +34,19 @@ QString pdfTool(const QString &tool, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The pages of a report that show a section, by their captions: "Sezione verticale 1", ...
+QStringList sectionPages(const QString &pdf)
+{
+    QStringList captions;
+    const QRegularExpression caption(QStringLiteral("Sezione verticale \\d+"));
+    for (const QString &page : pdfTool("pdftotext", {pdf, "-"}).split(QLatin1Char('\f'))) {
+        const QRegularExpressionMatch found = caption.match(page);
+        if (found.hasMatch())
+            captions.append(found.captured());
+    }
+    return captions;
+}
+
 } // namespace
 
 class TestSiteFiles : public QObject
@@ -54,6 +67,8 @@ private slots:
     void pressOnTheFramePlacesNothing_data();
     void pressOnTheFramePlacesNothing();
     void siteDataDialogTakesNoMoreThanTheFile();
+    void sectionsBelongToTheSite();
+    void noMoreSectionsThanTheFileKeeps();
 
 private:
     // Calibrated at 0.05 m per pixel, the levels of L. 214/2023, two antennas and a point.
@@ -337,9 +352,9 @@ void TestSiteFiles::siteChangedByAnotherProgramIsNotDroppedUnasked()
     f->prompts->yesNoAnswers = {true};
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult mine = readSiteFile(path);
-    QVERIFY2(mine.file, qPrintable(mine.error));
-    QVERIFY(mine.file->site == f->window->document().site());
+    const Read<SiteFile> mine = readSiteFile(path);
+    QVERIFY2(mine.ok(), qPrintable(mine.error()));
+    QVERIFY(mine->site == f->window->document().site());
 }
 
 void TestSiteFiles::fileNamedAtTheStartOpensAsItsKind()
@@ -417,8 +432,8 @@ void TestSiteFiles::pressOnTheFramePlacesNothing()
     const QString path = f->home->path("Elaborati/Bordo.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult read = readSiteFile(path);
-    QVERIFY2(read.file, qPrintable(read.error));
+    const Read<SiteFile> read = readSiteFile(path);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
 }
 
 // The dialog of the site's data takes no more than a site file keeps: typing stops at the
@@ -464,10 +479,79 @@ void TestSiteFiles::siteDataDialogTakesNoMoreThanTheFile()
     QCOMPARE(chosen.notes, cut);
     SiteFile file;
     file.site.info = chosen;
-    const SiteFileReadResult read = parseSiteFile(siteFileText(file), "dati.ondaviva");
-    QVERIFY2(read.file, qPrintable(read.error));
-    QVERIFY(read.file->site.info == chosen);
+    const Read<SiteFile> read = parseSiteFile(siteFileText(file), "dati.ondaviva");
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QVERIFY(read->site.info == chosen);
 }
 
 QTEST_MAIN(TestSiteFiles)
+// A section made in the window joins the site: Annulla takes it away again, Salva sito keeps
+// it, the report gives each its page, and the site opened again in another window has the same
+// sections and the same report.
+void TestSiteFiles::sectionsBelongToTheSite()
+{
+    buildWork();
+    const auto makeSection = [this](QPointF a, QPointF b, const QString &range) {
+        f->window->msezioneClick();
+        f->press(1, float(a.x()), float(a.y()));
+        f->prompts->inputAnswers = {range};
+        f->press(1, float(b.x()), float(b.y()));
+    };
+    makeSection({100, 200}, {500, 200}, "0; 30");
+    makeSection({300, 50}, {300, 450}, "2; 12");
+    const std::vector<SiteSection> two{{QPointF(100, 200), QPointF(500, 200), 0.0, 30.0},
+                                       {QPointF(300, 50), QPointF(300, 450), 2.0, 12.0}};
+    QVERIFY(f->window->siteCommands().sections() == two);
+    makeSection({50, 50}, {600, 400}, "0; 20");
+    QCOMPARE(f->window->siteCommands().sections().size(), std::size_t(3));
+    f->window->mannullaClick();
+    QVERIFY(f->window->siteCommands().sections() == two);
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(2));
+
+    const QString path = f->home->path("Elaborati/Tetto.ondaviva");
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+    const Read<SiteFile> saved = readSiteFile(path);
+    QVERIFY2(saved.ok(), qPrintable(saved.error()));
+    QVERIFY(saved->site.sections == two);
+    const QString pdf = f->home->path("Elaborati/Relazione_1.pdf");
+    f->prompts->fileAnswers = {pdf};
+    f->window->mrelazioneClick();
+    QCOMPARE(sectionPages(pdf), (QStringList{"Sezione verticale 1", "Sezione verticale 2"}));
+
+    test::WindowFixture other;
+    other.prompts->fileAnswers = {path};
+    other.window->mapresitoClick();
+    QVERIFY(other.window->siteCommands().sections() == two);
+    const QString again = other.home->path("Elaborati/Relazione_1.pdf");
+    other.prompts->fileAnswers = {again};
+    other.window->mrelazioneClick();
+    QCOMPARE(pdfTool("pdftotext", {again, "-"}), pdfTool("pdftotext", {pdf, "-"}));
+    // Undo of the open takes its sections away with the rest of the site.
+    other.window->mannullaClick();
+    QVERIFY(other.window->siteCommands().sections().empty());
+}
+
+// A site holding as many sections as a site file keeps takes no more: the command says so and
+// leaves the next clicks to the plan.
+void TestSiteFiles::noMoreSectionsThanTheFileKeeps()
+{
+    SiteFile file;
+    file.site.sections.assign(std::size_t(maxSiteSections),
+                              SiteSection{QPointF(10, 10), QPointF(20, 10), 0.0, 30.0});
+    const QString path = f->home->path("Elaborati/Sezioni.ondaviva");
+    QVERIFY(test::writeBytes(path, siteFileText(file)));
+    f->prompts->fileAnswers = {path};
+    f->window->mapresitoClick();
+    QCOMPARE(f->window->siteCommands().sections().size(), std::size_t(maxSiteSections));
+    const QString help = f->help();
+    f->window->msezioneClick();
+    QCOMPARE(f->prompts->asked.last().kind, QString("message"));
+    QCOMPARE(f->prompts->asked.last().text,
+             QString("Il sito ha già 100 sezioni verticali, quante ne può conservare."));
+    QCOMPARE(f->help(), help);
+    QVERIFY(!f->window->siteCommands().sectionClick(1, QPointF(100, 100)));
+    QCOMPARE(f->window->siteCommands().sections().size(), std::size_t(maxSiteSections));
+}
+
 #include "tst_sitefiles.moc"

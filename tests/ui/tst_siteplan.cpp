@@ -210,9 +210,9 @@ void TestSitePlan::siteDataInTheTitleAndUndoable()
     const QString path = f->home->path("Elaborati/dati.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult back = readSiteFile(path);
-    QVERIFY2(back.file, qPrintable(back.error));
-    QCOMPARE(back.file->site.info, site().info);
+    const Read<SiteFile> back = readSiteFile(path);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QCOMPARE(back->site.info, site().info);
 
     f->window->mannullaClick();
     QCOMPARE(site().info, SiteInfo{});

@@ -183,18 +183,18 @@ void TestSiteWork::normChangeIsUndoneAndKept()
     f->window->mverificaClick();
     QCOMPARE(f->window->document().norm(), Norm::Icnirp2020);
     f->window->sessionGuard().flush();
-    const SiteFileReadResult kept = readSiteFile(f->home->path("temp/sessione.ondaviva"));
-    QVERIFY2(kept.file, qPrintable(kept.error));
-    QCOMPARE(kept.file->norm, Norm::Icnirp2020);
+    const Read<SiteFile> kept = readSiteFile(f->home->path("temp/sessione.ondaviva"));
+    QVERIFY2(kept.ok(), qPrintable(kept.error()));
+    QCOMPARE(kept->norm, Norm::Icnirp2020);
 
     f->window->mannullaClick();
     QCOMPARE(f->window->document().norm(), Norm::It2024);
     QCOMPARE(f->window->siteFileCommands().currentSite().norm, Norm::It2024);
     QCOMPARE(f->planImage(), drawn);
     f->window->sessionGuard().flush();
-    const SiteFileReadResult undone = readSiteFile(f->home->path("temp/sessione.ondaviva"));
-    QVERIFY2(undone.file, qPrintable(undone.error));
-    QCOMPARE(undone.file->norm, Norm::It2024);
+    const Read<SiteFile> undone = readSiteFile(f->home->path("temp/sessione.ondaviva"));
+    QVERIFY2(undone.ok(), qPrintable(undone.error()));
+    QCOMPARE(undone->norm, Norm::It2024);
 }
 
 // With heights, Campo totale asks in one list: the plan's plane, each height, the envelope,

@@ -131,7 +131,7 @@ void TestPlanFiles::readsEveryPlanFormat()
              "image format plugin not installed: install qt6-image-formats-plugins");
     QTemporaryDir dir;
     QVERIFY(sample().save(dir.filePath(name), format.constData()));
-    const QImage read = readPlanPicture(dir.filePath(name)).picture;
+    const QImage read = readPlanPicture(dir.filePath(name)).valueOr(QImage());
     QCOMPARE(read.size(), QSize(64, 48));
     QCOMPARE(QColor(read.pixel(5, 5)).lightness() < 40, true);
     QCOMPARE(QColor(read.pixel(60, 40)).lightness() > 215, true);
@@ -156,19 +156,19 @@ void TestPlanFiles::notAPicture()
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     QVERIFY(test::writeBytes(dir.filePath("plan.bmp"), bytes));
-    const PlanPictureRead read = readPlanPicture(dir.filePath("plan.bmp"));
-    QVERIFY(read.picture.isNull());
-    QCOMPARE(read.error, QString()); // the window's own message: no picture
-    QVERIFY(readPlanPicture(dir.filePath("missing.bmp")).picture.isNull());
+    const Read<QImage> read = readPlanPicture(dir.filePath("plan.bmp"));
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), QString()); // the window's own message: no picture
+    QVERIFY(!readPlanPicture(dir.filePath("missing.bmp")).ok());
 }
 
 // A FIFO would hold the read until a writer came; a device would never end.
 void TestPlanFiles::notARegularFile()
 {
     QTemporaryDir dir;
-    QVERIFY(readPlanPicture(test::makeFifo(dir, "pianta.bmp")).picture.isNull());
-    QVERIFY(readPlanPicture(QStringLiteral("/dev/zero")).picture.isNull());
-    QVERIFY(readPlanPicture(dir.path()).picture.isNull());
+    QVERIFY(!readPlanPicture(test::makeFifo(dir, "pianta.bmp")).ok());
+    QVERIFY(!readPlanPicture(QStringLiteral("/dev/zero")).ok());
+    QVERIFY(!readPlanPicture(dir.path()).ok());
 }
 
 // An A2 sheet scanned in grey at 300 dpi, and the widest picture that opens.
@@ -194,11 +194,11 @@ void TestPlanFiles::scannedSheetOpens()
     const QString path = dir.filePath("foglio." + format.toLower());
     QVERIFY(sheet.save(path, format.constData()));
     const int limit = QImageReader::allocationLimit();
-    const PlanPictureRead read = readPlanPicture(path);
-    QCOMPARE(read.error, QString());
-    QCOMPARE(read.picture.size(), size);
-    QCOMPARE(qGray(read.picture.pixel(0, 0)), 0);
-    QCOMPARE(qGray(read.picture.pixel(size.width() - 1, size.height() - 1)), 255);
+    const Read<QImage> read = readPlanPicture(path);
+    QCOMPARE(read.error(), QString());
+    QCOMPARE(read->size(), size);
+    QCOMPARE(qGray(read->pixel(0, 0)), 0);
+    QCOMPARE(qGray(read->pixel(size.width() - 1, size.height() - 1)), 255);
     QCOMPARE(QImageReader::allocationLimit(), limit); // raised for that read only
 }
 
@@ -220,13 +220,14 @@ void TestPlanFiles::pictureTooLargeRefusedBySize()
     QVERIFY(test::writeBytes(path, test::pngClaiming(size)));
     QCOMPARE(QImageReader(path).size(), size);
     const int limit = QImageReader::allocationLimit();
-    const PlanPictureRead read = readPlanPicture(path);
-    QVERIFY(read.picture.isNull());
-    QCOMPARE(read.error, QString("Il file \"%1\" è di %2 × %3 pixel, oltre i 16000 × 16000 che si "
-                                 "possono aprire: la planimetria non è cambiata.")
-                             .arg(path)
-                             .arg(size.width())
-                             .arg(size.height()));
+    const Read<QImage> read = readPlanPicture(path);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(),
+             QString("Il file \"%1\" è di %2 × %3 pixel, oltre i 16000 × 16000 che si "
+                     "possono aprire: la planimetria non è cambiata.")
+                 .arg(path)
+                 .arg(size.width())
+                 .arg(size.height()));
     QCOMPARE(QImageReader::allocationLimit(), limit);
 }
 
@@ -409,7 +410,7 @@ void TestPlanFiles::recordedResolution()
     QTemporaryDir dir;
     const QString path = dir.filePath("plan." + format.toLower());
     QVERIFY(test::writeBytes(path, bytes));
-    QVERIFY(!readPlanPicture(path).picture.isNull());
+    QVERIFY(readPlanPicture(path).ok());
     QCOMPARE(ondaviva::recordedResolution(path), dpi);
 }
 
@@ -420,16 +421,16 @@ void TestPlanFiles::pdfPageFitsTheCanvas()
     QVERIFY(test::writeRectanglesPdf(path, {QRect(100, 100, 200, 100)}));
     QVERIFY(isPdfFile(path));
     bool asked = false;
-    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), [&](int) {
+    const Read<PdfPlan> read = readPdfPlan(path, QSize(640, 480), [&](int) {
         asked = true;
         return std::optional<int>(0);
     });
-    QVERIFY2(read.plan, qPrintable(read.error));
+    QVERIFY2(read.ok(), qPrintable(read.error()));
     QVERIFY(!asked); // one page: nothing to choose
-    const QImage &picture = read.plan->picture;
+    const QImage &picture = read->picture;
     // 842 x 595 pt fitted to 640 wide: 640 x 452 pixels, 72 * 640 / 842 pixels per inch.
     QCOMPARE(picture.size(), QSize(640, 452));
-    QCOMPARE(read.plan->dpi, 72.0 * 640 / 842);
+    QCOMPARE(read->dpi, 72.0 * 640 / 842);
     // The rectangle from (100, 100) to (300, 200) pt lies at (76, 76) to (228, 152) pixels.
     const double k = 640.0 / 842.0;
     QCOMPARE(qGray(picture.pixel(int(101 * k), int(101 * k))), 0);
@@ -448,15 +449,15 @@ void TestPlanFiles::pdfPageChosen()
     const QString path = dir.filePath("progetto.pdf");
     QVERIFY(test::writeRectanglesPdf(path, {QRect(0, 0, 100, 100), QRect(500, 300, 200, 200)}));
     int offered = 0;
-    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), [&](int pages) {
+    const Read<PdfPlan> read = readPdfPlan(path, QSize(640, 480), [&](int pages) {
         offered = pages;
         return std::optional<int>(1);
     });
-    QVERIFY2(read.plan, qPrintable(read.error));
+    QVERIFY2(read.ok(), qPrintable(read.error()));
     QCOMPARE(offered, 2);
     const double k = 640.0 / 842.0;
-    QCOMPARE(qGray(read.plan->picture.pixel(int(50 * k), int(50 * k))), 255);
-    QCOMPARE(qGray(read.plan->picture.pixel(int(600 * k), int(400 * k))), 0);
+    QCOMPARE(qGray(read->picture.pixel(int(50 * k), int(50 * k))), 255);
+    QCOMPARE(qGray(read->picture.pixel(int(600 * k), int(400 * k))), 0);
 }
 
 void TestPlanFiles::pdfPageChoiceGivenUp()
@@ -464,10 +465,10 @@ void TestPlanFiles::pdfPageChoiceGivenUp()
     QTemporaryDir dir;
     const QString path = dir.filePath("progetto.pdf");
     QVERIFY(test::writeRectanglesPdf(path, {QRect(0, 0, 10, 10), QRect(0, 0, 20, 20)}));
-    const PdfPlanRead read =
+    const Read<PdfPlan> read =
         readPdfPlan(path, QSize(640, 480), [](int) { return std::optional<int>(); });
-    QVERIFY(!read.plan);
-    QVERIFY(read.error.isEmpty());
+    QVERIFY(!read.ok());
+    QVERIFY(read.error().isEmpty());
 }
 
 void TestPlanFiles::badPdfRefused_data()
@@ -492,11 +493,11 @@ void TestPlanFiles::badPdfRefused()
     const QString path = dir.filePath("rotto.pdf");
     QVERIFY(test::writeBytes(path, bytes));
     QVERIFY(isPdfFile(path));
-    const PdfPlanRead read =
+    const Read<PdfPlan> read =
         readPdfPlan(path, QSize(640, 480), [](int) { return std::optional<int>(0); });
-    QVERIFY(!read.plan);
-    QVERIFY2(read.error.contains(QDir::toNativeSeparators(path)), qPrintable(read.error));
-    QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+    QVERIFY(!read.ok());
+    QVERIFY2(read.error().contains(QDir::toNativeSeparators(path)), qPrintable(read.error()));
+    QVERIFY2(read.error().contains(reason), qPrintable(read.error()));
 }
 
 void TestPlanFiles::oversizePdfRefusedUnread()
@@ -509,15 +510,15 @@ void TestPlanFiles::oversizePdfRefusedUnread()
         file.write("%PDF-1.4\n");
         QVERIFY(file.resize(maxPlanPdfBytes + 1)); // sparse: nothing written
     }
-    const PdfPlanRead read =
+    const Read<PdfPlan> read =
         readPdfPlan(path, QSize(640, 480), [](int) { return std::optional<int>(0); });
-    QVERIFY(!read.plan);
-    QCOMPARE(read.error, tooLargeMessage(path, maxPlanPdfBytes + 1, maxPlanPdfBytes));
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), tooLargeMessage(path, maxPlanPdfBytes + 1, maxPlanPdfBytes));
     QTemporaryDir other;
-    const PdfPlanRead fifo = readPdfPlan(test::makeFifo(other, "pianta.pdf"), QSize(640, 480),
-                                         [](int) { return std::optional<int>(0); });
-    QVERIFY(!fifo.plan);
-    QVERIFY(!fifo.error.isEmpty());
+    const Read<PdfPlan> fifo = readPdfPlan(test::makeFifo(other, "pianta.pdf"), QSize(640, 480),
+                                           [](int) { return std::optional<int>(0); });
+    QVERIFY(!fifo.ok());
+    QVERIFY(!fifo.error().isEmpty());
 }
 
 void TestPlanFiles::hostilePdfRefusedWithinTheTimeBound_data()
@@ -544,10 +545,10 @@ void TestPlanFiles::hostilePdfRefusedWithinTheTimeBound()
     wait.end = [&] { ++ended; };
     QElapsedTimer clock;
     clock.start();
-    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), firstPage, wait);
-    QVERIFY(!read.plan);
-    QCOMPARE(read.error, refusedStart + "la lettura di \"" + QDir::toNativeSeparators(path) +
-                             "\" ha superato i 2 secondi. La planimetria non è cambiata.");
+    const Read<PdfPlan> read = readPdfPlan(path, QSize(640, 480), firstPage, wait);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), refusedStart + "la lettura di \"" + QDir::toNativeSeparators(path) +
+                               "\" ha superato i 2 secondi. La planimetria non è cambiata.");
     // Well before the program's own bound of 30 s, and the reader is gone.
     QVERIFY2(clock.elapsed() < 15'000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(ended, begun);
@@ -566,11 +567,11 @@ void TestPlanFiles::pdfPastTheMemoryBoundRefused()
     // The bound narrowed: the content fills it long before the time runs out.
     pdfBounds().memory = 200'000'000;
     pdfBounds().time = std::chrono::seconds(8);
-    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), firstPage);
-    QVERIFY(!read.plan);
-    QCOMPARE(read.error, refusedStart + "la lettura di \"" + QDir::toNativeSeparators(path) +
-                             "\" richiede più di 0.2 GB di memoria. La planimetria non è "
-                             "cambiata.");
+    const Read<PdfPlan> read = readPdfPlan(path, QSize(640, 480), firstPage);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), refusedStart + "la lettura di \"" + QDir::toNativeSeparators(path) +
+                               "\" richiede più di 0.2 GB di memoria. La planimetria non è "
+                               "cambiata.");
     QCOMPARE(childProcesses(), 0);
 }
 
@@ -604,10 +605,10 @@ void TestPlanFiles::readerThatDiesRefused()
     }
     QElapsedTimer clock;
     clock.start();
-    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), firstPage);
-    QVERIFY(!read.plan);
-    QCOMPARE(read.error, refusedStart + reason.arg(QDir::toNativeSeparators(path)) +
-                             ". La planimetria non è cambiata.");
+    const Read<PdfPlan> read = readPdfPlan(path, QSize(640, 480), firstPage);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), refusedStart + reason.arg(QDir::toNativeSeparators(path)) +
+                               ". La planimetria non è cambiata.");
     QVERIFY(clock.elapsed() < 15'000); // the one that says too much is not waited for
     QCOMPARE(childProcesses(), 0);
 }
@@ -640,9 +641,9 @@ void TestPlanFiles::stoppedReadingSaysNothing()
     };
     QElapsedTimer clock;
     clock.start();
-    const PdfPlanRead read = readPdfPlan(path, QSize(640, 480), firstPage, wait);
-    QVERIFY(!read.plan);
-    QCOMPARE(read.error, QString());
+    const Read<PdfPlan> read = readPdfPlan(path, QSize(640, 480), firstPage, wait);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), QString());
     QCOMPARE(begun, 1);
     QCOMPARE(ended, 1);
     QVERIFY(clock.elapsed() < 15'000);

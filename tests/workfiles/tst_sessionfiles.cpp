@@ -100,11 +100,11 @@ void TestSessionFiles::latestWorkWrittenWhole()
         for (int i = 1; i <= 20; ++i)
             writer.keep(workAt(i), canvasWith(QColor(i, 0, 0)));
         writer.waitUntilWritten();
-        const SiteFileReadResult read = readSiteFile(sessionPath());
-        QVERIFY2(read.file, qPrintable(read.error));
+        const Read<SiteFile> read = readSiteFile(sessionPath());
+        QVERIFY2(read.ok(), qPrintable(read.error()));
         SiteFile expected = workAt(20);
         expected.canvasPng = canvasPng(canvasWith(QColor(20, 0, 0)));
-        QVERIFY(*read.file == expected);
+        QVERIFY(*read == expected);
         QCOMPARE(test::readBytes(sessionPath()),
                  sessionFileText(workAt(20), canvasWith(QColor(20, 0, 0))));
 
@@ -144,9 +144,9 @@ void TestSessionFiles::textMadeFromPartsKeptIsTheSiteFiles()
     work.site.planPng.clear();
     QVERIFY(same(canvasWith(Qt::blue)));
     // Read back, it is the work.
-    const SiteFileReadResult read =
+    const Read<SiteFile> read =
         parseSiteFile(sessionFileText(work, canvasWith(Qt::blue), cache), sessionPath());
-    QVERIFY2(read.file, qPrintable(read.error));
+    QVERIFY2(read.ok(), qPrintable(read.error()));
 }
 
 void TestSessionFiles::failureToldOnceThenRecovery()

@@ -1,6 +1,7 @@
 #include "ui/commands/antennacommands.h"
 
 #include "model/antennafile.h"
+#include "model/antennaformats.h"
 #include "model/exposure.h"
 #include "model/numbers.h"
 #include "model/site.h"
@@ -24,11 +25,7 @@ AntennaCommands::AntennaCommands(CommandContext &context, Panel panel)
     : m_context(context), m_panel(std::move(panel))
 {
     m_commonDialog1.title = QStringLiteral("Apri File Antenna");
-    m_commonDialog1.filters = {{QStringLiteral("*.ant"), QStringLiteral("*.ant")},
-                               {QStringLiteral("Tutti i file (*.*)"), QStringLiteral("*.*")},
-                               // Manufacturers' pattern files open here too.
-                               {QStringLiteral("File del costruttore (*.msi;*.pln;*.txt)"),
-                                QStringLiteral("*.msi;*.pln;*.txt")}};
+    m_commonDialog1.filters = antennaDialogFilters();
     m_commonDialog1.folder = hostPath(QString::fromLatin1(paths::antennaFolder));
 }
 

@@ -13,13 +13,12 @@
 #include "ui/texts.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/planfiles.h"
+#include "workfiles/planformats.h"
 #include "workfiles/settings.h"
 #include "workfiles/snapshots.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
-#include <QImageReader>
 
 namespace ondaviva {
 
@@ -28,19 +27,11 @@ PlanCommands::PlanCommands(CommandContext &context, CalibrationCommands &calibra
     : m_context(context), m_calibration(calibration), m_siteFiles(siteFiles), m_antenna(antenna),
       m_hooks(std::move(hooks))
 {
-    const QList<FileFilter> graphics = {
-        {QStringLiteral("File grafici (*.bmp;*.gif;*.jpg;*.tif)"),
-         QStringLiteral("*.bmp;*.gif;*.jpg;*.tif")},
-        {QStringLiteral("Tutti i File (*.*)"), QStringLiteral("*.*")}};
     m_commonDialog2.title = QStringLiteral("Apri planimetria");
-    m_commonDialog2.filters = graphics;
-    // Every format a plan opens in, PNG and PDF drawings included.
-    m_commonDialog2.filters.append(
-        {QStringLiteral("Tutte le planimetrie (*.bmp;*.gif;*.jpg;*.png;*.tif;*.pdf)"),
-         QStringLiteral("*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pdf")});
+    m_commonDialog2.filters = planDialogFilters();
     m_commonDialog2.folder = hostPath(QString::fromLatin1(paths::planFolder));
     m_commonDialog4.title = QStringLiteral("Salva file");
-    m_commonDialog4.filters = graphics;
+    m_commonDialog4.filters = planSaveFilters();
     m_commonDialog4.folder = hostPath(QString::fromLatin1(paths::resultsFolder));
     m_commonDialog4.fileName = QStringLiteral("Simulaz_1.bmp");
     // A name typed without extension is saved as a bitmap, which is what it then holds.
@@ -50,28 +41,11 @@ PlanCommands::PlanCommands(CommandContext &context, CalibrationCommands &calibra
 bool PlanCommands::openPlan(const QString &path)
 {
     // A PDF drawing is rendered to fit the canvas; a picture opens as it always has.
-    const bool pdf = isPdfFile(path);
-    QImage picture;
-    double dpi = 0;
-    if (pdf) {
-        const std::optional<PdfPlan> drawing = askPdfPlan(m_context, path, m_context.plan.size());
-        if (!drawing)
-            return false;
-        picture = drawing->picture;
-        dpi = drawing->dpi;
-    } else {
-        PlanPictureRead read = readPlanPicture(path);
-        if (read.picture.isNull()) {
-            // A picture too large says its size; anything else is simply no picture.
-            m_context.prompts.message(Prompts::Icon::Critical, texts::attention,
-                                      read.error.isEmpty()
-                                          ? texts::notAPlan.arg(QDir::toNativeSeparators(path))
-                                          : read.error);
-            return false;
-        }
-        picture = std::move(read.picture);
-        dpi = recordedResolution(path);
-    }
+    const std::optional<OpenedPlan> opened = askPlan(m_context, path, m_context.plan.size());
+    if (!opened)
+        return false;
+    const QImage &picture = opened->picture;
+    const double dpi = opened->dpi;
     m_context.document.ws().planPath = path;
     const QImage fitted = fittedPlan(picture, texts::openPlanTitle);
     m_context.plan.setBackground(fitted);
@@ -85,7 +59,7 @@ bool PlanCommands::openPlan(const QString &path)
     m_context.document.planReplaced(asOpened);
     m_context.document.edited();
     // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
-    if (pdf)
+    if (opened->asksScale)
         mscaladisegnoClick();
     return true;
 }
@@ -166,7 +140,7 @@ bool PlanCommands::openGivenFile(const QString &path)
     // The content decides, as the dialogs do: a site file, a picture, else an antenna.
     if (path.endsWith(QLatin1String(".ondaviva"), Qt::CaseInsensitive))
         return m_siteFiles.openSite(path);
-    if (!QImageReader(path).format().isEmpty() || isPdfFile(path))
+    if (planFormatFor(path))
         return openPlan(path);
     return m_antenna.openAntenna(path);
 }

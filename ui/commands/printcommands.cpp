@@ -25,7 +25,7 @@ void PrintCommands::mstampaClick()
     // leaves an older one in its place, which must never go back over newer drawing.
     const QImage snapshot =
         m_context.document.edited()
-            ? readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile))).picture
+            ? readPlanPicture(hostPath(QString::fromLatin1(paths::snapshotFile))).valueOr(QImage())
             : QImage();
     if (!snapshot.isNull())
         m_context.plan.setBackground(snapshot);

@@ -181,14 +181,10 @@ void SiteCommands::mcampoClick()
     if (!m_doc.site().evaluationHeights.empty()) {
         // The plan's plane, one of the heights, or the envelope of them all: one list however
         // many heights there are, the choice kept from last time (at first the envelope).
-        std::vector<FieldChoice> offered{FieldChoice::plane()};
-        QStringList items{QStringLiteral("Piano della planimetria")};
-        for (const double height : m_doc.site().evaluationHeights) {
-            offered.push_back(FieldChoice::at(height));
-            items << QStringLiteral("%1 m").arg(plainNumber(height));
-        }
-        offered.push_back(FieldChoice::envelope());
-        items << QStringLiteral("Inviluppo");
+        const std::vector<FieldChoice> offered = offeredFieldChoices(m_doc.site());
+        QStringList items;
+        for (const FieldChoice &offer : offered)
+            items << fieldChoiceName(offer);
         const auto current = std::find(offered.begin(), offered.end(), choice);
         const int chosen = m_context.prompts.chooseFromList(
             QStringLiteral("Campo totale"), QStringLiteral("A quale quota calcolare il campo?"),
@@ -240,8 +236,21 @@ void SiteCommands::mquoteClick()
     m_doc.edited();
 }
 
+const std::vector<SiteSection> &SiteCommands::sections() const
+{
+    return m_doc.site().sections;
+}
+
 void SiteCommands::msezioneClick()
 {
+    // The site file keeps no more: a site the program cannot open again is never made.
+    if (m_doc.site().sections.size() >= std::size_t(maxSiteSections)) {
+        m_context.prompts.message(Prompts::Icon::Information, texts::attention,
+                                  QStringLiteral("Il sito ha già %1 sezioni verticali, quante "
+                                                 "ne può conservare.")
+                                      .arg(maxSiteSections));
+        return;
+    }
     m_sectionPick.emplace();
     m_context.setHelp(QStringLiteral("Sezione verticale: cliccare con il tasto sinistro del mouse "
                                      "il punto A, poi il punto B. Esc o il tasto destro "
@@ -271,8 +280,7 @@ bool SiteCommands::sectionClick(int button, QPointF at)
     }
     const QPointF a = **m_sectionPick;
     m_sectionPick.reset();
-    const SectionGeometry defaults;
-    const QString defaultRange = heightsText({defaults.zMin, defaults.zMax});
+    const QString defaultRange = heightsText({defaultSectionZMin, defaultSectionZMax});
     const std::optional<QString> typed = m_context.prompts.inputBox(
         QStringLiteral("Quote della sezione in metri, dalla più bassa alla più alta"),
         QStringLiteral("Sezione verticale"), defaultRange);
@@ -290,21 +298,24 @@ bool SiteCommands::sectionClick(int button, QPointF at)
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
         return true;
     }
-    const SectionGeometry geometry = sectionGeometry(a, at, m_doc.ws().metresPerPixel,
-                                                     range.heights->front(), range.heights->back());
+    const SiteSection section{a, at, range.heights->front(), range.heights->back()};
     QImage picture;
     const Site site = m_doc.site();
+    const float metresPerPixel = m_doc.ws().metresPerPixel;
     const FieldLevelSet levels = m_doc.levels();
-    if (!runLongWork(m_context.window, QStringLiteral("Calcolo della sezione verticale..."), [&] {
-            picture = sectionPicture(site, geometry, sectionMap(site, geometry), levels);
-        })) {
+    if (!runLongWork(m_context.window, QStringLiteral("Calcolo della sezione verticale..."),
+                     [&] { picture = sectionPicture(site, section, metresPerPixel, levels); })) {
         m_context.setHelp(QStringLiteral("Sezione verticale annullata."));
         return true;
     }
-    m_sections.push_back(picture);
-    auto *window = new Sezione(m_context.prompts, m_sections.back(),
-                               QStringLiteral("Sezione verticale %1").arg(m_sections.size()),
-                               m_context.window);
+    // The site keeps the section, not its picture: saved, reported and undone with the rest.
+    Site next = m_doc.site();
+    next.sections.push_back(section);
+    m_doc.setSite(std::move(next));
+    m_doc.edited();
+    auto *window = new Sezione(
+        m_context.prompts, picture,
+        QStringLiteral("Sezione verticale %1").arg(m_doc.site().sections.size()), m_context.window);
     window->show();
     m_context.setHelp(QStringLiteral("La sezione verticale è nella sua finestra: 'Salva PNG...' "
                                      "la salva, la relazione PDF la riporta."));
@@ -416,23 +427,19 @@ void SiteCommands::mverificaClick()
     const FieldChoice where = m_doc.fieldChoice();
     const QSize size = m_context.plan.size();
     const std::optional<double> attention = attentionValue(norm);
-    FieldMap quotientMap;
-    FieldMap dailyMap;
+    LimitMaps maps;
     const Site site = m_doc.site();
-    if (!runLongWork(m_context.window, QStringLiteral("Verifica dei limiti..."), [&] {
-            quotientMap = fieldChoiceMap(site, where, size, quotientScales(site, norm));
-            if (attention)
-                dailyMap = fieldChoiceMap(site, where, size, dailyScales(site));
-        }))
+    if (!runLongWork(m_context.window, QStringLiteral("Verifica dei limiti..."),
+                     [&] { maps = limitMaps(site, where, norm, size); }))
         return;
     // Undo puts the norm before back with the canvas.
     const SiteFile before = m_doc.settingsNow();
     m_doc.setNorm(norm);
     const FieldLevel limit{1.0f, fieldLevels[3].colour};
-    paintFieldOutlines(m_context.plan, quotientMap, std::span(&limit, 1));
-    if (attention) {
+    paintFieldOutlines(m_context.plan, maps.quotient, std::span(&limit, 1));
+    if (attention && maps.daily) {
         const FieldLevel daily{float(*attention), fieldLevels[2].colour};
-        paintFieldOutlines(m_context.plan, dailyMap, std::span(&daily, 1));
+        paintFieldOutlines(m_context.plan, *maps.daily, std::span(&daily, 1));
     }
     m_doc.editedReplacing(before);
     const SiteVerification verification = verifySite(m_doc.site(), m_doc.norm());

@@ -49,15 +49,15 @@ public:
     // Quote di valutazione...: the heights the field is evaluated at, undoable.
     void mquoteClick();
     // Sezione verticale...: the next two left clicks on the plan are A and B; then the height
-    // range is asked and the section opens in its own window.
+    // range is asked, the section joins the site (undoably) and opens in its own window.
     void msezioneClick();
     // A click on the plan while a section is being picked: true when the section took it (a
     // right click cancels).
     bool sectionClick(int button, QPointF at);
     // Esc while a section is being picked.
     void cancelSection();
-    // The sections made in this session, for the report.
-    const std::vector<QImage> &sections() const { return m_sections; }
+    // The site's sections, in the order they were made.
+    const std::vector<SiteSection> &sections() const;
     // Verifica limiti...: chooses the norm, paints the outlines of the limit and of the
     // attention value, and says whether every point complies.
     void mverificaClick();
@@ -84,7 +84,6 @@ private:
     Document &m_doc;
     Hooks m_hooks;
     std::optional<std::optional<QPointF>> m_sectionPick; // picking; A once clicked
-    std::vector<QImage> m_sections;
     QPointer<Sorgenti> m_sorgenti;
     QPointer<PuntiVerifica> m_punti;
 };

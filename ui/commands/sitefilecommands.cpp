@@ -6,7 +6,6 @@
 #include "surface/reportpage.h"
 #include "surface/sitecanvas.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/commands/sitecommands.h"
 #include "ui/document.h"
 #include "ui/longwork.h"
 #include "ui/texts.h"
@@ -39,9 +38,8 @@ QByteArray contentDigest(const QString &path)
 
 } // namespace
 
-SiteFileCommands::SiteFileCommands(CommandContext &context, SiteCommands &siteCommands, Hooks hooks)
-    : m_context(context), m_doc(context.document), m_siteCommands(siteCommands),
-      m_hooks(std::move(hooks))
+SiteFileCommands::SiteFileCommands(CommandContext &context, Hooks hooks)
+    : m_context(context), m_doc(context.document), m_hooks(std::move(hooks))
 {
     m_openDialog = {QStringLiteral("Apri sito"), siteFilters, resultsFolder(), {}, {}};
     m_saveDialog = {QStringLiteral("Salva sito"), siteFilters, resultsFolder(),
@@ -119,14 +117,14 @@ bool SiteFileCommands::reopenKeptWork(const QString &path)
 
 bool SiteFileCommands::takeSite(const QString &path, bool usersFile)
 {
-    const SiteFileReadResult read = readSiteFile(path);
-    const SiteCanvasRead canvas = read.file ? siteCanvas(*read.file, path) : SiteCanvasRead{};
-    const QString error = read.file ? canvas.error : read.error;
+    const Read<SiteFile> read = readSiteFile(path);
+    const SiteCanvasRead canvas = read ? siteCanvas(*read, path) : SiteCanvasRead{};
+    const QString error = read ? canvas.error : read.error();
     if (!error.isEmpty()) {
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, error);
         return false;
     }
-    const SiteFile &file = *read.file;
+    const SiteFile &file = *read;
     // Everything checked: now the window takes it all, keeping what Undo puts back.
     SiteFile before = m_doc.settingsNow();
     if (canvas.canvas)
@@ -168,13 +166,11 @@ void SiteFileCommands::mrelazioneClick()
     QString error;
     bool written = false;
     const SiteFile site = currentSite();
-    const std::vector<QImage> sections = m_siteCommands.sections();
     const QString sitePath = m_sitePath;
     // Annulla leaves an older report as it was, and says nothing.
     if (!runLongWork(
             m_context.window, QStringLiteral("Scrittura della relazione PDF..."),
-            [&] { written = writeSiteReport(path, site, sitePath, &error, sections); },
-            LongWorkShown::Maps))
+            [&] { written = writeSiteReport(path, site, sitePath, &error); }, LongWorkShown::Maps))
         return;
     if (!written) {
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, error);

@@ -11,7 +11,6 @@
 namespace ondaviva {
 
 class Document;
-class SiteCommands;
 struct CommandContext;
 
 // The File menu's commands for the work as a whole: site files and the PDF report.
@@ -24,7 +23,7 @@ public:
         std::function<void()> showCalibration; // the panel's captions after a new calibration
     };
 
-    SiteFileCommands(CommandContext &context, SiteCommands &siteCommands, Hooks hooks);
+    SiteFileCommands(CommandContext &context, Hooks hooks);
 
     // What the window holds now, as a site file.
     SiteFile currentSite() const;
@@ -50,7 +49,6 @@ private:
 
     CommandContext &m_context;
     Document &m_doc;
-    SiteCommands &m_siteCommands;
     Hooks m_hooks;
     FileDialogSettings m_openDialog;
     FileDialogSettings m_saveDialog;
