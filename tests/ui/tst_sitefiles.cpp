@@ -511,9 +511,9 @@ void TestSiteFiles::sectionsBelongToTheSite()
     const QString path = f->home->path("Elaborati/Tetto.ondaviva");
     f->prompts->fileAnswers = {path};
     f->window->msalvasitoClick();
-    const SiteFileReadResult saved = readSiteFile(path);
-    QVERIFY2(saved.file, qPrintable(saved.error));
-    QVERIFY(saved.file->site.sections == two);
+    const Read<SiteFile> saved = readSiteFile(path);
+    QVERIFY2(saved.ok(), qPrintable(saved.error()));
+    QVERIFY(saved->site.sections == two);
     const QString pdf = f->home->path("Elaborati/Relazione_1.pdf");
     f->prompts->fileAnswers = {pdf};
     f->window->mrelazioneClick();
