@@ -32,4 +32,4 @@ void TestPrintCommand::printsIntoPdf()
 }
 
 QTEST_MAIN(TestPrintCommand)
-#include "tst_printcommand.moc"
+#include "tst_printcommands.moc"
