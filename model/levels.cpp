@@ -27,7 +27,7 @@ bool usableLevels(const FieldLevelSet &levels)
     return true;
 }
 
-LevelsReadResult levelsFromTexts(const std::array<QString, 4> &texts)
+Read<FieldLevelSet> levelsFromTexts(const std::array<QString, 4> &texts)
 {
     FieldLevelSet levels{};
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -37,20 +37,19 @@ LevelsReadResult levelsFromTexts(const std::array<QString, 4> &texts)
         const float stored = typed ? static_cast<float>(*typed) : 0.0f;
         const ValueRange &range = rangeOf(Quantity::Level);
         if (!typed || !range.contains(stored))
-            return {std::nullopt,
-                    QStringLiteral("Nella casella '%1' bisogna inserire un numero di V/m da %2 a "
-                                   "%3")
-                        .arg(box, range.minimumText(), range.maximumText())};
+            return Read<FieldLevelSet>::failed(
+                QStringLiteral("Nella casella '%1' bisogna inserire un numero di V/m da %2 a %3")
+                    .arg(box, range.minimumText(), range.maximumText()));
         levels[i] = stored;
         if (i > 0 && !(levels[i] < levels[i - 1]))
-            return {std::nullopt,
-                    QStringLiteral("Il valore della casella '%1' deve essere minore di quello "
-                                   "della casella 'Livello %2': i livelli vanno dal più alto al "
-                                   "più basso")
-                        .arg(box)
-                        .arg(i)};
+            return Read<FieldLevelSet>::failed(
+                QStringLiteral("Il valore della casella '%1' deve essere minore di quello "
+                               "della casella 'Livello %2': i livelli vanno dal più alto al "
+                               "più basso")
+                    .arg(box)
+                    .arg(i));
     }
-    return {levels, {}};
+    return levels;
 }
 
 std::array<QString, 4> levelCaptions(const FieldLevelSet &levels)

@@ -6,6 +6,7 @@
 
 #include "model/exposure.h"
 #include "model/ranges.h"
+#include "model/read.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,14 +30,9 @@ std::array<FieldLevel, 4> drawingOrder(const FieldLevelSet &levels);
 // Four levels from smallestLevel to largestLevel, as stored, strictly decreasing.
 bool usableLevels(const FieldLevelSet &levels);
 
-struct LevelsReadResult
-{
-    std::optional<FieldLevelSet> levels;
-    QString error; // otherwise, Italian, naming the box, for an "Attenzione" message
-};
-
-// The levels typed in the four boxes (highest first), each in the user's number format.
-LevelsReadResult levelsFromTexts(const std::array<QString, 4> &texts);
+// The levels typed in the four boxes (highest first), each in the user's number format; the
+// message names the box, for an "Attenzione" box.
+Read<FieldLevelSet> levelsFromTexts(const std::array<QString, 4> &texts);
 
 // The captions beside the four distance boxes, highest first: "20V/m", "6 V/m", "4 V/m",
 // "3 V/m" for the default set.

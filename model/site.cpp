@@ -42,29 +42,29 @@ std::vector<double> buildingHeights(double firstFloor, double floorToFloor, int 
     return heights;
 }
 
-HeightsReadResult heightsFromText(const QString &text)
+Read<std::vector<double>> heightsFromText(const QString &text)
 {
     std::vector<double> heights;
     const QStringList parts =
         text.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
     if (parts.size() > maxEvaluationHeights) {
-        return {std::nullopt, QStringLiteral("Nella casella 'Quote (m)' ci sono %1 quote: al "
-                                             "massimo %2")
-                                  .arg(parts.size())
-                                  .arg(maxEvaluationHeights)};
+        return Read<std::vector<double>>::failed(
+            QStringLiteral("Nella casella 'Quote (m)' ci sono %1 quote: al massimo %2")
+                .arg(parts.size())
+                .arg(maxEvaluationHeights));
     }
     for (const QString &part : parts) {
         const std::optional<double> metres = userNumber(part);
         if (!metres || !usableHeight(*metres)) {
-            return {std::nullopt,
-                    QStringLiteral("Nella casella 'Quote (m)' \"%1\" non è una quota in metri "
-                                   "da %2 a %3")
-                        .arg(part.left(40), rangeOf(Quantity::Height).minimumText(),
-                             rangeOf(Quantity::Height).maximumText())};
+            return Read<std::vector<double>>::failed(
+                QStringLiteral("Nella casella 'Quote (m)' \"%1\" non è una quota in metri "
+                               "da %2 a %3")
+                    .arg(part.left(40), rangeOf(Quantity::Height).minimumText(),
+                         rangeOf(Quantity::Height).maximumText()));
         }
         heights.push_back(*metres);
     }
-    return {heights, {}};
+    return heights;
 }
 
 QString heightsText(const std::vector<double> &heights)

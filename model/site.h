@@ -7,6 +7,7 @@
 #include "model/antennafile.h"
 #include "model/exposure.h"
 #include "model/ranges.h"
+#include "model/read.h"
 #include "model/sharedpoints.h"
 #include "model/worksheet.h"
 
@@ -121,15 +122,10 @@ struct Site
 // `floorToFloor` apart, each 1.50 m above its floor (the height Italian rules verify at).
 std::vector<double> buildingHeights(double firstFloor, double floorToFloor, int floors);
 
-struct HeightsReadResult
-{
-    std::optional<std::vector<double>> heights;
-    QString error; // otherwise, Italian, naming the box "Quote (m)"
-};
-
 // Heights as typed in one box, in the user's number format, separated by ";" or blanks
 // ("1,5; 4,5"); each a usable height, at most maxEvaluationHeights. An empty box is no height.
-HeightsReadResult heightsFromText(const QString &text);
+// The message names the box "Quote (m)".
+Read<std::vector<double>> heightsFromText(const QString &text);
 // The heights as the box shows them.
 QString heightsText(const std::vector<double> &heights);
 

@@ -82,13 +82,13 @@ void Livelli::accept()
         std::array<QString, 4> typed;
         for (std::size_t i = 0; i < typed.size(); ++i)
             typed[i] = m_boxes[i]->text();
-        const LevelsReadResult read = levelsFromTexts(typed);
-        if (!read.levels) {
+        const Read<FieldLevelSet> read = levelsFromTexts(typed);
+        if (!read) {
             // The dialog stays open with what was typed, to be corrected.
-            m_prompts.message(Prompts::Icon::Critical, texts::attention, read.error);
+            m_prompts.message(Prompts::Icon::Critical, texts::attention, read.error());
             return;
         }
-        m_chosen = *read.levels;
+        m_chosen = *read;
     }
     QDialog::accept();
 }

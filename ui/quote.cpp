@@ -99,13 +99,13 @@ void Quote::fillFromBuilding()
 
 void Quote::accept()
 {
-    const HeightsReadResult read = heightsFromText(m_heights->text());
-    if (!read.heights) {
+    const Read<std::vector<double>> read = heightsFromText(m_heights->text());
+    if (!read) {
         // The dialog stays open with what was typed, to be corrected.
-        m_prompts.message(Prompts::Icon::Critical, texts::attention, read.error);
+        m_prompts.message(Prompts::Icon::Critical, texts::attention, read.error());
         return;
     }
-    m_chosen = *read.heights;
+    m_chosen = *read;
     QDialog::accept();
 }
 

@@ -155,9 +155,9 @@ void TestLevels::customSetRefused()
 {
     QFETCH(QStringList, typed);
     QFETCH(QString, box);
-    const LevelsReadResult read = levelsFromTexts({typed[0], typed[1], typed[2], typed[3]});
-    QVERIFY(!read.levels);
-    QVERIFY2(read.error.contains("'" + box + "'"), qPrintable(read.error));
+    const Read<FieldLevelSet> read = levelsFromTexts({typed[0], typed[1], typed[2], typed[3]});
+    QVERIFY(!read);
+    QVERIFY2(read.error().contains("'" + box + "'"), qPrintable(read.error()));
 }
 
 void TestLevels::customSetRead_data()
@@ -179,10 +179,10 @@ void TestLevels::customSetRead()
     QFETCH(QStringList, typed);
     if (italian)
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const LevelsReadResult read = levelsFromTexts({typed[0], typed[1], typed[2], typed[3]});
-    QVERIFY2(read.levels, qPrintable(read.error));
-    QTEST(*read.levels, "levels");
-    QVERIFY(usableLevels(*read.levels));
+    const Read<FieldLevelSet> read = levelsFromTexts({typed[0], typed[1], typed[2], typed[3]});
+    QVERIFY2(read, qPrintable(read.error()));
+    QTEST(*read, "levels");
+    QVERIFY(usableLevels(*read));
 }
 
 void TestLevels::settingsText_data()

@@ -286,14 +286,14 @@ bool SiteCommands::sectionClick(int button, QPointF at)
         QStringLiteral("Sezione verticale"), defaultRange);
     if (!typed)
         return true;
-    const HeightsReadResult range = heightsFromText(*typed);
+    const Read<std::vector<double>> range = heightsFromText(*typed);
     std::optional<QString> problem;
-    if (!range.heights || range.heights->size() != 2)
+    if (!range || range->size() != 2)
         problem = QStringLiteral("Bisogna inserire due quote in metri, la più bassa e la più alta "
                                  "(per esempio %1)")
                       .arg(defaultRange);
     else
-        problem = sectionProblem(a, at, range.heights->front(), range.heights->back());
+        problem = sectionProblem(a, at, range->front(), range->back());
     if (problem) {
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
         return true;
