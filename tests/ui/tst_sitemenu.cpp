@@ -1,4 +1,4 @@
-// The site's commands as a user meets them: Cancella sito asks first and gives the plan back,
+// The "Sito" menu as a user meets it: Cancella sito asks first and gives the plan back,
 // the norm is an edit that Annulla takes back, Campo totale chooses its field in a list that
 // Verifica limiti follows, and a site that does not comply says so with the warning icon.
 
@@ -45,7 +45,7 @@ QImage paintedOnWhite(const FieldMap &map, std::span<const FieldLevel> levels)
 
 } // namespace
 
-class TestSiteWork : public QObject
+class TestSiteMenu : public QObject
 {
     Q_OBJECT
 private slots:
@@ -103,14 +103,14 @@ private:
     std::unique_ptr<test::WindowFixture> f;
 };
 
-void TestSiteWork::clearSiteAsksFirst_data()
+void TestSiteMenu::clearSiteAsksFirst_data()
 {
     QTest::addColumn<bool>("yes");
     QTest::newRow("No changes nothing") << false;
     QTest::newRow("Sì empties the site") << true;
 }
 
-void TestSiteWork::clearSiteAsksFirst()
+void TestSiteMenu::clearSiteAsksFirst()
 {
     QFETCH(bool, yes);
     openWhitePlan();
@@ -153,7 +153,7 @@ void TestSiteWork::clearSiteAsksFirst()
     QCOMPARE(f->planImage(), drawn);
 }
 
-void TestSiteWork::clearingAnEmptySiteAsksNothing()
+void TestSiteMenu::clearingAnEmptySiteAsksNothing()
 {
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
@@ -172,7 +172,7 @@ void TestSiteWork::clearingAnEmptySiteAsksNothing()
 
 // The norm chosen in Verifica limiti is the site's, kept in the session; one Annulla puts the
 // one before back together with the canvas.
-void TestSiteWork::normChangeIsUndoneAndKept()
+void TestSiteMenu::normChangeIsUndoneAndKept()
 {
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200);
@@ -199,7 +199,7 @@ void TestSiteWork::normChangeIsUndoneAndKept()
 
 // With heights, Campo totale asks in one list: the plan's plane, each height, the envelope,
 // the envelope chosen to begin with; the next time it begins with the choice made.
-void TestSiteWork::totalFieldChoosesInAList()
+void TestSiteMenu::totalFieldChoosesInAList()
 {
     // 1 m a pixel: 100 W reach 20 V/m at 2.7 m around the antenna 6 m up, 9.1 V/m at most on
     // the plane under it.
@@ -243,7 +243,7 @@ void TestSiteWork::totalFieldChoosesInAList()
 }
 
 // Verifica limiti paints its outlines at the field Campo totale chose, and names it.
-void TestSiteWork::verificationFollowsTheChosenField()
+void TestSiteMenu::verificationFollowsTheChosenField()
 {
     f->calibrate("10", {100, 400}, {300, 400}); // 0.05 m a pixel
     f->loadAntenna(test::circleAntenna());
@@ -277,7 +277,7 @@ void TestSiteWork::verificationFollowsTheChosenField()
              qPrintable(f->prompts->asked.last().text));
 }
 
-void TestSiteWork::verificationIconFollowsTheVerdict_data()
+void TestSiteMenu::verificationIconFollowsTheVerdict_data()
 {
     QTest::addColumn<float>("pointX");
     QTest::addColumn<bool>("complies");
@@ -286,7 +286,7 @@ void TestSiteWork::verificationIconFollowsTheVerdict_data()
     QTest::newRow("compliant") << 400.0f << true;
 }
 
-void TestSiteWork::verificationIconFollowsTheVerdict()
+void TestSiteMenu::verificationIconFollowsTheVerdict()
 {
     QFETCH(float, pointX);
     QFETCH(bool, complies);
@@ -304,7 +304,7 @@ void TestSiteWork::verificationIconFollowsTheVerdict()
     QVERIFY(told.icon == (complies ? Prompts::Icon::Information : Prompts::Icon::Warning));
 }
 
-void TestSiteWork::editingACellPrintsNothing_data()
+void TestSiteMenu::editingACellPrintsNothing_data()
 {
     QTest::addColumn<bool>("points");
     QTest::addColumn<int>("column");
@@ -318,7 +318,7 @@ void TestSiteWork::editingACellPrintsNothing_data()
 
 // A cell typed in and confirmed with Enter, as a user does it: the site takes the value, the
 // table shows it, and Qt has nothing to complain about.
-void TestSiteWork::editingACellPrintsNothing()
+void TestSiteMenu::editingACellPrintsNothing()
 {
     QFETCH(bool, points);
     QFETCH(int, column);
@@ -363,7 +363,7 @@ void TestSiteWork::editingACellPrintsNothing()
 
 // The points window's last column: the highest drawing level the total field at the point's
 // height reaches, after the columns it had.
-void TestSiteWork::pointsWindowNamesTheDrawingLevel()
+void TestSiteMenu::pointsWindowNamesTheDrawingLevel()
 {
     f->loadAntenna(test::circleAntenna());
     placeCircle(300, 200, "100");                 // 1 V/m at 54.77 pixels
@@ -386,7 +386,7 @@ void TestSiteWork::pointsWindowNamesTheDrawingLevel()
                     !table->item(row, column)->text().contains("superato"));
 }
 
-void TestSiteWork::tablesOpenWideEnough_data()
+void TestSiteMenu::tablesOpenWideEnough_data()
 {
     QTest::addColumn<bool>("points");
     QTest::newRow("Sorgenti") << false;
@@ -394,7 +394,7 @@ void TestSiteWork::tablesOpenWideEnough_data()
 }
 
 // Every column in sight without scrolling, unless the screen itself is narrower.
-void TestSiteWork::tablesOpenWideEnough()
+void TestSiteMenu::tablesOpenWideEnough()
 {
     QFETCH(bool, points);
     f->calibrate("10", {100, 400}, {300, 400});
@@ -427,7 +427,7 @@ int main(int argc, char **argv)
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);
-    TestSiteWork test;
+    TestSiteMenu test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_sitework.moc"
+#include "tst_sitemenu.moc"

@@ -49,7 +49,7 @@ QStringList sectionPages(const QString &pdf)
 
 } // namespace
 
-class TestSiteFiles : public QObject
+class TestSiteFileCommands : public QObject
 {
     Q_OBJECT
 private slots:
@@ -96,7 +96,7 @@ private:
     std::unique_ptr<test::WindowFixture> f;
 };
 
-void TestSiteFiles::saveThenOpenInAFreshWindow()
+void TestSiteFileCommands::saveThenOpenInAFreshWindow()
 {
     buildWork();
     const QString path = f->home->path("Elaborati/Tetto.ondaviva");
@@ -158,7 +158,7 @@ void TestSiteFiles::saveThenOpenInAFreshWindow()
     QCOMPARE(f->help(), texts::help5);
 }
 
-void TestSiteFiles::refusedSiteChangesNothing_data()
+void TestSiteFileCommands::refusedSiteChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("problem");
@@ -208,7 +208,7 @@ void TestSiteFiles::refusedSiteChangesNothing_data()
         << "la chiave \"info.address\" ha 501 caratteri: al massimo 500";
 }
 
-void TestSiteFiles::refusedSiteChangesNothing()
+void TestSiteFileCommands::refusedSiteChangesNothing()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, problem);
@@ -235,7 +235,7 @@ void TestSiteFiles::refusedSiteChangesNothing()
 }
 
 // A FIFO picked in the dialog or named at the start: refused at once, never waited on.
-void TestSiteFiles::fifoRefusedWithoutWaiting()
+void TestSiteFileCommands::fifoRefusedWithoutWaiting()
 {
     buildWork();
     const Site site = f->window->document().site();
@@ -258,7 +258,7 @@ void TestSiteFiles::fifoRefusedWithoutWaiting()
     QVERIFY(f->window->document().site() == site);
 }
 
-void TestSiteFiles::reportHoldsTheTables()
+void TestSiteFileCommands::reportHoldsTheTables()
 {
     buildWork();
     const QString site = f->home->path("Elaborati/Tetto.ondaviva");
@@ -290,7 +290,7 @@ void TestSiteFiles::reportHoldsTheTables()
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 }
 
-void TestSiteFiles::siteKeptWholeOnAFullDisk()
+void TestSiteFileCommands::siteKeptWholeOnAFullDisk()
 {
     buildWork();
     const QString path = f->home->path("Elaborati/Tetto.ondaviva");
@@ -315,7 +315,7 @@ void TestSiteFiles::siteKeptWholeOnAFullDisk()
 
 // Two programs (two installation folders, or two machines) opened one site: the second to
 // save is asked before it overwrites what the first saved; No, the default, keeps it.
-void TestSiteFiles::siteChangedByAnotherProgramIsNotDroppedUnasked()
+void TestSiteFileCommands::siteChangedByAnotherProgramIsNotDroppedUnasked()
 {
     buildWork();
     const QString path = f->home->path("Elaborati/Tetto.ondaviva");
@@ -357,7 +357,7 @@ void TestSiteFiles::siteChangedByAnotherProgramIsNotDroppedUnasked()
     QVERIFY(mine->site == f->window->document().site());
 }
 
-void TestSiteFiles::fileNamedAtTheStartOpensAsItsKind()
+void TestSiteFileCommands::fileNamedAtTheStartOpensAsItsKind()
 {
     // What a double click on a file hands the program: each kind opens as its command would.
     buildWork();
@@ -391,7 +391,7 @@ void TestSiteFiles::fileNamedAtTheStartOpensAsItsKind()
     QCOMPARE(other.ws().antennaName, QString("Dal file"));
 }
 
-void TestSiteFiles::pressOnTheFramePlacesNothing_data()
+void TestSiteFileCommands::pressOnTheFramePlacesNothing_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("shift");
@@ -406,7 +406,7 @@ void TestSiteFiles::pressOnTheFramePlacesNothing_data()
 
 // The canvas sits in a frame that takes presses too: one there places nothing, so that the
 // work never holds a position its site file could not keep.
-void TestSiteFiles::pressOnTheFramePlacesNothing()
+void TestSiteFileCommands::pressOnTheFramePlacesNothing()
 {
     QFETCH(int, button);
     QFETCH(int, shift);
@@ -438,7 +438,7 @@ void TestSiteFiles::pressOnTheFramePlacesNothing()
 
 // The dialog of the site's data takes no more than a site file keeps: typing stops at the
 // bound, and a paste is cut to fit, what was there before kept.
-void TestSiteFiles::siteDataDialogTakesNoMoreThanTheFile()
+void TestSiteFileCommands::siteDataDialogTakesNoMoreThanTheFile()
 {
     SiteInfo current;
     current.notes = QStringLiteral("Inizio fine");
@@ -484,11 +484,11 @@ void TestSiteFiles::siteDataDialogTakesNoMoreThanTheFile()
     QVERIFY(read->site.info == chosen);
 }
 
-QTEST_MAIN(TestSiteFiles)
+QTEST_MAIN(TestSiteFileCommands)
 // A section made in the window joins the site: Annulla takes it away again, Salva sito keeps
 // it, the report gives each its page, and the site opened again in another window has the same
 // sections and the same report.
-void TestSiteFiles::sectionsBelongToTheSite()
+void TestSiteFileCommands::sectionsBelongToTheSite()
 {
     buildWork();
     const auto makeSection = [this](QPointF a, QPointF b, const QString &range) {
@@ -534,7 +534,7 @@ void TestSiteFiles::sectionsBelongToTheSite()
 
 // A site holding as many sections as a site file keeps takes no more: the command says so and
 // leaves the next clicks to the plan.
-void TestSiteFiles::noMoreSectionsThanTheFileKeeps()
+void TestSiteFileCommands::noMoreSectionsThanTheFileKeeps()
 {
     SiteFile file;
     file.site.sections.assign(std::size_t(maxSiteSections),
@@ -554,4 +554,4 @@ void TestSiteFiles::noMoreSectionsThanTheFileKeeps()
     QCOMPARE(f->window->siteCommands().sections().size(), std::size_t(maxSiteSections));
 }
 
-#include "tst_sitefiles.moc"
+#include "tst_sitefilecommands.moc"
