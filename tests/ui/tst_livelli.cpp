@@ -271,4 +271,4 @@ void TestLevelsDialog::legendShowsTheLevels()
 }
 
 QTEST_MAIN(TestLevelsDialog)
-#include "tst_levelsdialog.moc"
+#include "tst_livelli.moc"
