@@ -298,7 +298,7 @@ bool SiteCommands::sectionClick(int button, QPointF at)
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
         return true;
     }
-    const SiteSection section{a, at, range.heights->front(), range.heights->back()};
+    const SiteSection section{a, at, range->front(), range->back()};
     QImage picture;
     const Site site = m_doc.site();
     const float metresPerPixel = m_doc.ws().metresPerPixel;
