@@ -163,7 +163,7 @@ private slots:
             << *frequencyProblem(0.1)
             << QStringLiteral("Bisogna inserire nella casella 'Frequenza (MHz)' un numero di MHz "
                               "oltre 0.1 e fino a 300000");
-        QTest::newRow("level") << levelsFromTexts({QStringLiteral("0"), {}, {}, {}}).error
+        QTest::newRow("level") << levelsFromTexts({QStringLiteral("0"), {}, {}, {}}).error()
                                << QStringLiteral("Nella casella 'Livello 1' bisogna inserire un "
                                                  "numero di V/m da 0.01 a 10000");
         QTest::newRow("scale") << readDrawingScale(u"2e6", u"96").error
