@@ -27,19 +27,23 @@ void Document::setHelpSetter(std::function<void(const QString &)> setHelp)
     m_setHelp = std::move(setHelp);
 }
 
-bool Document::edited()
+bool Document::writeSnapshot()
 {
     const bool taken = m_writeSnapshot(m_plan);
-    if (!taken) {
-        // Said once, not at every click while the disk stays full.
-        if (!m_snapshotFailed && m_setHelp)
-            m_setHelp(texts::snapshotNotKept);
-        m_snapshotFailed = true;
-    } else {
-        m_snapshotFailed = false;
-        m_rememberedBeforeUndo.reset();
+    // A failure is said once, not at every click while the disk stays full.
+    if (!taken && !m_snapshotFailed && m_setHelp)
+        m_setHelp(texts::snapshotNotKept);
+    m_snapshotFailed = !taken;
+    if (taken)
         m_undo.taken(m_site);
-    }
+    return taken;
+}
+
+bool Document::edited()
+{
+    const bool taken = writeSnapshot();
+    if (taken)
+        m_rememberedBeforeUndo.reset();
     // Kept in the session even without its undo step.
     emit changed();
     return taken;
@@ -48,14 +52,8 @@ bool Document::edited()
 bool Document::editedReplacing(SiteFile before, std::optional<FieldLevelSet> remembered)
 {
     // Without its snapshot (a full disk) Undo cannot go back to before the change anyway.
-    const bool taken = m_writeSnapshot(m_plan);
-    if (!taken) {
-        if (!m_snapshotFailed && m_setHelp)
-            m_setHelp(texts::snapshotNotKept);
-        m_snapshotFailed = true;
-    } else {
-        m_snapshotFailed = false;
-        m_undo.taken(m_site);
+    const bool taken = writeSnapshot();
+    if (taken) {
         m_undo.replaced = std::move(before);
         m_rememberedBeforeUndo = std::move(remembered);
     }

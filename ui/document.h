@@ -109,6 +109,9 @@ signals:
     void changed();
 
 private:
+    // The undo snapshot of the canvas and the site with it; false when it could not be written.
+    bool writeSnapshot();
+
     Canvas &m_plan;
     Worksheet m_ws;
     Site m_site;
