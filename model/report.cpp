@@ -24,7 +24,7 @@ QString unit(float metresPerPixel)
     return isCalibrated(metresPerPixel) ? QStringLiteral("m") : QStringLiteral("pixel");
 }
 
-// What the points' tables say of each point after its number: where it is from the reference
+// What the verification window says of each point after its number: where it is from the reference
 // point, how high, where, its fields and its verdict.
 QStringList pointHeaders()
 {
@@ -76,23 +76,6 @@ QString fieldValueText(double volts)
     return fixedNumber(volts, 2);
 }
 
-TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels)
-{
-    TextTable table;
-    table.headers = {QStringLiteral("N."), QStringLiteral("x (%1)").arg(unit(metresPerPixel)),
-                     QStringLiteral("y (%1)").arg(unit(metresPerPixel)),
-                     QStringLiteral("Campo totale (V/m)"), QStringLiteral("Livello di disegno")};
-    const std::vector<double> totals = totalFieldsAtPoints(site);
-    int number = 0;
-    for (std::size_t i = 0; i < totals.size(); ++i) {
-        const QPointF p = site.verificationPoints[i].at;
-        table.rows.append({plainNumber(++number), positionText(p.x(), metresPerPixel),
-                           positionText(p.y(), metresPerPixel), fieldValueText(totals[i]),
-                           drawingLevelText(totals[i], levels)});
-    }
-    return table;
-}
-
 QString drawingLevelText(double volts, const FieldLevelSet &levels)
 {
     for (float level : levels) // highest first: the first reached is the highest
@@ -131,20 +114,6 @@ TextTable complianceTable(const Site &site, float metresPerPixel, QPointF refere
         }
         table.rows.append(row);
     }
-    return table;
-}
-
-TextTable sourceLimitsTable(const Site &site, Norm norm)
-{
-    TextTable table;
-    table.headers = {QStringLiteral("N."), QStringLiteral("Antenna"),
-                     QStringLiteral("Frequenza (MHz)"), QStringLiteral("Limite (V/m)"),
-                     QStringLiteral("α24h")};
-    int number = 0;
-    for (const Source &source : site.sources)
-        table.rows.append(
-            {plainNumber(++number), source.antennaName, plainNumber(source.frequencyMHz),
-             plainNumber(exposureLimit(norm, source.frequencyMHz)), plainNumber(source.alpha24h)});
     return table;
 }
 
@@ -395,60 +364,143 @@ QString mapPointLabel(std::size_t index)
     return QStringLiteral("P%1").arg(index + 1);
 }
 
-TextTable mapSourcesTable(const Site &site)
+namespace {
+
+// Every source has its frequency: the norm's limits and the verdicts can be given.
+bool verifiable(const Site &site)
 {
+    return !site.sources.empty() && !unverifiableProblem(site);
+}
+
+// Where the tables place a point of the canvas: from the reference point in metres, or before
+// calibration in pixels from the canvas's corner.
+struct Placing
+{
+    float metresPerPixel;
+    QPointF reference;
+
+    bool calibrated() const { return isCalibrated(metresPerPixel); }
+    QStringList headers(const QString &prefix = {}) const
+    {
+        if (calibrated())
+            return {prefix + QStringLiteral("x dal rif. (m)"),
+                    prefix + QStringLiteral("y dal rif. (m)")};
+        return {prefix + QStringLiteral("x (pixel)"), prefix + QStringLiteral("y (pixel)")};
+    }
+    QStringList cells(QPointF at) const
+    {
+        const QPointF from = calibrated() ? at - reference : at;
+        return {positionText(from.x(), metresPerPixel), positionText(from.y(), metresPerPixel)};
+    }
+};
+
+} // namespace
+
+TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF reference,
+                             const FieldLevelSet &levels, Norm norm)
+{
+    const Placing placing{metresPerPixel, reference};
+    const bool limits = verifiable(site);
     TextTable table;
-    table.headers = {QStringLiteral("N."),
-                     QStringLiteral("Antenna"),
-                     QStringLiteral("Frequenza (MHz)"),
-                     QStringLiteral("Potenza (W)"),
-                     QStringLiteral("Guadagno (dBi)"),
-                     QStringLiteral("EIRP (W)"),
-                     QStringLiteral("Quota (m)"),
-                     QStringLiteral("Direzione (°)"),
-                     QStringLiteral("Tilt meccanico (°)"),
-                     QStringLiteral("α24h")};
+    table.headers = {QStringLiteral("N."), QStringLiteral("Antenna"),
+                     QStringLiteral("Frequenza (MHz)")};
+    if (limits)
+        table.headers << QStringLiteral("Limite (V/m)");
+    table.headers << QStringLiteral("α24h") << QStringLiteral("Potenza (W)")
+                  << QStringLiteral("Guadagno (dBi)") << QStringLiteral("EIRP (W)")
+                  << placing.headers() << QStringLiteral("Quota (m)")
+                  << QStringLiteral("Direzione o tilt (°)") << QStringLiteral("Tilt meccanico (°)");
+    for (float level : levels)
+        table.headers.append(QStringLiteral("%1 V/m (m)").arg(plainNumber(level)));
     for (std::size_t i = 0; i < site.sources.size(); ++i) {
         const Source &source = site.sources[i];
         const double eirp = double(source.powerW) * std::pow(10.0, double(source.gainDbi) / 10.0);
-        table.rows.append(
-            {mapSourceLabel(i), source.antennaName,
-             source.frequencyMHz > 0.0 ? plainNumber(source.frequencyMHz) : QStringLiteral("—"),
-             plainNumber(source.powerW), plainNumber(source.gainDbi), fixedNumber(eirp, 2),
-             plainNumber(source.height), plainNumber(source.direction),
-             plainNumber(source.mechanicalTilt), plainNumber(source.alpha24h)});
+        // A vertical pattern is turned by its tilt, which the panel shows in its place.
+        const bool vertical = source.lobeKind == QLatin1String("1");
+        const double turn =
+            vertical ? tiltFor(int(std::lround(source.direction))) : source.direction;
+        QStringList row = {mapSourceLabel(i), source.antennaName,
+                           source.frequencyMHz > 0.0 ? plainNumber(source.frequencyMHz)
+                                                     : QStringLiteral("—")};
+        if (limits)
+            row << plainNumber(exposureLimit(norm, source.frequencyMHz));
+        row << plainNumber(source.alpha24h) << plainNumber(source.powerW)
+            << plainNumber(source.gainDbi) << fixedNumber(eirp, 2)
+            << placing.cells(QPointF(source.originX, source.originY)) << plainNumber(source.height)
+            << plainNumber(turn) << plainNumber(source.mechanicalTilt);
+        for (double d : shownDistances(source, levels))
+            row.append(plainNumber(d));
+        table.rows.append(row);
     }
     return table;
 }
 
-TextTable mapPointsTable(const Site &site, float metresPerPixel, QPointF reference, Norm norm)
+TextTable reportPointsTable(const Site &site, float metresPerPixel, QPointF reference,
+                            const FieldLevelSet &levels, Norm norm)
 {
+    const Placing placing{metresPerPixel, reference};
+    const bool verified = verifiable(site);
     TextTable table;
-    table.headers = QStringList{QStringLiteral("N."), QStringLiteral("Nome")} + pointHeaders();
-    const bool verified = !site.sources.empty() && !unverifiableProblem(site);
+    table.headers =
+        QStringList{QStringLiteral("N."), QStringLiteral("Nome")} + placing.headers() +
+        QStringList{QStringLiteral("Quota (m)"), QStringLiteral("Ambiente"),
+                    QStringLiteral("Campo (V/m)"), QStringLiteral("Livello di disegno")};
+    if (verified)
+        table.headers << QStringLiteral("Campo 24 h (V/m)") << QStringLiteral("Quoziente")
+                      << QStringLiteral("Esito") << QStringLiteral("Sorgente dominante");
     const SiteVerification verification = verified ? verifySite(site, norm) : SiteVerification{};
     const std::vector<double> totals = totalFieldsAtPoints(site);
-    const bool calibrated = isCalibrated(metresPerPixel);
     for (std::size_t i = 0; i < site.verificationPoints.size(); ++i) {
         const VerificationPoint &point = site.verificationPoints[i];
-        QStringList row = {
-            mapPointLabel(i),
-            point.name,
-            calibrated ? positionText(point.at.x() - reference.x(), metresPerPixel) : QString(),
-            calibrated ? positionText(point.at.y() - reference.y(), metresPerPixel) : QString(),
-            plainNumber(heightOf(point, site)),
-            environmentText(point.environment),
-            fieldValueText(totals[i])};
+        QStringList row = QStringList{mapPointLabel(i), point.name} + placing.cells(point.at);
+        row << plainNumber(heightOf(point, site)) << environmentText(point.environment)
+            << fieldValueText(totals[i]) << drawingLevelText(totals[i], levels);
         if (verified) {
             const PointVerdict &verdict = verification.points[i];
             row << (verdict.field24h ? fieldValueText(*verdict.field24h) : QStringLiteral("—"))
-                << fixedNumber(verdict.exposureQuotient, 3) << verdictText(verdict);
-        } else {
-            row << QString() << QString() << QString();
+                << fixedNumber(verdict.exposureQuotient, 3) << verdictText(verdict)
+                << (verdict.dominantSource ? mapSourceLabel(*verdict.dominantSource) : QString());
         }
         table.rows.append(row);
     }
     return table;
+}
+
+TextTable sectionsTable(const Site &site, float metresPerPixel, QPointF reference)
+{
+    const Placing placing{metresPerPixel, reference};
+    TextTable table;
+    table.headers =
+        QStringList{QStringLiteral("N.")} + placing.headers(QStringLiteral("A: ")) +
+        placing.headers(QStringLiteral("B: ")) +
+        QStringList{QStringLiteral("Lunghezza AB (%1)").arg(unit(metresPerPixel)),
+                    QStringLiteral("Quota minima (m)"), QStringLiteral("Quota massima (m)")};
+    for (std::size_t i = 0; i < site.sections.size(); ++i) {
+        const SiteSection &section = site.sections[i];
+        const QPointF ab = section.b - section.a;
+        table.rows.append(
+            QStringList{plainNumber(int(i + 1))} + placing.cells(section.a) +
+            placing.cells(section.b) +
+            QStringList{fixedNumber(pixelsToMetres(std::hypot(ab.x(), ab.y()), metresPerPixel), 2),
+                        plainNumber(section.zMin), plainNumber(section.zMax)});
+    }
+    return table;
+}
+
+QString conventionsText(float metresPerPixel)
+{
+    const QString places =
+        isCalibrated(metresPerPixel)
+            ? QStringLiteral("posizioni in metri dal punto di riferimento della calibrazione "
+                             "(\"Rif.\" sulla mappa)")
+            : QStringLiteral("posizioni in pixel dall'angolo in alto a sinistra della tela "
+                             "(planimetria non calibrata)");
+    return QStringLiteral("Direzioni in gradi in senso orario dall'alto della planimetria (per "
+                          "un diagramma verticale la colonna della direzione ne dà il tilt); "
+                          "tilt positivo verso il basso; quote in metri sopra il piano della "
+                          "planimetria; %1, x verso destra e y verso il basso sulla "
+                          "planimetria.")
+        .arg(places);
 }
 
 ReportText reportText(const ReportInput &input)
@@ -461,11 +513,13 @@ ReportText reportText(const ReportInput &input)
         text.heading.append(QStringLiteral("Sito: %1").arg(input.siteFileName));
     for (float level : input.levels)
         text.legend.append(plainNumber(level) + QStringLiteral(" V/m"));
-    text.sources = sourcesTable(input.site, input.metresPerPixel, input.levels);
-    text.points = pointsTable(input.site, input.metresPerPixel, input.levels);
+    text.conventions = conventionsText(input.metresPerPixel);
+    text.sources = reportSourcesTable(input.site, input.metresPerPixel, input.reference,
+                                      input.levels, input.norm);
+    text.points = reportPointsTable(input.site, input.metresPerPixel, input.reference, input.levels,
+                                    input.norm);
+    text.sections = sectionsTable(input.site, input.metresPerPixel, input.reference);
     text.who = siteInfoLines(input.site.info);
-    text.mapSources = mapSourcesTable(input.site);
-    text.mapPoints = mapPointsTable(input.site, input.metresPerPixel, input.reference, input.norm);
 
     text.method = {
         QStringLiteral(
@@ -492,7 +546,7 @@ ReportText reportText(const ReportInput &input)
                            "diagramma verticale: E = √(30·P·G) · f_H(φ') · f_V(ε') / R, con R "
                            "la distanza inclinata tra l'antenna e il punto, f_H e f_V i "
                            "diagrammi orizzontale e verticale letti agli angoli dell'antenna "
-                           "inclinata del tilt meccanico t (positivo verso il basso): per un "
+                           "inclinata del tilt meccanico t: per un "
                            "punto a φ dalla direzione dell'antenna e ε sotto l'orizzonte, "
                            "φ' = atan2(cos ε · sin φ, cos ε · cos φ · cos t + sin ε · sin t) e "
                            "ε' = asin(sin ε · cos t − cos ε · cos φ · sin t). Regola per "
@@ -521,9 +575,6 @@ ReportText reportText(const ReportInput &input)
     } else if (verified) {
         text.compliance.append(
             QStringLiteral("Norma: %1, come descritta nel Metodo.").arg(normTitle(input.norm)));
-        text.sourceLimits = sourceLimitsTable(input.site, input.norm);
-        text.verdicts =
-            complianceTable(input.site, input.metresPerPixel, input.reference, input.norm);
         text.complianceSentence = complianceSentence(verifySite(input.site, input.norm));
     }
     std::vector<double> largest; // of the plane and each height, as the heights table has them

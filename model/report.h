@@ -24,7 +24,7 @@ struct TextTable
     QList<QStringList> rows;
 };
 
-// The sources as the sources window and the report list them: number, antenna, gain, power,
+// The sources as the sources window lists them: number, antenna, gain, power,
 // direction (the tilt for a vertical pattern), position (metres when calibrated, else
 // pixels) and the distance of each level, highest first.
 TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);
@@ -32,10 +32,6 @@ TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelS
 // A field as the program shows it: two decimals in the user's number format, "> 9999" above
 // that (the antenna's own spot).
 QString fieldValueText(double volts);
-
-// The verification points: number, position, the total field at the point's height (two
-// decimals) and the highest drawing level it reaches ("Livello di disegno").
-TextTable pointsTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);
 
 // The highest of the drawing levels a field reaches, "6 V/m", or "nessuno". A drawing level
 // says nothing about the law: the verdicts come from the norm.
@@ -47,9 +43,6 @@ QString drawingLevelText(double volts, const FieldLevelSet &levels);
 // (a source without its frequency) the last four are empty.
 TextTable complianceTable(const Site &site, float metresPerPixel, QPointF reference,
                           std::optional<Norm> norm);
-
-// The sources against a norm: number, antenna, frequency (MHz), its limit (V/m) and alpha24h.
-TextTable sourceLimitsTable(const Site &site, Norm norm);
 
 // The rule a source's field was computed by, for the report: "piano dell'antenna" (a
 // horizontal pattern in the plane of the plan, or a vertical pattern, whose drawing is its own
@@ -84,16 +77,18 @@ struct ReportText
     QString title;
     QStringList heading; // date, site file
     QStringList legend;  // one text per level, highest first, in the lobe colours
+    // How the tables place and turn things, said once before them.
+    QString conventions;
+    // The report's one table of the sources and one of the points (see reportSourcesTable()
+    // and reportPointsTable()), and the sections when the site has any.
     TextTable sources;
     TextTable points;
+    TextTable sections;
     QStringList method;
-    // The verification of the limits, when the site has sources: the norm, each source's
-    // frequency, limit and alpha24h, the points with their verdicts, and one sentence for the
-    // whole site. A site that cannot be verified (a source without its frequency) gets one
-    // line that says why, and no tables.
+    // The verification of the limits, when the site has sources: the norm and one sentence for
+    // the whole site (the limits and the verdicts are columns of the tables). A site that
+    // cannot be verified (a source without its frequency) gets one line that says why.
     QStringList compliance;
-    TextTable sourceLimits;
-    TextTable verdicts;
     QString complianceSentence;
     // With evaluation heights: the largest field on the plan's plane and at each height, and
     // where a height exceeds a limit of the norm.
@@ -111,23 +106,33 @@ struct ReportText
     QString heightMapsNote;
     // Who and where, from the site's data: only the lines set.
     QStringList who;
-    // The map's keys: its sources S1, S2, ... and its points P1, P2, ...
-    TextTable mapSources;
-    TextTable mapPoints;
 };
 
 // The site's data as the report's first page shows them, one line each, only those set.
 QStringList siteInfoLines(const SiteInfo &info);
 
-// The sources as the map numbers them: "S1", antenna, frequency (MHz), power (W), gain (dBi),
-// EIRP = P * G (W), height (m), direction (degrees), mechanical tilt (degrees) and alpha24h.
-TextTable mapSourcesTable(const Site &site);
+// The report's sources, each once with all it takes to redo the assessment: "S1" as on the
+// map, antenna, frequency (MHz, "—" when unknown), the norm's limit (V/m; only when every
+// source has its frequency), alpha24h, power (W), gain (dBi), EIRP = P * G (W), position from
+// the reference point (metres; before calibration pixels from the canvas's corner, as the
+// header says), height (m), direction (the tilt for a vertical pattern), mechanical tilt and
+// the distance of each drawing level, highest first.
+TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF reference,
+                             const FieldLevelSet &levels, Norm norm);
 
-// The verification points as the map numbers them: "P1", name, position in metres from the
-// reference point (empty before calibration), height, environment, total field at the
-// point's height, and against the norm (when every source has its frequency) the 24-hour
-// field, the exposure quotient and the verdict.
-TextTable mapPointsTable(const Site &site, float metresPerPixel, QPointF reference, Norm norm);
+// The report's verification points: "P1" as on the map, name, position as the sources have
+// it, height, environment, total field at the point's height, the highest drawing level it
+// reaches, and when every source has its frequency the 24-hour field, the exposure quotient,
+// the verdict and the dominant source ("S1").
+TextTable reportPointsTable(const Site &site, float metresPerPixel, QPointF reference,
+                            const FieldLevelSet &levels, Norm norm);
+
+// The site's vertical sections: number, A and B placed as the sources are, the length AB and
+// the heights the section spans.
+TextTable sectionsTable(const Site &site, float metresPerPixel, QPointF reference);
+
+// The conventions the tables and the method follow.
+QString conventionsText(float metresPerPixel);
 
 // The number that marks a source or a point on the map.
 QString mapSourceLabel(std::size_t index);

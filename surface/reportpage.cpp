@@ -31,6 +31,12 @@ namespace {
 
 constexpr int dpi = 300;
 constexpr double mm = dpi / 25.4;
+constexpr double marginMm = 15.0;
+constexpr double textWidthMm = 210.0 - 2 * marginMm; // A4
+constexpr double gridGapMm = 6.0;
+constexpr double gridCellMm = (textWidthMm - gridGapMm) / 2.0;
+// No text of a page is set smaller.
+constexpr double smallestPoints = 7.0;
 
 QFont reportFont(double points, bool bold = false)
 {
@@ -39,31 +45,65 @@ QFont reportFont(double points, bool bold = false)
     return font;
 }
 
-// Paints top to bottom, starting a new page when the next block does not fit.
+// A heading of the report and the page it begins on, counted from 1.
+struct ContentsEntry
+{
+    QString title;
+    int page = 0;
+};
+
+// How a table is set: its type, its columns' widths and whether its cells may wrap.
+struct TableSetting
+{
+    double points = 8.0;
+    std::vector<double> widths;
+    double pad = 0.0;          // between columns; 0: the type's own
+    bool wrapAnywhere = false; // even a word: only when the columns' words do not fit
+};
+
+// Lays the report out top to bottom, starting a new page when the next block does not fit.
+// The same steps are first only measured, to count the pages and find where each heading
+// lands, then painted with those numbers. Nothing slow (maps, pictures) is drawn while
+// measuring.
 class PageWriter
 {
 public:
-    PageWriter(QPdfWriter &writer, QPainter &painter)
+    PageWriter(QPdfWriter &writer, QPainter &painter, bool painting)
         : m_writer(writer), m_painter(painter),
-          m_area(writer.pageLayout().paintRectPixels(writer.resolution()))
+          m_area(writer.pageLayout().paintRectPixels(writer.resolution())), m_painting(painting)
     {
         m_area.moveTo(0, 0);
+        // The foot of each page keeps its number.
+        m_area.setHeight(m_area.height() - footerHeight());
         m_y = 0;
     }
 
     double width() const { return m_area.width(); }
     double y() const { return m_y; }
     void skip(double height) { m_y += height; }
-    // At the top of a page just begun.
-    void restart() { m_y = 0; }
+    int pageCount() const { return m_page; }
+    const std::vector<ContentsEntry> &headings() const { return m_headings; }
+    // The number of pages the foot of each page names.
+    void setPagesInAll(int pages) { m_pagesInAll = pages; }
+
+    // Closes this page and begins the next.
+    void newPage()
+    {
+        footer();
+        if (m_painting)
+            m_writer.newPage();
+        ++m_page;
+        m_y = 0;
+    }
+
+    // The last page's foot.
+    void finish() { footer(); }
 
     // Room for `height` more, on this page or the next.
     void need(double height)
     {
-        if (m_y + height > m_area.height() && m_y > 0) {
-            m_writer.newPage();
-            m_y = 0;
-        }
+        if (m_y + height > m_area.height() && m_y > 0)
+            newPage();
     }
 
     // How a paragraph meets the foot of a page.
@@ -104,13 +144,12 @@ public:
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             const double gap = i == 0 ? 0.0 : line.y() - lastBottom;
-            if (m_y + gap + line.height() > m_area.height() && m_y > 0) {
-                m_writer.newPage();
-                m_y = 0;
-            } else {
+            if (m_y + gap + line.height() > m_area.height() && m_y > 0)
+                newPage();
+            else
                 m_y += gap;
-            }
-            line.draw(&m_painter, QPointF(0, m_y - line.y()));
+            if (m_painting)
+                line.draw(&m_painter, QPointF(0, m_y - line.y()));
             m_y += line.height();
             lastBottom = line.y() + line.height();
         }
@@ -119,25 +158,70 @@ public:
 
     void image(const QImage &picture)
     {
-        // Whole pixels, scaled by a whole factor without smoothing, then fitted to the width.
         const double height = width() * picture.height() / std::max(1, picture.width());
         need(height);
-        const int factor = std::max(1, int(width() / std::max(1, picture.width())));
-        const QImage sharp =
-            picture.convertToFormat(QImage::Format_RGB32)
-                .scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        m_painter.drawImage(QRectF(0, m_y, width(), height), sharp);
-        m_painter.setPen(QPen(Qt::black, 0));
-        m_painter.drawRect(QRectF(0, m_y, width(), height));
+        if (m_painting) {
+            // Whole pixels, scaled by a whole factor without smoothing, then fitted to the width.
+            const int factor = std::max(1, int(width() / std::max(1, picture.width())));
+            const QImage sharp =
+                picture.convertToFormat(QImage::Format_RGB32)
+                    .scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            m_painter.drawImage(QRectF(0, m_y, width(), height), sharp);
+            m_painter.setPen(QPen(Qt::black, 0));
+            m_painter.drawRect(QRectF(0, m_y, width(), height));
+        }
         m_y += height;
     }
 
-    // A section's title, on the page of what follows it.
+    // The rest of the page, painted by `paint`.
+    void painted(const std::function<void(QPainter &, const QRectF &area)> &paint)
+    {
+        if (m_painting) {
+            m_painter.save();
+            paint(m_painter, QRectF(0, m_y, width(), m_area.height() - m_y));
+            m_painter.restore();
+        }
+        m_y = m_area.height();
+    }
+
+    // A section's title, on the page of what follows it, listed in the contents.
     void heading(const QString &text)
     {
         need(20 * mm);
+        m_headings.push_back({text, m_page + 1});
         paragraph(text, reportFont(12, true), 2 * mm);
+    }
+
+    // A figure's page: its caption, listed in the contents, then what follows.
+    void figureTitle(const QString &caption)
+    {
+        m_headings.push_back({caption, m_page + 1});
+        paragraph(caption, reportFont(12, true), 2 * mm);
+    }
+
+    // The contents: each heading and its page, one line each.
+    void contents(const std::vector<ContentsEntry> &entries, double after)
+    {
+        paragraph(QStringLiteral("Indice"), reportFont(11, true), 1 * mm);
+        const QFont font = reportFont(9);
+        const double line = QFontMetricsF(font, m_painter.device()).height() * 1.15;
+        for (const ContentsEntry &entry : entries) {
+            need(line);
+            if (m_painting) {
+                m_painter.setFont(font);
+                m_painter.setPen(Qt::black);
+                const QRectF row(0, m_y, width(), line);
+                const QString page = QString::number(entry.page);
+                const double pageWidth =
+                    QFontMetricsF(font, m_painter.device()).horizontalAdvance(page);
+                m_painter.drawText(row.adjusted(0, 0, -pageWidth - 4 * mm, 0),
+                                   Qt::AlignLeft | Qt::AlignVCenter, entry.title);
+                m_painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, page);
+            }
+            m_y += line;
+        }
+        m_y += after;
     }
 
     // A map across the page width with its caption under it, kept on one page.
@@ -145,7 +229,8 @@ public:
     {
         const double height = mapHeight(map.map, width());
         need(height + captionHeight(map.caption, width()) + 1.5 * mm);
-        drawMap(map.map, QRectF(0, m_y, width(), height));
+        if (m_painting)
+            drawMap(map.map, QRectF(0, m_y, width(), height));
         m_y += height + 1.5 * mm;
         paragraph(map.caption, captionFont(), after);
     }
@@ -153,7 +238,7 @@ public:
     // Maps at half the page width, two to a row, each with its caption.
     void mapGrid(std::span<const ReportMap> maps, double after)
     {
-        const double gap = 6 * mm;
+        const double gap = gridGapMm * mm;
         const double cell = (width() - gap) / 2.0;
         for (std::size_t i = 0; i < maps.size(); i += 2) {
             const std::span<const ReportMap> row =
@@ -165,7 +250,7 @@ public:
                 captions = std::max(captions, captionHeight(map.caption, cell));
             }
             need(mapsHeight + 1.5 * mm + captions);
-            for (std::size_t c = 0; c < row.size(); ++c) {
+            for (std::size_t c = 0; m_painting && c < row.size(); ++c) {
                 const double x = double(c) * (cell + gap);
                 const double height = mapHeight(row[c].map, cell);
                 drawMap(row[c].map, QRectF(x, m_y, cell, height));
@@ -191,7 +276,7 @@ public:
         const double line = metrics.height();
         need(line);
         double x = 0;
-        for (qsizetype i = 0; i < texts.size() && i < 4; ++i) {
+        for (qsizetype i = 0; m_painting && i < texts.size() && i < 4; ++i) {
             const QRectF swatch(x, m_y + line * 0.2, line * 1.5, line * 0.6);
             m_painter.fillRect(swatch, colour(i));
             m_painter.setPen(Qt::black);
@@ -202,55 +287,57 @@ public:
         m_y += line + after;
     }
 
+    // A table in the largest type from 8 down to 7 points at which its columns fit the width;
+    // at 7 points the headers, and then the longer cells, wrap within their columns. Continued
+    // on the next page under its header again.
     void table(const TextTable &table, double after)
     {
-        // The largest font up to 8 points at which the columns fit the width.
-        double points = 8.0;
-        std::vector<double> widths;
-        QFont font;
-        for (;; points -= 0.5) {
-            font = reportFont(points);
-            const QFontMetricsF metrics(font, &m_writer);
-            const QFontMetricsF boldMetrics(reportFont(points, true), &m_writer);
-            const double pad = metrics.height() * 0.8;
-            widths.assign(std::size_t(table.headers.size()), 0.0);
-            const auto widen = [&](const QStringList &row, const QFontMetricsF &rowMetrics) {
-                for (qsizetype c = 0; c < row.size() && c < table.headers.size(); ++c)
-                    widths[std::size_t(c)] = std::max(widths[std::size_t(c)],
-                                                      rowMetrics.horizontalAdvance(row[c]) + pad);
-            };
-            widen(table.headers, boldMetrics);
-            for (const QStringList &row : table.rows)
-                widen(row, metrics);
-            if (std::accumulate(widths.begin(), widths.end(), 0.0) <= width() || points <= 5.0)
-                break;
-        }
+        const TableSetting setting = tableSetting(table);
+        const QFont font = reportFont(setting.points);
         const QFontMetricsF metrics(font, &m_writer);
-        const double rowHeight = metrics.height() * 1.4;
-        const auto drawRow = [&](const QStringList &row, bool header) {
-            need(rowHeight);
-            double x = 0;
+        const double pad = setting.pad > 0.0 ? setting.pad : padding(setting.points);
+        const double inset = pad * 0.375;
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter |
+                          (setting.wrapAnywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+        const auto cellText = [&](std::size_t c) {
+            // A 1-pixel allowance against the rounding of the measured words.
+            return QRectF(0, 0, setting.widths[c] - pad + 1.0, 1e6);
+        };
+        const auto rowHeight = [&](const QStringList &row, bool header) {
             QFont rowFont = font;
             rowFont.setBold(header);
             m_painter.setFont(rowFont);
-            if (header)
-                m_painter.fillRect(QRectF(0, m_y, width(), rowHeight), QColor(230, 230, 230));
-            m_painter.setPen(QPen(QColor(160, 160, 160), 0));
-            m_painter.drawLine(QPointF(0, m_y + rowHeight), QPointF(width(), m_y + rowHeight));
-            m_painter.setPen(Qt::black);
-            for (qsizetype c = 0; c < row.size() && c < qsizetype(widths.size()); ++c) {
-                const QRectF cell(x + metrics.height() * 0.3, m_y, widths[std::size_t(c)],
-                                  rowHeight);
-                m_painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, row[c]);
-                x += widths[std::size_t(c)];
-            }
-            m_y += rowHeight;
+            double text = metrics.height();
+            for (std::size_t c = 0; c < setting.widths.size() && c < std::size_t(row.size()); ++c)
+                text = std::max(
+                    text, m_painter.boundingRect(cellText(c), flags, row[qsizetype(c)]).height());
+            return text + metrics.height() * 0.4;
         };
-        need(rowHeight * 2);
+        const auto drawRow = [&](const QStringList &row, bool header) {
+            const double height = rowHeight(row, header); // in the row's type
+            if (m_painting) {
+                if (header)
+                    m_painter.fillRect(QRectF(0, m_y, width(), height), QColor(230, 230, 230));
+                m_painter.setPen(QPen(QColor(160, 160, 160), 0));
+                m_painter.drawLine(QPointF(0, m_y + height), QPointF(width(), m_y + height));
+                m_painter.setPen(Qt::black);
+                double x = 0;
+                for (std::size_t c = 0; c < setting.widths.size() && c < std::size_t(row.size());
+                     ++c) {
+                    m_painter.drawText(
+                        cellText(c).translated(x + inset, m_y).adjusted(0, 0, 0, height - 1e6),
+                        flags, row[qsizetype(c)]);
+                    x += setting.widths[c];
+                }
+            }
+            m_y += height;
+        };
+        const double headerHeight = rowHeight(table.headers, true);
+        need(headerHeight + (table.rows.isEmpty() ? 0.0 : rowHeight(table.rows.front(), false)));
         drawRow(table.headers, true);
         for (const QStringList &row : table.rows) {
-            if (m_y + rowHeight > m_area.height()) {
-                need(rowHeight * 2);
+            if (m_y + rowHeight(row, false) > m_area.height()) {
+                newPage();
                 drawRow(table.headers, true); // the header again on the new page
             }
             drawRow(row, false);
@@ -260,6 +347,130 @@ public:
 
 private:
     static QFont captionFont() { return reportFont(8.5); }
+    static QFont footerFont() { return reportFont(7.5); }
+    static double footerHeight() { return 8 * mm; }
+
+    // "Pagina N di M", at the foot of the page.
+    void footer()
+    {
+        if (!m_painting)
+            return;
+        m_painter.setFont(footerFont());
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(QRectF(0, m_area.height(), width(), footerHeight()),
+                           Qt::AlignRight | Qt::AlignBottom,
+                           QStringLiteral("Pagina %1 di %2").arg(m_page + 1).arg(m_pagesInAll));
+    }
+
+    // Each column as wide as its widest cell at the largest type that fits; at the smallest,
+    // the columns shrink towards their longest word, headers first, then with less room
+    // between them.
+    TableSetting tableSetting(const TextTable &table)
+    {
+        const std::size_t columns = std::size_t(table.headers.size());
+        enum class Pieces { Whole, Glued, Words };
+        const auto widest = [&](const QStringList &row, const QFontMetricsF &metrics,
+                                std::vector<double> &widths, Pieces split) {
+            for (std::size_t c = 0; c < columns && c < std::size_t(row.size()); ++c) {
+                const QString &text = row[qsizetype(c)];
+                const QStringList pieces = split == Pieces::Whole   ? QStringList{text}
+                                           : split == Pieces::Glued ? wrapPieces(text)
+                                                                    : text.split(QLatin1Char(' '));
+                for (const QString &piece : pieces)
+                    widths[c] = std::max(widths[c], metrics.horizontalAdvance(piece));
+            }
+        };
+        const auto padded = [](std::vector<double> widths, double pad) {
+            for (double &w : widths)
+                w += pad;
+            return widths;
+        };
+        const auto sum = [](const std::vector<double> &widths) {
+            return std::accumulate(widths.begin(), widths.end(), 0.0);
+        };
+        TableSetting setting;
+        for (double points = 8.0; points >= smallestPoints; points -= 0.5) {
+            const QFontMetricsF metrics(reportFont(points), &m_writer);
+            const QFontMetricsF bold(reportFont(points, true), &m_writer);
+            std::vector<double> whole(columns, 0.0);
+            widest(table.headers, bold, whole, Pieces::Whole);
+            for (const QStringList &row : table.rows)
+                widest(row, metrics, whole, Pieces::Whole);
+            setting.points = points;
+            setting.widths = padded(whole, padding(points));
+            if (sum(setting.widths) <= width())
+                return setting;
+        }
+        // At the smallest type: the headers wrap; if that is not enough, the cells too.
+        const QFontMetricsF metrics(reportFont(smallestPoints), &m_writer);
+        const QFontMetricsF bold(reportFont(smallestPoints, true), &m_writer);
+        std::vector<double> whole(columns, 0.0);
+        widest(table.headers, bold, whole, Pieces::Whole);
+        for (const QStringList &row : table.rows)
+            widest(row, metrics, whole, Pieces::Whole);
+        struct Try
+        {
+            double pad;
+            Pieces headers, cells;
+        };
+        const double pad = padding(smallestPoints);
+        const double narrow = pad * 0.6;
+        std::vector<double> least;
+        for (const Try &step :
+             {Try{pad, Pieces::Glued, Pieces::Whole}, Try{pad, Pieces::Glued, Pieces::Glued},
+              Try{narrow, Pieces::Glued, Pieces::Glued},
+              Try{narrow, Pieces::Words, Pieces::Words}}) {
+            {
+                least.assign(columns, 0.0);
+                widest(table.headers, bold, least, step.headers);
+                for (const QStringList &row : table.rows)
+                    widest(row, metrics, least, step.cells);
+                least = padded(least, step.pad);
+                const std::vector<double> wanted = padded(whole, step.pad);
+                if (sum(least) > width())
+                    continue;
+                // What is left of the width goes to the columns that wrap, as each wants it.
+                const double more = sum(wanted) - sum(least);
+                const double share =
+                    more > 0.0 ? std::min(1.0, (width() - sum(least)) / more) : 0.0;
+                for (std::size_t c = 0; c < columns; ++c)
+                    setting.widths[c] = least[c] + (wanted[c] - least[c]) * share;
+                setting.pad = step.pad;
+                return setting;
+            }
+        }
+        // Not even the words fit: each column its share of the width, words broken.
+        const double all = sum(least);
+        for (std::size_t c = 0; c < columns; ++c)
+            setting.widths[c] = least[c] * width() / all;
+        setting.pad = narrow;
+        setting.wrapAnywhere = true;
+        return setting;
+    }
+
+    // The words a cell may wrap between; a word of one or two letters stays with the next
+    // ("20 V/m", "x dal", "24 h"), so that neither stands alone on a line.
+    static QStringList wrapPieces(const QString &text)
+    {
+        QStringList pieces;
+        QString held;
+        for (const QString &word : text.split(QLatin1Char(' '))) {
+            held = held.isEmpty() ? word : held + QLatin1Char(' ') + word;
+            if (word.size() > 2) {
+                pieces.append(held);
+                held.clear();
+            }
+        }
+        if (!held.isEmpty())
+            pieces.append(held);
+        return pieces;
+    }
+
+    // The room between a table's columns.
+    double padding(double points) const
+    {
+        return QFontMetricsF(reportFont(points), &m_writer).height() * 0.8;
+    }
 
     static double mapHeight(const SiteMap &map, double across)
     {
@@ -285,8 +496,22 @@ private:
     QPdfWriter &m_writer;
     QPainter &m_painter;
     QRectF m_area;
+    bool m_painting;
     double m_y;
+    int m_page = 0; // counted from 0
+    int m_pagesInAll = 0;
+    std::vector<ContentsEntry> m_headings;
 };
+
+// The scale of a map's texts that sets its smallest, 10 canvas pixels, at 7 points or more
+// on the page when the map is drawn `acrossMm` wide; the map's fonts take whole pixels.
+double legibleTextScale(const SiteMap &map, double acrossMm)
+{
+    const QSize size = map.background.isNull() ? planCanvasSize : map.background.size();
+    const double mmPerPixel = acrossMm / std::max(1, size.width());
+    const double pixels = std::ceil(smallestPoints * 25.4 / 72.0 / mmPerPixel - 1e-9);
+    return std::max(1.0, pixels / 10.0);
+}
 
 } // namespace
 
@@ -296,6 +521,7 @@ ReportMaps reportMaps(const ReportText &text, const SiteMap &site)
     SiteMap map = site;
     map.choice = text.mapChoice;
     map.limitsOf.reset();
+    map.textScale = legibleTextScale(map, textWidthMm);
     maps.first = {map, text.mapCaption};
     if (text.limitsMapNorm) {
         SiteMap limits = map;
@@ -305,12 +531,79 @@ ReportMaps reportMaps(const ReportText &text, const SiteMap &site)
     for (std::size_t i = 0; i < text.heightMaps.size(); ++i) {
         SiteMap small = map;
         small.choice = text.heightMaps[i];
-        // Half the page's width: texts and markers half as large again to stay legible.
-        small.textScale = 1.6;
+        // Half the page's width: texts and markers larger to stay legible.
+        small.textScale = legibleTextScale(small, gridCellMm);
         maps.heights.push_back({small, text.heightMapCaptions.value(qsizetype(i))});
     }
     return maps;
 }
+
+namespace {
+
+// The report's pages, in order; measured or painted as `page` does.
+void layOut(PageWriter &page, const ReportText &text, const ReportMaps &maps,
+            std::span<const ReportFigure> figures, const std::vector<ContentsEntry> &contents)
+{
+    page.paragraph(text.title, reportFont(16, true), 2 * mm);
+    for (const QString &line : text.heading)
+        page.paragraph(line, reportFont(10), 0.5 * mm);
+    page.skip(2 * mm);
+    page.contents(contents, 2 * mm);
+    // The site's data, notes above all, may be longer than the page: they go on.
+    for (const QString &line : text.who)
+        page.paragraph(line, reportFont(10), 0.5 * mm, PageWriter::Break::BetweenLines);
+    page.skip(4 * mm);
+    page.map(maps.first, 2 * mm);
+    page.legend(text.legend, 6 * mm);
+    page.heading(QStringLiteral("Convenzioni"));
+    page.paragraph(text.conventions, reportFont(9), 6 * mm);
+    page.heading(QStringLiteral("Sorgenti"));
+    if (text.sources.rows.isEmpty())
+        page.paragraph(QStringLiteral("Nessuna sorgente."), reportFont(9), 6 * mm);
+    else
+        page.table(text.sources, 6 * mm);
+    page.heading(QStringLiteral("Punti di verifica"));
+    if (text.points.rows.isEmpty())
+        page.paragraph(QStringLiteral("Nessun punto di verifica."), reportFont(9), 6 * mm);
+    else
+        page.table(text.points, 6 * mm);
+    if (!text.sections.rows.isEmpty()) {
+        page.heading(QStringLiteral("Sezioni verticali"));
+        page.table(text.sections, 6 * mm);
+    }
+    if (!text.compliance.isEmpty()) {
+        page.heading(QStringLiteral("Verifica dei limiti"));
+        for (const QString &line : text.compliance)
+            page.paragraph(line, reportFont(9), 1.5 * mm);
+        if (!text.complianceSentence.isEmpty())
+            page.paragraph(text.complianceSentence, reportFont(10, true), 4 * mm);
+        if (maps.limits)
+            page.map(*maps.limits, 6 * mm);
+        else
+            page.skip(2 * mm);
+    }
+    if (!text.heights.rows.isEmpty()) {
+        page.heading(QStringLiteral("Campo per quota"));
+        page.table(text.heights, 4 * mm);
+        if (!text.heightMapsNote.isEmpty())
+            page.paragraph(text.heightMapsNote, reportFont(9), 3 * mm);
+        page.mapGrid(maps.heights, 6 * mm);
+    }
+    page.heading(QStringLiteral("Metodo"));
+    for (const QString &line : text.method)
+        page.paragraph(line, reportFont(9), 1.5 * mm);
+    for (const ReportFigure &figure : figures) {
+        page.newPage();
+        page.figureTitle(figure.caption);
+        if (figure.paint)
+            page.painted(figure.paint);
+        else
+            page.image(figure.picture);
+    }
+    page.finish();
+}
+
+} // namespace
 
 bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &site,
                     QString *error, std::span<const ReportFigure> figures)
@@ -336,69 +629,20 @@ bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &
         writer.setTitle(text.title);
         writer.setCreator(QStringLiteral("Ondaviva"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+                                         QMarginsF(marginMm, marginMm, marginMm, marginMm),
+                                         QPageLayout::Millimeter));
         QPainter painter;
         if (!painter.begin(&writer))
             return fail(QStringLiteral("la pagina non si può disegnare"));
-        PageWriter page(writer, painter);
-        page.paragraph(text.title, reportFont(16, true), 2 * mm);
-        for (const QString &line : text.heading)
-            page.paragraph(line, reportFont(10), 0.5 * mm);
-        // The site's data, notes above all, may be longer than the page: they go on.
-        for (const QString &line : text.who)
-            page.paragraph(line, reportFont(10), 0.5 * mm, PageWriter::Break::BetweenLines);
-        page.skip(4 * mm);
-        page.map(maps.first, 2 * mm);
-        page.legend(text.legend, 6 * mm);
-        if (!text.mapSources.rows.isEmpty()) {
-            page.heading(QStringLiteral("Sorgenti sulla mappa"));
-            page.table(text.mapSources, 6 * mm);
-        }
-        if (!text.mapPoints.rows.isEmpty()) {
-            page.heading(QStringLiteral("Punti sulla mappa"));
-            page.table(text.mapPoints, 6 * mm);
-        }
-        page.heading(QStringLiteral("Sorgenti"));
-        if (text.sources.rows.isEmpty())
-            page.paragraph(QStringLiteral("Nessuna sorgente."), reportFont(9), 6 * mm);
-        else
-            page.table(text.sources, 6 * mm);
-        page.heading(QStringLiteral("Punti di verifica"));
-        if (text.points.rows.isEmpty())
-            page.paragraph(QStringLiteral("Nessun punto di verifica."), reportFont(9), 6 * mm);
-        else
-            page.table(text.points, 6 * mm);
-        if (!text.compliance.isEmpty()) {
-            page.heading(QStringLiteral("Verifica dei limiti"));
-            for (const QString &line : text.compliance)
-                page.paragraph(line, reportFont(9), 1.5 * mm);
-            if (!text.sourceLimits.rows.isEmpty())
-                page.table(text.sourceLimits, 3 * mm);
-            if (!text.verdicts.rows.isEmpty())
-                page.table(text.verdicts, 3 * mm);
-            if (!text.complianceSentence.isEmpty())
-                page.paragraph(text.complianceSentence, reportFont(10, true), 4 * mm);
-            if (maps.limits)
-                page.map(*maps.limits, 6 * mm);
-            else
-                page.skip(2 * mm);
-        }
-        if (!text.heights.rows.isEmpty()) {
-            page.heading(QStringLiteral("Campo per quota"));
-            page.table(text.heights, 4 * mm);
-            if (!text.heightMapsNote.isEmpty())
-                page.paragraph(text.heightMapsNote, reportFont(9), 3 * mm);
-            page.mapGrid(maps.heights, 6 * mm);
-        }
-        page.heading(QStringLiteral("Metodo"));
-        for (const QString &line : text.method)
-            page.paragraph(line, reportFont(9), 1.5 * mm);
-        for (const ReportFigure &figure : figures) {
-            writer.newPage();
-            page.restart();
-            page.paragraph(figure.caption, reportFont(12, true), 2 * mm);
-            page.image(figure.picture);
-        }
+        // Measured first: which headings there are, then on which pages they land with the
+        // contents in place (the contents take a line per heading, whatever its page).
+        PageWriter headings(writer, painter, false);
+        layOut(headings, text, maps, figures, {});
+        PageWriter measured(writer, painter, false);
+        layOut(measured, text, maps, figures, headings.headings());
+        PageWriter page(writer, painter, true);
+        page.setPagesInAll(measured.pageCount() + 1);
+        layOut(page, text, maps, figures, measured.headings());
         painter.end();
     }
     // Maps left unfinished by Annulla are not a report: an older file stays as it was.

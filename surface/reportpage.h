@@ -4,19 +4,25 @@
 #include "surface/sitemap.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
+class QPainter;
+
 namespace ondaviva {
 
-// A picture that follows the report's text on a page of its own, with its caption.
+// A page of its own after the report's text: its caption, listed in the contents, over a
+// picture fitted to the page's width, or over what `paint` draws in the rest of the page.
 struct ReportFigure
 {
     QImage picture;
     QString caption;
+    std::function<void(QPainter &, const QRectF &area)> paint = {}; // set: instead of picture
 };
 
 // A map of the report, drawn from the data, and its caption.
@@ -39,13 +45,15 @@ struct ReportMaps
 // limits are set here), as writeReportPdf() draws them.
 ReportMaps reportMaps(const ReportText &text, const SiteMap &site);
 
-// Writes the report as an A4 PDF: title, heading and the site's data (carried on to the next
-// pages, line by line, when longer than the page), the first map across the page width with
-// its caption and the legend of the levels, the tables of the sources and of the verification
-// points (continued on further pages when long), the verification of the limits with its
-// map, the field per height with the heights' maps, the method, and then each figure on a
-// page of its own. The maps are drawn from `site` (see sitemap.h). False with a reason when
-// the file cannot be written.
+// Writes the report as an A4 PDF: title, heading, the contents (each heading and figure with
+// its page) and the site's data (carried on to the next pages, line by line, when longer than
+// the page), the first map across the page width with its caption and the legend of the
+// levels, the conventions, the table of the sources, that of the verification points and that
+// of the sections (each continued on further pages under its header when long), the
+// verification of the limits with its map, the field per height with the heights' maps, the
+// method, and then each figure on a page of its own. Every page ends with "Pagina N di M";
+// no text is set below 7 points. The maps are drawn from `site` (see sitemap.h), once. False
+// with a reason when the file cannot be written.
 bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &site,
                     QString *error = nullptr, std::span<const ReportFigure> figures = {});
 

@@ -246,11 +246,12 @@ void TestCommandLine::reportOfTheSections()
     QStringList captions;
     qsizetype first = -1;
     for (qsizetype i = 0; i < pages.size(); ++i) {
+        // A section's page begins with its caption; the contents name it too.
         const QRegularExpressionMatch found =
-            QRegularExpression("Sezione verticale \\d+").match(pages[i]);
+            QRegularExpression("^\\s*(Sezione verticale \\d+)").match(pages[i]);
         if (!found.hasMatch())
             continue;
-        captions.append(found.captured());
+        captions.append(found.captured(1));
         if (first < 0)
             first = i;
     }

@@ -915,9 +915,9 @@ void TestHeights::rules()
     isotropicInput.site.sources = {isotropic(0.1f, 10.0)};
     isotropicInput.site.verificationPoints = {QPointF(360, 240)};
     isotropicInput.metresPerPixel = 0.1f;
-    QCOMPARE(reportText(isotropicInput).points.rows.front().at(3), QStringLiteral("4.33"));
+    QCOMPARE(reportText(isotropicInput).points.rows.front().at(6), QStringLiteral("4.33"));
     isotropicInput.site.planeHeight = 3.0;
-    QCOMPARE(reportText(isotropicInput).points.rows.front().at(3), QStringLiteral("3.46"));
+    QCOMPARE(reportText(isotropicInput).points.rows.front().at(6), QStringLiteral("3.46"));
 }
 
 void TestHeights::buildingFloors()

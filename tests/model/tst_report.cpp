@@ -1,4 +1,5 @@
 #include "model/calibration.h"
+#include "model/compliance.h"
 #include "model/field.h"
 #include "model/numbers.h"
 #include "model/report.h"
@@ -40,6 +41,10 @@ private slots:
     void heightMapsOfTheWorstHeights();
     void mapSourcesWithTheirEirp();
     void mapPointsNumberedAndNamed();
+    void mergedTablesHoldEveryColumn();
+    void sectionsPlacedFromTheReference_data();
+    void sectionsPlacedFromTheReference();
+    void conventionsSaidOnce();
     void siteDataOnTheFirstPage();
     void calibrationOnTwoPointsNamed();
 };
@@ -96,7 +101,13 @@ void TestReport::positionsRoundedAsThePanelRoundsThem()
     site.sources.push_back(test::circleSource(x, 100, 10.0f, metresPerPixel));
     site.verificationPoints.emplace_back(x, 100);
     QCOMPARE(sourcesTable(site, metresPerPixel, dpcm2003Levels).rows[0][5], shown);
-    QCOMPARE(pointsTable(site, metresPerPixel, dpcm2003Levels).rows[0][1], shown);
+    // The report's tables, from a reference point in the canvas's corner.
+    const TextTable sources =
+        reportSourcesTable(site, metresPerPixel, QPointF(), dpcm2003Levels, Norm::It2024);
+    QCOMPARE(sources.rows[0][sources.headers.indexOf(sources.headers.filter("x ").first())], shown);
+    QCOMPARE(
+        reportPointsTable(site, metresPerPixel, QPointF(), dpcm2003Levels, Norm::It2024).rows[0][2],
+        shown);
 }
 
 void TestReport::pointsReachTheirHighestLevel_data()
@@ -123,12 +134,12 @@ void TestReport::pointsReachTheirHighestLevel()
     Site site;
     site.sources.push_back(test::circleSource(300, 200, 10.0f, 1.0f));
     site.verificationPoints.push_back(point);
-    const TextTable table = pointsTable(site, 1.0f, law2023Levels);
-    QCOMPARE(table.headers, (QStringList{"N.", "x (pixel)", "y (pixel)", "Campo totale (V/m)",
-                                         "Livello di disegno"}));
+    const TextTable table = reportPointsTable(site, 1.0f, QPointF(), law2023Levels, Norm::It2024);
+    QCOMPARE(table.headers, (QStringList{"N.", "Nome", "x (pixel)", "y (pixel)", "Quota (m)",
+                                         "Ambiente", "Campo (V/m)", "Livello di disegno"}));
     QCOMPARE(table.rows.size(), 1);
-    QTEST(table.rows[0][3], "field");
-    QTEST(table.rows[0][4], "reached");
+    QTEST(table.rows[0][6], "field");
+    QTEST(table.rows[0][7], "reached");
 }
 
 // The drawing levels are named as such; every value of the law comes from the norm, whatever
@@ -235,11 +246,16 @@ void TestReport::complianceSection()
     QCOMPARE(text.compliance,
              QStringList{"Norma: DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 (dal 2 "
                          "maggio 2024), come descritta nel Metodo."});
-    QCOMPARE(text.sourceLimits.headers,
+    QCOMPARE(text.sources.headers.mid(0, 5),
              (QStringList{"N.", "Antenna", "Frequenza (MHz)", "Limite (V/m)", "α24h"}));
-    QCOMPARE(text.sourceLimits.rows.front(), (QStringList{"1", "Cerchio", "3700", "40", "0.5"}));
-    QCOMPARE(text.verdicts.rows.front().mid(7),
-             (QStringList{"23.09", "16.33", "0.333", "supera il valore di attenzione", "1"}));
+    QCOMPARE(text.sources.rows.front().mid(0, 5),
+             (QStringList{"S1", "Cerchio", "3700", "40", "0.5"}));
+    QCOMPARE(text.points.headers.mid(6),
+             (QStringList{"Campo (V/m)", "Livello di disegno", "Campo 24 h (V/m)", "Quoziente",
+                          "Esito", "Sorgente dominante"}));
+    QCOMPARE(
+        text.points.rows.front().mid(6),
+        (QStringList{"23.09", "20 V/m", "16.33", "0.333", "supera il valore di attenzione", "S1"}));
     QCOMPARE(text.complianceSentence,
              QString("Non sono conformi (DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 "
                      "(dal 2 maggio 2024)): P1 supera il valore di attenzione."));
@@ -390,8 +406,11 @@ void TestReport::unverifiableSiteSaysWhy()
     QVERIFY(problem);
     QCOMPARE(text.compliance, QStringList{"Il sito non si può verificare. " + *problem});
     QVERIFY(text.compliance.first().contains("La sorgente 2 (Pannello Nord)"));
-    QVERIFY(text.sourceLimits.rows.isEmpty());
-    QVERIFY(text.verdicts.rows.isEmpty());
+    // The sources without their limits, the points without verdicts.
+    QVERIFY(!text.sources.headers.contains("Limite (V/m)"));
+    QCOMPARE(text.sources.rows.size(), 2);
+    QCOMPARE(text.points.headers.last(), QString("Livello di disegno"));
+    QCOMPARE(text.points.rows.front().size(), text.points.headers.size());
     QVERIFY(text.complianceSentence.isEmpty());
     // A site without sources has nothing to verify.
     input.site.sources.clear();
@@ -428,14 +447,19 @@ void TestReport::mapSourcesWithTheirEirp()
     panel.mechanicalTilt = 4.0;
     panel.alpha24h = 0.6;
     site.sources = {panel, test::circleSource(300, 100, 5.0f, 0.05f)};
-    const TextTable table = mapSourcesTable(site);
-    QCOMPARE(table.headers,
-             (QStringList{"N.", "Antenna", "Frequenza (MHz)", "Potenza (W)", "Guadagno (dBi)",
-                          "EIRP (W)", "Quota (m)", "Direzione (°)", "Tilt meccanico (°)", "α24h"}));
-    QCOMPARE(table.rows.at(0), (QStringList{"S1", "Pannello", "1842.5", "20", "17", "1002.37",
-                                            "24.5", "120", "4", "0.6"}));
-    QCOMPARE(table.rows.at(1),
-             (QStringList{"S2", "Cerchio", "—", "5", "0", "5.00", "0", "90", "0", "1"}));
+    const TextTable table =
+        reportSourcesTable(site, 0.05f, QPointF(100, 100), dpcm2003Levels, Norm::It2024);
+    QCOMPARE(table.headers.mid(0, 3), (QStringList{"N.", "Antenna", "Frequenza (MHz)"}));
+    QCOMPARE(table.headers.mid(3, 10),
+             (QStringList{"α24h", "Potenza (W)", "Guadagno (dBi)", "EIRP (W)", "x dal rif. (m)",
+                          "y dal rif. (m)", "Quota (m)", "Direzione o tilt (°)",
+                          "Tilt meccanico (°)", "20 V/m (m)"}));
+    // Without the second's frequency no limit; 100 and 200 pixels right of the reference.
+    QCOMPARE(table.rows.at(0).mid(0, 12),
+             (QStringList{"S1", "Pannello", "1842.5", "0.6", "20", "17", "1002.37", "5", "0",
+                          "24.5", "120", "4"}));
+    QCOMPARE(table.rows.at(1).mid(0, 12),
+             (QStringList{"S2", "Cerchio", "—", "1", "5", "0", "5.00", "10", "0", "0", "90", "0"}));
 }
 
 // P1, P2 as on the map, with their names; a 10 W isotropic source 10 m from P1 at 0.1 m a
@@ -448,7 +472,8 @@ void TestReport::mapPointsNumberedAndNamed()
     VerificationPoint balcony(200, 100);
     balcony.name = QStringLiteral("Balcone");
     site.verificationPoints = {balcony, VerificationPoint(100, 150)};
-    const TextTable table = mapPointsTable(site, 0.1f, QPointF(100, 100), Norm::It2024);
+    const TextTable table =
+        reportPointsTable(site, 0.1f, QPointF(100, 100), dpcm2003Levels, Norm::It2024);
     QCOMPARE(table.headers.mid(0, 7), (QStringList{"N.", "Nome", "x dal rif. (m)", "y dal rif. (m)",
                                                    "Quota (m)", "Ambiente", "Campo (V/m)"}));
     QCOMPARE(table.rows.at(0).mid(0, 7),
@@ -456,6 +481,137 @@ void TestReport::mapPointsNumberedAndNamed()
                           "1.73"}));
     QCOMPARE(table.rows.at(1).mid(0, 3), (QStringList{"P2", "", "0"}));
     QVERIFY(!table.rows.at(0).last().isEmpty()); // a verdict: the source has its frequency
+}
+
+// Two sources and two points, every column by hand. S1: 10 W at 0 dBi, 900 MHz (limit 20 V/m
+// in the 2024 norm), alpha24h 0.5, at (150, 100) with the reference (100, 100) at 0.1 m a
+// pixel: 5 m and 0 m, 17.32 m for 1 V/m. S2: a vertical pattern turned by direction 100 (a
+// tilt of 10), 5 W at 3 dBi (EIRP 9.98 W), 2100 MHz (limit 20), at (100, 50): 0 m and -5 m,
+// 12 m up, tilted 2 degrees down.
+// P1 at S1's foot plus 1 m (160, 100): S1 gives 17.32 V/m; P2 at (100, 150).
+void TestReport::mergedTablesHoldEveryColumn()
+{
+    Site site;
+    Source first = test::circleSource(150, 100, 10.0f, 0.1f);
+    first.frequencyMHz = 900.0;
+    first.alpha24h = 0.5;
+    Source second = test::circleSource(100, 50, 5.0f, 0.1f, 100);
+    second.lobeKind = QStringLiteral("1");
+    second.height = 12.0;
+    second.mechanicalTilt = 2.0;
+    second.antennaName = QStringLiteral("Pannello");
+    second.gainDbi = 3.0f;
+    second.frequencyMHz = 2100.0;
+    site.sources = {first, second};
+    VerificationPoint near(160, 100);
+    near.name = QStringLiteral("Terrazzo");
+    site.verificationPoints = {near, VerificationPoint(100, 150)};
+    const QPointF reference(100, 100);
+
+    const TextTable sources =
+        reportSourcesTable(site, 0.1f, reference, law2023Levels, Norm::It2024);
+    QCOMPARE(sources.headers,
+             (QStringList{"N.", "Antenna", "Frequenza (MHz)", "Limite (V/m)", "α24h", "Potenza (W)",
+                          "Guadagno (dBi)", "EIRP (W)", "x dal rif. (m)", "y dal rif. (m)",
+                          "Quota (m)", "Direzione o tilt (°)", "Tilt meccanico (°)", "20 V/m (m)",
+                          "15 V/m (m)", "6 V/m (m)", "3 V/m (m)"}));
+    const QStringList firstDistances =
+        sourcesTable(site, 0.1f, law2023Levels).rows[0].mid(7); // the sources window's
+    QCOMPARE(firstDistances, (QStringList{"0.9", "1.2", "2.9", "5.8"}));
+    QCOMPARE(sources.rows.at(0), (QStringList{"S1", "Cerchio", "900", "20", "0.5", "10", "0",
+                                              "10.00", "5", "0", "0", "90", "0"} +
+                                  firstDistances));
+    QCOMPARE(sources.rows.at(1).mid(0, 13), (QStringList{"S2", "Pannello", "2100", "20", "1", "5",
+                                                         "3", "9.98", "0", "-5", "12", "10", "2"}));
+    QCOMPARE(sources.rows.at(1).mid(13), sourcesTable(site, 0.1f, law2023Levels).rows[1].mid(7));
+
+    const TextTable points = reportPointsTable(site, 0.1f, reference, law2023Levels, Norm::It2024);
+    QCOMPARE(points.headers,
+             (QStringList{"N.", "Nome", "x dal rif. (m)", "y dal rif. (m)", "Quota (m)", "Ambiente",
+                          "Campo (V/m)", "Livello di disegno", "Campo 24 h (V/m)", "Quoziente",
+                          "Esito", "Sorgente dominante"}));
+    const SiteVerification verification = verifySite(site, Norm::It2024);
+    QCOMPARE(points.rows.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const PointVerdict &verdict = verification.points[std::size_t(i)];
+        const QStringList row = points.rows[i];
+        QCOMPARE(row.size(), points.headers.size());
+        QCOMPARE(row[0], QString("P%1").arg(i + 1));
+        QCOMPARE(row[4], QString("0"));
+        QCOMPARE(row[5], environmentText(Environment::Outdoor));
+        QCOMPARE(row[6], fieldValueText(verdict.field));
+        QCOMPARE(row[7], drawingLevelText(verdict.field, law2023Levels));
+        QCOMPARE(row[8], fieldValueText(*verdict.field24h));
+        QCOMPARE(row[9], fixedNumber(verdict.exposureQuotient, 3));
+        QCOMPARE(row[10], verdictText(verdict));
+    }
+    // P1, 1 m from S1 at 0 m: 17.32 V/m from S1 alone, over 15 V/m; S1 dominates.
+    QCOMPARE(points.rows[0].mid(1, 3), (QStringList{"Terrazzo", "6", "0"}));
+    QVERIFY(verification.points[0].field >= 17.32);
+    QCOMPARE(points.rows[0][7], QString("15 V/m"));
+    QCOMPARE(points.rows[0][11], QString("S1"));
+    QCOMPARE(points.rows[1].mid(1, 3), (QStringList{"", "0", "5"}));
+}
+
+// A section from A to B, placed as the sources are, its length and heights.
+void TestReport::sectionsPlacedFromTheReference_data()
+{
+    QTest::addColumn<float>("metresPerPixel");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QStringList>("row");
+    QTest::newRow("calibrated") << 0.1f
+                                << QStringList{"N.",
+                                               "A: x dal rif. (m)",
+                                               "A: y dal rif. (m)",
+                                               "B: x dal rif. (m)",
+                                               "B: y dal rif. (m)",
+                                               "Lunghezza AB (m)",
+                                               "Quota minima (m)",
+                                               "Quota massima (m)"}
+                                << QStringList{"1", "-10", "5", "20", "45", "50.00", "-2", "30"};
+    QTest::newRow("in pixels") << 1.0f << QStringList{"N.",
+                                                      "A: x (pixel)",
+                                                      "A: y (pixel)",
+                                                      "B: x (pixel)",
+                                                      "B: y (pixel)",
+                                                      "Lunghezza AB (pixel)",
+                                                      "Quota minima (m)",
+                                                      "Quota massima (m)"}
+                               << QStringList{"1", "0", "150", "300", "550", "500.00", "-2", "30"};
+}
+
+void TestReport::sectionsPlacedFromTheReference()
+{
+    QFETCH(float, metresPerPixel);
+    Site site;
+    QVERIFY(sectionsTable(site, metresPerPixel, QPointF(100, 100)).rows.isEmpty());
+    site.sections = {{QPointF(0, 150), QPointF(300, 550), -2.0, 30.0}};
+    const TextTable table = sectionsTable(site, metresPerPixel, QPointF(100, 100));
+    QTEST(table.headers, "headers");
+    QCOMPARE(table.rows.size(), 1);
+    QTEST(table.rows[0], "row");
+}
+
+// The conventions are said once, before the tables: the method does not repeat them.
+void TestReport::conventionsSaidOnce()
+{
+    ReportInput input;
+    input.metresPerPixel = 0.1f;
+    Source source = test::circleSource(100, 100, 10.0f, 0.1f);
+    source.height = 10.0;
+    input.site.sources = {source};
+    const ReportText text = reportText(input);
+    for (const char *said :
+         {"in senso orario dall'alto della planimetria", "tilt positivo verso il basso",
+          "sopra il piano della planimetria", "dal punto di riferimento della calibrazione",
+          "\"Rif.\"", "x verso destra e y verso il basso"})
+        QVERIFY2(text.conventions.contains(QString::fromUtf8(said)), said);
+    const QString method = text.method.join(' ');
+    QVERIFY2(method.contains("tilt meccanico t"), qPrintable(method));
+    QVERIFY2(!method.contains("verso il basso"), qPrintable(method));
+    // Before calibration the tables give pixels from the canvas's corner.
+    QVERIFY(conventionsText(1.0f).contains("in pixel dall'angolo in alto a sinistra della tela"));
+    QVERIFY(!conventionsText(1.0f).contains("Rif."));
 }
 
 void TestReport::siteDataOnTheFirstPage()

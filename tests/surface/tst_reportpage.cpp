@@ -1,10 +1,19 @@
 // The report's pages: what the site's data hold reaches the PDF whole, in order, on as many
-// pages as it takes, in the type of the first page.
+// pages as it takes, in the type of the first page; one table of the sources and one of the
+// points; every page numbered, the contents naming each heading's page; no text below 7
+// points, and nothing beyond the margins.
 
 #include "model/sitefile.h"
 #include "surface/reportpage.h"
+#include "surface/sitedrawing.h"
+#include "tests/circlesite.h"
 #include "tests/testutils.h"
 
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,6 +24,11 @@ using namespace ondaviva;
 Q_DECLARE_METATYPE(ondaviva::SiteInfo)
 
 namespace {
+
+// The A4 page and its margin of 15 mm, in points as pdftotext gives them.
+constexpr double a4Width = 595.28;
+constexpr double a4Height = 841.89;
+constexpr double margin = 15 / 25.4 * 72;
 
 QString tool(const QString &program, const QStringList &arguments)
 {
@@ -31,13 +45,15 @@ QString withoutBlanks(QString text)
     return text;
 }
 
-// A word of pdftotext's boxes: its page, its top and bottom in points, and its text.
+// A word of pdftotext's boxes: its page, its box in points, and its text.
 struct Word
 {
     int page = 0;
     double top = 0.0;
     double bottom = 0.0;
     QString text;
+    double left = 0.0;
+    double right = 0.0;
 };
 
 std::vector<Word> words(const QString &pdf)
@@ -46,7 +62,7 @@ std::vector<Word> words(const QString &pdf)
     std::vector<Word> found;
     int page = 0;
     static const QRegularExpression tag(
-        QStringLiteral("<page |<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" "
+        QStringLiteral("<page |<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" "
                        "yMax=\"([^\"]+)\">([^<]*)</word>"));
     for (auto match = tag.globalMatch(html); match.hasNext();) {
         const QRegularExpressionMatch m = match.next();
@@ -54,9 +70,75 @@ std::vector<Word> words(const QString &pdf)
             ++page;
             continue;
         }
-        found.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
+        found.push_back({page, m.captured(2).toDouble(), m.captured(4).toDouble(), m.captured(5),
+                         m.captured(1).toDouble(), m.captured(3).toDouble()});
     }
     return found;
+}
+
+int pageCount(const QString &pdf)
+{
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(tool(QStringLiteral("pdfinfo"), {pdf}));
+    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+}
+
+// Each page's text as pdftotext lays it out.
+QStringList pageTexts(const QString &pdf)
+{
+    QStringList pages = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"})
+                            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast(); // after the last page's form feed
+    return pages;
+}
+
+// The height pdftotext gives a word of the report's typeface at 7 points, written as the
+// report writes its words: the least of the regular and the bold.
+double sevenPointHeight(const QString &pdf)
+{
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        QPainter painter(&writer);
+        for (const bool bold : {false, true}) {
+            QFont font = reportTypeface(bold);
+            font.setPointSizeF(7.0);
+            painter.setFont(font);
+            painter.drawText(QPointF(100, bold ? 400 : 200), QStringLiteral("Campo"));
+        }
+    }
+    double least = 1e9;
+    for (const Word &word : words(pdf))
+        least = std::min(least, word.bottom - word.top);
+    return least;
+}
+
+// Two sources with their frequencies, two points, a section, two heights: every table and
+// every kind of map.
+SiteFile fullSite()
+{
+    SiteFile file;
+    file.metresPerPixel = 0.1f;
+    file.calibration = SiteCalibration{100, 100, 300, 100, 320, 240};
+    Source panel = test::circleSource(200, 240, 10.0f, 0.1f, 45);
+    panel.antennaName = QStringLiteral("Pannello settore Nord con nome lungo");
+    panel.frequencyMHz = 1842.5;
+    panel.height = 4.0;
+    panel.mechanicalTilt = 2.0;
+    Source other = test::circleSource(440, 240, 20.0f, 0.1f);
+    other.frequencyMHz = 3700.0;
+    other.alpha24h = 0.6;
+    file.site.sources = {panel, other};
+    VerificationPoint balcony(300, 260);
+    balcony.name = QStringLiteral("Balcone del secondo piano, lato strada");
+    balcony.height = 4.5;
+    file.site.verificationPoints = {balcony, VerificationPoint(380, 200)};
+    file.site.sections = {{QPointF(100, 240), QPointF(540, 240), 0.0, 12.0}};
+    file.site.evaluationHeights = {1.5, 4.5};
+    return file;
 }
 
 } // namespace
@@ -68,8 +150,41 @@ private slots:
     void siteDataReachThePdfWhole_data();
     void siteDataReachThePdfWhole();
     void notesGoOnInTheirOwnType();
+    void oneTableOfSourcesAndOneOfPoints();
+    void everyPageNumberedAndListed();
+    void noWordBelowSevenPoints_data();
+    void noWordBelowSevenPoints();
 
 private:
+    // The report of `file` with one page more painted by a callback; its path.
+    QString fullReport(const SiteFile &file, const QString &name)
+    {
+        const ReportText text =
+            reportText(reportInputOf(file, QStringLiteral("pieno.ondaviva"), QDate(2026, 12, 14)));
+        SiteMap map;
+        map.background = QImage(planCanvasSize, QImage::Format_RGB32);
+        map.background.fill(Qt::white);
+        map.site = file.site;
+        map.levels = file.levels;
+        map.metresPerPixel = file.metresPerPixel;
+        std::vector<ReportFigure> figures = sectionFigures(file);
+        ReportFigure drawn;
+        drawn.caption = QStringLiteral("Antenna di prova");
+        drawn.paint = [this](QPainter &painter, const QRectF &area) {
+            m_painted.push_back(area);
+            painter.setFont(reportTypeface());
+            painter.drawText(area, Qt::AlignCenter, QStringLiteral("Diagramma polare"));
+        };
+        figures.push_back(drawn);
+        const QString pdf = m_dir.filePath(name);
+        QString error;
+        if (!writeReportPdf(pdf, text, map, &error, figures))
+            qWarning("%s", qPrintable(error));
+        return pdf;
+    }
+
+    std::vector<QRectF> m_painted;
+
     // The report of a site that holds only its data; its path.
     QString report(const SiteInfo &info, const QString &name)
     {
@@ -172,6 +287,164 @@ void TestReportPage::notesGoOnInTheirOwnType()
     const double bottomMargin = 15 / 25.4 * 72;
     for (const Word &word : notes)
         QVERIFY2(word.bottom <= a4Height - bottomMargin + 0.5, qPrintable(word.text));
+}
+
+// The report has one table with the sources' columns and one with the points', each header
+// word once; the short tables of the map, of the limits and of the verdicts are gone.
+void TestReportPage::oneTableOfSourcesAndOneOfPoints()
+{
+    const QString pdf = fullReport(fullSite(), QStringLiteral("tabelle.pdf"));
+    const std::vector<Word> all = words(pdf);
+    if (all.empty())
+        QSKIP("pdftotext is missing");
+    const auto count = [&](const QString &text) {
+        return std::count_if(all.begin(), all.end(),
+                             [&](const Word &word) { return word.text == text; });
+    };
+    // The sources' header: EIRP, the limit and the tilt; the points': the quotient, the
+    // dominant source and the drawing level reached.
+    for (const QString &header :
+         {QStringLiteral("EIRP"), QStringLiteral("Guadagno"), QStringLiteral("Quoziente"),
+          QStringLiteral("dominante"), QStringLiteral("Ambiente")})
+        QVERIFY2(count(header) == 1,
+                 qPrintable(QStringLiteral("%1: %2").arg(header).arg(count(header))));
+    // Each source and point named once in the tables (the maps draw theirs as outlines).
+    for (const QString &label :
+         {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("P1"), QStringLiteral("P2")})
+        QVERIFY2(count(label) >= 1, qPrintable(label));
+    const QString text = withoutBlanks(tool(QStringLiteral("pdftotext"), {pdf, "-"}));
+    for (const QString &gone :
+         {QStringLiteral("Sorgentisullamappa"), QStringLiteral("Puntisullamappa")})
+        QVERIFY2(!text.contains(gone), qPrintable(gone));
+    QVERIFY(text.contains(QStringLiteral("Sezioniverticali")));
+}
+
+// "Pagina N di M" at the foot of every page, the figures' too, M from pdfinfo; the contents
+// on the first page name each heading with the page it begins on, the painted page too.
+void TestReportPage::everyPageNumberedAndListed()
+{
+    m_painted.clear();
+    SiteFile file = fullSite();
+    // Notes over two pages push the rest further.
+    QStringList lines;
+    for (int i = 1; i <= 100; ++i)
+        lines << QStringLiteral("Nota riga %1.").arg(i);
+    file.site.info.notes = lines.join(QLatin1Char('\n'));
+    const QString pdf = fullReport(file, QStringLiteral("pagine.pdf"));
+    const int pages = pageCount(pdf);
+    if (pages < 0)
+        QSKIP("pdfinfo is missing");
+    QVERIFY2(pages >= 6, qPrintable(QString::number(pages)));
+    const QStringList texts = pageTexts(pdf);
+    QCOMPARE(texts.size(), pages);
+    for (int n = 1; n <= pages; ++n) {
+        const QString foot = QStringLiteral("Pagina %1 di %2").arg(n).arg(pages);
+        QVERIFY2(texts[n - 1].contains(foot), qPrintable(foot));
+        QCOMPARE(texts[n - 1].count(QStringLiteral("Pagina ")), 1);
+    }
+    // The foot is the page's last words, within the margins.
+    for (const Word &word : words(pdf))
+        if (word.text == QLatin1String("Pagina"))
+            QVERIFY(word.bottom <= a4Height - margin + 0.5);
+
+    // The contents: a line each, title then page.
+    const QStringList first = texts.first().split(QLatin1Char('\n'));
+    const qsizetype start = first.indexOf(QRegularExpression(QStringLiteral("^\\s*Indice\\s*$")));
+    QVERIFY(start >= 0);
+    static const QRegularExpression entry(QStringLiteral("^\\s*(\\S.*\\S)\\s{2,}(\\d+)\\s*$"));
+    QStringList titles;
+    for (qsizetype i = start + 1; i < first.size(); ++i) {
+        const QRegularExpressionMatch m = entry.match(first[i]);
+        if (!m.hasMatch())
+            break;
+        const QString title = m.captured(1);
+        const int page = m.captured(2).toInt();
+        titles << title;
+        QVERIFY2(page >= 1 && page <= pages, qPrintable(first[i]));
+        // On its page, the heading is a line of its own; on none before.
+        const auto headed = [&](int n) {
+            for (const QString &line : texts[n - 1].split(QLatin1Char('\n')))
+                if (line.trimmed() == title)
+                    return true;
+            return false;
+        };
+        QVERIFY2(headed(page),
+                 qPrintable(QStringLiteral("%1 not on page %2").arg(title).arg(page)));
+        for (int n = 1; n < page; ++n)
+            QVERIFY2(!headed(n),
+                     qPrintable(QStringLiteral("%1 already on page %2").arg(title).arg(n)));
+    }
+    QCOMPARE(titles, (QStringList{"Convenzioni", "Sorgenti", "Punti di verifica",
+                                  "Sezioni verticali", "Verifica dei limiti", "Campo per quota",
+                                  "Metodo", "Sezione verticale 1", "Antenna di prova"}));
+    // The painted page: its area under the caption, within the page, on the last page.
+    QCOMPARE(m_painted.size(), std::size_t(1));
+    QVERIFY(m_painted.front().top() > 0 && m_painted.front().height() > 1000);
+    QVERIFY(texts.last().contains(QStringLiteral("Diagramma polare")));
+    QVERIFY(texts.last().contains(QStringLiteral("Antenna di prova")));
+}
+
+// Every word on every page is at least as tall as a 7-point word of the report's typeface and
+// lies within the margins: the tables, the captions, the maps' legends and scale bars, the
+// half-width maps of the heights; a table of 40 sources goes on over the pages under its
+// header, still at 7 points or more.
+void TestReportPage::noWordBelowSevenPoints_data()
+{
+    QTest::addColumn<int>("sources");
+    QTest::newRow("a full site") << 0;
+    QTest::newRow("40 sources") << 40;
+}
+
+void TestReportPage::noWordBelowSevenPoints()
+{
+    QFETCH(int, sources);
+    SiteFile file = fullSite();
+    for (int i = 0; i < sources; ++i) {
+        Source source = test::circleSource(float(40 + 14 * i), std::int16_t(60 + 9 * (i % 40)),
+                                           1.0f, 0.1f, 10.0 * i);
+        source.antennaName = QStringLiteral("Settore %1").arg(i + 1);
+        source.frequencyMHz = 800.0 + i;
+        file.site.sources.push_back(source);
+    }
+    // Notes that move the map to the second page, and the sources' table lower on the third.
+    QStringList lines;
+    for (int i = 1; sources > 0 && i <= 40; ++i)
+        lines << QStringLiteral("Nota riga %1.").arg(i);
+    file.site.info.notes = lines.join(QLatin1Char('\n'));
+    const QString pdf = fullReport(file, QStringLiteral("sette.pdf"));
+    const std::vector<Word> all = words(pdf);
+    if (all.empty())
+        QSKIP("pdftotext is missing");
+    const double least = sevenPointHeight(m_dir.filePath(QStringLiteral("sette-punti.pdf")));
+    QVERIFY(least > 5.0 && least < 10.0);
+    for (const Word &word : all) {
+        const QString where = QStringLiteral("\"%1\" on page %2, %3 high, %4 to %5 across")
+                                  .arg(word.text)
+                                  .arg(word.page)
+                                  .arg(word.bottom - word.top)
+                                  .arg(word.left)
+                                  .arg(word.right);
+        QVERIFY2(word.bottom - word.top >= least - 0.01, qPrintable(where));
+        QVERIFY2(word.left >= margin - 0.5 && word.right <= a4Width - margin + 0.5,
+                 qPrintable(where));
+        QVERIFY2(word.top >= margin - 0.5 && word.bottom <= a4Height - margin + 0.5,
+                 qPrintable(where));
+    }
+    if (sources == 0)
+        return;
+    // Every source in order, the header again on each page the table goes on to.
+    std::vector<int> headerPages;
+    int next = 1;
+    for (const Word &word : all) {
+        if (word.text == QLatin1String("EIRP"))
+            headerPages.push_back(word.page);
+        if (word.text == QStringLiteral("S%1").arg(next))
+            ++next;
+    }
+    QCOMPARE(next, 2 + 40 + 1);
+    QVERIFY2(headerPages.size() >= 2, qPrintable(QString::number(headerPages.size())));
+    for (std::size_t i = 1; i < headerPages.size(); ++i)
+        QCOMPARE(headerPages[i], headerPages[i - 1] + 1);
 }
 
 QTEST_MAIN(TestReportPage)

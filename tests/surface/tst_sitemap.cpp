@@ -284,7 +284,11 @@ void TestSiteMap::reportMapIsTheData()
                              "Gestore: Rete Mobile S.p.A.", "Tecnico: Ing. Maria Rossi",
                              "Note: Sopralluogo del 2 dicembre"})
         QVERIFY2(first.contains(QString::fromUtf8(line)), qPrintable(first));
-    QVERIFY2(first.contains("Sorgenti sulla mappa"), qPrintable(first));
+    // The contents on the first page name the table of the sources and its page.
+    QVERIFY2(first.contains("Indice"), qPrintable(first));
+    QVERIFY2(first.contains(QRegularExpression(QStringLiteral("^\\s*Sorgenti\\s+\\d+\\s*$"),
+                                               QRegularExpression::MultilineOption)),
+             qPrintable(first));
 
     const QByteArray content = pdfContent(test::readBytes(pdf));
     const qsizetype lines = content.count(" l\n");
@@ -327,9 +331,10 @@ void TestSiteMap::pointLabelsAreTheTablesValues()
     QCOMPARE(labels.size(), qsizetype(file.site.verificationPoints.size()));
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const QString value = fieldValueText(totals[std::size_t(i)]);
-        QCOMPARE(text.points.rows[i].at(3), value);
-        QCOMPARE(text.mapPoints.rows[i].at(6), value);
-        QCOMPARE(text.verdicts.rows[i].at(7), value);
+        QCOMPARE(text.points.rows[i].at(6), value);
+        QCOMPARE(
+            complianceTable(file.site, file.metresPerPixel, QPointF(), file.norm).rows[i].at(7),
+            value);
         QVERIFY2(labels[i].startsWith(QStringLiteral("P%1  %2 V/m").arg(i + 1).arg(value)),
                  qPrintable(labels[i]));
     }

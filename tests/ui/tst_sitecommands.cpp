@@ -177,7 +177,8 @@ void TestSiteCommands::calibrationAppliesToPlacedSources()
     const SiteFile file = f->window->siteFileCommands().currentSite();
     QCOMPARE(file.metresPerPixel, 0.2f);
     QCOMPARE(file.site.sources.front().metresPerPixel, 0.2f);
-    QCOMPARE(reportText(reportInputOf(file, {}, {})).sources.rows.front().at(5), QString("60"));
+    const TextTable sources = reportText(reportInputOf(file, {}, {})).sources;
+    QCOMPARE(sources.rows.front().at(sources.headers.indexOf("x dal rif. (m)")), QString("60"));
     // Undo takes the marks away, not the scale: the field stays the scale's.
     f->window->mannullaClick();
     f->move(305, 200);

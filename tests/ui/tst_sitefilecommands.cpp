@@ -34,15 +34,16 @@ QString pdfTool(const QString &tool, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The pages of a report that show a section, by their captions: "Sezione verticale 1", ...
+// The pages of a report that show a section, by the captions they begin with: "Sezione
+// verticale 1", ... (the contents name them too).
 QStringList sectionPages(const QString &pdf)
 {
     QStringList captions;
-    const QRegularExpression caption(QStringLiteral("Sezione verticale \\d+"));
+    const QRegularExpression caption(QStringLiteral("^\\s*(Sezione verticale \\d+)"));
     for (const QString &page : pdfTool("pdftotext", {pdf, "-"}).split(QLatin1Char('\f'))) {
         const QRegularExpressionMatch found = caption.match(page);
         if (found.hasMatch())
-            captions.append(found.captured());
+            captions.append(found.captured(1));
     }
     return captions;
 }
@@ -284,10 +285,12 @@ void TestSiteFileCommands::reportHoldsTheTables()
     const QString text = pdfTool("pdftotext", {"-layout", pdf, "-"});
     for (const char *expected :
          {"Valutazione previsionale del campo elettrico", "Sito: Tetto.ondaviva", "Sorgenti",
-          "Punti di verifica", "Metodo", "Cerchio", "15 V/m (m)",
+          "Punti di verifica", "Metodo", "Cerchio",
           // 10 W at 0 dBi: 17.32 m for 1 V/m; 0.9, 1.2, 2.9 and 5.8 m for the four levels.
           "0.9", "1.2", "2.9", "5.8", "Legge 214/2023", "nessuno"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    // The sources' header names each level's distance, "15 V/m (m)", wrapped in its column.
+    QVERIFY2(text.contains(QRegularExpression("Frequenza.*15 V/m")), qPrintable(text));
 }
 
 void TestSiteFileCommands::siteKeptWholeOnAFullDisk()
