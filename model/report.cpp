@@ -402,14 +402,13 @@ TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF ref
     const Placing placing{metresPerPixel, reference};
     const bool limits = verifiable(site);
     TextTable table;
-    table.headers = {QStringLiteral("N."), QStringLiteral("Antenna"),
-                     QStringLiteral("Frequenza (MHz)")};
+    // Short headers, which the conventions spell out: the table keeps every column at 7 points.
+    table.headers = {QStringLiteral("N."), QStringLiteral("Antenna"), QStringLiteral("Freq. (MHz)")};
     if (limits)
         table.headers << QStringLiteral("Limite (V/m)");
-    table.headers << QStringLiteral("α24h") << QStringLiteral("Potenza (W)")
-                  << QStringLiteral("Guadagno (dBi)") << QStringLiteral("EIRP (W)")
-                  << placing.headers() << QStringLiteral("Quota (m)")
-                  << QStringLiteral("Direzione o tilt (°)") << QStringLiteral("Tilt meccanico (°)");
+    table.headers << QStringLiteral("α24h") << QStringLiteral("P (W)") << QStringLiteral("G (dBi)")
+                  << QStringLiteral("EIRP (W)") << placing.headers() << QStringLiteral("Quota (m)")
+                  << QStringLiteral("Dir. o tilt (°)") << QStringLiteral("Tilt mecc. (°)");
     for (float level : levels)
         table.headers.append(QStringLiteral("%1 V/m (m)").arg(plainNumber(level)));
     for (std::size_t i = 0; i < site.sources.size(); ++i) {
@@ -499,7 +498,11 @@ QString conventionsText(float metresPerPixel)
                           "un diagramma verticale la colonna della direzione ne dà il tilt); "
                           "tilt positivo verso il basso; quote in metri sopra il piano della "
                           "planimetria; %1, x verso destra e y verso il basso sulla "
-                          "planimetria.")
+                          "planimetria. Nella tabella delle sorgenti: Freq. la frequenza, P la "
+                          "potenza al connettore, G il guadagno dell'antenna, EIRP = P · G, "
+                          "Dir. la direzione, Tilt mecc. il tilt meccanico; le ultime colonne "
+                          "danno la distanza massima a cui il campo della sorgente raggiunge "
+                          "ciascun livello di disegno.")
         .arg(places);
 }
 

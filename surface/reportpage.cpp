@@ -57,8 +57,10 @@ struct TableSetting
 {
     double points = 8.0;
     std::vector<double> widths;
-    double pad = 0.0;          // between columns; 0: the type's own
-    bool wrapAnywhere = false; // even a word: only when the columns' words do not fit
+    double pad = 0.0; // between columns; 0: the type's own
+    // Per column: even a word may break, only in the widest columns when the columns' words
+    // do not fit; a number is never broken while a name can be.
+    std::vector<bool> wrapAnywhere;
 };
 
 // Lays the report out top to bottom, starting a new page when the next block does not fit.
@@ -297,8 +299,11 @@ public:
         const QFontMetricsF metrics(font, &m_writer);
         const double pad = setting.pad > 0.0 ? setting.pad : padding(setting.points);
         const double inset = pad * 0.375;
-        const int flags = Qt::AlignLeft | Qt::AlignVCenter |
-                          (setting.wrapAnywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+        const auto flags = [&](std::size_t c) {
+            const bool anywhere = c < setting.wrapAnywhere.size() && setting.wrapAnywhere[c];
+            return int(Qt::AlignLeft | Qt::AlignVCenter) |
+                   (anywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+        };
         const auto cellText = [&](std::size_t c) {
             // A 1-pixel allowance against the rounding of the measured words.
             return QRectF(0, 0, setting.widths[c] - pad + 1.0, 1e6);
@@ -310,7 +315,8 @@ public:
             double text = metrics.height();
             for (std::size_t c = 0; c < setting.widths.size() && c < std::size_t(row.size()); ++c)
                 text = std::max(
-                    text, m_painter.boundingRect(cellText(c), flags, row[qsizetype(c)]).height());
+                    text,
+                    m_painter.boundingRect(cellText(c), flags(c), row[qsizetype(c)]).height());
             return text + metrics.height() * 0.4;
         };
         const auto drawRow = [&](const QStringList &row, bool header) {
@@ -326,7 +332,7 @@ public:
                      ++c) {
                     m_painter.drawText(
                         cellText(c).translated(x + inset, m_y).adjusted(0, 0, 0, height - 1e6),
-                        flags, row[qsizetype(c)]);
+                        flags(c), row[qsizetype(c)]);
                     x += setting.widths[c];
                 }
             }
@@ -415,36 +421,62 @@ private:
         };
         const double pad = padding(smallestPoints);
         const double narrow = pad * 0.6;
-        std::vector<double> least;
-        for (const Try &step :
-             {Try{pad, Pieces::Glued, Pieces::Whole}, Try{pad, Pieces::Glued, Pieces::Glued},
-              Try{narrow, Pieces::Glued, Pieces::Glued},
-              Try{narrow, Pieces::Words, Pieces::Words}}) {
-            {
-                least.assign(columns, 0.0);
-                widest(table.headers, bold, least, step.headers);
-                for (const QStringList &row : table.rows)
-                    widest(row, metrics, least, step.cells);
-                least = padded(least, step.pad);
-                const std::vector<double> wanted = padded(whole, step.pad);
-                if (sum(least) > width())
-                    continue;
-                // What is left of the width goes to the columns that wrap, as each wants it.
-                const double more = sum(wanted) - sum(least);
-                const double share =
-                    more > 0.0 ? std::min(1.0, (width() - sum(least)) / more) : 0.0;
-                for (std::size_t c = 0; c < columns; ++c)
-                    setting.widths[c] = least[c] + (wanted[c] - least[c]) * share;
-                setting.pad = step.pad;
-                return setting;
+        // Cuts the widest columns (names, not numbers) down to one width, the largest at which
+        // all fit: only their words then break. Empty when that width would be too narrow.
+        const double narrowestCut = 12 * mm;
+        const auto cut = [&](const std::vector<double> &least) -> std::optional<double> {
+            std::vector<double> sorted = least;
+            std::sort(sorted.begin(), sorted.end(), std::greater<>());
+            double rest = sum(least);
+            for (std::size_t k = 0; k < sorted.size(); ++k) {
+                rest -= sorted[k];
+                const double cap = (width() - rest) / double(k + 1);
+                if (k + 1 == sorted.size() || cap >= sorted[k + 1])
+                    return cap >= narrowestCut ? std::optional<double>(cap) : std::nullopt;
             }
+            return std::nullopt;
+        };
+        const Try steps[] = {
+            Try{pad, Pieces::Glued, Pieces::Whole}, Try{pad, Pieces::Glued, Pieces::Glued},
+            Try{narrow, Pieces::Glued, Pieces::Glued}, Try{narrow, Pieces::Words, Pieces::Words}};
+        std::vector<std::vector<double>> leasts;
+        for (const Try &step : steps) {
+            std::vector<double> least(columns, 0.0);
+            widest(table.headers, bold, least, step.headers);
+            for (const QStringList &row : table.rows)
+                widest(row, metrics, least, step.cells);
+            least = padded(least, step.pad);
+            leasts.push_back(least);
+            const std::vector<double> wanted = padded(whole, step.pad);
+            if (sum(least) > width())
+                continue;
+            // What is left of the width goes to the columns that wrap, as each wants it.
+            const double more = sum(wanted) - sum(least);
+            const double share = more > 0.0 ? std::min(1.0, (width() - sum(least)) / more) : 0.0;
+            for (std::size_t c = 0; c < columns; ++c)
+                setting.widths[c] = least[c] + (wanted[c] - least[c]) * share;
+            setting.pad = step.pad;
+            return setting;
         }
-        // Not even the words fit: each column its share of the width, words broken.
-        const double all = sum(least);
-        for (std::size_t c = 0; c < columns; ++c)
-            setting.widths[c] = least[c] * width() / all;
-        setting.pad = narrow;
-        setting.wrapAnywhere = true;
+        // Not even the words fit: the first step whose widest columns can be cut, else the last
+        // cut to whatever width is left.
+        std::size_t chosen = std::size(steps) - 1;
+        std::optional<double> cap;
+        for (std::size_t i = 0; i < std::size(steps) && !cap; ++i)
+            if ((cap = cut(leasts[i])))
+                chosen = i;
+        const std::vector<double> &least = leasts[chosen];
+        if (!cap) {
+            std::vector<double> sorted = least;
+            std::sort(sorted.begin(), sorted.end());
+            cap = std::max(1.0, (width() - (sum(least) - sorted.back())));
+        }
+        setting.wrapAnywhere.assign(columns, false);
+        for (std::size_t c = 0; c < columns; ++c) {
+            setting.wrapAnywhere[c] = least[c] > *cap;
+            setting.widths[c] = std::min(least[c], *cap);
+        }
+        setting.pad = steps[chosen].pad;
         return setting;
     }
 

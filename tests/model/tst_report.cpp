@@ -247,7 +247,7 @@ void TestReport::complianceSection()
              QStringList{"Norma: DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 (dal 2 "
                          "maggio 2024), come descritta nel Metodo."});
     QCOMPARE(text.sources.headers.mid(0, 5),
-             (QStringList{"N.", "Antenna", "Frequenza (MHz)", "Limite (V/m)", "α24h"}));
+             (QStringList{"N.", "Antenna", "Freq. (MHz)", "Limite (V/m)", "α24h"}));
     QCOMPARE(text.sources.rows.front().mid(0, 5),
              (QStringList{"S1", "Cerchio", "3700", "40", "0.5"}));
     QCOMPARE(text.points.headers.mid(6),
@@ -449,11 +449,11 @@ void TestReport::mapSourcesWithTheirEirp()
     site.sources = {panel, test::circleSource(300, 100, 5.0f, 0.05f)};
     const TextTable table =
         reportSourcesTable(site, 0.05f, QPointF(100, 100), dpcm2003Levels, Norm::It2024);
-    QCOMPARE(table.headers.mid(0, 3), (QStringList{"N.", "Antenna", "Frequenza (MHz)"}));
+    QCOMPARE(table.headers.mid(0, 3), (QStringList{"N.", "Antenna", "Freq. (MHz)"}));
     QCOMPARE(table.headers.mid(3, 10),
-             (QStringList{"α24h", "Potenza (W)", "Guadagno (dBi)", "EIRP (W)", "x dal rif. (m)",
-                          "y dal rif. (m)", "Quota (m)", "Direzione o tilt (°)",
-                          "Tilt meccanico (°)", "20 V/m (m)"}));
+             (QStringList{"α24h", "P (W)", "G (dBi)", "EIRP (W)", "x dal rif. (m)",
+                          "y dal rif. (m)", "Quota (m)", "Dir. o tilt (°)",
+                          "Tilt mecc. (°)", "20 V/m (m)"}));
     // Without the second's frequency no limit; 100 and 200 pixels right of the reference.
     QCOMPARE(table.rows.at(0).mid(0, 12),
              (QStringList{"S1", "Pannello", "1842.5", "0.6", "20", "17", "1002.37", "5", "0",
@@ -511,9 +511,9 @@ void TestReport::mergedTablesHoldEveryColumn()
     const TextTable sources =
         reportSourcesTable(site, 0.1f, reference, law2023Levels, Norm::It2024);
     QCOMPARE(sources.headers,
-             (QStringList{"N.", "Antenna", "Frequenza (MHz)", "Limite (V/m)", "α24h", "Potenza (W)",
-                          "Guadagno (dBi)", "EIRP (W)", "x dal rif. (m)", "y dal rif. (m)",
-                          "Quota (m)", "Direzione o tilt (°)", "Tilt meccanico (°)", "20 V/m (m)",
+             (QStringList{"N.", "Antenna", "Freq. (MHz)", "Limite (V/m)", "α24h", "P (W)",
+                          "G (dBi)", "EIRP (W)", "x dal rif. (m)", "y dal rif. (m)",
+                          "Quota (m)", "Dir. o tilt (°)", "Tilt mecc. (°)", "20 V/m (m)",
                           "15 V/m (m)", "6 V/m (m)", "3 V/m (m)"}));
     const QStringList firstDistances =
         sourcesTable(site, 0.1f, law2023Levels).rows[0].mid(7); // the sources window's

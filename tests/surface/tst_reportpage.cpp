@@ -304,7 +304,7 @@ void TestReportPage::oneTableOfSourcesAndOneOfPoints()
     // The sources' header: EIRP, the limit and the tilt; the points': the quotient, the
     // dominant source and the drawing level reached.
     for (const QString &header :
-         {QStringLiteral("EIRP"), QStringLiteral("Guadagno"), QStringLiteral("Quoziente"),
+         {QStringLiteral("EIRP"), QStringLiteral("mecc."), QStringLiteral("Quoziente"),
           QStringLiteral("dominante"), QStringLiteral("Ambiente")})
         QVERIFY2(count(header) == 1,
                  qPrintable(QStringLiteral("%1: %2").arg(header).arg(count(header))));
