@@ -33,9 +33,10 @@ std::vector<SourceMarker> sourceMarkers(const std::vector<QPointF> &points, floa
         for (std::size_t j = i + 1; j < points.size(); ++j) {
             const double pixels =
                 std::hypot(points[j].x() - points[i].x(), points[j].y() - points[i].y());
-            const bool near = calibrated
-                                  ? pixelsToMetres(pixels, metresPerPixel) <= sharedMarkerMetres
-                                  : pixels == 0.0;
+            // A hair over 1 m still shares: 10 pixels at 0.1 m held as a single are 1.0000000149 m.
+            const bool near =
+                calibrated ? pixelsToMetres(pixels, metresPerPixel) <= sharedMarkerMetres + 1e-6
+                           : pixels == 0.0;
             if (!near)
                 continue;
             const std::size_t a = rootOf(parent, i);

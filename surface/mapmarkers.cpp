@@ -26,7 +26,8 @@ constexpr double haloWidth = 2.5;
 constexpr double referenceRadius = 5.0;
 constexpr double sectionEndRadius = 2.0;
 constexpr double sectionLabelGap = 5.0;
-// The points' labels try places this much farther out each round, this many rounds.
+// The points' labels try places this much farther out each round, this many rounds, from
+// two steps out: a label moved aside leaves room for a leader line that can be seen.
 constexpr double labelStep = 4.0;
 constexpr int labelRounds = 40;
 
@@ -54,15 +55,19 @@ MapText movedTo(const MapText &text, const QRectF &box)
     return {text.text, text.baseline + (box.topLeft() - text.box.topLeft()), box};
 }
 
-// The text whose box is centred `gap` away from `at` along the unit vector `way`, its edge
-// (not its centre) that far out whatever the direction.
+// The text beside `at` in the direction of the unit vector `way`, its box about `gap` from
+// `at` whatever the direction: the box's edge facing `at` (its corner, diagonally) lies at
+// at + way * gap.
 MapText textBeside(const QString &text, QPointF at, QPointF way, double gap, const QFont &font,
                    double k)
 {
     const MapText origin = mapText(text, QPointF(0, 0), font, k);
-    const QPointF half(origin.box.width() / 2.0, origin.box.height() / 2.0);
-    const QPointF centre = at + QPointF(way.x() * (gap + half.x()), way.y() * (gap + half.y()));
-    return movedTo(origin, QRectF(centre - half, origin.box.size()));
+    const auto facing = [](double along) {
+        return std::clamp((1.0 - std::numbers::sqrt2 * along) / 2.0, 0.0, 1.0);
+    };
+    const QPointF anchor(facing(way.x()) * origin.box.width(),
+                         facing(way.y()) * origin.box.height());
+    return movedTo(origin, QRectF(at + way * gap - anchor, origin.box.size()));
 }
 
 // Text black on a white halo, readable over any plan.
@@ -102,25 +107,26 @@ double overlapArea(const QRectF &a, const QRectF &b)
     return both.isValid() ? both.width() * both.height() : 0.0;
 }
 
-// The direction in which a marker's name goes: the middle of the widest gap between its
-// arrows, so straight behind a lone antenna and clear of the sectors of a mast.
-QPointF labelWay(const std::vector<QPointF> &arrows)
+// The directions in which a marker's name may go: the middle of each gap between its arrows,
+// the widest first, so straight behind a lone antenna and clear of the sectors of a mast.
+std::vector<QPointF> labelWays(const std::vector<QPointF> &arrows)
 {
     std::vector<double> angles;
     for (const QPointF &way : arrows)
         angles.push_back(std::atan2(way.y(), way.x()));
     std::sort(angles.begin(), angles.end());
-    double widest = -1.0;
-    double middle = 0.0;
+    std::vector<std::pair<double, double>> gaps; // width, middle
     for (std::size_t i = 0; i < angles.size(); ++i) {
         const double next =
             i + 1 < angles.size() ? angles[i + 1] : angles.front() + 2.0 * std::numbers::pi;
-        if (next - angles[i] > widest + 1e-9) {
-            widest = next - angles[i];
-            middle = angles[i] + widest / 2.0;
-        }
+        gaps.emplace_back(next - angles[i], (angles[i] + next) / 2.0);
     }
-    return {std::cos(middle), std::sin(middle)};
+    std::stable_sort(gaps.begin(), gaps.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first + 1e-9; });
+    std::vector<QPointF> ways;
+    for (const auto &gap : gaps)
+        ways.emplace_back(std::cos(gap.second), std::sin(gap.second));
+    return ways;
 }
 
 // The arrow's head: the tip and the two corners of its base.
@@ -186,7 +192,7 @@ std::vector<PlacedLabel> placePointLabels(const std::vector<QPointF> &points,
         consider(usual);
         for (int round = 0; !chosen && round < labelRounds; ++round)
             for (const QPointF &way : ways) {
-                consider(textBeside(labels[i], at, way, (1.0 + round) * labelStep * k, font, k));
+                consider(textBeside(labels[i], at, way, (2.0 + round) * labelStep * k, font, k));
                 if (chosen)
                     break;
             }
@@ -243,31 +249,55 @@ MapMarkers mapMarkers(const SiteMap &map, QSize size, const std::vector<QRectF> 
     }
 
     // The sources: one marker per mast, each antenna's own arrow from it.
-    const QFont labelFont = markerFont(11 * k, true);
-    const QFontMetricsF labelMetrics(labelFont);
     markers.sources = sourceMarkers(map.site, map.metresPerPixel);
     markers.arrows.resize(map.site.sources.size());
     for (const SourceMarker &marker : markers.sources) {
-        std::vector<QPointF> ways;
         for (const std::size_t i : marker.sources) {
-            const QPointF way = boresightOf(map.site.sources[i]);
-            ways.push_back(way);
-            markers.arrows[i] = QLineF(marker.at, marker.at + way * arrowLength * k);
+            markers.arrows[i] =
+                QLineF(marker.at, marker.at + boresightOf(map.site.sources[i]) * arrowLength * k);
             const QPolygonF head = arrowHead(markers.arrows[i], k);
             clearLines.push_back(markers.arrows[i]);
             clearLines.emplace_back(head[1], head[0]);
             clearLines.emplace_back(head[2], head[0]);
         }
-        // The name on the side away from the arrows, clear of the ring.
-        const QPointF way = labelWay(ways);
+        clear.push_back(squareAround(marker.at, (ringRadius + 1.0) * k));
+    }
+    // Each name on the side away from its arrows, clear of the ring; where another marker or
+    // its name is in the way, farther out or round to another side.
+    const QFont labelFont = markerFont(11 * k, true);
+    const QFontMetricsF labelMetrics(labelFont);
+    const auto isFree = [&](const QRectF &box) {
+        return std::none_of(clear.begin(), clear.end(),
+                            [&](const QRectF &other) { return box.intersects(other); }) &&
+               std::none_of(clearLines.begin(), clearLines.end(),
+                            [&](const QLineF &line) { return meets(line, box); });
+    };
+    for (const SourceMarker &marker : markers.sources) {
+        std::vector<QPointF> arrows;
+        for (const std::size_t i : marker.sources)
+            arrows.push_back(boresightOf(map.site.sources[i]));
+        std::vector<QPointF> ways = labelWays(arrows);
+        const double first = std::atan2(ways.front().y(), ways.front().x());
+        for (int step = 1; step < 16; ++step)
+            ways.emplace_back(std::cos(first + step * std::numbers::pi / 8.0),
+                              std::sin(first + step * std::numbers::pi / 8.0));
         const double halfWidth = labelMetrics.horizontalAdvance(marker.label) / 2.0;
         const double halfHeight = labelMetrics.capHeight() / 2.0;
-        const QPointF middle =
-            marker.at + way * (sourceLabelGap * k + std::abs(way.x()) * halfWidth +
-                               std::abs(way.y()) * halfHeight);
-        markers.sourceLabels.push_back(
-            mapText(marker.label, middle + QPointF(-halfWidth, halfHeight), labelFont, k));
-        clear.push_back(squareAround(marker.at, (ringRadius + 1.0) * k));
+        const auto nameAt = [&](QPointF way, double gap) {
+            const QPointF middle = marker.at + way * (gap + std::abs(way.x()) * halfWidth +
+                                                      std::abs(way.y()) * halfHeight);
+            return mapText(marker.label, middle + QPointF(-halfWidth, halfHeight), labelFont, k);
+        };
+        std::optional<MapText> name;
+        for (int round = 0; !name && round < 6; ++round)
+            for (const QPointF &way : ways) {
+                const MapText tried = nameAt(way, (sourceLabelGap + round * labelStep) * k);
+                if (isFree(tried.box)) {
+                    name = tried;
+                    break;
+                }
+            }
+        markers.sourceLabels.push_back(name ? *name : nameAt(ways.front(), sourceLabelGap * k));
         clear.push_back(markers.sourceLabels.back().box);
     }
 
