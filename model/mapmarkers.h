@@ -14,7 +14,7 @@
 
 namespace ondaviva {
 
-// Sources closer than this share one marker.
+// Sources this close to each other (in metres) share one marker.
 inline constexpr double sharedMarkerMetres = 1.0;
 
 // One marker of the map and the sources it stands for.
