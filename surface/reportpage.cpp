@@ -1,5 +1,6 @@
 #include "surface/reportpage.h"
 
+#include "model/calibration.h"
 #include "model/filebytes.h"
 #include "model/levels.h"
 #include "model/workprogress.h"
@@ -716,6 +717,8 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
     map.site = file.site;
     map.levels = file.levels;
     map.metresPerPixel = file.metresPerPixel;
+    if (file.calibration && isCalibrated(file.metresPerPixel))
+        map.reference = QPointF(file.calibration->refX, file.calibration->refY);
     std::vector<ReportFigure> figures;
     // The maps are the data; what the user drew by hand is shown too, as such.
     if (read.plan)

@@ -7,6 +7,7 @@
 #include "model/report.h"
 #include "model/worksheet.h"
 #include "surface/canvas.h"
+#include "surface/mapmarkers.h"
 #include "surface/palette.h"
 #include "surface/sitedrawing.h"
 
@@ -29,19 +30,6 @@ QFont mapFont(int pixels, bool bold = false)
     return font;
 }
 
-// Text black on a white halo, readable over any plan.
-void haloText(QPainter &painter, QPointF at, const QString &text, const QFont &font, double scale)
-{
-    QPainterPath path;
-    path.addText(at, font, text);
-    painter.setPen(QPen(Qt::white, 2.5 * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPath(path);
-}
-
 // A bar of 1, 2 or 5 times a power of ten metres, about a fifth of the map's width.
 double scaleBarMetres(double metresPerPixel, double widthPixels)
 {
@@ -52,6 +40,37 @@ double scaleBarMetres(double metresPerPixel, double widthPixels)
         if (factor * power <= wanted)
             best = factor * power;
     return best;
+}
+
+bool hasScaleBar(const SiteMap &map)
+{
+    return map.metresPerPixel != 1.0f && map.metresPerPixel > 0.0f;
+}
+
+double legendLineHeight(const QFontMetricsF &metrics, double k)
+{
+    return metrics.height() + 2.0 * k;
+}
+
+// The legend's box, top right.
+QRectF legendBox(const std::vector<MapOutline> &outlines, const QFontMetricsF &metrics, QSize size,
+                 double k)
+{
+    double textWidth = 0.0;
+    for (const MapOutline &outline : outlines)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(outline.legend));
+    return QRectF(size.width() - textWidth - 40.0 * k, 6.0 * k, textWidth + 34.0 * k,
+                  legendLineHeight(metrics, k) * double(outlines.size()) + 8.0 * k);
+}
+
+// The scale bar's white ground, bottom left, for a bar of `length` pixels from `start`.
+QPointF scaleBarStart(QSize size, double k)
+{
+    return QPointF(12.0 * k, size.height() - 14.0 * k);
+}
+QRectF scaleBarBox(QPointF start, double length, double k)
+{
+    return QRectF(start - QPointF(6.0, 16.0) * k, QSizeF(length + 12.0 * k, 24.0 * k));
 }
 
 } // namespace
@@ -126,50 +145,20 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
         painter.drawPath(path);
     }
 
-    // The sources: a ring on the clicked point, an arrow along the direction, the number.
-    const QFont labelFont = mapFont(int(std::lround(11 * k)), true);
-    for (std::size_t i = 0; i < map.site.sources.size(); ++i) {
-        const Source &source = map.site.sources[i];
-        const QPointF c(source.originX, source.originY);
-        const QPointF way = boresightOf(source);
-        const QPointF tip = c + way * 22.0 * k;
-        const QPointF side(-way.y(), way.x());
-        painter.setPen(QPen(Qt::black, 1.4 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(c, tip);
-        painter.setBrush(Qt::black);
-        painter.drawPolygon(
-            QPolygonF{tip, tip - (way * 6.0 - side * 3.0) * k, tip - (way * 6.0 + side * 3.0) * k});
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(c, 3.5 * k, 3.5 * k);
-        // The number behind the antenna, clear of its ring and its arrow.
-        const QString label = mapSourceLabel(i);
-        const QFontMetricsF labelMetrics(labelFont);
-        const double half = labelMetrics.horizontalAdvance(label) / 2.0;
-        const QPointF middle = c - way * (8.0 * k + half);
-        haloText(painter, middle + QPointF(-half, labelMetrics.capHeight() / 2.0), label, labelFont,
-                 k);
-    }
-
-    // The verification points: a square, the number and the field at the point's height.
-    const QStringList labels = siteMapPointLabels(map.site);
-    const QFont pointFont = mapFont(int(std::lround(10 * k)));
-    for (qsizetype i = 0; i < labels.size(); ++i) {
-        const QPointF at = map.site.verificationPoints[std::size_t(i)].at;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawRect(QRectF(at - QPointF(2.5, 2.5) * k, QSizeF(5, 5) * k));
-        haloText(painter, at + QPointF(6, 4) * k, labels[i], pointFont, k);
-    }
-
-    // The legend, top right: each line and what it is drawn at, the one on top first.
+    // The markers, the points' labels clear of one another, of the legend and of the scale bar.
     const QFont legendFont = mapFont(int(std::lround(10 * k)));
     const QFontMetricsF metrics(legendFont);
-    const double line = metrics.height() + 2.0 * k;
-    double textWidth = 0.0;
-    for (const MapOutline &outline : outlines)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(outline.legend));
-    const QRectF box(size.width() - textWidth - 40.0 * k, 6.0 * k, textWidth + 34.0 * k,
-                     line * double(outlines.size()) + 8.0 * k);
+    std::vector<QRectF> keepClear{legendBox(outlines, metrics, size, k)};
+    if (hasScaleBar(map))
+        keepClear.push_back(scaleBarBox(
+            scaleBarStart(size, k),
+            metresToPixels(scaleBarMetres(map.metresPerPixel, size.width()), map.metresPerPixel),
+            k));
+    paintMapMarkers(painter, mapMarkers(map, size, keepClear));
+
+    // The legend, top right: each line and what it is drawn at, the one on top first.
+    const double line = legendLineHeight(metrics, k);
+    const QRectF box = legendBox(outlines, metrics, size, k);
     painter.setPen(QPen(Qt::black, 0.8 * k));
     painter.setBrush(QColor(255, 255, 255, 230));
     painter.drawRect(box);
@@ -185,15 +174,14 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
     }
 
     // The scale bar, bottom left, in the plan's metres.
-    if (map.metresPerPixel != 1.0f && map.metresPerPixel > 0.0f) {
+    if (hasScaleBar(map)) {
         const double metres = scaleBarMetres(map.metresPerPixel, size.width());
         const double length = metresToPixels(metres, map.metresPerPixel);
-        const QPointF start(12.0 * k, size.height() - 14.0 * k);
+        const QPointF start = scaleBarStart(size, k);
         const QPointF end = start + QPointF(length, 0.0);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 230));
-        painter.drawRect(
-            QRectF(start - QPointF(6.0, 16.0) * k, QSizeF(length + 12.0 * k, 24.0 * k)));
+        painter.drawRect(scaleBarBox(start, length, k));
         painter.setPen(QPen(Qt::black, 1.6 * k, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(start, end);
         painter.drawLine(start, start - QPointF(0, 4) * k);

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 #include <QLineF>
+#include <QPointF>
 #include <QRectF>
 #include <QStringList>
 
@@ -35,6 +36,9 @@ struct SiteMap
     // attention value (the 24-hour field outdoors) instead of the levels'.
     std::optional<Norm> limitsOf;
     double textScale = 1.0; // texts and markers this many times larger, for a small map
+    // The calibration's reference point, from which the tables give metres, in canvas
+    // pixels; empty on a plan not calibrated.
+    std::optional<QPointF> reference;
 };
 
 // One line of the map's legend and what it draws.
@@ -56,9 +60,11 @@ std::vector<MapOutline> siteMapOutlines(const SiteMap &map);
 QStringList siteMapPointLabels(const Site &site);
 
 // Paints the map into `target` (painter units), the canvas's pixels scaled to fill it: the
-// background; siteMapOutlines() as lines; each source as a marker S1, S2, ... with an arrow
-// along its direction; each verification point as a square with siteMapPointLabels(); a
-// legend naming each line; and a scale bar in metres when the plan is calibrated.
+// background; siteMapOutlines() as lines; the sections from A to B; the reference point;
+// the sources as markers S1, S2, ... (one per mast: "S1–S3") with an arrow along each one's
+// direction; each verification point as a square with siteMapPointLabels(), moved aside where
+// it would cover another; a legend naming each line; and a scale bar in metres when the plan
+// is calibrated.
 void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map);
 
 // The canvas made again from the site: the plan as opened, then each source's lobes as its

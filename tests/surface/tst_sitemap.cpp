@@ -2,6 +2,7 @@
 #include "model/compliance.h"
 #include "model/numbers.h"
 #include "surface/canvas.h"
+#include "surface/mapmarkers.h"
 #include "surface/palette.h"
 #include "surface/reportpage.h"
 #include "surface/sitecanvas.h"
@@ -201,6 +202,10 @@ private slots:
     void rooftopMapsShowTheVolume();
     void rooftopReport();
     void unverifiableReportSaysWhy();
+    void mastSharesOneMarker();
+    void pointLabelsKeepClear_data();
+    void pointLabelsKeepClear();
+    void referenceAndSectionsOnTheMap();
 
 private:
     // The rooftop's report, worked out once: its heights take a few seconds.
@@ -505,6 +510,206 @@ void TestSiteMap::unverifiableReportSaysWhy()
                             unverifiableProblem(file.site).value_or(QString());
     QVERIFY(section.contains(QStringLiteral("La sorgente 2 (Pannello H 17 dBi)")));
     QVERIFY2(text.contains(section.simplified()), qPrintable(text));
+}
+
+// A mast of twelve antennas (three sectors of four, within 0.4 m) and one more 1.5 m away:
+// two markers, each antenna's arrow from its mast's marker, the names clear of the arrows and
+// of each other.
+void TestSiteMap::mastSharesOneMarker()
+{
+    Site site;
+    for (int i = 0; i < 12; ++i)
+        site.sources.push_back(test::circleSource(float(320 + i % 3), std::int16_t(240 + i % 2),
+                                                  10.0f, scale, double(i / 4 * 120 + 30)));
+    site.sources.push_back(test::circleSource(335, 240, 10.0f, scale, 200));
+    const SiteMap map = siteMap(white(), site, scale);
+    const MapMarkers markers = mapMarkers(map, planCanvasSize, {});
+    QCOMPARE(markers.sources.size(), std::size_t(2));
+    QCOMPARE(markers.sources[0].label, QStringLiteral("S1–S12"));
+    QCOMPARE(markers.sources[1].label, QStringLiteral("S13"));
+    QCOMPARE(markers.sourceLabels.size(), std::size_t(2));
+    QCOMPARE(markers.sourceLabels[0].text, QStringLiteral("S1–S12"));
+    QCOMPARE(markers.arrows.size(), site.sources.size());
+    for (std::size_t i = 0; i < site.sources.size(); ++i) {
+        const QPointF from = i < 12 ? QPointF(320, 240) : QPointF(335, 240);
+        QCOMPARE(markers.arrows[i].p1(), from);
+        QCOMPARE(markers.arrows[i].p2(), from + boresightOf(site.sources[i]) * 22.0);
+    }
+    QVERIFY(!markers.sourceLabels[0].box.intersects(markers.sourceLabels[1].box));
+    for (const MapText &name : markers.sourceLabels)
+        for (const QLineF &arrow : markers.arrows)
+            QVERIFY2(!name.box.contains(arrow.pointAt(0.5)) && !name.box.contains(arrow.p2()),
+                     qPrintable(name.text));
+
+    // Painted: one ring on the mast, another on the lone antenna, every arrow's tip.
+    const QImage picture = mapPicture(map);
+    QVERIFY(colouredNear(picture, QPointF(320 - 3.5, 240), Qt::black));
+    QVERIFY(colouredNear(picture, QPointF(335 + 3.5, 240), Qt::black));
+    for (const QLineF &arrow : markers.arrows)
+        QVERIFY(colouredNear(picture, arrow.pointAt(0.9), Qt::black));
+}
+
+// Each point's label is its text, inside the map, clear of the other labels, of every
+// point's square, of the markers and of what the map keeps clear (here a legend and a scale
+// bar); a label where it always was has no leader line, a label moved aside has one from
+// its point to its nearest edge.
+void TestSiteMap::pointLabelsKeepClear_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QList<bool>>("leaders"); // empty: either
+    QTest::newRow("two points 1 m apart")
+        << QList<QPointF>{{300, 240}, {316, 252}} << QList<bool>{false, true};
+    QTest::newRow("two 1 m apart across")
+        << QList<QPointF>{{300, 240}, {320, 240}} << QList<bool>{};
+    QTest::newRow("near the right edge") << QList<QPointF>{{630, 300}} << QList<bool>{true};
+    QTest::newRow("far apart") << QList<QPointF>{{300, 240}, {300, 300}, {100, 100}}
+                               << QList<bool>{false, false, false};
+    QTest::newRow("under the legend") << QList<QPointF>{{520, 40}} << QList<bool>{true};
+    QTest::newRow("above the scale bar") << QList<QPointF>{{20, 446}} << QList<bool>{true};
+    QTest::newRow("beside the mast") << QList<QPointF>{{92, 402}} << QList<bool>{true};
+    QList<QPointF> crowd;
+    for (int i = 0; i < 12; ++i)
+        crowd.append(QPointF(300 + 10 * (i % 4), 240 + 10 * (i / 4)));
+    QTest::newRow("a crowd 0.5 m apart") << crowd << QList<bool>{};
+}
+
+void TestSiteMap::pointLabelsKeepClear()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QList<bool>, leaders);
+    constexpr float metresPerPixel = 0.05f;
+    Site site;
+    site.sources = {test::circleSource(100, 400, 10.0f, metresPerPixel, 0),
+                    test::circleSource(100, 400, 10.0f, metresPerPixel, 120),
+                    test::circleSource(100, 400, 10.0f, metresPerPixel, 240)};
+    for (const QPointF &p : points)
+        site.verificationPoints.emplace_back(p);
+    const SiteMap map = siteMap(white(), site, metresPerPixel);
+    const QRectF legend(480, 6, 154, 80);
+    const QRectF scaleBar(6, 450, 112, 24);
+    const MapMarkers markers = mapMarkers(map, planCanvasSize, {legend, scaleBar});
+    const QStringList texts = siteMapPointLabels(site);
+    QCOMPARE(markers.pointLabels.size(), std::size_t(points.size()));
+    std::vector<QRectF> clear{legend, scaleBar};
+    for (const MapText &name : markers.sourceLabels)
+        clear.push_back(name.box);
+    for (const QPointF &p : points)
+        clear.emplace_back(p - QPointF(2.5, 2.5), QSizeF(5, 5));
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const PlacedLabel &placed = markers.pointLabels[std::size_t(i)];
+        const QRectF &box = placed.label.box;
+        QCOMPARE(placed.label.text, texts[i]);
+        QVERIFY2(QRectF(0, 0, 640, 480).contains(box), qPrintable(texts[i]));
+        for (const QRectF &other : clear)
+            QVERIFY2(!box.intersects(other), qPrintable(texts[i]));
+        for (std::size_t j = 0; j < std::size_t(i); ++j)
+            QVERIFY2(!box.intersects(markers.pointLabels[j].label.box), qPrintable(texts[i]));
+        for (const QLineF &arrow : markers.arrows)
+            QVERIFY2(!box.contains(arrow.pointAt(0.5)) && !box.contains(arrow.p2()),
+                     qPrintable(texts[i]));
+        if (!leaders.isEmpty())
+            QCOMPARE(placed.leader.has_value(), leaders[i]);
+        if (placed.leader) {
+            QCOMPARE(placed.leader->p1(), points[i]);
+            const QPointF end = placed.leader->p2();
+            QVERIFY(box.contains(end));
+            QVERIFY(end.x() == box.left() || end.x() == box.right() || end.y() == box.top() ||
+                    end.y() == box.bottom());
+        } else {
+            QCOMPARE(placed.label.baseline, points[i] + QPointF(6, 4));
+        }
+    }
+
+    // A leader line is drawn: dark pixels along it, between the point's square and the label.
+    QImage picture = white();
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        paintMapMarkers(painter, markers);
+    }
+    // (In a crowd another label's halo may cover it.)
+    const auto underALabel = [&markers](QPointF p) {
+        return std::any_of(markers.pointLabels.begin(), markers.pointLabels.end(),
+                           [p](const PlacedLabel &other) { return other.label.box.contains(p); });
+    };
+    int drawn = 0;
+    for (const PlacedLabel &placed : markers.pointLabels) {
+        if (!placed.leader)
+            continue;
+        int seen = 0;
+        int dark = 0;
+        for (int step = 1; step < 20; ++step) {
+            const QPointF p = placed.leader->pointAt(step / 20.0);
+            const QPointF off = p - placed.leader->p1();
+            if (underALabel(p) || std::max(std::abs(off.x()), std::abs(off.y())) < 3.5)
+                continue;
+            ++seen;
+            dark += qGray(picture.pixel(int(std::floor(p.x())), int(std::floor(p.y())))) < 200;
+        }
+        QVERIFY(dark * 2 >= seen);
+        drawn += dark > 0 ? 1 : 0;
+    }
+    if (leaders.contains(true))
+        QVERIFY(drawn > 0);
+}
+
+// The reference point is a cross in a circle named "Rif.", on a calibrated map only; each
+// section is a dashed line whose ends are named A and B with the section's number, beyond each
+// end.
+void TestSiteMap::referenceAndSectionsOnTheMap()
+{
+    Site site;
+    site.sections = {SiteSection{QPointF(100, 100), QPointF(400, 150), 0.0, 30.0},
+                     SiteSection{QPointF(150, 420), QPointF(150, 250), 0.0, 30.0}};
+    SiteMap map = siteMap(white(), site, scale);
+    const QPointF reference(240, 320);
+    map.reference = reference;
+    const MapMarkers markers = mapMarkers(map, planCanvasSize, {});
+    const QImage picture = mapPicture(map);
+
+    const auto darkPixels = [&picture](const QRectF &box) {
+        int dark = 0;
+        for (int y = int(box.top()); y <= int(box.bottom()); ++y)
+            for (int x = int(box.left()); x <= int(box.right()); ++x)
+                dark += qGray(picture.pixel(x, y)) < 80 ? 1 : 0;
+        return dark;
+    };
+    QVERIFY(colouredNear(picture, reference, Qt::black));
+    for (const QPointF &onCircle : {QPointF(5, 0), QPointF(-5, 0), QPointF(0, 5), QPointF(0, -5)})
+        QVERIFY(colouredNear(picture, reference + onCircle, Qt::black));
+    // Inside the circle, between the cross's arms, the paper.
+    QVERIFY(qGray(picture.pixel((reference + QPointF(2, 2)).toPoint())) > 200);
+    QVERIFY(markers.referenceLabel);
+    QCOMPARE(markers.referenceLabel->text, QStringLiteral("Rif."));
+    QVERIFY(markers.referenceLabel->box.left() > reference.x());
+    QVERIFY(markers.referenceLabel->box.bottom() < reference.y());
+    QVERIFY(darkPixels(markers.referenceLabel->box) > 10);
+
+    QCOMPARE(markers.sectionLabels.size(), std::size_t(4));
+    const QStringList names{"A1", "B1", "A2", "B2"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const SiteSection &section = site.sections[i / 2];
+        const QPointF end = i % 2 == 0 ? section.a : section.b;
+        const QPointF other = i % 2 == 0 ? section.b : section.a;
+        const MapText &label = markers.sectionLabels[i];
+        QCOMPARE(label.text, names[qsizetype(i)]);
+        QVERIFY(colouredNear(picture, end, Qt::black));
+        QVERIFY2(darkPixels(label.box) > 10, qPrintable(label.text));
+        // Beyond its end, a few pixels off, not on the line.
+        const double fromEnd = QLineF(label.box.center(), end).length();
+        QVERIFY2(fromEnd > 5.0 && fromEnd < 25.0, qPrintable(label.text));
+        QVERIFY(QLineF(label.box.center(), other).length() > QLineF(end, other).length());
+    }
+    // The first dash of each line starts at A.
+    QVERIFY(colouredNear(picture, QLineF(site.sections[0].a, site.sections[0].b).pointAt(0.02),
+                         Qt::black));
+
+    // Not calibrated, no reference: nothing drawn there.
+    map.reference.reset();
+    const QImage plain = mapPicture(map);
+    QVERIFY(!mapMarkers(map, planCanvasSize, {}).referenceLabel);
+    QVERIFY(!colouredNear(plain, reference, Qt::black));
+    QVERIFY(!colouredNear(plain, reference + QPointF(5, 0), Qt::black));
 }
 
 QTEST_MAIN(TestSiteMap)
