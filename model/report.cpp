@@ -403,7 +403,8 @@ TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF ref
     const bool limits = verifiable(site);
     TextTable table;
     // Short headers, which the conventions spell out: the table keeps every column at 7 points.
-    table.headers = {QStringLiteral("N."), QStringLiteral("Antenna"), QStringLiteral("Freq. (MHz)")};
+    table.headers = {QStringLiteral("N."), QStringLiteral("Antenna"),
+                     QStringLiteral("Freq. (MHz)")};
     if (limits)
         table.headers << QStringLiteral("Limite (V/m)");
     table.headers << QStringLiteral("α24h") << QStringLiteral("P (W)") << QStringLiteral("G (dBi)")

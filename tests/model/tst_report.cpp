@@ -450,10 +450,10 @@ void TestReport::mapSourcesWithTheirEirp()
     const TextTable table =
         reportSourcesTable(site, 0.05f, QPointF(100, 100), dpcm2003Levels, Norm::It2024);
     QCOMPARE(table.headers.mid(0, 3), (QStringList{"N.", "Antenna", "Freq. (MHz)"}));
-    QCOMPARE(table.headers.mid(3, 10),
-             (QStringList{"α24h", "P (W)", "G (dBi)", "EIRP (W)", "x dal rif. (m)",
-                          "y dal rif. (m)", "Quota (m)", "Dir. o tilt (°)",
-                          "Tilt mecc. (°)", "20 V/m (m)"}));
+    QCOMPARE(
+        table.headers.mid(3, 10),
+        (QStringList{"α24h", "P (W)", "G (dBi)", "EIRP (W)", "x dal rif. (m)", "y dal rif. (m)",
+                     "Quota (m)", "Dir. o tilt (°)", "Tilt mecc. (°)", "20 V/m (m)"}));
     // Without the second's frequency no limit; 100 and 200 pixels right of the reference.
     QCOMPARE(table.rows.at(0).mid(0, 12),
              (QStringList{"S1", "Pannello", "1842.5", "0.6", "20", "17", "1002.37", "5", "0",
@@ -510,11 +510,11 @@ void TestReport::mergedTablesHoldEveryColumn()
 
     const TextTable sources =
         reportSourcesTable(site, 0.1f, reference, law2023Levels, Norm::It2024);
-    QCOMPARE(sources.headers,
-             (QStringList{"N.", "Antenna", "Freq. (MHz)", "Limite (V/m)", "α24h", "P (W)",
-                          "G (dBi)", "EIRP (W)", "x dal rif. (m)", "y dal rif. (m)",
-                          "Quota (m)", "Dir. o tilt (°)", "Tilt mecc. (°)", "20 V/m (m)",
-                          "15 V/m (m)", "6 V/m (m)", "3 V/m (m)"}));
+    QCOMPARE(
+        sources.headers,
+        (QStringList{"N.", "Antenna", "Freq. (MHz)", "Limite (V/m)", "α24h", "P (W)", "G (dBi)",
+                     "EIRP (W)", "x dal rif. (m)", "y dal rif. (m)", "Quota (m)", "Dir. o tilt (°)",
+                     "Tilt mecc. (°)", "20 V/m (m)", "15 V/m (m)", "6 V/m (m)", "3 V/m (m)"}));
     const QStringList firstDistances =
         sourcesTable(site, 0.1f, law2023Levels).rows[0].mid(7); // the sources window's
     QCOMPARE(firstDistances, (QStringList{"0.9", "1.2", "2.9", "5.8"}));
