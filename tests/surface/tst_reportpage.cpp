@@ -301,10 +301,10 @@ void TestReportPage::oneTableOfSourcesAndOneOfPoints()
         return std::count_if(all.begin(), all.end(),
                              [&](const Word &word) { return word.text == text; });
     };
-    // The sources' header: EIRP, the limit and the tilt; the points': the quotient, the
+    // The sources' header: the units of the frequency and the gain; the points': the quotient, the
     // dominant source and the drawing level reached.
     for (const QString &header :
-         {QStringLiteral("EIRP"), QStringLiteral("mecc."), QStringLiteral("Quoziente"),
+         {QStringLiteral("(MHz)"), QStringLiteral("(dBi)"), QStringLiteral("Quoziente"),
           QStringLiteral("dominante"), QStringLiteral("Ambiente")})
         QVERIFY2(count(header) == 1,
                  qPrintable(QStringLiteral("%1: %2").arg(header).arg(count(header))));
@@ -436,7 +436,7 @@ void TestReportPage::noWordBelowSevenPoints()
     std::vector<int> headerPages;
     int next = 1;
     for (const Word &word : all) {
-        if (word.text == QLatin1String("EIRP"))
+        if (word.text == QLatin1String("(MHz)"))
             headerPages.push_back(word.page);
         if (word.text == QStringLiteral("S%1").arg(next))
             ++next;

@@ -289,8 +289,8 @@ void TestSiteFileCommands::reportHoldsTheTables()
           // 10 W at 0 dBi: 17.32 m for 1 V/m; 0.9, 1.2, 2.9 and 5.8 m for the four levels.
           "0.9", "1.2", "2.9", "5.8", "Legge 214/2023", "nessuno"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
-    // The sources' header names each level's distance, "15 V/m (m)".
-    QVERIFY2(text.contains(QRegularExpression("Freq\\.[^\\n]*15 V/m \\(m\\)")), qPrintable(text));
+    // The sources' header names each level's distance, "15 V/m (m)", wrapped in its column.
+    QVERIFY2(text.contains(QRegularExpression("Freq\\.[^\\n]*15 V/m")), qPrintable(text));
 }
 
 void TestSiteFileCommands::siteKeptWholeOnAFullDisk()
