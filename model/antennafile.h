@@ -48,6 +48,9 @@ struct AntennaFile
     // The carrier frequency in MHz when a manufacturer's file named it, else 0. An antenna
     // file has no place for it: the import keeps it beside (antennaFrequency()).
     double frequencyMHz = 0.0;
+    // The electrical downtilt in degrees when a manufacturer's file named it; an antenna file
+    // has no place for it either.
+    std::optional<double> electricalTilt = std::nullopt;
 };
 
 // Parses the bytes of an antenna file. `path` only names the file in the error text.

@@ -483,6 +483,22 @@ std::string shortestFloat(float value)
     return std::string(buffer.data(), result.ptr);
 }
 
+// The first number of the value of the keyword's first line; empty when the line is missing
+// or does not start with a number ("TILT ELECTRICAL" names none).
+std::optional<double> keywordNumber(const MsiPattern &pattern, QLatin1String keyword)
+{
+    for (const auto &[name, value] : pattern.keywords) {
+        if (name != keyword) {
+            continue;
+        }
+        bool ok = false;
+        const double number =
+            QLocale::c().toDouble(value.trimmed().section(QLatin1Char(' '), 0, 0), &ok);
+        return ok ? std::optional<double>(number) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut)
@@ -510,18 +526,16 @@ std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut)
         antenna.name = QStringLiteral("antenna");
     }
     antenna.gainDbi = static_cast<float>(gainDbi);
-    // FREQUENCY names the carrier in MHz: the first number after it, when a usable one.
-    for (const auto &[keyword, value] : pattern.keywords) {
-        if (keyword != QLatin1String("FREQUENCY")) {
-            continue;
-        }
-        bool ok = false;
-        const double megahertz =
-            QLocale::c().toDouble(value.trimmed().section(QLatin1Char(' '), 0, 0), &ok);
-        if (ok && usableFrequency(megahertz)) {
-            antenna.frequencyMHz = megahertz;
-        }
-        break;
+    // FREQUENCY names the carrier in MHz, ELECTRICAL_TILT the downtilt in degrees: each the
+    // first number after it, when a usable one.
+    if (const std::optional<double> megahertz = keywordNumber(pattern, QLatin1String("FREQUENCY"));
+        megahertz && usableFrequency(*megahertz)) {
+        antenna.frequencyMHz = *megahertz;
+    }
+    if (const std::optional<double> degrees =
+            keywordNumber(pattern, QLatin1String("ELECTRICAL_TILT"));
+        degrees && usableTilt(*degrees)) {
+        antenna.electricalTilt = *degrees;
     }
     antenna.lobeKind = cut == MsiCut::Horizontal ? QStringLiteral("2") : QStringLiteral("1");
     antenna.x.reserve(data.size() + 1);

@@ -89,6 +89,8 @@ inline constexpr double msiOutlineScale = 1000.0;
 // The lobe plot puts the farthest point at the distance of the antenna's gain, so the gain is the
 // file's gain in dBi minus the cut's smallest attenuation: the peak of this cut then lies at its
 // true distance.
+// FREQUENCY and ELECTRICAL_TILT give the frequency and the electrical tilt when their first
+// number is a usable one ("TILT ELECTRICAL", which names no angle, gives none).
 // The name is the pattern's, made safe for an antenna file (see antennaFileText()), "antenna"
 // when empty. Empty for a cut the pattern lacks, for a pattern without a gain, and when the cut's
 // gain lies beyond the range of a single (the file's type for it).

@@ -46,6 +46,11 @@ struct Source
     // reduction factor alpha24h (DM 2 dicembre 2014), 0 < alpha <= 1.
     double frequencyMHz = 0.0;
     double alpha24h = 1.0;
+    // For the report's antenna pages: the name of the file Apri antenna opened, without its
+    // folder (empty: not known), and the electrical downtilt in degrees when a manufacturer's
+    // file named it.
+    QString antennaFile;
+    std::optional<double> electricalTilt;
 
     friend bool operator==(const Source &, const Source &) = default;
 };

@@ -417,10 +417,45 @@ private:
                downCanvas(keyPath(name, "y"), source.originY) &&
                readOutline(object, name, source.outline) &&
                readHeight(object, name, "height", source.height) &&
-               readTilt(object, name, source.mechanicalTilt) &&
+               readTilt(object, name, "mechanicalTilt", source.mechanicalTilt) &&
                readVerticalOutline(object, name, source.verticalOutline) &&
                readOptionalIn(object, name, Quantity::Frequency, source.frequencyMHz) &&
-               readOptionalIn(object, name, Quantity::Alpha24h, source.alpha24h);
+               readOptionalIn(object, name, Quantity::Alpha24h, source.alpha24h) &&
+               readAntennaFile(object, name, source.antennaFile) &&
+               readElectricalTilt(object, name, source.electricalTilt);
+    }
+
+    // The antenna's file name, empty when absent: one line of text.
+    bool readAntennaFile(const QJsonObject &object, const QString &parent, QString &fileName)
+    {
+        if (!object.contains(QLatin1String("antennaFile"))) {
+            return true;
+        }
+        if (!get(object, parent, "antennaFile", fileName, &SiteReader::asText)) {
+            return false;
+        }
+        if (fileName.size() > maxSiteTextLength) {
+            return fail(keyText(keyPath(parent, "antennaFile")) +
+                        QStringLiteral(" ha %1 caratteri: al massimo %2")
+                            .arg(fileName.size())
+                            .arg(maxSiteTextLength));
+        }
+        return true;
+    }
+
+    // The electrical tilt the manufacturer's file named; not known when absent.
+    bool readElectricalTilt(const QJsonObject &object, const QString &parent,
+                            std::optional<double> &degrees)
+    {
+        double tilt = 0.0;
+        if (!object.contains(QLatin1String("electricalTilt"))) {
+            return true;
+        }
+        if (!readTilt(object, parent, "electricalTilt", tilt)) {
+            return false;
+        }
+        degrees = tilt;
+        return true;
     }
 
     // An optional height in metres, 0 when absent.
@@ -446,17 +481,19 @@ private:
         return true;
     }
 
-    // An optional mechanical downtilt in degrees, 0 when absent.
-    bool readTilt(const QJsonObject &object, const QString &parent, double &degrees)
+    // An optional tilt in degrees, positive downwards; left as it is when absent (0 for the
+    // mechanical one).
+    bool readTilt(const QJsonObject &object, const QString &parent, const char *key,
+                  double &degrees)
     {
-        if (!object.contains(QLatin1String("mechanicalTilt"))) {
+        if (!object.contains(QLatin1String(key))) {
             return true;
         }
-        if (!get(object, parent, "mechanicalTilt", degrees, &SiteReader::asNumber)) {
+        if (!get(object, parent, key, degrees, &SiteReader::asNumber)) {
             return false;
         }
         if (!usableTilt(degrees)) {
-            return fail(keyText(keyPath(parent, "mechanicalTilt")) +
+            return fail(keyText(keyPath(parent, key)) +
                         QStringLiteral(" vale %1: deve essere un angolo da %2 a %3 gradi")
                             .arg(plainNumber(degrees), rangeOf(Quantity::Tilt).minimumText(),
                                  rangeOf(Quantity::Tilt).maximumText()));
@@ -1054,6 +1091,12 @@ QByteArray siteFileText(const SiteFile &file)
         }
         if (source.alpha24h != 1.0) {
             object.insert(QLatin1String("alpha24h"), source.alpha24h);
+        }
+        if (!source.antennaFile.isEmpty()) {
+            object.insert(QLatin1String("antennaFile"), source.antennaFile);
+        }
+        if (source.electricalTilt) {
+            object.insert(QLatin1String("electricalTilt"), *source.electricalTilt);
         }
         sources.append(object);
     }

@@ -15,7 +15,9 @@
 //                "direction", "x", "y", "outline": [[x, y], ...],
 //                "height", "mechanicalTilt" (optional: metres, degrees; 0 when absent),
 //                "verticalOutline" (optional: [[x, y], ...], the origin first),
-//                "frequencyMHz", "alpha24h" (optional: not set, 1 when absent)}],
+//                "frequencyMHz", "alpha24h" (optional: not set, 1 when absent),
+//                "antennaFile" (optional: the antenna's file name, at most maxSiteTextLength
+//                characters), "electricalTilt" (optional: degrees, not known when absent)}],
 //   "points" (optional): [{"x", "y", "height" (optional: the plan's plane when absent),
 //                          "environment" (optional: "outdoor" when absent),
 //                          "name" (optional)}],

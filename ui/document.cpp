@@ -122,6 +122,9 @@ void Document::lobesDrawn(const LobePlot &plot, double height, double tilt)
     Source source = sourceFromClick(m_ws, plot);
     if (usableFrequency(m_frequencyMHz))
         source.frequencyMHz = m_frequencyMHz;
+    source.antennaFile = m_antennaFile;
+    if (m_electricalTilt && usableTilt(*m_electricalTilt))
+        source.electricalTilt = m_electricalTilt;
     if (source.lobeKind == QLatin1String("2")) {
         if (!verticalOutlineProblem(m_verticalCut))
             source.verticalOutline = m_verticalCut;
@@ -167,11 +170,14 @@ FieldChoice Document::fieldChoice() const
     return fieldChoiceFor(m_site, m_fieldChoice);
 }
 
-void Document::antennaLoaded(std::vector<QPointF> verticalCut, double frequencyMHz)
+void Document::antennaLoaded(std::vector<QPointF> verticalCut, double frequencyMHz,
+                             const QString &antennaFile, std::optional<double> electricalTilt)
 {
     m_lobeDrawn = false;
     m_verticalCut = std::move(verticalCut);
     m_frequencyMHz = frequencyMHz;
+    m_antennaFile = antennaFile;
+    m_electricalTilt = electricalTilt;
 }
 
 } // namespace ondaviva

@@ -97,8 +97,10 @@ public:
     void setFieldChoice(const FieldChoice &choice) { m_fieldChoice = choice; }
 
     // The antenna loaded last: the vertical cut that came with a horizontal antenna (empty
-    // without one) and its frequency (0: not known).
-    void antennaLoaded(std::vector<QPointF> verticalCut, double frequencyMHz);
+    // without one), its frequency (0: not known), the name of the file it was opened from and
+    // the electrical tilt that file named. The sources drawn with it keep them.
+    void antennaLoaded(std::vector<QPointF> verticalCut, double frequencyMHz,
+                       const QString &antennaFile, std::optional<double> electricalTilt);
     const std::vector<QPointF> &verticalCut() const { return m_verticalCut; }
     double frequencyMHz() const { return m_frequencyMHz; }
     // True once a lobe has been drawn for the antenna loaded last.
@@ -122,6 +124,8 @@ private:
     std::optional<FieldChoice> m_fieldChoice; // chosen in Campo totale; none: the default
     std::vector<QPointF> m_verticalCut;
     double m_frequencyMHz = 0.0;
+    QString m_antennaFile;
+    std::optional<double> m_electricalTilt;
     bool m_lobeDrawn = false;
     SnapshotWriter m_writeSnapshot;
     std::function<void(const QString &)> m_setHelp;

@@ -130,6 +130,8 @@ private slots:
     void effectiveGain_data();
     void effectiveGain();
     void missingCutRefused();
+    void electricalTiltNamed_data();
+    void electricalTiltNamed();
     void gainOutOfRangeRefused_data();
     void gainOutOfRangeRefused();
     void distances_data();
@@ -629,6 +631,39 @@ void TestMsiFile::missingCutRefused()
     MsiPattern unnamed = *result;
     unnamed.name = QStringLiteral("  ");
     QCOMPARE(antennaFromMsi(unnamed, MsiCut::Horizontal)->name, QStringLiteral("antenna"));
+}
+
+void TestMsiFile::electricalTiltNamed_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<double>("degrees");
+    QTest::newRow("ELECTRICAL_TILT 04") << QByteArray("ELECTRICAL_TILT 04\n") << true << 4.0;
+    QTest::newRow("negative, with unit")
+        << QByteArray("electrical_tilt -2.5 deg\n") << true << -2.5;
+    QTest::newRow("zero") << QByteArray("ELECTRICAL_TILT 0\n") << true << 0.0;
+    QTest::newRow("TILT ELECTRICAL, no angle") << QByteArray("TILT ELECTRICAL\n") << false << 0.0;
+    QTest::newRow("beyond a tilt") << QByteArray("ELECTRICAL_TILT 95\n") << false << 0.0;
+    QTest::newRow("not a number") << QByteArray("ELECTRICAL_TILT variabile\n") << false << 0.0;
+    QTest::newRow("none") << QByteArray() << false << 0.0;
+}
+
+// The electrical tilt the file names comes with either cut.
+void TestMsiFile::electricalTiltNamed()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, named);
+    QFETCH(double, degrees);
+    const Read<MsiPattern> read = parseMsiText("NAME Pannello\nGAIN 15 dBi\n" + line +
+                                               "HORIZONTAL 2\n0 0\n180 20\nVERTICAL 2\n0 0\n"
+                                               "180 20\n");
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    for (const MsiCut cut : {MsiCut::Horizontal, MsiCut::Vertical}) {
+        const std::optional<AntennaFile> antenna = antennaFromMsi(*read, cut);
+        QVERIFY(antenna);
+        QCOMPARE(antenna->electricalTilt,
+                 named ? std::optional<double>(degrees) : std::optional<double>());
+    }
 }
 
 void TestMsiFile::gainOutOfRangeRefused_data()

@@ -159,6 +159,7 @@ private slots:
     void badFileRefused();
     void otherLobeKindNotReadBack();
     void complianceKeysOnlyWhenSet();
+    void antennaKeysOnlyWhenSet();
     void drawingScaleOnlyWhenSet();
     void badDrawingScaleRefused_data();
     void badDrawingScaleRefused();
@@ -524,6 +525,19 @@ void TestSiteFile::badFileRefused_data()
     QTest::newRow("tilt -91") << edited(QStringLiteral("sources.1.mechanicalTilt"), -91) << invalid
                               << QStringLiteral("\"sources[1].mechanicalTilt\" vale -91: deve "
                                                 "essere un angolo da -90 a 90 gradi");
+    QTest::newRow("electrical tilt 91")
+        << edited(QStringLiteral("sources.0.electricalTilt"), 91) << invalid
+        << QStringLiteral("\"sources[0].electricalTilt\" vale 91: deve essere un angolo da -90 a "
+                          "90 gradi");
+    QTest::newRow("electrical tilt as text")
+        << edited(QStringLiteral("sources.0.electricalTilt"), QStringLiteral("4")) << invalid
+        << QStringLiteral("\"sources[0].electricalTilt\" non è un numero");
+    QTest::newRow("antenna file as number")
+        << edited(QStringLiteral("sources.1.antennaFile"), 4) << invalid
+        << QStringLiteral("\"sources[1].antennaFile\" non è un testo");
+    QTest::newRow("antenna file of 501 characters")
+        << edited(QStringLiteral("sources.1.antennaFile"), QString(501, QLatin1Char('a')))
+        << invalid << QStringLiteral("\"sources[1].antennaFile\" ha 501 caratteri: al massimo 500");
     QTest::newRow("alpha24h 0") << edited(QStringLiteral("sources.1.alpha24h"), 0) << invalid
                                 << QStringLiteral("\"sources[1].alpha24h\" vale 0: deve essere "
                                                   "oltre 0 e fino a 1");
@@ -733,6 +747,109 @@ void TestSiteFile::complianceKeysOnlyWhenSet()
     QVERIFY(*back == file);
     QCOMPARE(back->norm, Norm::Icnirp2020);
     QCOMPARE(back->site.verificationPoints[0].height, std::optional<double>(4.5));
+}
+
+// The antenna's file and electrical tilt are written only when known: a site without them is
+// written byte for byte as before they existed, one with them reads back the same.
+void TestSiteFile::antennaKeysOnlyWhenSet()
+{
+    SiteFile file;
+    file.metresPerPixel = 0.05f;
+    Source source;
+    source.antennaName = QStringLiteral("Pannello 1800");
+    source.gainDbi = 17.5f;
+    source.lobeKind = QStringLiteral("2");
+    source.outline = {QPointF(0.0, 0.0), QPointF(1000.0, 0.0), QPointF(0.0, 250.0)};
+    source.powerW = 20.0f;
+    source.direction = 90.0;
+    source.originX = 320.0f;
+    source.originY = 240;
+    source.metresPerPixel = file.metresPerPixel;
+    source.height = 30.0;
+    source.mechanicalTilt = 2.0;
+    source.verticalOutline = {QPointF(0.0, 0.0), QPointF(1000.0, 70.0)};
+    source.frequencyMHz = 1800.0;
+    file.site.sources = {source};
+    // Written by the program before sources knew their antenna's file.
+    const QByteArray before = R"({
+    "format": "ondaviva-site",
+    "levels": [
+        20,
+        6,
+        4,
+        3
+    ],
+    "metresPerPixel": 0.05,
+    "points": [
+    ],
+    "sources": [
+        {
+            "direction": 90,
+            "frequencyMHz": 1800,
+            "gainDbi": 17.5,
+            "height": 30,
+            "lobeKind": 2,
+            "mechanicalTilt": 2,
+            "name": "Pannello 1800",
+            "outline": [
+                [
+                    0,
+                    0
+                ],
+                [
+                    1000,
+                    0
+                ],
+                [
+                    0,
+                    250
+                ]
+            ],
+            "powerW": 20,
+            "verticalOutline": [
+                [
+                    0,
+                    0
+                ],
+                [
+                    1000,
+                    70
+                ]
+            ],
+            "x": 320,
+            "y": 240
+        }
+    ],
+    "version": 1
+}
+)";
+    QCOMPARE(siteFileText(file), before);
+
+    for (const double tilt : {4.0, 0.0, -2.5}) {
+        file.site.sources[0].antennaFile = QStringLiteral("merged_04T.msi");
+        file.site.sources[0].electricalTilt = tilt;
+        const QByteArray text = siteFileText(file);
+        QVERIFY(text.contains("\"antennaFile\": \"merged_04T.msi\""));
+        QVERIFY(text.contains("\"electricalTilt\": " + QByteArray::number(tilt)));
+        const Read<SiteFile> back = parseSiteFile(text, filePath);
+        QVERIFY2(back.ok(), qPrintable(back.error()));
+        QVERIFY(*back == file);
+        QCOMPARE(back->site.sources[0].antennaFile, QStringLiteral("merged_04T.msi"));
+        QCOMPARE(back->site.sources[0].electricalTilt, std::optional<double>(tilt));
+    }
+
+    // Either alone.
+    file.site.sources[0].electricalTilt.reset();
+    const Read<SiteFile> fileOnly = parseSiteFile(siteFileText(file), filePath);
+    QVERIFY2(fileOnly.ok(), qPrintable(fileOnly.error()));
+    QVERIFY(!siteFileText(file).contains("electricalTilt"));
+    QVERIFY(!fileOnly->site.sources[0].electricalTilt);
+    file.site.sources[0].antennaFile.clear();
+    file.site.sources[0].electricalTilt = 6.0;
+    const Read<SiteFile> tiltOnly = parseSiteFile(siteFileText(file), filePath);
+    QVERIFY2(tiltOnly.ok(), qPrintable(tiltOnly.error()));
+    QVERIFY(!siteFileText(file).contains("antennaFile"));
+    QVERIFY(*tiltOnly == file);
 }
 
 void TestSiteFile::readFromDisk()

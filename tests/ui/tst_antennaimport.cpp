@@ -35,6 +35,8 @@ private slots:
     void antennaPairFilesGiveBothCuts_data();
     void antennaPairFilesGiveBothCuts();
     void manufacturersFrequencyComesAlong();
+    void sourceKnowsItsAntennaFile_data();
+    void sourceKnowsItsAntennaFile();
     void shippedSamplesLoad_data();
     void shippedSamplesLoad();
 
@@ -272,6 +274,49 @@ void TestAntennaImport::manufacturersFrequencyComesAlong()
     restarted.findChild<QLineEdit *>("Text3")->setText("20");
     restarted.picture1MouseDown(1, 0, 100, 100);
     QCOMPARE(restarted.document().site().sources.front().frequencyMHz, 1845.0);
+}
+
+void TestAntennaImport::sourceKnowsItsAntennaFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("tiltNamed");
+    QTest::addColumn<double>("tilt");
+    QTest::newRow("ELECTRICAL_TILT 04") << "merged_04T.msi" << true << 4.0;
+    QTest::newRow("TILT ELECTRICAL, no angle")
+        << "AMB4520R8v06_1845_M45_04T_y1.msi" << false << 0.0;
+}
+
+// A source placed with a manufacturer's antenna names the file the user opened and the
+// electrical tilt the file names, for the report's antenna page; the saved site keeps both.
+void TestAntennaImport::sourceKnowsItsAntennaFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, tiltNamed);
+    QFETCH(double, tilt);
+    const QString path = test::realPatternFile(file.toUtf8().constData());
+    if (path.isEmpty())
+        QSKIP("the manufacturers' pattern files are not beside the project");
+    f->prompts->choiceAnswers = {0};
+    QVERIFY(f->window->openAntenna(path));
+    f->box("Text3")->setText("20");
+    f->press(1, 320, 240);
+    const Source &source = f->window->document().site().sources.front();
+    QCOMPARE(source.antennaFile, file);
+    QCOMPARE(source.electricalTilt, tiltNamed ? std::optional<double>(tilt) : std::nullopt);
+
+    const QString site = f->home->path("Elaborati/Antenna.ondaviva");
+    f->prompts->fileAnswers = {site};
+    f->window->msalvasitoClick();
+    const Read<SiteFile> read = readSiteFile(site);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->site.sources.front().antennaFile, file);
+    QCOMPARE(read->site.sources.front().electricalTilt, source.electricalTilt);
+
+    // The program's own antenna file names itself and no tilt.
+    f->loadAntenna(test::axisAntenna("Primo"), "primo.ant");
+    f->press(1, 100, 100);
+    QCOMPARE(f->window->document().site().sources.back().antennaFile, QString("primo.ant"));
+    QVERIFY(!f->window->document().site().sources.back().electricalTilt);
 }
 
 QTEST_MAIN(TestAntennaImport)

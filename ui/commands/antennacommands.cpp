@@ -15,6 +15,7 @@
 #include "workfiles/antennafrequencies.h"
 #include "workfiles/installpaths.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <limits>
@@ -60,10 +61,11 @@ bool AntennaCommands::openAntenna(const QString &path)
         for (std::size_t i = 0; i < verticalCut->x.size(); ++i)
             cut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
     // A manufacturer's file names its frequency; the antenna files imported from it keep it
-    // beside them.
-    m_context.document.antennaLoaded(std::move(cut), antenna->frequencyMHz != 0.0
-                                                         ? antenna->frequencyMHz
-                                                         : antennaFrequency(path));
+    // beside them. The report names the file the user opened.
+    m_context.document.antennaLoaded(std::move(cut),
+                                     antenna->frequencyMHz != 0.0 ? antenna->frequencyMHz
+                                                                  : antennaFrequency(path),
+                                     QFileInfo(path).fileName(), antenna->electricalTilt);
     m_panel.showAntenna();
     minfoantClick();
     m_panel.refreshDirection();
