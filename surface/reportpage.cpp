@@ -5,6 +5,7 @@
 #include "model/levels.h"
 #include "model/workprogress.h"
 #include "model/worksheet.h"
+#include "surface/antennasheet.h"
 #include "surface/palette.h"
 #include "surface/sitecanvas.h"
 #include "surface/sitedrawing.h"
@@ -697,6 +698,21 @@ std::vector<ReportFigure> sectionFigures(const SiteFile &file)
     return figures;
 }
 
+std::vector<ReportFigure> antennaFigures(const Site &site)
+{
+    std::vector<ReportFigure> figures;
+    const std::vector<AntennaSheet> sheets = antennaSheets(site);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        ReportFigure figure;
+        figure.caption = QStringLiteral("Antenna %1").arg(i + 1);
+        figure.paint = [sheet = sheets[i]](QPainter &painter, const QRectF &area) {
+            paintAntennaSheet(painter, area, sheet);
+        };
+        figures.push_back(std::move(figure));
+    }
+    return figures;
+}
+
 bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString &sitePath,
                      QString *error)
 {
@@ -720,12 +736,15 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
     if (file.calibration && isCalibrated(file.metresPerPixel))
         map.reference = QPointF(file.calibration->refX, file.calibration->refY);
     std::vector<ReportFigure> figures;
-    // The maps are the data; what the user drew by hand is shown too, as such.
-    if (read.plan)
+    // The maps are the data; what the user drew by hand is shown too, as such, when the file
+    // keeps it: a white page would say the user drew nothing.
+    if (read.plan && read.canvas)
         figures.push_back({canvas, QStringLiteral("Il disegno della tela, come lasciato "
                                                   "dall'utente")});
     const std::vector<ReportFigure> sections = sectionFigures(file);
     figures.insert(figures.end(), sections.begin(), sections.end());
+    const std::vector<ReportFigure> antennas = antennaFigures(file.site);
+    figures.insert(figures.end(), antennas.begin(), antennas.end());
     return writeReportPdf(pdfPath, reportText(reportInputOf(file, siteName, QDate::currentDate())),
                           map, error, figures);
 }

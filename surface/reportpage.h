@@ -62,11 +62,15 @@ bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &
 // was never kept) or the file's canvas cannot be decoded. A file that keeps no canvas is
 // reported on a white one.
 // The maps are drawn from the site over the plan as opened (over the canvas when the site does
-// not keep it); with the plan, the canvas follows as a figure, and then each of the site's
-// sections, drawn from its data, on a page of its own. The window and the command line both
-// report through here, so that they show the same pages.
+// not keep it); with the plan and the canvas, the canvas follows as a figure, then each of the
+// site's sections, drawn from its data, on a page of its own, and then a page per antenna.
+// The window and the command line both report through here, so that they show the same pages.
 bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString &sitePath,
                      QString *error = nullptr);
+
+// A page per antenna the site uses, in the order of first use: "Antenna 1", ... with its
+// name, file, figures from its cuts and a polar diagram of each cut.
+std::vector<ReportFigure> antennaFigures(const Site &site);
 
 // The figures of the site's sections, in their order: "Sezione verticale 1", ...
 std::vector<ReportFigure> sectionFigures(const SiteFile &file);
