@@ -263,7 +263,7 @@ private:
 
     static double mapHeight(const SiteMap &map, double across)
     {
-        const QSize size = map.background.isNull() ? planCanvasSize : map.background.size();
+        const QSize size = siteMapCanvasSize(map);
         return across * size.height() / std::max(1, size.width());
     }
 
@@ -294,6 +294,8 @@ ReportMaps reportMaps(const ReportText &text, const SiteMap &site)
 {
     ReportMaps maps;
     SiteMap map = site;
+    // Converted once and shared: the PDF embeds a picture once for all the maps that draw it.
+    map.background = map.background.convertToFormat(QImage::Format_RGB32);
     map.choice = text.mapChoice;
     map.limitsOf.reset();
     maps.first = {map, text.mapCaption};
@@ -437,6 +439,7 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
     const QString siteName = sitePath.isEmpty() ? QString() : QFileInfo(sitePath).fileName();
     SiteMap map;
     map.background = read.plan ? *read.plan : canvas;
+    map.planScale = read.plan ? file.site.planScale : 1.0;
     map.site = file.site;
     map.levels = file.levels;
     map.metresPerPixel = file.metresPerPixel;
