@@ -62,4 +62,23 @@ inline Site raisedSite()
     return site;
 }
 
+// The raised site with three more sources on the first masts (sectors 120 degrees apart), every
+// frequency set, three verification points and two sections across it.
+inline Site reviewedSite()
+{
+    Site site = raisedSite();
+    for (int s = 0; s < 3; ++s) {
+        Source sector = site.sources[std::size_t(s)];
+        sector.direction += 120.0;
+        sector.originX += 4.0f;
+        site.sources.push_back(std::move(sector));
+    }
+    for (Source &source : site.sources)
+        source.frequencyMHz = 900;
+    site.verificationPoints = {QPointF(100, 100), QPointF(320, 240), QPointF(600, 400)};
+    site.sections = {SiteSection{QPointF(40, 240), QPointF(600, 240), 0.0, 30.0},
+                     SiteSection{QPointF(320, 40), QPointF(320, 440), 0.0, 30.0}};
+    return site;
+}
+
 } // namespace ondaviva::bench

@@ -114,9 +114,13 @@ struct Site
     // More heights in metres at which the field is evaluated (the floors of the buildings
     // around); empty: the plan's plane alone.
     std::vector<double> evaluationHeights;
-    // The plan as it was opened or pasted, before anything was drawn on it: a PNG of the
-    // canvas's size; empty when the site does not know it.
+    // The plan as it was opened or pasted, before anything was drawn on it: a PNG as it was
+    // read, up to maxPlanSide pixels a side (the canvas's size when it was not scaled to fit);
+    // empty when the site does not know it.
     QByteArray planPng;
+    // Canvas pixels per plan pixel: canvas point (x, y) is plan pixel (x / planScale,
+    // y / planScale), the two top-left corners together; 1 when the plan was not scaled.
+    double planScale = 1.0;
     SiteInfo info;
     std::vector<SiteSection> sections; // in the order they were made
 

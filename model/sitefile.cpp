@@ -214,6 +214,10 @@ private:
         if (root.contains(QLatin1String("plan")) && !readCanvas(root, "plan", file.site.planPng)) {
             return std::nullopt;
         }
+        if (root.contains(QLatin1String("planScale")) &&
+            !readPlanScale(root, file.site.planScale)) {
+            return std::nullopt;
+        }
         if (root.contains(QLatin1String("info")) && !readInfo(root, file.site.info)) {
             return std::nullopt;
         }
@@ -805,7 +809,21 @@ private:
         return true;
     }
 
-    // A PNG of the canvas's size in base64, under `key`.
+    bool readPlanScale(const QJsonObject &root, double &scale)
+    {
+        if (!get(root, {}, "planScale", scale, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (!(scale > 0.0) || scale > maxPlanScale) {
+            return fail(keyText(QStringLiteral("planScale")) +
+                        QStringLiteral(" vale %1: deve essere maggiore di 0 e al massimo %2")
+                            .arg(plainNumber(scale), plainNumber(maxPlanScale)));
+        }
+        return true;
+    }
+
+    // A PNG in base64 under `key`: the canvas's size for the canvas, up to maxPlanSide a side
+    // for the plan.
     bool readCanvas(const QJsonObject &root, const char *key, QByteArray &png)
     {
         QString base64;
@@ -827,8 +845,18 @@ private:
         }
         const quint32 width = qFromBigEndian<quint32>(bytes.constData() + 16);
         const quint32 height = qFromBigEndian<quint32>(bytes.constData() + 20);
-        if (width != quint32(planCanvasSize.width()) ||
-            height != quint32(planCanvasSize.height())) {
+        if (qstrcmp(key, "plan") == 0) {
+            if (width < 1 || height < 1 || width > quint32(maxPlanSide) ||
+                height > quint32(maxPlanSide)) {
+                return fail(keyText(QLatin1String(key)) +
+                            QStringLiteral(" è un'immagine di %1 x %2 pixel: deve essere da 1 x "
+                                           "1 a %3 x %3 pixel")
+                                .arg(width)
+                                .arg(height)
+                                .arg(maxPlanSide));
+            }
+        } else if (width != quint32(planCanvasSize.width()) ||
+                   height != quint32(planCanvasSize.height())) {
             return fail(keyText(QLatin1String(key)) +
                         QStringLiteral(" è un'immagine di %1 x %2 pixel: il disegno è di %3 x "
                                        "%4 pixel")
@@ -1153,6 +1181,10 @@ QByteArray siteFileText(const SiteFile &file)
     }
     if (!file.site.planPng.isEmpty()) {
         root.insert(QLatin1String("plan"), QString::fromLatin1(file.site.planPng.toBase64()));
+    }
+    // Absent for a plan not scaled, as in every file written before plans kept their size.
+    if (file.site.planScale != 1.0) {
+        root.insert(QLatin1String("planScale"), file.site.planScale);
     }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

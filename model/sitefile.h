@@ -26,7 +26,10 @@
 //   "info" (optional): {"name", "address", "operator", "author", "notes"}, each optional,
 //            at most maxSiteNotesLength characters of notes and maxSiteTextLength of the others,
 //   "canvas" (optional): the canvas as a PNG, in base64,
-//   "plan" (optional): the plan as opened, before anything was drawn on it, likewise.
+//   "plan" (optional): the plan as opened, before anything was drawn on it, likewise, at the
+//            size it was read (1 x 1 up to maxPlanSide x maxPlanSide pixels),
+//   "planScale" (optional): canvas pixels per plan pixel, 0 < planScale <= maxPlanScale; 1
+//            when absent, and written only when it is not 1.
 // Unknown keys are ignored, so later versions may add keys of their own.
 
 #include "model/compliance.h"
@@ -56,6 +59,14 @@ inline constexpr int maxSiteSections = 100;
 // edits them takes no more.
 inline constexpr qsizetype maxSiteNotesLength = 20000;
 inline constexpr qsizetype maxSiteTextLength = 500;
+
+// The plan as opened: at most this many pixels a side (a sheet of A0 at 200 dpi), at most
+// maxPlanScale canvas pixels per plan pixel. A plan kept by the window is halved until its PNG
+// takes at most maxPlanPngBytes, so that its base64 and the canvas stay well within
+// maxSiteFileBytes.
+inline constexpr int maxPlanSide = 8000;
+inline constexpr double maxPlanScale = 64.0;
+inline constexpr qsizetype maxPlanPngBytes = 32 * 1000 * 1000;
 
 // A position a site keeps lies on the canvas: 0 <= x < 640 and 0 <= y < 480, in canvas pixels
 // (a pixel's centre at its whole coordinates). Sources, verification points, the calibration,
@@ -115,8 +126,9 @@ QByteArray siteFileText(const SiteFile &file);
 // vertical outline without a point off its origin, a section whose ends coincide or whose
 // zmin is not below its zmax), more than maxSiteSources sources, maxSitePoints points or
 // maxSiteSections sections, a text of the site's data beyond its bound, a canvas that is not base64
-// of a PNG of planCanvasSize (checked by its signature and its header, before any decoding;
-// siteCanvas() decodes it).
+// of a PNG of planCanvasSize, a plan that is not base64 of a PNG of 1 x 1 up to maxPlanSide x
+// maxPlanSide pixels (both checked by their signature and their header, before any decoding;
+// siteCanvas() decodes them), a planScale that is not a number above 0 up to maxPlanScale.
 Read<SiteFile> parseSiteFile(const QByteArray &bytes, const QString &path);
 
 // Reads a site file from disk; a file over maxSiteFileBytes is refused before it is read.

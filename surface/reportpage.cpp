@@ -508,7 +508,7 @@ private:
 
     static double mapHeight(const SiteMap &map, double across)
     {
-        const QSize size = map.background.isNull() ? planCanvasSize : map.background.size();
+        const QSize size = siteMapCanvasSize(map);
         return across * size.height() / std::max(1, size.width());
     }
 
@@ -541,7 +541,7 @@ private:
 // on the page when the map is drawn `acrossMm` wide; the map's fonts take whole pixels.
 double legibleTextScale(const SiteMap &map, double acrossMm)
 {
-    const QSize size = map.background.isNull() ? planCanvasSize : map.background.size();
+    const QSize size = siteMapCanvasSize(map);
     const double mmPerPixel = acrossMm / std::max(1, size.width());
     const double pixels = std::ceil(smallestPoints * 25.4 / 72.0 / mmPerPixel - 1e-9);
     return std::max(1.0, pixels / 10.0);
@@ -553,6 +553,8 @@ ReportMaps reportMaps(const ReportText &text, const SiteMap &site)
 {
     ReportMaps maps;
     SiteMap map = site;
+    // Converted once and shared: the PDF embeds a picture once for all the maps that draw it.
+    map.background = map.background.convertToFormat(QImage::Format_RGB32);
     map.choice = text.mapChoice;
     map.limitsOf.reset();
     map.textScale = legibleTextScale(map, textWidthMm);
@@ -730,6 +732,7 @@ bool writeSiteReport(const QString &pdfPath, const SiteFile &file, const QString
     const QString siteName = sitePath.isEmpty() ? QString() : QFileInfo(sitePath).fileName();
     SiteMap map;
     map.background = read.plan ? *read.plan : canvas;
+    map.planScale = read.plan ? file.site.planScale : 1.0;
     map.site = file.site;
     map.levels = file.levels;
     map.metresPerPixel = file.metresPerPixel;

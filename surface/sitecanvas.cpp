@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QPainter>
+
+#include <cmath>
 
 namespace ondaviva {
 
@@ -38,7 +41,10 @@ SiteCanvasRead siteCanvas(const SiteFile &file, const QString &path)
         if (png.isEmpty() || !read.error.isEmpty())
             return std::nullopt;
         QImage picture = QImage::fromData(png, "PNG");
-        if (picture.isNull() || picture.size() != planCanvasSize) {
+        const bool plan = qstrcmp(key, "plan") == 0;
+        const bool sized = plan ? picture.width() <= maxPlanSide && picture.height() <= maxPlanSide
+                                : picture.size() == planCanvasSize;
+        if (picture.isNull() || !sized) {
             read.error = QStringLiteral("Il file \"%1\" non è un file di sito valido: la chiave "
                                         "\"%2\" non è un'immagine PNG leggibile.")
                              .arg(QDir::toNativeSeparators(path), QLatin1String(key));
@@ -53,6 +59,56 @@ SiteCanvasRead siteCanvas(const SiteFile &file, const QString &path)
         read.plan.reset();
     }
     return read;
+}
+
+QImage planOnCanvas(const QImage &plan, double planScale)
+{
+    if (planScale == 1.0 && plan.size() == planCanvasSize)
+        return plan;
+    QImage canvas(planCanvasSize, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    if (plan.isNull())
+        return canvas;
+    QPainter painter(&canvas);
+    // The window fitted it with QImage::scaled(), whose rounding of the height the scale, the
+    // fitted width over the plan's, cannot tell.
+    const QSize fitted = plan.size().scaled(planCanvasSize, Qt::KeepAspectRatio);
+    if (std::abs(plan.width() * planScale - fitted.width()) < 1e-6) {
+        painter.drawImage(0, 0,
+                          plan.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return canvas;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(planScale, planScale);
+    painter.drawImage(0, 0, plan);
+    return canvas;
+}
+
+QImage sitePlanOnCanvas(const Site &site)
+{
+    const QImage plan = site.planPng.isEmpty() ? QImage() : QImage::fromData(site.planPng, "PNG");
+    return plan.isNull() ? QImage() : planOnCanvas(plan, site.planScale);
+}
+
+KeptPlan keptPlan(const QImage &picture, double planScale)
+{
+    QImage kept = picture;
+    double scale = planScale;
+    const QSize bound(maxPlanSide, maxPlanSide);
+    if (kept.width() > bound.width() || kept.height() > bound.height()) {
+        const int before = kept.width();
+        kept = kept.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scale = scale * before / kept.width();
+    }
+    QByteArray png = canvasPng(kept);
+    while (png.size() > maxPlanPngBytes && kept.width() > 1 && kept.height() > 1) {
+        const int before = kept.width();
+        kept = kept.scaled(kept.width() / 2, kept.height() / 2, Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+        scale = scale * before / kept.width();
+        png = canvasPng(kept);
+    }
+    return {std::move(png), scale};
 }
 
 } // namespace ondaviva

@@ -30,8 +30,27 @@ struct SiteCanvasRead
     QImage canvasOrWhite() const;
 };
 
-// The file's canvas and plan decoded; their sizes were checked against planCanvasSize when
-// it was read.
+// The file's canvas and plan decoded: the canvas at planCanvasSize, the plan at the size it
+// was kept (both checked when the file was read).
 SiteCanvasRead siteCanvas(const SiteFile &file, const QString &path);
+
+// The plan as the canvas shows it: on white at planCanvasSize, scaled by planScale (smoothly)
+// to its top-left corner. A plan scaled to fit takes the size the window fitted it to.
+QImage planOnCanvas(const QImage &plan, double planScale);
+
+// The site's plan as the canvas shows it; null when the site keeps none or it cannot be read.
+QImage sitePlanOnCanvas(const Site &site);
+
+// A plan as the site keeps it: its PNG and its canvas pixels per plan pixel.
+struct KeptPlan
+{
+    QByteArray png;
+    double planScale = 1.0;
+};
+
+// `picture` shown on the canvas at `planScale`, made fit to keep: scaled with its proportions
+// to at most maxPlanSide a side, then halved until its PNG takes at most maxPlanPngBytes; the
+// scale follows each step.
+KeptPlan keptPlan(const QImage &picture, double planScale);
 
 } // namespace ondaviva

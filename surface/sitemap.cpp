@@ -75,9 +75,14 @@ QRectF scaleBarBox(QPointF start, double length, double k)
 
 } // namespace
 
+QSize siteMapCanvasSize(const SiteMap &map)
+{
+    return map.background.isNull() || map.planScale != 1.0 ? planCanvasSize : map.background.size();
+}
+
 std::vector<MapOutline> siteMapOutlines(const SiteMap &map)
 {
-    const QSize size = map.background.isNull() ? planCanvasSize : map.background.size();
+    const QSize size = siteMapCanvasSize(map);
     std::vector<MapOutline> outlines;
     if (map.limitsOf) {
         // The attention value under the limit, as a lower level lies under a higher one.
@@ -120,17 +125,20 @@ QStringList siteMapPointLabels(const Site &site)
 
 void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
 {
-    const QSize size = map.background.isNull() ? planCanvasSize : map.background.size();
+    const QSize size = siteMapCanvasSize(map);
     const double k = map.textScale > 0.0 ? map.textScale : 1.0;
     painter.save();
     painter.setClipRect(target);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!map.background.isNull())
-        painter.drawImage(target, map.background.convertToFormat(QImage::Format_RGB32));
-    else
-        painter.fillRect(target, Qt::white);
     painter.translate(target.topLeft());
     painter.scale(target.width() / size.width(), target.height() / size.height());
+    // A plan at its own resolution is scaled smoothly; a canvas-sized one pixel for pixel.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, map.planScale != 1.0);
+    const QRectF covered(QPointF(0, 0), QSizeF(map.background.size()) * map.planScale);
+    if (map.background.isNull() || !covered.contains(QRectF(QPointF(0, 0), QSizeF(size))))
+        painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+    // Already in this format when the report converted it once for all its maps.
+    if (!map.background.isNull())
+        painter.drawImage(covered, map.background.convertToFormat(QImage::Format_RGB32));
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     const std::vector<MapOutline> outlines = siteMapOutlines(map);

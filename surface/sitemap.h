@@ -28,6 +28,9 @@ class Canvas;
 struct SiteMap
 {
     QImage background; // the plan as opened, or the canvas when the site does not keep it
+    // Canvas pixels per background pixel: the plan covers (0, 0, width * planScale,
+    // height * planScale) of the canvas, white elsewhere; everything else is in canvas pixels.
+    double planScale = 1.0;
     Site site;
     FieldLevelSet levels;
     float metresPerPixel = 1.0f; // exactly 1: not calibrated, no scale bar
@@ -40,6 +43,10 @@ struct SiteMap
     // pixels; empty on a plan not calibrated.
     std::optional<QPointF> reference;
 };
+
+// The canvas the map stands for, in canvas pixels: the background's size when it is the
+// canvas's own picture, else planCanvasSize.
+QSize siteMapCanvasSize(const SiteMap &map);
 
 // One line of the map's legend and what it draws.
 struct MapOutline

@@ -6,19 +6,25 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 
 #include <vector>
 
 namespace ondaviva::test {
 
-// A vector drawing as an A4 landscape PDF (842 x 595 pt): one page per rectangle, each filled
-// black, in points from the page's top-left corner.
-inline bool writeRectanglesPdf(const QString &path, const std::vector<QRect> &rectangles)
+// A vector drawing as an A4 landscape PDF (842 x 595 pt), or on pages of `points`: one page
+// per rectangle, each filled black, in points from the page's top-left corner.
+inline bool writeRectanglesPdf(const QString &path, const std::vector<QRect> &rectangles,
+                               QSizeF points = {})
 {
     QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
+    if (points.isEmpty()) {
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+    } else {
+        writer.setPageSize(QPageSize(points, QPageSize::Point));
+    }
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(72); // painter units are points
     QPainter painter;

@@ -105,10 +105,12 @@ void Document::replaceSite(const Site &site)
     setSite(site);
 }
 
-void Document::planReplaced(const QImage &plan)
+void Document::planReplaced(const QImage &plan, double planScale)
 {
     Site next;
-    next.planPng = canvasPng(plan);
+    KeptPlan kept = keptPlan(plan, planScale);
+    next.planPng = std::move(kept.png);
+    next.planScale = kept.planScale;
     next.info = m_site.info;
     m_fieldChoice.reset();
     setSite(std::move(next));

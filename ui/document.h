@@ -69,8 +69,9 @@ public:
     // A site opened: its maps start from its own default field.
     void replaceSite(const Site &site);
     // A plan was opened or pasted: `plan` is the canvas as it shows it, before anything is
-    // drawn on it. A new plan has antennas of its own; who and where stay.
-    void planReplaced(const QImage &plan);
+    // drawn on it, or the picture as read when it was scaled to fit, `planScale` canvas pixels
+    // to its pixel (see keptPlan()). A new plan has antennas of its own; who and where stay.
+    void planReplaced(const QImage &plan, double planScale = 1.0);
     // A lobe drawn: a floor plan's source takes the vertical cut of the antenna along, and
     // stands at `height` metres with `tilt` degrees of mechanical downtilt.
     void lobesDrawn(const LobePlot &plot, double height = 0.0, double tilt = 0.0);

@@ -2,6 +2,7 @@
 
 #include "model/filebytes.h"
 #include "model/numbers.h"
+#include "model/sitefile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -58,9 +59,16 @@ double fitZoom(QSizeF points, QSize fit)
     return std::min(fit.width() / points.width(), fit.height() / points.height());
 }
 
-QSize renderSize(QSizeF points, QSize fit)
+// Fitted, and no finer than `dpi` when it is above 0.
+double renderZoom(QSizeF points, QSize fit, double dpi)
 {
     const double zoom = fitZoom(points, fit);
+    return dpi > 0 ? std::min(zoom, dpi / 72.0) : zoom;
+}
+
+QSize renderSize(QSizeF points, QSize fit, double dpi = 0)
+{
+    const double zoom = renderZoom(points, fit, dpi);
     return QSize(std::max(1, int(std::lround(points.width() * zoom))),
                  std::max(1, int(std::lround(points.height() * zoom))));
 }
@@ -163,7 +171,8 @@ QByteArray line(const char *answer, const QByteArray &rest = {})
     return text + '\n';
 }
 
-// arguments: the file, then, to render, the page index and the size to fit.
+// arguments: the file, then, to render, the page index, the size to fit and, optionally, the
+// finest resolution in dpi.
 QByteArray readerAnswer(const QStringList &arguments)
 {
     if (arguments.isEmpty())
@@ -184,7 +193,8 @@ QByteArray readerAnswer(const QStringList &arguments)
     const QSizeF points = document.pagePointSize(page);
     if (!(points.width() > 0) || !(points.height() > 0))
         return line(answerNoSize);
-    const QSize pixels = renderSize(points, fit);
+    const double dpi = arguments.size() > 4 ? arguments.at(4).toDouble() : 0.0;
+    const QSize pixels = renderSize(points, fit, dpi);
     const QImage rendered = document.render(page, pixels);
     if (rendered.isNull())
         return line(answerNotDrawn);
@@ -332,6 +342,54 @@ QByteArray firstLine(const QByteArray &output, QByteArray *rest = nullptr)
     return output.left(end);
 }
 
+// Page `page` of the document rendered by the reader to fit `fit`, no finer than `dpi` when
+// above 0; `points` gets the page's size. The message is empty when the wait was given up.
+Read<QImage> renderPage(const QString &whole, const QString &shown, int page, QSize fit, double dpi,
+                        const PdfWait &wait, const QString &noSize, QSizeF &points)
+{
+    const auto failed = Read<QImage>::failed;
+    // The picture can be no larger than the size to fit, stored as plainly as PNG stores it.
+    const qint64 maxPng = qint64(fit.width()) * fit.height() * 4 + 64 * 1024;
+    QStringList arguments{whole, QString::number(page), QString::number(fit.width()),
+                          QString::number(fit.height())};
+    if (dpi > 0)
+        arguments.append(QString::number(dpi, 'g', 17));
+    const ReaderRun drawn = runReader(arguments, maxPng, wait);
+    if (drawn.end != ReaderRun::End::Answered) {
+        return failed(runFailure(drawn, shown));
+    }
+    QByteArray png;
+    const QByteArray header = firstLine(drawn.output, &png);
+    if (header == answerNoSize) {
+        return failed(noSize);
+    }
+    const QList<QByteArray> fields = header.split(' ');
+    bool wide = false;
+    bool high = false;
+    points = fields.size() == 3 && fields.first() == answerPage
+                 ? QSizeF(fields.at(1).toDouble(&wide), fields.at(2).toDouble(&high))
+                 : QSizeF();
+    if (header == answerNotDrawn || !wide || !high || !(points.width() > 0) ||
+        !(points.height() > 0)) {
+        return failed(header == answerNotDrawn
+                          ? QStringLiteral("La pagina %1 del file \"%2\" non si è potuta "
+                                           "disegnare: la planimetria non è cambiata.")
+                                .arg(page + 1)
+                                .arg(shown)
+                          : damagedMessage(shown));
+    }
+    const QSize pixels = renderSize(points, fit, dpi);
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    // Only the picture that was asked for is decoded.
+    const QImage picture = reader.size() == pixels ? reader.read() : QImage();
+    if (picture.size() != pixels) {
+        return failed(damagedMessage(shown));
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 PdfBounds &pdfBounds()
@@ -396,44 +454,26 @@ Read<PdfPlan> readPdfPlan(const QString &path, QSize fit,
         return failed(noSize);
     }
 
-    // The picture can be no larger than the canvas, stored as plainly as PNG stores it.
-    const qint64 maxPng = qint64(fit.width()) * fit.height() * 4 + 64 * 1024;
-    const ReaderRun drawn = runReader(
-        {whole, QString::number(page), QString::number(fit.width()), QString::number(fit.height())},
-        maxPng, wait);
-    if (drawn.end != ReaderRun::End::Answered) {
-        return failed(runFailure(drawn, shown));
+    QSizeF points;
+    const Read<QImage> picture = renderPage(whole, shown, page, fit, 0, wait, noSize, points);
+    if (!picture) {
+        return failed(picture.error());
     }
-    QByteArray png;
-    const QByteArray header = firstLine(drawn.output, &png);
-    if (header == answerNoSize) {
-        return failed(noSize);
+    PdfPlan plan{*picture, 72.0 * fitZoom(points, fit), {}, 0};
+    // Again at the resolution the site keeps, when that is finer than the canvas's.
+    const QSize keptFit(maxPlanSide, maxPlanSide);
+    if (renderSize(points, keptFit, keptPdfDpi).width() > picture->width()) {
+        const Read<QImage> kept =
+            renderPage(whole, shown, page, keptFit, keptPdfDpi, wait, noSize, points);
+        if (kept) {
+            plan.kept = *kept;
+            plan.keptDpi = 72.0 * renderZoom(points, keptFit, keptPdfDpi);
+        } else if (kept.error().isEmpty()) {
+            return failed(QString()); // given up
+        }
+        // A page the reader renders for the canvas but not finer: the canvas's render is kept.
     }
-    const QList<QByteArray> fields = header.split(' ');
-    bool wide = false;
-    bool high = false;
-    const QSizeF points = fields.size() == 3 && fields.first() == answerPage
-                              ? QSizeF(fields.at(1).toDouble(&wide), fields.at(2).toDouble(&high))
-                              : QSizeF();
-    if (header == answerNotDrawn || !wide || !high || !(points.width() > 0) ||
-        !(points.height() > 0)) {
-        return failed(header == answerNotDrawn
-                          ? QStringLiteral("La pagina %1 del file \"%2\" non si è potuta "
-                                           "disegnare: la planimetria non è cambiata.")
-                                .arg(page + 1)
-                                .arg(shown)
-                          : damagedMessage(shown));
-    }
-    const QSize pixels = renderSize(points, fit);
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    // Only the picture that was asked for is decoded.
-    const QImage picture = reader.size() == pixels ? reader.read() : QImage();
-    if (picture.size() != pixels) {
-        return failed(damagedMessage(shown));
-    }
-    return PdfPlan{picture.convertToFormat(QImage::Format_RGB32), 72.0 * fitZoom(points, fit)};
+    return plan;
 }
 
 void runPdfReader(int argc, char *argv[])

@@ -27,7 +27,7 @@ Read<OpenedPlan> readPicture(const QString &path, const PlanReading &)
     const Read<QImage> read = readPlanPicture(path);
     if (!read)
         return Read<OpenedPlan>::failed(read.error().isEmpty() ? notAPlan(path) : read.error());
-    return OpenedPlan{*read, recordedResolution(path), false};
+    return OpenedPlan{*read, recordedResolution(path), false, {}};
 }
 
 Read<OpenedPlan> readDrawing(const QString &path, const PlanReading &reading)
@@ -35,7 +35,7 @@ Read<OpenedPlan> readDrawing(const QString &path, const PlanReading &reading)
     const Read<PdfPlan> read = readPdfPlan(path, reading.fit, reading.choosePage, reading.wait);
     if (!read)
         return Read<OpenedPlan>::failed(read.error());
-    return OpenedPlan{read->picture, read->dpi, true};
+    return OpenedPlan{read->picture, read->dpi, true, read->kept};
 }
 
 const std::array<PlanFormat, 2> formats = {{

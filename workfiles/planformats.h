@@ -27,6 +27,9 @@ struct OpenedPlan
     double dpi = 0; // its pixels per inch of paper; 0 when unknown
     // A drawing has its scale printed on it: the user is asked for it at once.
     bool asksScale = false;
+    // A drawing's page rendered again for the site to keep at its own resolution (300 dpi,
+    // within maxPlanSide a side); null when the picture is all there is.
+    QImage kept;
 };
 
 // What reading a plan may need of the one who opens it.

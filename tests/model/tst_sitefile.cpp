@@ -13,6 +13,7 @@
 #include <QJsonValue>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 
 #include <bit>
@@ -40,6 +41,16 @@ QByteArray quarterPng()
     return QByteArray::fromBase64(
         "iVBORw0KGgoAAAANSUhEUgAAAUAAAADwAQAAAABZVoDGAAAANklEQVR42u3KMQEAAAwCIPuX1gr7BzfpUURRFEVRFEVR"
         "FEVRFEVRFEVRFEVRFEVRFEVRFMXPcYUzXKyOfwj7AAAAAElFTkSuQmCC");
+}
+
+// The canvas's PNG with a header that claims `width` x `height`: the reader goes by the header
+// alone, before anything is decoded.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png = canvasPng();
+    qToBigEndian<quint32>(width, png.data() + 16);
+    qToBigEndian<quint32>(height, png.data() + 20);
+    return png;
 }
 
 // Exactly the same single, -0 told from 0: operator== and QCOMPARE would not tell.
@@ -168,6 +179,9 @@ private slots:
     void siteDataBounded_data();
     void siteDataBounded();
     void readFromDisk();
+    void planKeptAtItsOwnSize_data();
+    void planKeptAtItsOwnSize();
+    void siteBeforePlanScaleWritesTheSameBytes();
     void unopenableFileNamed_data();
     void unopenableFileNamed();
     void oversizeFileRefusedUnread();
@@ -643,6 +657,33 @@ void TestSiteFile::badFileRefused_data()
     QTest::newRow("canvas a PNG signature alone")
         << edited(QStringLiteral("canvas"), QString::fromLatin1(canvasPng().left(8).toBase64()))
         << invalid << QStringLiteral("\"canvas\" non è un'immagine PNG leggibile");
+    const auto plan = [](quint32 width, quint32 height) {
+        return edited(QStringLiteral("plan"),
+                      QString::fromLatin1(pngClaiming(width, height).toBase64()));
+    };
+    const QString planSizes = QStringLiteral(" pixel: deve essere da 1 x 1 a 8000 x 8000 pixel");
+    QTest::newRow("plan of 8001 x 10")
+        << plan(8001, 10) << invalid
+        << QStringLiteral("\"plan\" è un'immagine di 8001 x 10") + planSizes;
+    QTest::newRow("plan of 10 x 8001")
+        << plan(10, 8001) << invalid
+        << QStringLiteral("\"plan\" è un'immagine di 10 x 8001") + planSizes;
+    QTest::newRow("plan of 0 x 480")
+        << plan(0, 480) << invalid
+        << QStringLiteral("\"plan\" è un'immagine di 0 x 480") + planSizes;
+    QTest::newRow("plan a GIF") << edited(QStringLiteral("plan"),
+                                          QString::fromLatin1(
+                                              QByteArray("GIF89a\x01\x00\x01\x00", 10).toBase64()))
+                                << invalid << QStringLiteral("\"plan\" non è un'immagine PNG");
+    const QString planScales = QStringLiteral(": deve essere maggiore di 0 e al massimo 64");
+    QTest::newRow("planScale 0") << edited(QStringLiteral("planScale"), 0) << invalid
+                                 << QStringLiteral("\"planScale\" vale 0") + planScales;
+    QTest::newRow("planScale -0.25") << edited(QStringLiteral("planScale"), -0.25) << invalid
+                                     << QStringLiteral("\"planScale\" vale -0.25") + planScales;
+    QTest::newRow("planScale 64.5") << edited(QStringLiteral("planScale"), 64.5) << invalid
+                                    << QStringLiteral("\"planScale\" vale 64.5") + planScales;
+    QTest::newRow("planScale a text") << edited(QStringLiteral("planScale"), QStringLiteral("0.25"))
+                                      << invalid << QStringLiteral("\"planScale\" non è un numero");
     QJsonArray manySources;
     for (int i = 0; i < 1001; ++i)
         manySources.append(sampleObject()[QLatin1String("sources")].toArray().at(0));
@@ -1068,6 +1109,67 @@ void TestSiteFile::siteDataBounded()
                                              : info.notes;
     QCOMPARE(kept, text);
     QVERIFY(parseSiteFile(siteFileText(*result), filePath).ok());
+}
+
+void TestSiteFile::planKeptAtItsOwnSize_data()
+{
+    QTest::addColumn<quint32>("width");
+    QTest::addColumn<quint32>("height");
+    QTest::addColumn<double>("planScale");
+    QTest::newRow("2560 x 1920, a quarter") << 2560u << 1920u << 0.25;
+    QTest::newRow("8000 x 8000") << 8000u << 8000u << 0.06;
+    QTest::newRow("1 x 1, 64 times") << 1u << 1u << 64.0;
+    QTest::newRow("the canvas's size, not scaled") << 640u << 480u << 1.0;
+    QTest::newRow("a third") << 1920u << 1440u << 1.0 / 3.0;
+}
+
+// A plan of any size up to 8000 x 8000 reads back with its scale; the scale is written only
+// when it is not 1.
+void TestSiteFile::planKeptAtItsOwnSize()
+{
+    QFETCH(quint32, width);
+    QFETCH(quint32, height);
+    QFETCH(double, planScale);
+    SiteFile file = sampleFile();
+    file.site.planPng = pngClaiming(width, height);
+    file.site.planScale = planScale;
+    const QByteArray text = siteFileText(file);
+    QCOMPARE(text.contains("\"planScale\""), planScale != 1.0);
+    const Read<SiteFile> back = parseSiteFile(text, filePath);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QCOMPARE(back->site.planPng, file.site.planPng);
+    QCOMPARE(back->site.planScale, planScale);
+    QVERIFY(*back == file);
+    QCOMPARE(siteFileText(*back), text);
+}
+
+// A site written before plans kept their size, a canvas-sized plan with no "planScale": read
+// and written again, the very same bytes.
+void TestSiteFile::siteBeforePlanScaleWritesTheSameBytes()
+{
+    const QByteArray before = QByteArrayLiteral("{\n"
+                                                "    \"format\": \"ondaviva-site\",\n"
+                                                "    \"levels\": [\n"
+                                                "        20,\n"
+                                                "        6,\n"
+                                                "        4,\n"
+                                                "        3\n"
+                                                "    ],\n"
+                                                "    \"metresPerPixel\": 0.1,\n"
+                                                "    \"plan\": \"") +
+                              canvasPng().toBase64() +
+                              QByteArrayLiteral("\",\n"
+                                                "    \"points\": [\n"
+                                                "    ],\n"
+                                                "    \"sources\": [\n"
+                                                "    ],\n"
+                                                "    \"version\": 1\n"
+                                                "}\n");
+    const Read<SiteFile> read = parseSiteFile(before, filePath);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->site.planScale, 1.0);
+    QCOMPARE(read->site.planPng, canvasPng());
+    QCOMPARE(siteFileText(*read), before);
 }
 
 QTEST_GUILESS_MAIN(TestSiteFile)

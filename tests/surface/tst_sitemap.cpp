@@ -14,10 +14,15 @@
 
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <zlib.h>
 
 using namespace ondaviva;
@@ -183,6 +188,49 @@ QString pdfText(const QString &path, int page)
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// A plan drawn as an architect draws it, lines and text in black on white, at `size`.
+QImage drawingPlan(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const double unit = size.width() / 640.0;
+    painter.setPen(QPen(Qt::black, unit));
+    for (int i = 1; i < 16; ++i) {
+        painter.drawLine(QPointF(size.width() * i / 16.0, 0),
+                         QPointF(size.width() * i / 16.0, size.height()));
+        painter.drawLine(QPointF(0, size.height() * i / 16.0),
+                         QPointF(size.width(), size.height() * i / 16.0));
+    }
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, int(6 * unit)));
+    painter.setFont(font);
+    for (int i = 0; i < 12; ++i)
+        painter.drawText(QPointF(10 * unit, (20 + 36 * i) * unit),
+                         QStringLiteral("Foglio 12, particella %1: 1:2000").arg(i + 1));
+    return image;
+}
+
+// The pictures a PDF embeds, as `pdfimages -list` gives them: each object once, with its width
+// and height, however many times the pages draw it.
+std::optional<std::map<int, QSize>> pdfImageSizes(const QString &path)
+{
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    if (!list.waitForFinished(60000) || list.exitCode() != 0)
+        return std::nullopt;
+    std::map<int, QSize> sizes;
+    const QStringList lines =
+        QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // Two lines of heading; then page, num, type, width, height, ..., object, ID, ...
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].simplified().split(QLatin1Char(' '));
+        if (fields.size() > 10 && fields[2] == QLatin1String("image"))
+            sizes[fields[10].toInt()] = QSize(fields[3].toInt(), fields[4].toInt());
+    }
+    return sizes;
+}
+
 } // namespace
 
 class TestSiteMap : public QObject
@@ -206,6 +254,13 @@ private slots:
     void pointLabelsKeepClear_data();
     void pointLabelsKeepClear();
     void referenceAndSectionsOnTheMap();
+    void planOnCanvasAtItsScale_data();
+    void planOnCanvasAtItsScale();
+    void keptPlanWithinItsBounds_data();
+    void keptPlanWithinItsBounds();
+    void mapCoversItsPartOfTheCanvas_data();
+    void mapCoversItsPartOfTheCanvas();
+    void reportEmbedsTheFullPlanOnce();
 
 private:
     // The rooftop's report, worked out once: its heights take a few seconds.
@@ -710,6 +765,146 @@ void TestSiteMap::referenceAndSectionsOnTheMap()
     QVERIFY(!mapMarkers(map, planCanvasSize, {}).referenceLabel);
     QVERIFY(!colouredNear(plain, reference, Qt::black));
     QVERIFY(!colouredNear(plain, reference + QPointF(5, 0), Qt::black));
+}
+
+void TestSiteMap::planOnCanvasAtItsScale_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("planScale");
+    QTest::addColumn<QSize>("covered"); // of the canvas, from its top-left corner
+    QTest::addColumn<bool>("fitted");   // as the window fitted it, pixel for pixel
+    QTest::newRow("2560 x 1920, a quarter") << QSize(2560, 1920) << 0.25 << QSize(640, 480) << true;
+    QTest::newRow("3000 x 1000 fitted")
+        << QSize(3000, 1000) << 640.0 / 3000 << QSize(640, 213) << true;
+    // 159 of 1000 across, but all 480 rows of 3001: the fitted size, not the scale's.
+    QTest::newRow("1000 x 3001 fitted")
+        << QSize(1000, 3001) << 159.0 / 1000 << QSize(159, 480) << true;
+    QTest::newRow("the canvas's size") << QSize(640, 480) << 1.0 << QSize(640, 480) << true;
+    QTest::newRow("100 x 50, twice") << QSize(100, 50) << 2.0 << QSize(200, 100) << false;
+}
+
+// The plan at its scale on the canvas, white beyond it; a plan fitted by the window comes out
+// as the window fitted it.
+void TestSiteMap::planOnCanvasAtItsScale()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, planScale);
+    QFETCH(QSize, covered);
+    QFETCH(bool, fitted);
+    const QImage plan = drawingPlan(size);
+    const QImage canvas = planOnCanvas(plan, planScale).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(canvas.size(), QSize(640, 480));
+    if (fitted)
+        QCOMPARE(canvas.copy(QRect(QPoint(0, 0), covered)),
+                 plan.scaled(size.scaled(640, 480, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_RGB32));
+    else
+        QVERIFY(canvas.copy(QRect(QPoint(0, 0), covered)) !=
+                planOnCanvas(QImage(), 1.0).copy(QRect(QPoint(0, 0), covered)));
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (x >= covered.width() || y >= covered.height())
+                QCOMPARE(canvas.pixel(x, y), qRgb(255, 255, 255));
+}
+
+void TestSiteMap::keptPlanWithinItsBounds_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<double>("planScale");
+    QTest::addColumn<QSize>("kept");
+    QTest::addColumn<double>("keptScale");
+    QTest::newRow("2560 x 1920: as it is")
+        << drawingPlan(QSize(2560, 1920)) << 0.25 << QSize(2560, 1920) << 0.25;
+    QTest::newRow("8001 x 10: 8000 across")
+        << drawingPlan(QSize(8001, 10)) << 640.0 / 8001 << QSize(8000, 9) << 640.0 / 8000;
+    // Noise does not compress: 3500 x 3500 takes more than 32 MB of PNG, half of it a quarter.
+    QImage noise(3500, 3500, QImage::Format_RGB32);
+    QRandomGenerator random(20261214);
+    for (int y = 0; y < noise.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+    QTest::newRow("noise over the budget: halved")
+        << noise << 480.0 / 3500 << QSize(1750, 1750) << 480.0 / 1750;
+}
+
+void TestSiteMap::keptPlanWithinItsBounds()
+{
+    QFETCH(QImage, picture);
+    QFETCH(double, planScale);
+    QFETCH(QSize, kept);
+    QFETCH(double, keptScale);
+    const KeptPlan plan = keptPlan(picture, planScale);
+    QVERIFY(plan.png.size() <= maxPlanPngBytes);
+    const QImage back = QImage::fromData(plan.png, "PNG");
+    QCOMPARE(back.size(), kept);
+    QVERIFY(qAbs(plan.planScale - keptScale) < 1e-12);
+    if (kept == picture.size())
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32), picture);
+}
+
+void TestSiteMap::mapCoversItsPartOfTheCanvas_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("planScale");
+    QTest::newRow("2560 x 1920, a quarter") << QSize(2560, 1920) << 0.25;
+    QTest::newRow("2560 x 640, a quarter") << QSize(2560, 640) << 0.25;
+    QTest::newRow("the canvas's size") << QSize(640, 480) << 1.0;
+}
+
+// The plan covers (0, 0, width * planScale, height * planScale) of the canvas, white below;
+// the markers and the scale bar stay in canvas pixels, whatever the plan's resolution.
+void TestSiteMap::mapCoversItsPartOfTheCanvas()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, planScale);
+    QImage plan(size, QImage::Format_RGB32);
+    plan.fill(QColor(0, 160, 0));
+    Site site;
+    site.sources = {test::circleSource(320, 240, 10.0f, scale)};
+    SiteMap map = siteMap(plan, site, scale);
+    map.planScale = planScale;
+    const QImage picture = mapPicture(map);
+    const double bottom = size.height() * planScale;
+    for (const QPoint at : {QPoint(60, 60), QPoint(600, 150), QPoint(60, 300), QPoint(600, 420)})
+        QCOMPARE(picture.pixelColor(at), at.y() < bottom ? QColor(0, 160, 0) : QColor(Qt::white));
+    // The ring 3.5 pixels from the source, the 10 m bar of 100 pixels at the bottom left.
+    QVERIFY(colouredNear(picture, QPointF(320 - 3.5, 240), Qt::black));
+    QVERIFY(colouredNear(picture, QPointF(12 + 50, 480 - 14), Qt::black));
+}
+
+// A site whose plan is kept at 2560 x 1920 has it in its report at that size, once, however
+// many maps draw it.
+void TestSiteMap::reportEmbedsTheFullPlanOnce()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        QSKIP("pdfimages (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = scale;
+    file.site.sources = {test::circleSource(200, 240, 10.0f, scale),
+                         test::circleSource(440, 240, 10.0f, scale)};
+    file.site.verificationPoints = {VerificationPoint(300, 240)};
+    file.site.evaluationHeights = {1.5, 4.5};
+    const QImage plan = drawingPlan(QSize(2560, 1920));
+    file.site.planPng = canvasPng(plan);
+    file.site.planScale = 0.25;
+    file.canvasPng = canvasPng(planOnCanvas(plan, 0.25));
+    const QString pdf = dir.filePath("relazione.pdf");
+    QString error;
+    QVERIFY2(writeSiteReport(pdf, file, dir.filePath("sito.ondaviva"), &error), qPrintable(error));
+    const std::optional<std::map<int, QSize>> pictures = pdfImageSizes(pdf);
+    QVERIFY(pictures);
+    std::vector<QSize> sizes;
+    for (const auto &[object, size] : *pictures)
+        sizes.push_back(size);
+    QCOMPARE(std::count(sizes.begin(), sizes.end(), QSize(2560, 1920)), 1);
+    const auto widest = std::max_element(sizes.begin(), sizes.end(),
+                                         [](QSize a, QSize b) { return a.width() < b.width(); });
+    QVERIFY(widest->width() >= 2000);
+    // The maps drawn over it: the first, and the plane's and each height's.
+    QVERIFY(reportMaps(reportText(reportInputOf(file, QString(), QDate(2026, 12, 14))),
+                       siteMap(plan, file.site, scale))
+                .heights.size() >= 2);
 }
 
 QTEST_MAIN(TestSiteMap)

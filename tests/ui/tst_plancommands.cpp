@@ -66,6 +66,9 @@ private slots:
     void largePlanOffersToFit_data();
     void largePlanOffersToFit();
     void scannedSheetOffersToFit();
+    void fittedPlanKeptAsRead_data();
+    void fittedPlanKeptAsRead();
+    void fullPlanThroughSaveReopenAndUndo();
     void shortcutsReachTheMenuFromTheBoxes_data();
     void shortcutsReachTheMenuFromTheBoxes();
     void printWithoutSnapshotsPrintsTheCanvas();
@@ -373,6 +376,83 @@ void TestPlanCommands::scannedSheetOffersToFit()
     QCOMPARE(qGray(image.pixel(fitted.width() - 10, 240)), 200);
     QCOMPARE(image.pixelColor(fitted.width() + 10, 240), f->plan().backgroundColor());
     QCOMPARE(f->ws().planPath, f->home->path("planimetrie/foglio_A2.png"));
+}
+
+void TestPlanCommands::fittedPlanKeptAsRead_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("fit"); // the answer, when asked
+    QTest::addColumn<QSize>("kept");
+    QTest::addColumn<double>("planScale");
+    QTest::newRow("open 2560 x 1920, Sì")
+        << false << QSize(2560, 1920) << true << QSize(2560, 1920) << 0.25;
+    QTest::newRow("paste 2560 x 1920, Sì")
+        << true << QSize(2560, 1920) << true << QSize(2560, 1920) << 0.25;
+    QTest::newRow("open 2560 x 1920, No")
+        << false << QSize(2560, 1920) << false << QSize(640, 480) << 1.0;
+    QTest::newRow("open 641 x 100, Sì")
+        << false << QSize(641, 100) << true << QSize(641, 100) << 640.0 / 641;
+    QTest::newRow("open 320 x 240: never asked")
+        << false << QSize(320, 240) << true << QSize(640, 480) << 1.0;
+}
+
+// Scaled to fit, the site keeps the picture as it was read; otherwise the canvas as it shows
+// the plan, as before.
+void TestPlanCommands::fittedPlanKeptAsRead()
+{
+    QFETCH(bool, paste);
+    QFETCH(QSize, size);
+    QFETCH(bool, fit);
+    QFETCH(QSize, kept);
+    QFETCH(double, planScale);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(planColour);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+    f->prompts->yesNoAnswers = {fit};
+    if (paste) {
+        QGuiApplication::clipboard()->setImage(picture);
+        f->window->mincollaClick();
+    } else {
+        f->prompts->fileAnswers = {writePlan(picture, "grande.png")};
+        f->window->maprimappaClick();
+    }
+    const Site &site = f->window->document().site();
+    const QImage plan = QImage::fromData(site.planPng, "PNG").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(plan.size(), kept);
+    QCOMPARE(site.planScale, planScale);
+    QCOMPARE(plan, kept == size ? picture : f->planImage());
+}
+
+// The full plan goes through Salva sito and Apri sito, and Annulla brings it back.
+void TestPlanCommands::fullPlanThroughSaveReopenAndUndo()
+{
+    QImage picture(2560, 1920, QImage::Format_RGB32);
+    picture.fill(planColour);
+    f->prompts->yesNoAnswers = {true};
+    f->prompts->fileAnswers = {writePlan(picture, "grande.png")};
+    f->window->maprimappaClick();
+    const Site full = f->window->document().site();
+    QCOMPARE(full.planScale, 0.25);
+    const QString path = f->home->path("Elaborati/grande.ondaviva");
+    f->prompts->fileAnswers = {path};
+    f->window->msalvasitoClick();
+
+    f->prompts->fileAnswers = {writePlan(plan(QSize(100, 100)), "piccola.png")};
+    f->window->maprimappaClick();
+    QCOMPARE(f->window->document().site().planScale, 1.0);
+    f->window->mannullaClick();
+    QCOMPARE(f->window->document().site().planPng, full.planPng);
+    QCOMPARE(f->window->document().site().planScale, 0.25);
+
+    f->prompts->fileAnswers = {writePlan(plan(QSize(100, 100)), "piccola.png")};
+    f->window->maprimappaClick();
+    f->prompts->fileAnswers = {path};
+    f->window->mapresitoClick();
+    QCOMPARE(f->window->document().site().planPng, full.planPng);
+    QCOMPARE(f->window->document().site().planScale, 0.25);
 }
 
 void TestPlanCommands::shortcutsReachTheMenuFromTheBoxes_data()

@@ -1,6 +1,9 @@
 // The site keeps its plan as opened: Ridisegna dal sito makes the canvas again from it and
 // the data, Dati del sito... keeps who and where, Relazione PDF... says where it wrote.
 
+#include "surface/canvas.h"
+#include "surface/sitecanvas.h"
+#include "surface/sitemap.h"
 #include "tests/circlesite.h"
 #include "tests/pdfsample.h"
 #include "tests/ui/windowfixture.h"
@@ -11,6 +14,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -47,7 +51,8 @@ private slots:
 
     void planKeptThroughOpenPasteSaveAndReopen();
     void redrawEqualsTheClicks();
-    void pdfPlanKeptAsRendered();
+    void pdfPlanKeptAt300Dpi();
+    void redrawOfAFittedPlanAsBefore();
     void redrawWithoutAPlanSaysSo();
     void siteDataInTheTitleAndUndoable();
     void pointNamesEditable();
@@ -144,8 +149,9 @@ void TestSitePlan::redrawEqualsTheClicks()
     QCOMPARE(f->planImage(), byClicks);
 }
 
-// A PDF page is kept as it was rendered on the canvas, and a redraw starts from it.
-void TestSitePlan::pdfPlanKeptAsRendered()
+// A PDF page shows on the canvas rendered to fit it, as before; the site keeps it rendered at
+// 300 dpi, and a redraw starts from that page as the canvas shows it.
+void TestSitePlan::pdfPlanKeptAt300Dpi()
 {
     const QString pdf = f->home->path("planimetrie/catasto.pdf");
     QVERIFY(test::writeRectanglesPdf(pdf, {QRect(100, 100, 200, 100)}));
@@ -157,16 +163,73 @@ void TestSitePlan::pdfPlanKeptAsRendered()
     f->window->maprimappaClick();
     f->prompts->inDialog = nullptr;
     const QImage rendered = f->planImage();
-    QCOMPARE(decoded(site().planPng), rendered);
     const double k = 640.0 / 842.0; // the page fitted to the canvas's width
     QCOMPARE(rendered.pixelColor(int(150 * k), int(150 * k)), QColor(Qt::black));
+    // 842 x 595 pt at 300 dpi.
+    const QImage kept = decoded(site().planPng);
+    QCOMPARE(kept.size(), QSize(3508, 2479));
+    QCOMPARE(site().planScale, 640.0 / 3508);
+    const double fine = 300.0 / 72.0;
+    QCOMPARE(kept.pixelColor(int(101 * fine), int(101 * fine)), QColor(Qt::black));
+    QCOMPARE(kept.pixelColor(int(99 * fine), int(150 * fine)), QColor(Qt::white));
 
     f->loadAntenna(test::circleAntenna());
     placeCircle(500, 300, "10");
     const QImage byClick = f->planImage();
     QVERIFY(byClick != rendered);
     f->window->mridisegnaClick();
-    QCOMPARE(f->planImage(), byClick);
+    const QImage redrawn = f->planImage();
+    Canvas expected(planCanvasSize, Qt::white, true);
+    redrawSite(expected, planOnCanvas(kept, site().planScale), site(),
+               f->window->document().levels());
+    QCOMPARE(redrawn, expected.image().convertToFormat(QImage::Format_RGB32));
+    // The same drawing as by the click, but for the page's edges, smoothed another way.
+    const QRectF drawn(100 * k, 100 * k, 200 * k, 100 * k);
+    for (int y = 0; y < redrawn.height(); ++y)
+        for (int x = 0; x < redrawn.width(); ++x) {
+            const QPointF p(x, y);
+            if (drawn.adjusted(-2, -2, 2, 2).contains(p) &&
+                !drawn.adjusted(2, 2, -2, -2).contains(p))
+                continue;
+            QVERIFY2(redrawn.pixel(x, y) == byClick.pixel(x, y),
+                     qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+}
+
+// A plan larger than the canvas, scaled to fit: the site keeps it whole, and Ridisegna makes
+// the very canvas the clicks drew.
+void TestSitePlan::redrawOfAFittedPlanAsBefore()
+{
+    QImage large(2560, 1920, QImage::Format_RGB32);
+    large.fill(Qt::white);
+    {
+        QPainter painter(&large);
+        painter.setPen(QPen(QColor(90, 90, 90), 3));
+        for (int x = 0; x < large.width(); x += 70)
+            painter.drawLine(x, 0, x + 400, large.height());
+        QFont font = painter.font();
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.drawText(QPointF(100, 300), QStringLiteral("Particella 214, foglio 12"));
+    }
+    f->prompts->yesNoAnswers = {true};
+    openPlan(large);
+    const QImage opened = f->planImage();
+    QCOMPARE(decoded(site().planPng), large);
+    QCOMPARE(site().planScale, 0.25);
+    calibrateFromTheScale();
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(200, 200, "10");
+    placeCircle(420, 260, "25");
+    f->window->picture1MouseDown(1, 2, 300, 120); // Ctrl + left click: a point
+    const QImage byClicks = f->planImage();
+    f->window->mridisegnaClick();
+    QCOMPARE(f->planImage(), byClicks);
+
+    f->prompts->yesNoAnswers = {true};
+    f->window->mcancsitoClick();
+    QCOMPARE(f->planImage(), opened);
+    QCOMPARE(site().planScale, 0.25);
 }
 
 void TestSitePlan::redrawWithoutAPlanSaysSo()

@@ -46,6 +46,8 @@ private slots:
     void recordedResolution();
     void pdfPageFitsTheCanvas();
     void pdfPageChosen();
+    void pdfPageKeptAt300Dpi_data();
+    void pdfPageKeptAt300Dpi();
     void pdfPageChoiceGivenUp();
     void badPdfRefused_data();
     void badPdfRefused();
@@ -441,6 +443,43 @@ void TestPlanFiles::pdfPageFitsTheCanvas()
     // The paper is white, not transparent.
     QCOMPARE(picture.pixel(600, 400), qRgb(255, 255, 255));
     QCOMPARE(isPdfFile(QFINDTESTDATA("tst_planfiles.cpp")), false);
+}
+
+void TestPlanFiles::pdfPageKeptAt300Dpi_data()
+{
+    QTest::addColumn<QSizeF>("points");
+    QTest::addColumn<QSize>("kept"); // null: no finer than the canvas's render
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("A4") << QSizeF() << QSize(3508, 2479) << 300.0;
+    // 300 dpi would be 25000 pixels across: 8000, at 96 dpi.
+    QTest::newRow("a 6000 x 1000 pt strip") << QSizeF(6000, 1000) << QSize(8000, 1333) << 96.0;
+    QTest::newRow("a 100 pt square") << QSizeF(100, 100) << QSize() << 0.0;
+}
+
+// The page again at 300 dpi, for the site to keep, within 8000 x 8000 pixels; the canvas's
+// render as before.
+void TestPlanFiles::pdfPageKeptAt300Dpi()
+{
+    QFETCH(QSizeF, points);
+    QFETCH(QSize, kept);
+    QFETCH(double, dpi);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("catasto.pdf");
+    QVERIFY(test::writeRectanglesPdf(path, {QRect(10, 10, 60, 60)}, points));
+    const Read<PdfPlan> read = readPdfPlan(path, QSize(640, 480), firstPage);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    const QSizeF page = points.isEmpty() ? QSizeF(842, 595) : points;
+    const double zoom = std::min(640 / page.width(), 480 / page.height());
+    QCOMPARE(read->picture.size(),
+             QSize(int(std::lround(page.width() * zoom)), int(std::lround(page.height() * zoom))));
+    QCOMPARE(read->dpi, 72.0 * zoom);
+    QCOMPARE(read->kept.size(), kept.isValid() ? kept : QSize(0, 0));
+    QCOMPARE(read->keptDpi, dpi);
+    if (kept.isValid()) {
+        const double k = dpi / 72.0;
+        QCOMPARE(qGray(read->kept.pixel(int(40 * k), int(40 * k))), 0);
+        QCOMPARE(qGray(read->kept.pixel(int(80 * k), int(40 * k))), 255);
+    }
 }
 
 void TestPlanFiles::pdfPageChosen()

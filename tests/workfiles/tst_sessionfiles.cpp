@@ -75,6 +75,7 @@ private slots:
     void pathsInTheTempFolder();
     void latestWorkWrittenWhole();
     void textMadeFromPartsKeptIsTheSiteFiles();
+    void fullPlanKeptInTheSession();
     void failureToldOnceThenRecovery();
     void unfinishedFileOfAKilledRunRemoved();
     void movedAsideWholeOrNotAtAll_data();
@@ -147,6 +148,29 @@ void TestSessionFiles::textMadeFromPartsKeptIsTheSiteFiles()
     const Read<SiteFile> read =
         parseSiteFile(sessionFileText(work, canvasWith(Qt::blue), cache), sessionPath());
     QVERIFY2(read.ok(), qPrintable(read.error()));
+}
+
+// A plan kept at its own resolution goes into the session whole, with its scale.
+void TestSessionFiles::fullPlanKeptInTheSession()
+{
+    SessionTextCache cache;
+    SiteFile work = workAt(2);
+    QImage plan(2560, 1920, QImage::Format_RGB32);
+    plan.fill(Qt::white);
+    for (int x = 0; x < plan.width(); x += 64)
+        for (int y = 0; y < plan.height(); ++y)
+            plan.setPixel(x, y, qRgb(0, 0, 0));
+    work.site.planPng = canvasPng(plan);
+    work.site.planScale = 0.25;
+    SiteFile expected = work;
+    expected.canvasPng = canvasPng(canvasWith(Qt::red));
+    const QByteArray text = sessionFileText(work, canvasWith(Qt::red), cache);
+    QCOMPARE(text, siteFileText(expected));
+    QCOMPARE(sessionFileText(work, canvasWith(Qt::red), cache), text);
+    const Read<SiteFile> read = parseSiteFile(text, sessionPath());
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->site.planScale, 0.25);
+    QCOMPARE(QImage::fromData(read->site.planPng, "PNG").size(), QSize(2560, 1920));
 }
 
 void TestSessionFiles::failureToldOnceThenRecovery()

@@ -56,7 +56,13 @@ bool PlanCommands::openPlan(const QString &path)
     m_context.setHelp(texts::help2);
     // The marks belonged to the old plan, and went with it; so did its antennas.
     m_calibration.forgetCalibration();
-    m_context.document.planReplaced(asOpened);
+    // A drawing's page is kept at its own resolution, a picture scaled to fit as it was read,
+    // so that the report can show what the canvas is too small for.
+    if (!opened->kept.isNull())
+        m_context.document.planReplaced(opened->kept,
+                                        double(picture.width()) / opened->kept.width());
+    else
+        keepPlan(picture, fitted, asOpened);
     m_context.document.edited();
     // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
     if (opened->asksScale)
@@ -89,16 +95,25 @@ QImage PlanCommands::fittedPlan(const QImage &picture, const QString &title)
     return picture.scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+void PlanCommands::keepPlan(const QImage &picture, const QImage &fitted, const QImage &shown)
+{
+    if (fitted.size() == picture.size())
+        m_context.document.planReplaced(shown);
+    else
+        m_context.document.planReplaced(picture, double(fitted.width()) / picture.width());
+}
+
 void PlanCommands::mincollaClick()
 {
     const QImage picture = QGuiApplication::clipboard()->image();
     if (!picture.isNull()) {
-        m_context.plan.setBackground(fittedPlan(picture, texts::pastePlanTitle));
+        const QImage fitted = fittedPlan(picture, texts::pastePlanTitle);
+        m_context.plan.setBackground(fitted);
         const QImage asPasted = m_context.plan.image();
         m_context.document.ws().planDpi = 0;
         // A new plan has a scale and antennas of its own.
         m_calibration.forgetCalibration();
-        m_context.document.planReplaced(asPasted);
+        keepPlan(picture, fitted, asPasted);
     }
     m_context.document.edited();
 }

@@ -368,8 +368,7 @@ void SiteCommands::typePointName(int row, const QString &text)
 
 void SiteCommands::mridisegnaClick()
 {
-    const QImage plan =
-        m_doc.site().planPng.isEmpty() ? QImage() : QImage::fromData(m_doc.site().planPng, "PNG");
+    const QImage plan = sitePlanOnCanvas(m_doc.site());
     if (plan.isNull()) {
         m_context.prompts.message(
             Prompts::Icon::Information, texts::attention,
@@ -468,8 +467,9 @@ void SiteCommands::mcancsitoClick()
     // The sources and points go; the plan they stand on and who and where stay.
     Site next;
     next.planPng = m_doc.site().planPng;
+    next.planScale = m_doc.site().planScale;
     next.info = m_doc.site().info;
-    const QImage plan = next.planPng.isEmpty() ? QImage() : QImage::fromData(next.planPng, "PNG");
+    const QImage plan = sitePlanOnCanvas(next);
     m_doc.setSite(std::move(next));
     // The canvas shows the plan as it was opened, without the drawings of the sources gone.
     if (!plan.isNull())
