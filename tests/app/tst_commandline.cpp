@@ -256,8 +256,9 @@ void TestCommandLine::reportOfTheSections()
             first = i;
     }
     QCOMPARE(captions, (QStringList{"Sezione verticale 1", "Sezione verticale 2"}));
-    // The last two pages: after the report's own.
-    QCOMPARE(first, pages.size() - 3); // pdftotext ends the last page with a form feed too
+    // After the report's own pages, and before the one antenna's page, the last one.
+    QCOMPARE(first, pages.size() - 4); // pdftotext ends the last page with a form feed too
+    QVERIFY2(pages[first + 2].trimmed().startsWith("Antenna 1"), qPrintable(pages[first + 2]));
 }
 
 void TestCommandLine::refused_data()

@@ -278,7 +278,7 @@ void TestSiteFileCommands::reportHoldsTheTables()
     QVERIFY(test::readBytes(pdf).startsWith("%PDF"));
 
     const QString info = pdfTool("pdfinfo", {pdf});
-    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+[12]\\n")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+[23]\\n")), qPrintable(info));
     QVERIFY2(info.contains(
                  QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")),
              qPrintable(info));
