@@ -1,6 +1,7 @@
 #include "surface/sitedrawing.h"
 
 #include "model/calibration.h"
+#include "model/mapmarkers.h"
 #include "model/numbers.h"
 #include "surface/canvas.h"
 #include "surface/palette.h"
@@ -97,22 +98,35 @@ QImage sectionPicture(const Site &site, const SectionGeometry &geometry, const F
     // The sources projected onto the section, where they fall within it.
     const QPointF along = geometry.b - geometry.a;
     const double squared = QPointF::dotProduct(along, along);
-    std::vector<QRectF> labels; // names already written: the next one goes above them
-    for (const Source &source : site.sources) {
+    std::vector<QPointF> shown; // the sources within the section, where they fall
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < site.sources.size(); ++i) {
+        const Source &source = site.sources[i];
         const QPointF c(source.originX, source.originY);
         const double t = squared > 0 ? QPointF::dotProduct(c - geometry.a, along) / squared : 0;
         const double s = t * geometry.length;
         if (t < 0.0 || t > 1.0 || source.height < geometry.zMin || source.height > geometry.zMax)
             continue;
-        const QPointF at = geometry.pixelOf(s, source.height);
-        painter.fillRect(QRectF(at - QPointF(2, 2), QSizeF(5, 5)), Qt::black);
-        const QFontMetricsF metrics(font, &image);
-        QRectF label(at + QPointF(5, -4 - metrics.ascent()),
-                     QSizeF(metrics.horizontalAdvance(source.antennaName), metrics.height()));
+        shown.push_back(geometry.pixelOf(s, source.height));
+        which.push_back(i);
+    }
+    // Named as the report's map and tables number them; antennas within 1 m of each other
+    // share one name ("S1–S12"), which a mast's dozen names stacked up could not.
+    std::vector<QRectF> labels; // names already written: the next one goes above them
+    const QFontMetricsF metrics(font, &image);
+    for (const SourceMarker &group : sourceMarkers(shown, float(geometry.metresPerPixel))) {
+        std::vector<std::size_t> sources;
+        for (const std::size_t k : group.sources) {
+            painter.fillRect(QRectF(shown[k] - QPointF(2, 2), QSizeF(5, 5)), Qt::black);
+            sources.push_back(which[k]);
+        }
+        const QString name = sourceGroupLabel(sources);
+        QRectF label(group.at + QPointF(5, -4 - metrics.ascent()),
+                     QSizeF(metrics.horizontalAdvance(name), metrics.height()));
         while (std::any_of(labels.begin(), labels.end(),
                            [&label](const QRectF &taken) { return taken.intersects(label); }))
             label.translate(0, -metrics.height());
-        painter.drawText(label.bottomLeft() - QPointF(0, metrics.descent()), source.antennaName);
+        painter.drawText(label.bottomLeft() - QPointF(0, metrics.descent()), name);
         labels.push_back(label);
     }
     // The legend: each level in its lobe's colour, highest first.
