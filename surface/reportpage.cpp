@@ -228,11 +228,13 @@ public:
         m_y += after;
     }
 
-    // A map across the page width with its caption under it, kept on one page.
-    void map(const ReportMap &map, double after)
+    // A map across the page width with its caption under it, kept on one page with what
+    // follows it for `keptWith` more (its legend).
+    void map(const ReportMap &map, double after, double keptWith = 0.0)
     {
         const double height = mapHeight(map.map, width());
-        need(height + captionHeight(map.caption, width()) + 1.5 * mm);
+        need(height + captionHeight(map.caption, width()) + 1.5 * mm +
+             (keptWith > 0.0 ? after + keptWith : 0.0));
         if (m_painting)
             drawMap(map.map, QRectF(0, m_y, width(), height));
         m_y += height + 1.5 * mm;
@@ -267,6 +269,9 @@ public:
         }
         m_y += after;
     }
+
+    // The height of legend().
+    double legendHeight() const { return QFontMetricsF(reportFont(9), &m_writer).height(); }
 
     void legend(const QStringList &texts, double after)
     {
@@ -589,7 +594,8 @@ void layOut(PageWriter &page, const ReportText &text, const ReportMaps &maps,
     for (const QString &line : text.who)
         page.paragraph(line, reportFont(10), 0.5 * mm, PageWriter::Break::BetweenLines);
     page.skip(4 * mm);
-    page.map(maps.first, 2 * mm);
+    // The legend names the map's colours: never on the next page.
+    page.map(maps.first, 2 * mm, page.legendHeight());
     page.legend(text.legend, 6 * mm);
     page.heading(QStringLiteral("Convenzioni"));
     page.paragraph(text.conventions, reportFont(9), 6 * mm);

@@ -154,6 +154,8 @@ private slots:
     void everyPageNumberedAndListed();
     void noWordBelowSevenPoints_data();
     void noWordBelowSevenPoints();
+    void legendStaysWithItsMap_data();
+    void legendStaysWithItsMap();
 
 private:
     // The report of `file` with one page more painted by a callback; its path.
@@ -445,6 +447,36 @@ void TestReportPage::noWordBelowSevenPoints()
     QVERIFY2(headerPages.size() >= 2, qPrintable(QString::number(headerPages.size())));
     for (std::size_t i = 1; i < headerPages.size(); ++i)
         QCOMPARE(headerPages[i], headerPages[i - 1] + 1);
+}
+
+// However long the site's data before it, the first map's legend of colours is on the map's
+// page, right under its caption: on the next page it would name nothing.
+void TestReportPage::legendStaysWithItsMap_data()
+{
+    QTest::addColumn<int>("noteLines");
+    // With ten lines the map and its caption just filled the first page.
+    for (const int lines : {0, 8, 9, 10, 11, 12})
+        QTest::addRow("%d lines of notes", lines) << lines;
+}
+
+void TestReportPage::legendStaysWithItsMap()
+{
+    QFETCH(int, noteLines);
+    SiteFile file = fullSite();
+    QStringList lines;
+    for (int i = 1; i <= noteLines; ++i)
+        lines << QStringLiteral("Nota riga %1.").arg(i);
+    file.site.info.notes = lines.join(QLatin1Char('\n'));
+    const QString pdf = fullReport(file, QStringLiteral("legenda.pdf"));
+    const QStringList texts = pageTexts(pdf);
+    if (texts.isEmpty())
+        QSKIP("pdftotext is missing");
+    const QRegularExpression captionAndLegend(
+        QStringLiteral("alla\\s+sua\\s+quota\\.\\s+20\\s+V/m\\s+6\\s+V/m"));
+    const auto page = std::find_if(texts.begin(), texts.end(), [&](const QString &text) {
+        return text.contains(captionAndLegend);
+    });
+    QVERIFY2(page != texts.end(), qPrintable(texts.join(QStringLiteral("\n----\n"))));
 }
 
 QTEST_MAIN(TestReportPage)
