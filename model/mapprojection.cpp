@@ -1,0 +1,139 @@
+#include "model/mapprojection.h"
+
+#include <QByteArray>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <proj.h>
+
+namespace ondaviva {
+
+namespace {
+
+constexpr char wgs84[] = "EPSG:4326";
+// A step north small enough to read the bearing at the point, large enough for its digits.
+constexpr double northStepDegrees = 0.00001;
+
+struct ContextFree
+{
+    void operator()(PJ_CONTEXT *context) const { proj_context_destroy(context); }
+};
+struct ProjFree
+{
+    void operator()(PJ *pj) const { proj_destroy(pj); }
+};
+using Context = std::unique_ptr<PJ_CONTEXT, ContextFree>;
+using Proj = std::unique_ptr<PJ, ProjFree>;
+
+QString unknownCrs(const QString &crs)
+{
+    return QStringLiteral("Il sistema di riferimento \"%1\" non è conosciuto: bisogna indicarne "
+                          "uno con il suo codice EPSG, per esempio EPSG:32632.")
+        .arg(crs);
+}
+
+// A change from `crs` to WGS84 longitude and latitude, in that order. Each call has its own
+// context: PROJ's objects may not be shared between threads.
+struct Change
+{
+    Context context;
+    Proj pj;
+};
+
+std::optional<Change> changeFrom(const QString &crs, QString *error)
+{
+    Change change{Context(proj_context_create()), nullptr};
+    if (!change.context) {
+        *error = unknownCrs(crs);
+        return std::nullopt;
+    }
+    // Not a word of PROJ's own on the standard error.
+    proj_log_level(change.context.get(), PJ_LOG_NONE);
+    const QByteArray from = crs.trimmed().toUtf8();
+    const Proj source(proj_create(change.context.get(), from.constData()));
+    if (!source || proj_get_type(source.get()) != PJ_TYPE_PROJECTED_CRS) {
+        *error = unknownCrs(crs);
+        return std::nullopt;
+    }
+    const Proj raw(proj_create_crs_to_crs(change.context.get(), from.constData(), wgs84, nullptr));
+    if (!raw) {
+        *error = unknownCrs(crs);
+        return std::nullopt;
+    }
+    // East before north, longitude before latitude, whatever the database says.
+    change.pj.reset(proj_normalize_for_visualization(change.context.get(), raw.get()));
+    if (!change.pj) {
+        *error = unknownCrs(crs);
+        return std::nullopt;
+    }
+    return change;
+}
+
+std::optional<QPointF> apply(const Change &change, QPointF point, PJ_DIRECTION direction)
+{
+    const PJ_COORD out =
+        proj_trans(change.pj.get(), direction, proj_coord(point.x(), point.y(), 0.0, 0.0));
+    if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y))
+        return std::nullopt;
+    return QPointF(out.xy.x, out.xy.y);
+}
+
+QString outside(const QString &crs, QPointF point)
+{
+    return QStringLiteral("Il punto (%1; %2) non si può trasformare nel sistema \"%3\".")
+        .arg(point.x(), 0, 'f', 3)
+        .arg(point.y(), 0, 'f', 3)
+        .arg(crs);
+}
+
+} // namespace
+
+std::optional<QString> crsProblem(const QString &crs)
+{
+    QString error;
+    if (!changeFrom(crs, &error))
+        return error;
+    return std::nullopt;
+}
+
+Read<QPointF> toLongitudeLatitude(const QString &crs, QPointF eastNorth)
+{
+    QString error;
+    const std::optional<Change> change = changeFrom(crs, &error);
+    if (!change)
+        return Read<QPointF>::failed(error);
+    if (const std::optional<QPointF> out = apply(*change, eastNorth, PJ_FWD))
+        return *out;
+    return Read<QPointF>::failed(outside(crs, eastNorth));
+}
+
+Read<QPointF> fromLongitudeLatitude(const QString &crs, QPointF longitudeLatitude)
+{
+    QString error;
+    const std::optional<Change> change = changeFrom(crs, &error);
+    if (!change)
+        return Read<QPointF>::failed(error);
+    if (const std::optional<QPointF> out = apply(*change, longitudeLatitude, PJ_INV))
+        return *out;
+    return Read<QPointF>::failed(outside(crs, longitudeLatitude));
+}
+
+Read<double> northGridBearing(const QString &crs, QPointF eastNorth)
+{
+    QString error;
+    const std::optional<Change> change = changeFrom(crs, &error);
+    if (!change)
+        return Read<double>::failed(error);
+    const std::optional<QPointF> here = apply(*change, eastNorth, PJ_FWD);
+    if (!here)
+        return Read<double>::failed(outside(crs, eastNorth));
+    const std::optional<QPointF> north =
+        apply(*change, *here + QPointF(0.0, northStepDegrees), PJ_INV);
+    if (!north)
+        return Read<double>::failed(outside(crs, eastNorth));
+    const QPointF step = *north - eastNorth;
+    return std::atan2(step.x(), step.y()) * 180.0 / std::numbers::pi;
+}
+
+} // namespace ondaviva
