@@ -2,6 +2,7 @@
 
 #include "model/calibration.h"
 #include "model/filebytes.h"
+#include "model/mapprojection.h"
 #include "model/numbers.h"
 #include "model/ranges.h"
 #include "model/worksheet.h"
@@ -202,6 +203,13 @@ private:
             }
             file.drawingScale = drawing;
         }
+        if (root.contains(QLatin1String("georeference"))) {
+            Georeference georeference;
+            if (!readGeoreference(root, georeference)) {
+                return std::nullopt;
+            }
+            file.georeference = georeference;
+        }
         if (!readHeight(root, {}, "planeHeight", file.site.planeHeight) ||
             !readLevels(root, file.levels) || !readNorm(root, file.norm) ||
             !readEvaluationHeights(root, file.site.evaluationHeights) || !readSources(root, file) ||
@@ -319,6 +327,32 @@ private:
             return fail(keyText(keyPath(name, "dpi")) +
                         QStringLiteral(" vale %1: deve essere %2 dpi")
                             .arg(plainNumber(drawing.dpi), drawingDpiRangeText()));
+        }
+        return true;
+    }
+
+    // Where the canvas lies on the map: a reference system PROJ knows, and numbers.
+    bool readGeoreference(const QJsonObject &root, Georeference &georeference)
+    {
+        QJsonObject object;
+        const QString name = QStringLiteral("georeference");
+        if (!get(root, {}, "georeference", object, &SiteReader::asObject) ||
+            !get(object, name, "crs", georeference.crs, &SiteReader::asText) ||
+            !get(object, name, "east0", georeference.east0, &SiteReader::asNumber) ||
+            !get(object, name, "north0", georeference.north0, &SiteReader::asNumber) ||
+            !get(object, name, "rotation", georeference.rotation, &SiteReader::asNumber)) {
+            return false;
+        }
+        if (crsProblem(georeference.crs)) {
+            return fail(keyText(keyPath(name, "crs")) +
+                        QStringLiteral(" vale \"%1\": non è un sistema di riferimento "
+                                       "conosciuto (un codice EPSG, per esempio EPSG:32632)")
+                            .arg(georeference.crs));
+        }
+        if (!(std::abs(georeference.rotation) <= 360.0)) {
+            return fail(keyText(keyPath(name, "rotation")) +
+                        QStringLiteral(" vale %1: deve essere da -360 a 360 gradi")
+                            .arg(plainNumber(georeference.rotation)));
         }
         return true;
     }
@@ -1060,6 +1094,15 @@ QByteArray siteFileText(const SiteFile &file)
         root.insert(QLatin1String("drawingScale"),
                     QJsonObject{{QLatin1String("scale"), file.drawingScale->scale},
                                 {QLatin1String("dpi"), file.drawingScale->dpi}});
+    }
+    // Only a site placed on the map says where: any other is written as before.
+    if (file.georeference) {
+        const Georeference &g = *file.georeference;
+        root.insert(QLatin1String("georeference"),
+                    QJsonObject{{QLatin1String("crs"), g.crs},
+                                {QLatin1String("east0"), g.east0},
+                                {QLatin1String("north0"), g.north0},
+                                {QLatin1String("rotation"), g.rotation}});
     }
     if (file.site.planeHeight != 0.0) {
         root.insert(QLatin1String("planeHeight"), file.site.planeHeight);

@@ -33,6 +33,7 @@
 // Unknown keys are ignored, so later versions may add keys of their own.
 
 #include "model/compliance.h"
+#include "model/georeference.h"
 #include "model/levels.h"
 #include "model/read.h"
 #include "model/site.h"
@@ -97,6 +98,7 @@ struct SiteFile
     float metresPerPixel = 1.0f; // exactly 1: not calibrated
     std::optional<SiteCalibration> calibration;
     std::optional<DrawingScale> drawingScale; // empty: calibrated on a distance, or not at all
+    std::optional<Georeference> georeference; // empty: the site is not placed on the map
     FieldLevelSet levels = dpcm2003Levels;
     Norm norm = Norm::It2024;
     Site site;            // each source's metresPerPixel is the file's

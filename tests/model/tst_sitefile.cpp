@@ -172,6 +172,9 @@ private slots:
     void complianceKeysOnlyWhenSet();
     void antennaKeysOnlyWhenSet();
     void drawingScaleOnlyWhenSet();
+    void georeferenceKept();
+    void badGeoreferenceRefused_data();
+    void badGeoreferenceRefused();
     void badDrawingScaleRefused_data();
     void badDrawingScaleRefused();
     void positionOffTheCanvasRefused_data();
@@ -966,6 +969,62 @@ void TestSiteFile::drawingScaleOnlyWhenSet()
     QVERIFY(!ws.drawingScale);
     QCOMPARE(ws.planDpi, 0.0);
     QVERIFY(!siteFileOf(ws, file.site, file.levels).drawingScale);
+}
+
+// Where the canvas lies on the map comes back as it was written, and a site without it is
+// written without the key.
+void TestSiteFile::georeferenceKept()
+{
+    const Read<SiteFile> plain = parseSiteFile(QJsonDocument(sampleObject()).toJson(), filePath);
+    QVERIFY2(plain, qPrintable(plain.error()));
+    QVERIFY(!plain->georeference);
+    QVERIFY(!siteFileText(*plain).contains("georeference"));
+    SiteFile file = *plain;
+    file.georeference =
+        Georeference{QStringLiteral("EPSG:6707"), 514000.25, 5034000.5, -12.345678901234};
+    const Read<SiteFile> back = parseSiteFile(siteFileText(file), filePath);
+    QVERIFY2(back, qPrintable(back.error()));
+    QCOMPARE(back->georeference, file.georeference);
+    QCOMPARE(*back, file);
+}
+
+void TestSiteFile::badGeoreferenceRefused_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("problem");
+    const auto place = [](const QJsonValue &crs, const QJsonValue &rotation) {
+        return QJsonValue(QJsonObject{
+            {"crs", crs}, {"east0", 514000}, {"north0", 5034000}, {"rotation", rotation}});
+    };
+    QTest::newRow("not an object") << QJsonValue(32632) << "\"georeference\" non è un oggetto";
+    QTest::newRow("no rotation") << QJsonValue(QJsonObject{
+                                        {"crs", "EPSG:32632"}, {"east0", 1}, {"north0", 2}})
+                                 << "manca la chiave \"georeference.rotation\"";
+    QTest::newRow("unknown code") << place("EPSG:999999", 0)
+                                  << "\"georeference.crs\" vale \"EPSG:999999\": non è un "
+                                     "sistema di riferimento conosciuto";
+    QTest::newRow("geographic") << place("EPSG:4326", 0)
+                                << "\"georeference.crs\" vale \"EPSG:4326\"";
+    QTest::newRow("crs as a number") << place(32632, 0) << "\"georeference.crs\" non è un testo";
+    QTest::newRow("rotation 361") << place("EPSG:32632", 361)
+                                  << "\"georeference.rotation\" vale 361: deve essere da -360 "
+                                     "a 360 gradi";
+    QTest::newRow("east as text") << QJsonValue(QJsonObject{{"crs", "EPSG:32632"},
+                                                            {"east0", "514000"},
+                                                            {"north0", 2},
+                                                            {"rotation", 0}})
+                                  << "\"georeference.east0\" non è un numero";
+}
+
+void TestSiteFile::badGeoreferenceRefused()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, problem);
+    QJsonObject object = sampleObject();
+    object.insert(QStringLiteral("georeference"), value);
+    const Read<SiteFile> result = parseSiteFile(QJsonDocument(object).toJson(), filePath);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().contains(problem), qPrintable(result.error()));
 }
 
 void TestSiteFile::badDrawingScaleRefused_data()
