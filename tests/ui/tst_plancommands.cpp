@@ -83,6 +83,25 @@ private:
         image.save(path);
         return path;
     }
+    // A picture of `size`, its left half green and its right half blue, pasted or opened,
+    // the question of fitting it answered `fit`; the picture.
+    QImage openHalves(bool paste, QSize size, bool fit)
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(planColour);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = size.width() / 2; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgb(0, 0, 255));
+        f->prompts->yesNoAnswers = {fit};
+        if (paste) {
+            QGuiApplication::clipboard()->setImage(picture);
+            f->window->mincollaClick();
+        } else {
+            f->prompts->fileAnswers = {writePlan(picture, "grande.png")};
+            f->window->maprimappaClick();
+        }
+        return picture;
+    }
     std::unique_ptr<test::WindowFixture> f;
 };
 
@@ -304,20 +323,7 @@ void TestPlanCommands::largePlanOffersToFit()
     QFETCH(bool, paste);
     QFETCH(QSize, size);
     QFETCH(bool, fit);
-    // The left half green, the right half blue.
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(planColour);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = size.width() / 2; x < size.width(); ++x)
-            picture.setPixel(x, y, qRgb(0, 0, 255));
-    f->prompts->yesNoAnswers = {fit};
-    if (paste) {
-        QGuiApplication::clipboard()->setImage(picture);
-        f->window->mincollaClick();
-    } else {
-        f->prompts->fileAnswers = {writePlan(picture, "grande.png")};
-        f->window->maprimappaClick();
-    }
+    const QImage picture = openHalves(paste, size, fit);
 
     const bool larger = size.width() > 640 || size.height() > 480;
     const auto questions = std::count_if(f->prompts->asked.begin(), f->prompts->asked.end(),
@@ -406,19 +412,7 @@ void TestPlanCommands::fittedPlanKeptAsRead()
     QFETCH(bool, fit);
     QFETCH(QSize, kept);
     QFETCH(double, planScale);
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(planColour);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = size.width() / 2; x < size.width(); ++x)
-            picture.setPixel(x, y, qRgb(0, 0, 255));
-    f->prompts->yesNoAnswers = {fit};
-    if (paste) {
-        QGuiApplication::clipboard()->setImage(picture);
-        f->window->mincollaClick();
-    } else {
-        f->prompts->fileAnswers = {writePlan(picture, "grande.png")};
-        f->window->maprimappaClick();
-    }
+    const QImage picture = openHalves(paste, size, fit);
     const Site &site = f->window->document().site();
     const QImage plan = QImage::fromData(site.planPng, "PNG").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(plan.size(), kept);
