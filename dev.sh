@@ -12,7 +12,7 @@ packages=(build-essential cmake ninja-build qt6-base-dev qt6-pdf-dev qt6-image-f
           qt6-translations-l10n libbenchmark-dev fonts-dejavu-core
           xvfb xauth xdotool imagemagick x11-utils poppler-utils zlib1g-dev
           desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev clang-format-14
-          libproj-dev)
+          libproj-dev libgdal-dev gdal-bin)
 # The fuzzers need clang with libFuzzer and the sanitizer runtimes; llvm-14 brings the
 # symbolizer that gives sanitizer reports their file and line.
 fuzz_packages=(clang-14 libclang-rt-14-dev llvm-14)

@@ -65,6 +65,19 @@ std::optional<float> drawingScaleMetresPerPixel(const DrawingScale &drawing)
     return static_cast<float>(scale);
 }
 
+bool takeGeoreference(Worksheet &ws, const ControlFit &fit)
+{
+    const double scale = fit.metresPerPixel;
+    if (!std::isfinite(scale) || scale > double(largestScale) ||
+        !usableCalibrationScale(static_cast<float>(scale)))
+        return false;
+    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
+    ws.drawingScale.reset();
+    ws.metresPerPixel = static_cast<float>(scale);
+    ws.georeference = fit.georeference;
+    return true;
+}
+
 QString resolutionText(double dpi)
 {
     return plainNumber(std::round(dpi * 100.0) / 100.0);

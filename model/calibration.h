@@ -3,6 +3,7 @@
 // Calibration, reference point and pointer read-out, as plain values: the window draws the
 // lines and writes the texts.
 
+#include "model/georeference.h"
 #include "model/ranges.h"
 #include "model/worksheet.h"
 
@@ -55,6 +56,11 @@ struct DrawingScaleRead
     int badBox = -1; // 0 the scale, 1 the resolution, 2 both together
 };
 DrawingScaleRead readDrawingScale(QStringView scaleText, QStringView dpiText);
+
+// The plan placed on the map calibrates it as well: the fit's scale as a single and its
+// georeference, in place of the two calibration points and the drawing's scale; the reference
+// point stays. False, nothing changed, for a scale outside smallestScale ... largestScale.
+bool takeGeoreference(Worksheet &ws, const ControlFit &fit);
 
 // A resolution as the dialog and the report show it: at most two decimals.
 QString resolutionText(double dpi);

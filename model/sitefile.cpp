@@ -1053,6 +1053,7 @@ SiteFile siteFileOf(const Worksheet &ws, const Site &site, const FieldLevelSet &
             SiteCalibration{ws.calib1X, ws.calib1Y, ws.calib2X, ws.calib2Y, ws.refX, ws.refY};
     }
     file.drawingScale = ws.drawingScale;
+    file.georeference = ws.georeference;
     file.levels = levels;
     file.site = withScale(site, ws.metresPerPixel);
     return file;
@@ -1069,6 +1070,7 @@ void takeCalibration(Worksheet &ws, const SiteFile &file)
     ws.refY = calibration.refY;
     ws.metresPerPixel = file.metresPerPixel;
     ws.drawingScale = file.drawingScale;
+    ws.georeference = file.georeference;
     // The plan's resolution on paper is known again only through its scale.
     ws.planDpi = file.drawingScale ? file.drawingScale->dpi : 0.0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/georeference.h"
+
 #include <QSize>
 #include <QString>
 
@@ -55,6 +57,8 @@ struct Worksheet
     // Set while the scale comes from the drawing's scale rather than from two clicks.
     std::optional<DrawingScale> drawingScale;
     double planDpi = 0.0; // the plan's pixels per inch of paper; 0 when not known
+    // Set while the plan is placed on the map; its scale is then metresPerPixel.
+    std::optional<Georeference> georeference;
 
     PatternArray patternRadius{};
     PatternArray patternAngle{};

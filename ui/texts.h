@@ -61,6 +61,12 @@ inline const QString pastePlanTitle = QStringLiteral("Incolla immagine");
 inline const QString drawingScaleTitle = QStringLiteral("Calibra con la scala del disegno");
 inline const QString calibratedFromScale = QStringLiteral(
     "Planimetria calibrata dalla scala del disegno (1:%1 a %2 dpi): il prossimo clic con il tasto destro del mouse fissa il punto di riferimento.");
+// The plan placed on the map: its georeference calibrates it, and a calibration of its own
+// takes its place.
+inline const QString georeferenced = QStringLiteral(
+    "Planimetria georeferenziata %1 (%2), e calibrata da questa: %3 m per pixel. Una nuova calibrazione con il tasto destro del mouse o con la scala del disegno toglie la georeferenziazione.");
+inline const QString georeferenceDropped =
+    QStringLiteral("La nuova calibrazione ha tolto la georeferenziazione della planimetria.");
 inline const QString pdfPageQuestion =
     QStringLiteral("Il documento \"%1\" ha %2 pagine. Quale pagina aprire?");
 inline const QString pdfPageRange =

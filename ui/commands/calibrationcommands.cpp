@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace ondaviva {
 
 CalibrationCommands::CalibrationCommands(CommandContext &context, QLineEdit *distance, QLabel *unit,
@@ -61,6 +63,7 @@ void CalibrationCommands::markPoint()
         m_context.setHelp(texts::help4);
         return;
     }
+    bool droppedGeoreference = false;
     // Three tests in a row, each seeing the fields as the one before left them.
     if (ws.calib2X != 0 && ws.refX == 0 && !setReference())
         return fail();
@@ -87,6 +90,7 @@ void CalibrationCommands::markPoint()
         } else {
             ws.drawingScale.reset();
             ws.metresPerPixel = *scale;
+            droppedGeoreference = dropGeoreference();
             m_unit->setText(unitCaption(true));
             m_distanceCaption->setText(distanceCaption(true));
             scaleChanged();
@@ -98,7 +102,12 @@ void CalibrationCommands::markPoint()
     }
     if (!m_context.document.edited())
         return fail();
-    m_context.setHelp(texts::help4);
+    m_context.setHelp(droppedGeoreference ? texts::georeferenceDropped : texts::help4);
+}
+
+bool CalibrationCommands::dropGeoreference()
+{
+    return std::exchange(m_context.document.ws().georeference, std::nullopt).has_value();
 }
 
 void CalibrationCommands::mcanccalClick()
@@ -141,12 +150,33 @@ bool CalibrationCommands::calibrateFromScale(const DrawingScale &drawing)
     ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
     ws.metresPerPixel = *scale;
     ws.drawingScale = drawing;
+    const bool droppedGeoreference = dropGeoreference();
     m_unit->setText(unitCaption(true));
     m_distanceCaption->setText(distanceCaption(true));
     scaleChanged();
     m_context.document.edited();
-    m_context.setHelp(
-        texts::calibratedFromScale.arg(plainNumber(drawing.scale), resolutionText(drawing.dpi)));
+    QString help =
+        texts::calibratedFromScale.arg(plainNumber(drawing.scale), resolutionText(drawing.dpi));
+    if (droppedGeoreference)
+        help += QLatin1Char(' ') + texts::georeferenceDropped;
+    m_context.setHelp(help);
+    return true;
+}
+
+bool CalibrationCommands::calibrateFromGeoreference(const ControlFit &fit, const QString &how)
+{
+    Worksheet &ws = m_context.document.ws();
+    Worksheet placed = ws;
+    if (!takeGeoreference(placed, fit))
+        return false;
+    eraseCalibrationMarks();
+    ws = std::move(placed);
+    m_unit->setText(unitCaption(true));
+    m_distanceCaption->setText(distanceCaption(true));
+    scaleChanged();
+    m_context.document.edited();
+    m_context.setHelp(texts::georeferenced.arg(how, fit.georeference.crs,
+                                               plainNumber(double(ws.metresPerPixel))));
     return true;
 }
 
@@ -168,6 +198,7 @@ void CalibrationCommands::forgetCalibration()
     ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
     ws.metresPerPixel = 1.0f;
     ws.drawingScale.reset();
+    ws.georeference.reset();
     ws.refX = 0.0f;
     ws.refY = 0;
     scaleChanged();

@@ -8,8 +8,9 @@ class QLineEdit;
 
 namespace ondaviva {
 
-struct DrawingScale;
 struct CommandContext;
+struct ControlFit;
+struct DrawingScale;
 
 // The plan's calibration on a known distance and its reference point, as the right clicks on
 // the plan set them and the Modifica menu clears them.
@@ -32,6 +33,11 @@ public:
     // marks are whitened); the reference point stays. False, nothing changed, for a scale
     // that gives no usable metres per pixel.
     bool calibrateFromScale(const DrawingScale &drawing);
+    // Places the plan on the map and calibrates it from there, in place of any calibration
+    // (whose marks are whitened); the reference point stays. `how` says in the help box where
+    // the georeference came from. False, nothing changed, for a scale outside the
+    // calibration's range.
+    bool calibrateFromGeoreference(const ControlFit &fit, const QString &how);
 
 private:
     void drawMark(QPointF at, const QColor &colour);
@@ -42,6 +48,9 @@ private:
     // A calibration was completed, or forgotten (cleared, refused at its second point, or
     // gone with its plan): the site follows, before the snapshot if any.
     void scaleChanged();
+    // A calibration of its own replaces the plan's place on the map: true when there was one,
+    // which the help box then says.
+    bool dropGeoreference();
 
     CommandContext &m_context;
     QLineEdit *m_distance;

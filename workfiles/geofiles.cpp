@@ -1,0 +1,395 @@
+#include "workfiles/geofiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <cpl_string.h>
+#include <cpl_vsi.h>
+#include <gdal.h>
+#include <memory>
+#include <mutex>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+namespace ondaviva {
+
+namespace {
+
+// Drivers registered once; GDAL's own messages go nowhere, ours say what went wrong.
+void startGdal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CPLSetErrorHandler(CPLQuietErrorHandler);
+        GDALAllRegister();
+    });
+}
+
+struct DatasetCloser
+{
+    void operator()(void *dataset) const { GDALClose(static_cast<GDALDatasetH>(dataset)); }
+};
+using Dataset = std::unique_ptr<void, DatasetCloser>;
+
+struct SrsCloser
+{
+    void operator()(void *srs) const
+    {
+        OSRDestroySpatialReference(static_cast<OGRSpatialReferenceH>(srs));
+    }
+};
+using Srs = std::unique_ptr<void, SrsCloser>;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Only the TIFF driver, read-only: a plan is never anything GDAL might guess it to be.
+Dataset openTiff(const QString &path)
+{
+    startGdal();
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    const char *const drivers[] = {"GTiff", nullptr};
+    const QByteArray name = QFile::encodeName(path);
+    return Dataset(
+        GDALOpenEx(name.constData(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+}
+
+bool hasTransform(GDALDatasetH dataset, std::array<double, 6> &transform)
+{
+    return GDALGetGeoTransform(dataset, transform.data()) == CE_None;
+}
+
+// The EPSG code of the dataset's reference system; empty without one, "?" when it has no code.
+QString epsgCode(GDALDatasetH dataset)
+{
+    const OGRSpatialReferenceH own = GDALGetSpatialRef(dataset);
+    if (!own)
+        return {};
+    Srs srs(OSRClone(own));
+    auto *h = static_cast<OGRSpatialReferenceH>(srs.get());
+    const char *target = OSRIsProjected(h) ? "PROJCS" : "GEOGCS";
+    const char *authority = OSRGetAuthorityName(h, target);
+    const char *code = OSRGetAuthorityCode(h, target);
+    if (!authority || !code) {
+        OSRAutoIdentifyEPSG(h);
+        authority = OSRGetAuthorityName(h, target);
+        code = OSRGetAuthorityCode(h, target);
+    }
+    if (!authority || !code ||
+        QString::fromLatin1(authority).compare(QLatin1String("EPSG"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("?");
+    return QStringLiteral("EPSG:") + QString::fromLatin1(code);
+}
+
+// Bytes, one band or three or four: grey (or a palette's colours), RGB, RGBA.
+Read<QImage> readPixels(GDALDatasetH dataset, QSize size, const QString &path)
+{
+    const int bands = GDALGetRasterCount(dataset);
+    const QString unreadable =
+        QStringLiteral("Il GeoTIFF \"%1\" non si può leggere: la planimetria non è cambiata.")
+            .arg(shown(path));
+    if (bands < 1)
+        return Read<QImage>::failed(unreadable);
+    const int width = GDALGetRasterXSize(dataset);
+    const int height = GDALGetRasterYSize(dataset);
+    QImage image(size, QImage::Format_ARGB32);
+    if (image.isNull())
+        return Read<QImage>::failed(unreadable);
+    image.fill(Qt::white);
+    GDALRasterIOExtraArg extra;
+    INIT_RASTERIO_EXTRA_ARG(extra);
+    // A reduction averages, as a picture scaled to fit is smoothed.
+    if (size != QSize(width, height))
+        extra.eResampleAlg = GRIORA_Average;
+    std::vector<unsigned char> band(std::size_t(size.width()) * std::size_t(size.height()));
+    const auto read = [&](int index) {
+        GDALRasterBandH h = GDALGetRasterBand(dataset, index);
+        return h && GDALRasterIOEx(h, GF_Read, 0, 0, width, height, band.data(), size.width(),
+                                   size.height(), GDT_Byte, 0, 0, &extra) == CE_None;
+    };
+    const auto pixel = [&](int x, int y) {
+        return reinterpret_cast<QRgb *>(image.scanLine(y)) + x;
+    };
+    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
+    GDALColorTableH palette = first ? GDALGetRasterColorTable(first) : nullptr;
+    if (bands < 3) {
+        if (palette)
+            extra.eResampleAlg = GRIORA_NearestNeighbour; // indices do not average
+        if (!read(1))
+            return Read<QImage>::failed(unreadable);
+        const int entries = palette ? GDALGetColorEntryCount(palette) : 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const unsigned char v = band[std::size_t(y) * size.width() + x];
+                if (palette && v < entries) {
+                    GDALColorEntry entry;
+                    GDALGetColorEntryAsRGB(palette, v, &entry);
+                    *pixel(x, y) = qRgba(entry.c1, entry.c2, entry.c3, entry.c4);
+                } else {
+                    *pixel(x, y) = qRgb(v, v, v);
+                }
+            }
+    } else {
+        for (int b = 1; b <= std::min(bands, 4); ++b) {
+            if (!read(b))
+                return Read<QImage>::failed(unreadable);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const int v = band[std::size_t(y) * size.width() + x];
+                    QRgb &p = *pixel(x, y);
+                    p = b == 1   ? qRgba(v, qGreen(p), qBlue(p), 255)
+                        : b == 2 ? qRgba(qRed(p), v, qBlue(p), qAlpha(p))
+                        : b == 3 ? qRgba(qRed(p), qGreen(p), v, qAlpha(p))
+                                 : qRgba(qRed(p), qGreen(p), qBlue(p), v);
+                }
+        }
+    }
+    // A plan has no see-through parts: what is transparent shows the paper.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb p = *pixel(x, y);
+            const int a = qAlpha(p);
+            const auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            reinterpret_cast<QRgb *>(opaque.scanLine(y))[x] =
+                qRgb(over(qRed(p)), over(qGreen(p)), over(qBlue(p)));
+        }
+    return opaque;
+}
+
+// Twice the area a ring encloses, positive when it runs anticlockwise (x east, y north).
+double signedArea(const std::vector<QPointF> &ring)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const QPointF &a = ring[i];
+        const QPointF &b = ring[(i + 1) % ring.size()];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return sum;
+}
+
+OGRFieldType fieldType(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return OFTInteger64;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return OFTReal;
+    default:
+        return OFTString;
+    }
+}
+
+} // namespace
+
+bool isGeoTiff(const QString &path)
+{
+    const Dataset dataset = openTiff(path);
+    if (!dataset)
+        return false;
+    auto *h = static_cast<GDALDatasetH>(dataset.get());
+    std::array<double, 6> transform{};
+    return hasTransform(h, transform) || GDALGetSpatialRef(h) != nullptr;
+}
+
+Read<GeoPicture> readGeoTiff(const QString &path, int maxSide)
+{
+    const Dataset dataset = openTiff(path);
+    if (!dataset)
+        return Read<GeoPicture>::failed(
+            QStringLiteral("Il file \"%1\" non è un GeoTIFF che si possa leggere: la planimetria "
+                           "non è cambiata.")
+                .arg(shown(path)));
+    auto *h = static_cast<GDALDatasetH>(dataset.get());
+    GeoPicture geo;
+    const QString crs = epsgCode(h);
+    if (crs.isEmpty() || !hasTransform(h, geo.transform))
+        return Read<GeoPicture>::failed(
+            QStringLiteral("Il GeoTIFF \"%1\" non dice in quale sistema di riferimento si trova: "
+                           "la planimetria non è cambiata.")
+                .arg(shown(path)));
+    if (crs == QLatin1String("?"))
+        return Read<GeoPicture>::failed(
+            QStringLiteral("Il sistema di riferimento del GeoTIFF \"%1\" non ha un codice EPSG: "
+                           "la planimetria non è cambiata.")
+                .arg(shown(path)));
+    geo.crs = crs;
+    const std::array<double, 6> &t = geo.transform;
+    const double across = std::hypot(t[1], t[4]);
+    const double down = std::hypot(t[2], t[5]);
+    // Square pixels, turned but not sheared or flipped: the canvas's metres per pixel is one.
+    const double determinant = t[1] * t[5] - t[2] * t[4];
+    if (!(across > 0.0) || !(down > 0.0) || std::abs(across - down) > 1e-6 * across ||
+        std::abs(t[1] * t[2] + t[4] * t[5]) > 1e-6 * across * down || !(determinant < 0.0))
+        return Read<GeoPicture>::failed(
+            QStringLiteral("I pixel del GeoTIFF \"%1\" non sono quadrati: la planimetria non è "
+                           "cambiata.")
+                .arg(shown(path)));
+    const int width = GDALGetRasterXSize(h);
+    const int height = GDALGetRasterYSize(h);
+    QSize size(width, height);
+    if (width > maxSide || height > maxSide)
+        size.scale(maxSide, maxSide, Qt::KeepAspectRatio);
+    size = size.expandedTo(QSize(1, 1));
+    const Read<QImage> pixels = readPixels(h, size, path);
+    if (!pixels)
+        return Read<GeoPicture>::failed(pixels.error());
+    geo.picture = *pixels;
+    // The same ground under fewer, larger pixels.
+    const double sx = double(width) / size.width();
+    const double sy = double(height) / size.height();
+    geo.transform[1] *= sx;
+    geo.transform[4] *= sx;
+    geo.transform[2] *= sy;
+    geo.transform[5] *= sy;
+    return geo;
+}
+
+Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features)
+{
+    startGdal();
+    const auto failed = [] {
+        return Read<QByteArray>::failed(QStringLiteral("Il GeoJSON non si è potuto comporre."));
+    };
+    GDALDriverH driver = GDALGetDriverByName("GeoJSON");
+    if (!driver)
+        return failed();
+    // Written in memory: the caller writes the file as every file of the program is written.
+    const QByteArray name = QStringLiteral("/vsimem/ondaviva-%1.geojson")
+                                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                                .toLatin1();
+    QByteArray text;
+    {
+        Dataset dataset(GDALCreate(driver, name.constData(), 0, 0, 0, GDT_Unknown, nullptr));
+        if (!dataset)
+            return failed();
+        Srs wgs84(OSRNewSpatialReference(nullptr));
+        auto *srs = static_cast<OGRSpatialReferenceH>(wgs84.get());
+        OSRImportFromEPSG(srs, 4326);
+        OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
+        char **options = nullptr;
+        // GDAL's RFC 7946 mode writes a MultiLineString of one line as a LineString; the plain
+        // mode keeps the shapes, and only its "crs" member (WGS84 anyway) is taken out below.
+        options = CSLSetNameValue(options, "RFC7946", "NO");
+        options = CSLSetNameValue(options, "COORDINATE_PRECISION", "7");
+        options = CSLSetNameValue(options, "WRITE_NAME", "NO");
+        OGRLayerH layer = GDALDatasetCreateLayer(static_cast<GDALDatasetH>(dataset.get()),
+                                                 "ondaviva", srs, wkbUnknown, options);
+        CSLDestroy(options);
+        if (!layer)
+            return failed();
+        // The layer's fields: every property of any feature, with the widest type it takes.
+        std::vector<std::pair<QString, OGRFieldType>> fields;
+        for (const GeoFeature &feature : features)
+            for (const auto &[key, value] : feature.properties) {
+                const OGRFieldType type = fieldType(value);
+                auto it = std::find_if(fields.begin(), fields.end(),
+                                       [&](const auto &f) { return f.first == key; });
+                if (it == fields.end())
+                    fields.emplace_back(key, value.isNull() ? OFTInteger64 : type);
+                else if (!value.isNull() && it->second != type)
+                    it->second = it->second == OFTString || type == OFTString ? OFTString : OFTReal;
+            }
+        std::vector<bool> boolean(fields.size(), true);
+        for (const GeoFeature &feature : features)
+            for (const auto &[key, value] : feature.properties)
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    if (fields[i].first == key && !value.isNull() &&
+                        value.typeId() != QMetaType::Bool)
+                        boolean[i] = false;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const QByteArray key = fields[i].first.toUtf8();
+            OGRFieldDefnH field = OGR_Fld_Create(key.constData(), fields[i].second);
+            if (fields[i].second == OFTInteger64 && boolean[i]) {
+                OGR_Fld_SetType(field, OFTInteger);
+                OGR_Fld_SetSubType(field, OFSTBoolean);
+            }
+            const bool made = OGR_L_CreateField(layer, field, TRUE) == OGRERR_NONE;
+            OGR_Fld_Destroy(field);
+            if (!made)
+                return failed();
+        }
+        OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+        for (const GeoFeature &feature : features) {
+            OGRGeometryH geometry = nullptr;
+            switch (feature.shape) {
+            case GeoFeature::Shape::Point:
+                geometry = OGR_G_CreateGeometry(wkbPoint);
+                if (!feature.parts.empty() && !feature.parts.front().empty()) {
+                    const QPointF p = feature.parts.front().front();
+                    OGR_G_SetPoint_2D(geometry, 0, p.x(), p.y());
+                }
+                break;
+            case GeoFeature::Shape::MultiLineString:
+                geometry = OGR_G_CreateGeometry(wkbMultiLineString);
+                for (const std::vector<QPointF> &line : feature.parts) {
+                    OGRGeometryH part = OGR_G_CreateGeometry(wkbLineString);
+                    for (const QPointF &p : line)
+                        OGR_G_AddPoint_2D(part, p.x(), p.y());
+                    OGR_G_AddGeometryDirectly(geometry, part);
+                }
+                break;
+            case GeoFeature::Shape::Polygon:
+                geometry = OGR_G_CreateGeometry(wkbPolygon);
+                for (std::size_t r = 0; r < feature.parts.size(); ++r) {
+                    // The outer ring anticlockwise, holes clockwise, as RFC 7946 asks.
+                    std::vector<QPointF> ring = feature.parts[r];
+                    if ((signedArea(ring) < 0.0) == (r == 0))
+                        std::reverse(ring.begin(), ring.end());
+                    OGRGeometryH part = OGR_G_CreateGeometry(wkbLinearRing);
+                    for (const QPointF &p : ring)
+                        OGR_G_AddPoint_2D(part, p.x(), p.y());
+                    OGR_G_CloseRings(part);
+                    OGR_G_AddGeometryDirectly(geometry, part);
+                }
+                break;
+            }
+            OGRFeatureH row = OGR_F_Create(definition);
+            OGR_F_SetGeometryDirectly(row, geometry);
+            for (const auto &[key, value] : feature.properties) {
+                const QByteArray k = key.toUtf8();
+                const int index = OGR_F_GetFieldIndex(row, k.constData());
+                if (value.isNull())
+                    OGR_F_SetFieldNull(row, index);
+                else if (OGR_Fld_GetType(OGR_FD_GetFieldDefn(definition, index)) == OFTString)
+                    OGR_F_SetFieldString(row, index, value.toString().toUtf8().constData());
+                else if (OGR_Fld_GetType(OGR_FD_GetFieldDefn(definition, index)) == OFTReal)
+                    OGR_F_SetFieldDouble(row, index, value.toDouble());
+                else
+                    OGR_F_SetFieldInteger64(row, index, value.toLongLong());
+            }
+            const bool added = OGR_L_CreateFeature(layer, row) == OGRERR_NONE;
+            OGR_F_Destroy(row);
+            if (!added)
+                return failed();
+        }
+    }
+    vsi_l_offset length = 0;
+    GByte *bytes = VSIGetMemFileBuffer(name.constData(), &length, TRUE);
+    if (!bytes)
+        return failed();
+    text = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length));
+    VSIFree(bytes);
+    // RFC 7946 has no "crs" member: GDAL writes it on a line of its own before the features.
+    const qsizetype list = text.indexOf("\"features\"");
+    const qsizetype crs = text.indexOf("\n\"crs\": ");
+    if (crs >= 0 && (list < 0 || crs < list))
+        text.remove(crs, text.indexOf('\n', crs + 1) - crs);
+    return text;
+}
+
+} // namespace ondaviva

@@ -1,0 +1,59 @@
+#pragma once
+
+// Map files, through GDAL: the one file that includes it. Pictures placed on the map
+// (GeoTIFF) and feature collections written as GeoJSON (RFC 7946). Every message is Italian;
+// nothing of GDAL's own texts reaches the user.
+
+#include "model/read.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace ondaviva {
+
+// A picture placed on the map as a GeoTIFF holds it.
+struct GeoPicture
+{
+    QImage picture;
+    // GDAL's affine transform for this picture (the one returned, after any reduction): the
+    // corner of pixel column px, row py is at X = t[0] + px t[1] + py t[2],
+    // Y = t[3] + px t[4] + py t[5], (0, 0) being the top-left corner of the top-left pixel.
+    std::array<double, 6> transform{};
+    QString crs; // its EPSG code, "EPSG:32632"
+};
+
+// True for a TIFF that says where it lies on the map (a transform or a reference system):
+// a GeoTIFF, which the plan formats read as such rather than as a plain picture.
+bool isGeoTiff(const QString &path);
+
+// Reads a GeoTIFF's picture, reduced when a side exceeds `maxSide` pixels so that the larger
+// side is `maxSide`, with its transform and reference system. Refused, with a message naming
+// the file: not a GeoTIFF GDAL can read, no reference system or transform, a reference system
+// without an EPSG code, pixels that are not square (sheared, flipped or of unequal sides).
+Read<GeoPicture> readGeoTiff(const QString &path, int maxSide);
+
+// A feature of a GeoJSON collection: its geometry in WGS84 longitude and latitude (degrees)
+// and its properties in the order they are written.
+struct GeoFeature
+{
+    enum class Shape { Point, MultiLineString, Polygon };
+    Shape shape = Shape::Point;
+    // Point: one part of one point. MultiLineString: each line. Polygon: the outer ring, then
+    // any holes, each ring closed or not (it is closed when written).
+    std::vector<std::vector<QPointF>> parts;
+    // Numbers (double or int), booleans and texts; a null QVariant is written as null.
+    std::vector<std::pair<QString, QVariant>> properties;
+};
+
+// The collection as an RFC 7946 GeoJSON text, coordinates to 7 decimals.
+Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features);
+
+} // namespace ondaviva
