@@ -15,10 +15,14 @@ namespace ondaviva {
 
 struct Georeference
 {
+    // How the plan was placed: the report's method says so.
+    enum class From { ControlPoints, GeoTiff };
+
     QString crs; // an EPSG code, "EPSG:32632"
     double east0 = 0.0;
     double north0 = 0.0;
     double rotation = 0.0; // θ, degrees
+    From from = From::ControlPoints;
 
     friend bool operator==(const Georeference &, const Georeference &) = default;
 };

@@ -354,6 +354,19 @@ private:
                         QStringLiteral(" vale %1: deve essere da -360 a 360 gradi")
                             .arg(plainNumber(georeference.rotation)));
         }
+        if (object.contains(QLatin1String("from"))) {
+            QString from;
+            if (!get(object, name, "from", from, &SiteReader::asText))
+                return false;
+            if (from == QLatin1String("geoTiff")) {
+                georeference.from = Georeference::From::GeoTiff;
+            } else if (from != QLatin1String("controlPoints")) {
+                return fail(keyText(keyPath(name, "from")) +
+                            QStringLiteral(" vale \"%1\": deve essere \"controlPoints\" o "
+                                           "\"geoTiff\"")
+                                .arg(from));
+            }
+        }
         return true;
     }
 
@@ -1104,7 +1117,10 @@ QByteArray siteFileText(const SiteFile &file)
                     QJsonObject{{QLatin1String("crs"), g.crs},
                                 {QLatin1String("east0"), g.east0},
                                 {QLatin1String("north0"), g.north0},
-                                {QLatin1String("rotation"), g.rotation}});
+                                {QLatin1String("rotation"), g.rotation},
+                                {QLatin1String("from"), g.from == Georeference::From::GeoTiff
+                                                            ? QStringLiteral("geoTiff")
+                                                            : QStringLiteral("controlPoints")}});
     }
     if (file.site.planeHeight != 0.0) {
         root.insert(QLatin1String("planeHeight"), file.site.planeHeight);

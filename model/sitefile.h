@@ -28,6 +28,9 @@
 //   "canvas" (optional): the canvas as a PNG, in base64,
 //   "plan" (optional): the plan as opened, before anything was drawn on it, likewise, at the
 //            size it was read (1 x 1 up to maxPlanSide x maxPlanSide pixels),
+//   "georeference" (optional): {"crs" (an EPSG code), "east0", "north0" (the map coordinates of
+//            canvas point (0, 0)), "rotation" (degrees), "from" (optional: "controlPoints" when
+//            absent, or "geoTiff")}, where the canvas lies on the map,
 //   "planScale" (optional): canvas pixels per plan pixel, 0 < planScale <= maxPlanScale; 1
 //            when absent, and written only when it is not 1.
 // Unknown keys are ignored, so later versions may add keys of their own.

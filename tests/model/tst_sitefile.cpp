@@ -986,6 +986,10 @@ void TestSiteFile::georeferenceKept()
     QVERIFY2(back, qPrintable(back.error()));
     QCOMPARE(back->georeference, file.georeference);
     QCOMPARE(*back, file);
+    file.georeference->from = Georeference::From::GeoTiff;
+    const Read<SiteFile> fromTags = parseSiteFile(siteFileText(file), filePath);
+    QVERIFY2(fromTags, qPrintable(fromTags.error()));
+    QCOMPARE(fromTags->georeference->from, Georeference::From::GeoTiff);
 }
 
 void TestSiteFile::badGeoreferenceRefused_data()
@@ -1014,6 +1018,12 @@ void TestSiteFile::badGeoreferenceRefused_data()
                                                             {"north0", 2},
                                                             {"rotation", 0}})
                                   << "\"georeference.east0\" non è un numero";
+    QTest::newRow("from elsewhere") << QJsonValue(QJsonObject{{"crs", "EPSG:32632"},
+                                                              {"east0", 1},
+                                                              {"north0", 2},
+                                                              {"rotation", 0},
+                                                              {"from", "gps"}})
+                                    << "\"georeference.from\" vale \"gps\"";
 }
 
 void TestSiteFile::badGeoreferenceRefused()
