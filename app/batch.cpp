@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include "app/commandline.h"
+#include "app/createsite.h"
 #include "model/calibration.h"
 #include "model/compliance.h"
 #include "model/field.h"
@@ -238,6 +239,9 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     double zMin = defaultSectionZMin;
     double zMax = defaultSectionZMax;
     if (arguments.isSet(QStringLiteral("quote"))) {
+        // --quote takes one value for the heights of a new site, two for a section.
+        if (arguments.options.value(QStringLiteral("quote")).size() != 2)
+            return refuse(QStringLiteral("--quote vuole dopo di sé le quote ZMIN e ZMAX in metri"));
         const QString lowText = arguments.value(QStringLiteral("quote"), 0);
         const QString highText = arguments.value(QStringLiteral("quote"), 1);
         const std::optional<double> low = coordinate(lowText);
@@ -355,6 +359,16 @@ int writeReport(int argc, char *argv[], const QString &sitePath, const QStringLi
 // folder not set, a font not found) are not for the user of a script.
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
+// The options that build a site, given without --crea-sito.
+std::optional<QString> siteBuildingOption(const CommandArguments &arguments)
+{
+    for (const char *name : {"planimetria", "crs", "controllo", "scala", "dpi", "sorgenti", "punti",
+                             "edifici", "altezza", "piani", "nome", "norma"})
+        if (arguments.isSet(QLatin1String(name)))
+            return QStringLiteral("--%1 va con --crea-sito").arg(QLatin1String(name));
+    return std::nullopt;
+}
+
 // A command run with Qt's notes held back; its exit code.
 int quietly(const std::function<int()> &command)
 {
@@ -394,12 +408,26 @@ StartRequest runCommandLine(int argc, char *argv[])
         say(stdout, QStringLiteral("ondaviva %1").arg(QStringLiteral(ONDAVIVA_VERSION)));
         request.exitCode = 0;
     } else if (int(isSet("campo")) + int(isSet("relazione")) + int(isSet("verifica")) +
-                   int(isSet("mappa")) + int(isSet("sezione")) >
+                   int(isSet("mappa")) + int(isSet("sezione")) + int(isSet("crea-sito")) >
                1) {
-        request.exitCode = refuse(QStringLiteral("--campo, --relazione, --verifica, --mappa e "
-                                                 "--sezione non vanno insieme"));
-    } else if (isSet("quote") && !isSet("sezione")) {
-        request.exitCode = refuse(QStringLiteral("--quote va con --sezione"));
+        request.exitCode = refuse(QStringLiteral("--campo, --relazione, --verifica, --mappa, "
+                                                 "--sezione e --crea-sito non vanno insieme"));
+    } else if (isSet("quote") && !isSet("sezione") && !isSet("crea-sito")) {
+        request.exitCode = refuse(QStringLiteral("--quote va con --sezione o --crea-sito"));
+    } else if (isSet("crea-sito")) {
+        request.exitCode = quietly([&] {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            std::optional<QString> problem;
+            {
+                // Pictures and PDFs are decoded here too.
+                const StandardErrorHeld held;
+                problem = createSite(arguments);
+            }
+            return problem ? refuse(*problem) : 0;
+        });
+    } else if (const std::optional<QString> lonely = siteBuildingOption(arguments)) {
+        request.exitCode = refuse(*lonely);
     } else if (isSet("sezione")) {
         request.exitCode =
             quietly([&] { return writeSection(argc, argv, value("sezione"), rest, arguments); });

@@ -12,48 +12,79 @@ struct CommandOption
 {
     const char *name;      // long name, without "--"
     char shortName;        // 0: none
-    int values;            // how many arguments follow it
+    int values;            // how many arguments follow it, at most
+    int fewest;            // and at least
     const char *usage;     // the option as the usage text shows it, with what follows it
     const char *missing;   // what is missing when its values are not there
     const char *describes; // what it does
 };
 
 // The commands first, then what modifies them; --help lists them in this order.
-constexpr std::array<CommandOption, 7> commands{{
-    {"campo", 0, 1, "--campo SITO X Y", "il file del sito",
+constexpr std::array<CommandOption, 8> commands{{
+    {"campo", 0, 1, 1, "--campo SITO X Y", "il file del sito",
      "Scrive il campo elettrico totale del sito nel punto X Y (pixel della tela; metri con "
      "--metri), in V/m."},
-    {"verifica", 0, 1, "--verifica SITO", "il file del sito",
+    {"verifica", 0, 1, 1, "--verifica SITO", "il file del sito",
      "Verifica i limiti nei punti di verifica del sito e scrive il risultato in JSON; esce con "
      "0 se tutti i punti sono conformi, con 1 se almeno uno non lo è."},
-    {"mappa", 0, 1, "--mappa SITO FILE.png", "il file del sito",
+    {"mappa", 0, 1, 1, "--mappa SITO FILE.png", "il file del sito",
      "Scrive in FILE.png la tela del sito con le linee del campo totale ai livelli del sito: sul "
      "piano della planimetria, alla --quota indicata o l'--inviluppo."},
-    {"sezione", 0, 1, "--sezione SITO X1 Y1 X2 Y2 FILE.png", "il file del sito",
+    {"sezione", 0, 1, 1, "--sezione SITO X1 Y1 X2 Y2 FILE.png", "il file del sito",
      "Scrive in FILE.png la sezione verticale del sito da X1 Y1 a X2 Y2 (pixel della tela) e in "
      "JSON la corrispondenza dei suoi pixel: originX, originY e metresPerPixel."},
-    {"relazione", 0, 1, "--relazione SITO FILE.pdf", "il file del sito",
+    {"relazione", 0, 1, 1, "--relazione SITO FILE.pdf", "il file del sito",
      "Scrive in FILE.pdf la relazione del sito."},
-    {"help", 'h', 0, "-h, --help", "", "Mostra questo aiuto."},
-    {"version", 'v', 0, "-v, --version", "", "Mostra la versione del programma."},
+    {"crea-sito", 0, 1, 1, "--crea-sito SITO [OPZIONI]", "il file del sito da scrivere",
+     "Scrive in SITO (.ondaviva) il sito fatto dalle sue parti, come lo farebbe la finestra: "
+     "la --planimetria, calibrata con --scala e --dpi o georeferenziata con --controllo e "
+     "--crs, le --quote di valutazione e la --norma."},
+    {"help", 'h', 0, 0, "-h, --help", "", "Mostra questo aiuto."},
+    {"version", 'v', 0, 0, "-v, --version", "", "Mostra la versione del programma."},
 }};
 
 // The usage of --quote names the section's default range in words.
 static_assert(defaultSectionZMin == 0.0 && defaultSectionZMax == 30.0,
               "--quote's usage text says \"da 0 a 30\"");
 
-constexpr std::array<CommandOption, 4> modifiers{{
-    {"metri", 0, 0, "--metri", "",
+constexpr std::array<CommandOption, 16> modifiers{{
+    {"metri", 0, 0, 0, "--metri", "",
      "Con --campo: X e Y in metri dal punto di riferimento della planimetria calibrata, verso "
      "destra e verso il basso."},
-    {"quota", 0, 1, "--quota H", "la quota in metri",
+    {"quota", 0, 1, 1, "--quota H", "la quota in metri",
      "Con --campo e --mappa: il campo alla quota H in metri invece che sul piano della "
      "planimetria."},
-    {"inviluppo", 0, 0, "--inviluppo", "",
+    {"inviluppo", 0, 0, 0, "--inviluppo", "",
      "Con --mappa: il campo più alto fra il piano della planimetria e le quote di valutazione "
      "del sito."},
-    {"quote", 0, 2, "--quote ZMIN ZMAX", "le quote ZMIN e ZMAX in metri",
-     "Con --sezione: le quote in metri del basso e dell'alto della sezione; senza, da 0 a 30."},
+    {"quote", 0, 2, 1, "--quote ZMIN ZMAX", "le quote ZMIN e ZMAX in metri",
+     "Con --sezione: le quote in metri del basso e dell'alto della sezione; senza, da 0 a 30. "
+     "Con --crea-sito, \"H1;H2;...\": le quote di valutazione del sito in metri."},
+    {"planimetria", 0, 1, 1, "--planimetria FILE", "il file della planimetria",
+     "Con --crea-sito: la planimetria, un'immagine o la prima pagina di un PDF, ridotta se più "
+     "grande della tela."},
+    {"crs", 0, 1, 1, "--crs EPSG:N", "il codice EPSG del sistema di riferimento",
+     "Con --controllo: il sistema di riferimento delle coordinate; senza, EPSG:32632."},
+    {"controllo", 0, 8, 8, "--controllo X1 Y1 E1 N1 X2 Y2 E2 N2",
+     "due punti della tela (pixel) e le loro coordinate (metri)",
+     "Con --crea-sito: georeferenzia e calibra la planimetria da due punti della tela e dalle "
+     "loro coordinate est e nord."},
+    {"scala", 0, 1, 1, "--scala N", "il denominatore della scala del disegno",
+     "Con --crea-sito e --dpi: calibra la planimetria dalla scala del disegno 1:N."},
+    {"dpi", 0, 1, 1, "--dpi R", "i pixel per pollice della planimetria",
+     "Con --scala: la risoluzione della planimetria in pixel per pollice di carta."},
+    {"sorgenti", 0, 1, 1, "--sorgenti TABELLA.csv", "la tabella delle sorgenti",
+     "Con --crea-sito: le sorgenti di una tabella, come Importa sorgenti."},
+    {"punti", 0, 1, 1, "--punti TABELLA.csv", "la tabella dei punti",
+     "Con --crea-sito: i punti di verifica di una tabella, come Importa punti."},
+    {"edifici", 0, 1, 1, "--edifici STRATO", "lo strato degli edifici",
+     "Con --crea-sito: gli edifici di uno strato GIS (non ancora disponibile)."},
+    {"altezza", 0, 1, 1, "--altezza CAMPO", "il nome del campo",
+     "Con --edifici: il campo dell'altezza."},
+    {"piani", 0, 1, 1, "--piani CAMPO", "il nome del campo", "Con --edifici: il campo dei piani."},
+    {"nome", 0, 1, 1, "--nome CAMPO", "il nome del campo", "Con --edifici: il campo del nome."},
+    {"norma", 0, 1, 1, "--norma NORMA", "it-2024, it-2003 o icnirp-2020",
+     "Con --crea-sito: la norma con cui verificare il sito; senza, it-2024."},
 }};
 
 const CommandOption *findOption(const QString &name, QChar shortName = {})
@@ -163,9 +194,12 @@ CommandArgumentsRead readCommandArguments(const QStringList &arguments)
         while (values.size() < option->values) {
             const bool there =
                 i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--"));
-            if (!there)
+            if (!there) {
+                if (values.size() >= option->fewest)
+                    break;
                 return fail(QStringLiteral("%1 vuole dopo di sé %2")
                                 .arg(optionName, QString::fromUtf8(option->missing)));
+            }
             values << arguments[++i];
         }
         read.options.insert(QLatin1String(option->name), values);

@@ -93,6 +93,8 @@ private slots:
     void sectionAgreesWithTheField();
     void noCommandWritesOverItsSite_data();
     void noCommandWritesOverItsSite();
+    void siteFromItsParts_data();
+    void siteFromItsParts();
 
 private:
     // The program as a script on a server runs it: no display, no platform, no runtime
@@ -350,6 +352,52 @@ void TestCommandLine::refused_data()
         << QStringList{"--sezione", "HALFSHEET", "1", "2", "300", "4", "OUT.png"} << plan;
     QTest::newRow("report, plan cut short")
         << QStringList{"--relazione", "HALFSHEET", "OUT.pdf"} << plan;
+    // A new site: nothing is written when any of its parts is wrong.
+    QTest::newRow("new site not named .ondaviva")
+        << QStringList{"--crea-sito", "OUT.png"} << "il nome del file deve finire in .ondaviva";
+    QTest::newRow("new site with buildings")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--edifici", "PLAN"}
+        << "--edifici: gli edifici non si possono ancora importare";
+    QTest::newRow("new site, plan unreadable")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--planimetria", "PLAN"}
+        << "--planimetria: Il file";
+    const QStringList control{"--crea-sito", "OUT.ondaviva", "--planimetria", "DRAWING",
+                              "--controllo"};
+    QTest::newRow("control point not a number")
+        << (control + QStringList{"0", "0", "est", "5000000", "100", "0", "500050", "5000000"})
+        << "--controllo vuole otto numeri, X1 Y1 E1 N1 X2 Y2 E2 N2: \"est\" non lo è";
+    QTest::newRow("control points too few")
+        << (control + QStringList{"0", "0", "500000"}) << "--controllo vuole dopo di sé";
+    QTest::newRow("control points coincide")
+        << (control + QStringList{"5", "5", "500000", "5000000", "5", "5", "500050", "5000000"})
+        << "--controllo: i due punti coincidono";
+    QTest::newRow("control point off the canvas")
+        << (control + QStringList{"0", "0", "500000", "5000000", "700", "0", "500050", "5000000"})
+        << "--controllo: i punti X Y devono stare sulla tela";
+    QTest::newRow("unknown reference system")
+        << (control + QStringList{"0", "0", "500000", "5000000", "100", "0", "500050", "5000000",
+                                  "--crs", "EPSG:999999"})
+        << "--crs: Il sistema di riferimento \"EPSG:999999\"";
+    QTest::newRow("reference system without control points")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--crs", "EPSG:32632"}
+        << "--crs va con --controllo";
+    QTest::newRow("scale without resolution")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--planimetria", "DRAWING", "--scala", "200"}
+        << "--scala e --dpi vanno insieme";
+    QTest::newRow("scale and control points")
+        << (control + QStringList{"0", "0", "500000", "5000000", "100", "0", "500050", "5000000",
+                                  "--scala", "200", "--dpi", "254"})
+        << "--scala e --controllo non vanno insieme";
+    QTest::newRow("plan option without a new site")
+        << QStringList{"--planimetria", "DRAWING"} << "--planimetria va con --crea-sito";
+    QTest::newRow("new site, height with a comma")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--quote", "1,5"}
+        << "--quote: \"1,5\" non è una quota in metri da 0 a 10000";
+    QTest::newRow("new site, unknown norm")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--norma", "it-1998"}
+        << "--norma vuole it-2024, it-2003 o icnirp-2020, non \"it-1998\"";
+    QTest::newRow("new site over its plan")
+        << QStringList{"--crea-sito", "SITE", "--sorgenti", "SITE"} << "è uno dei file da leggere";
 }
 
 void TestCommandLine::refused()
@@ -370,6 +418,11 @@ void TestCommandLine::refused()
     broken.canvasPng = whiteCanvasPng().left(60);
     const QString brokenSite = dir.filePath("tela.ondaviva");
     QVERIFY(test::writeBytes(brokenSite, siteFileText(broken)));
+    // A plan the reader takes, 800 x 600: larger than the canvas.
+    const QString drawing = dir.filePath("disegno.png");
+    QImage sheet(800, 600, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QVERIFY(sheet.save(drawing));
     SiteFile noPlan = m_file;
     noPlan.canvasPng = whiteCanvasPng();
     noPlan.site.planPng = whiteCanvasPng().left(60);
@@ -380,6 +433,7 @@ void TestCommandLine::refused()
     const QString out = dir.filePath(output != arguments.cend() ? *output : "-");
     arguments.replaceInStrings("SITE", m_site);
     arguments.replaceInStrings("PLAN", plan);
+    arguments.replaceInStrings("DRAWING", drawing);
     arguments.replaceInStrings("SMALL", smallSite);
     arguments.replaceInStrings("BROKEN", brokenSite);
     arguments.replaceInStrings("HALFSHEET", noPlanSite);
@@ -1001,4 +1055,59 @@ void TestCommandLine::noCommandWritesOverItsSite()
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
+// A site made from a plan of 800 x 600 pixels, fitted to the canvas at 0.8, and placed on
+// the map by two points 100 canvas pixels apart and 50 m apart along east: 0.5 m a pixel,
+// north up, canvas point (0, 0) at the first; or calibrated from its scale, 1:200 at 254 dpi,
+// 200 * 0.0254 / 254 = 0.02 m a pixel.
+void TestCommandLine::siteFromItsParts_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<float>("metresPerPixel");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("placed by two points")
+        << QStringList{"--controllo", "0",      "0",       "500000", "5000000",  "100",
+                       "0",           "500050", "5000000", "--crs",  "EPSG:6707"}
+        << 0.5f << true;
+    QTest::newRow("calibrated from its scale")
+        << QStringList{"--scala", "200", "--dpi", "254"} << 0.02f << false;
+}
+
+void TestCommandLine::siteFromItsParts()
+{
+    QFETCH(QStringList, options);
+    QFETCH(float, metresPerPixel);
+    QFETCH(bool, placed);
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath("disegno.png");
+    QImage sheet(800, 600, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    sheet.setPixel(10, 20, qRgb(0, 0, 0));
+    QVERIFY(sheet.save(drawing));
+    const QString out = dir.filePath("nuovo.ondaviva");
+    const Run result = run(QStringList{"--crea-sito", out, "--planimetria", drawing, "--quote",
+                                       "1.5;4.5", "--norma", "it-2003"} +
+                           options);
+    QVERIFY2(result.code == 0, qPrintable(result.err));
+    QCOMPARE(result.err, QString());
+    const Read<SiteFile> file = readSiteFile(out);
+    QVERIFY2(file, qPrintable(file.error()));
+    QCOMPARE(file->metresPerPixel, metresPerPixel);
+    QCOMPARE(file->norm, Norm::It2003);
+    QCOMPARE(file->site.evaluationHeights, (std::vector<double>{1.5, 4.5}));
+    QCOMPARE(file->site.planScale, 0.8);
+    QCOMPARE(QImage::fromData(file->site.planPng).size(), QSize(800, 600));
+    QCOMPARE(file->georeference.has_value(), placed);
+    if (placed) {
+        QCOMPARE(*file->georeference,
+                 (Georeference{QStringLiteral("EPSG:6707"), 500000.0, 5000000.0, 0.0,
+                               Georeference::From::ControlPoints}));
+    } else {
+        QCOMPARE(file->drawingScale, (DrawingScale{200.0, 254.0}));
+    }
+    // The canvas shows the plan fitted, as the window shows it after Sì.
+    const QImage canvas = QImage::fromData(file->canvasPng);
+    QCOMPARE(canvas.size(), QSize(640, 480));
+    QCOMPARE(canvas.pixel(639, 479), qRgb(255, 255, 255));
+}
+
 #include "tst_commandline.moc"

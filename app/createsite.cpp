@@ -1,0 +1,247 @@
+#include "app/createsite.h"
+
+#include "model/calibration.h"
+#include "model/compliance.h"
+#include "model/filebytes.h"
+#include "model/georeference.h"
+#include "model/mapprojection.h"
+#include "model/ranges.h"
+#include "model/samefile.h"
+#include "model/sitefile.h"
+#include "surface/canvas.h"
+#include "surface/sitecanvas.h"
+#include "ui/document.h"
+#include "workfiles/planformats.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPalette>
+
+#include <cmath>
+
+namespace ondaviva {
+
+namespace {
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Numbers on the command line are written with a decimal point, whatever the locale.
+std::optional<double> number(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The options that only make sense together with another.
+std::optional<QString> lonelyOption(const CommandArguments &arguments)
+{
+    const auto isSet = [&](const char *name) { return arguments.isSet(QLatin1String(name)); };
+    if (isSet("crs") && !isSet("controllo"))
+        return QStringLiteral("--crs va con --controllo");
+    if (isSet("scala") != isSet("dpi"))
+        return QStringLiteral("--scala e --dpi vanno insieme");
+    if (isSet("scala") && isSet("controllo"))
+        return QStringLiteral("--scala e --controllo non vanno insieme: la planimetria si calibra "
+                              "in un modo solo");
+    if ((isSet("scala") || isSet("controllo")) && !isSet("planimetria"))
+        return QStringLiteral("--scala e --controllo vogliono una --planimetria");
+    for (const char *name : {"sorgenti", "punti"})
+        if (isSet(name))
+            return QStringLiteral("--%1: le tabelle non si possono ancora importare in un sito")
+                .arg(QLatin1String(name));
+    if (isSet("edifici"))
+        return QStringLiteral("--edifici: gli edifici non si possono ancora importare in un sito");
+    for (const char *name : {"altezza", "piani", "nome"})
+        if (isSet(name))
+            return QStringLiteral("--%1 va con --edifici").arg(QLatin1String(name));
+    return std::nullopt;
+}
+
+// The heights of --quote, "H1;H2;...", each a usable height.
+Read<std::vector<double>> heightsOption(const QString &text)
+{
+    std::vector<double> heights;
+    const QStringList parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (parts.size() > maxEvaluationHeights)
+        return Read<std::vector<double>>::failed(QStringLiteral("--quote: %1 quote, al massimo %2")
+                                                     .arg(parts.size())
+                                                     .arg(maxEvaluationHeights));
+    const ValueRange &range = rangeOf(Quantity::Height);
+    for (const QString &part : parts) {
+        const std::optional<double> metres = number(part);
+        if (!metres || !usableHeight(*metres))
+            return Read<std::vector<double>>::failed(
+                QStringLiteral("--quote: \"%1\" non è una quota in metri da %2 a %3")
+                    .arg(part.trimmed().left(40), range.minimumText(), range.maximumText()));
+        heights.push_back(*metres);
+    }
+    return heights;
+}
+
+// The plan opened as Apri planimetria opens it, a PDF at its first page, a picture larger
+// than the canvas scaled to fit as when the question is answered Sì.
+std::optional<QString> openPlan(Document &document, const QString &path)
+{
+    PlanReading reading;
+    reading.fit = document.plan().size();
+    reading.choosePage = [](int) { return std::optional<int>(0); };
+    const Read<OpenedPlan> opened = readPlan(path, reading);
+    if (!opened)
+        return QStringLiteral("--planimetria: ") + opened.error();
+    const QImage &picture = opened->picture;
+    const QSize canvas = document.plan().size();
+    const QImage fitted =
+        picture.width() <= canvas.width() && picture.height() <= canvas.height()
+            ? picture
+            : picture.scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    document.plan().setBackground(fitted);
+    Worksheet &ws = document.ws();
+    ws.planPath = path;
+    ws.planDpi = opened->dpi * fitted.width() / picture.width();
+    if (!opened->kept.isNull())
+        document.planReplaced(opened->kept, double(picture.width()) / opened->kept.width());
+    else if (fitted.size() == picture.size())
+        document.planReplaced(document.plan().image());
+    else
+        document.planReplaced(picture, double(fitted.width()) / picture.width());
+    return std::nullopt;
+}
+
+std::optional<QString> calibrateFromScale(Document &document, const CommandArguments &arguments)
+{
+    const std::optional<double> scale = number(arguments.value(QStringLiteral("scala")));
+    const std::optional<double> dpi = number(arguments.value(QStringLiteral("dpi")));
+    if (!scale || !usableDrawingScale(*scale))
+        return QStringLiteral("--scala vuole il denominatore della scala del disegno, %1")
+            .arg(drawingScaleRangeText());
+    if (!dpi || !usableDrawingDpi(*dpi))
+        return QStringLiteral("--dpi vuole i pixel per pollice della planimetria, %1")
+            .arg(drawingDpiRangeText());
+    const DrawingScale drawing{*scale, *dpi};
+    const std::optional<float> metresPerPixel = drawingScaleMetresPerPixel(drawing);
+    if (!metresPerPixel)
+        return QStringLiteral(
+            "--scala e --dpi danno una scala fuori dai limiti della calibrazione");
+    Worksheet &ws = document.ws();
+    ws.metresPerPixel = *metresPerPixel;
+    ws.drawingScale = drawing;
+    document.scaleChanged();
+    return std::nullopt;
+}
+
+std::optional<QString> placeOnMap(Document &document, const CommandArguments &arguments)
+{
+    const QString crs = arguments.isSet(QStringLiteral("crs"))
+                            ? arguments.value(QStringLiteral("crs")).trimmed()
+                            : QStringLiteral("EPSG:32632");
+    if (const std::optional<QString> problem = crsProblem(crs))
+        return QStringLiteral("--crs: ") + *problem;
+    const QStringList values = arguments.options.value(QStringLiteral("controllo"));
+    std::vector<double> numbers;
+    for (const QString &value : values) {
+        const std::optional<double> n = number(value);
+        if (!n)
+            return QStringLiteral("--controllo vuole otto numeri, X1 Y1 E1 N1 X2 Y2 E2 N2: \"%1\" "
+                                  "non lo è")
+                .arg(value.left(40));
+        numbers.push_back(*n);
+    }
+    const QPointF canvas1(numbers[0], numbers[1]);
+    const QPointF canvas2(numbers[4], numbers[5]);
+    if (!onCanvas(canvas1.x(), canvas1.y()) || !onCanvas(canvas2.x(), canvas2.y()))
+        return QStringLiteral("--controllo: i punti X Y devono stare sulla tela, da 0 a %1 e da "
+                              "0 a %2 pixel")
+            .arg(planCanvasSize.width())
+            .arg(planCanvasSize.height());
+    const std::optional<ControlFit> fit = fitControlPoints(
+        canvas1, QPointF(numbers[2], numbers[3]), canvas2, QPointF(numbers[6], numbers[7]), crs);
+    if (!fit)
+        return QStringLiteral("--controllo: i due punti coincidono sulla tela o sulla mappa");
+    if (!takeGeoreference(document.ws(), *fit))
+        return QStringLiteral("--controllo dà una scala fuori dai limiti della calibrazione");
+    document.scaleChanged();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> createSite(const CommandArguments &arguments)
+{
+    const QString out = arguments.value(QStringLiteral("crea-sito"));
+    if (!arguments.positional.isEmpty())
+        return QStringLiteral("--crea-sito vuole il file del sito da scrivere e le sue opzioni, "
+                              "non \"%1\"")
+            .arg(arguments.positional.first().left(60));
+    if (!out.endsWith(QLatin1String(".ondaviva"), Qt::CaseInsensitive))
+        return QStringLiteral("il sito \"%1\" non si è scritto: il nome del file deve finire in "
+                              ".ondaviva")
+            .arg(shown(out));
+    if (const std::optional<QString> problem = lonelyOption(arguments))
+        return problem;
+    QStringList inputs;
+    for (const char *name : {"planimetria", "sorgenti", "punti", "edifici"})
+        if (arguments.isSet(QLatin1String(name)))
+            inputs << arguments.value(QLatin1String(name));
+    if (const std::optional<QString> input = inputWrittenOver(out, inputs))
+        return QStringLiteral("il sito \"%1\" non si è scritto: è uno dei file da leggere, "
+                              "\"%2\", che andrebbe perso")
+            .arg(shown(out), shown(*input));
+    std::optional<Norm> norm;
+    if (arguments.isSet(QStringLiteral("norma"))) {
+        norm = normFromId(arguments.value(QStringLiteral("norma")));
+        if (!norm)
+            return QStringLiteral("--norma vuole it-2024, it-2003 o icnirp-2020, non \"%1\"")
+                .arg(arguments.value(QStringLiteral("norma")).left(40));
+    }
+    std::vector<double> heights;
+    if (arguments.isSet(QStringLiteral("quote"))) {
+        const Read<std::vector<double>> read =
+            heightsOption(arguments.options.value(QStringLiteral("quote")).join(QLatin1Char(';')));
+        if (!read)
+            return read.error();
+        heights = *read;
+    }
+
+    Canvas plan(planCanvasSize, QGuiApplication::palette().color(QPalette::Base), true);
+    Document document(plan);
+    // Nothing here is undone: no snapshot is written into the installation's folder.
+    document.setSnapshotWriter([](const Canvas &) { return true; });
+    document.ws().piValue = singlePi();
+    document.ws().metresPerPixel = 1.0f;
+    if (norm)
+        document.setNorm(*norm);
+    if (arguments.isSet(QStringLiteral("planimetria")))
+        if (const std::optional<QString> problem =
+                openPlan(document, arguments.value(QStringLiteral("planimetria"))))
+            return problem;
+    if (arguments.isSet(QStringLiteral("scala")))
+        if (const std::optional<QString> problem = calibrateFromScale(document, arguments))
+            return problem;
+    if (arguments.isSet(QStringLiteral("controllo")))
+        if (const std::optional<QString> problem = placeOnMap(document, arguments))
+            return problem;
+    if (!heights.empty()) {
+        Site site = document.site();
+        site.evaluationHeights = heights;
+        document.setSite(std::move(site));
+    }
+
+    SiteFile file = siteFileOf(document.ws(), document.site(), document.levels(), plan.image());
+    file.norm = document.norm();
+    if (const std::optional<QString> problem = unreadableSiteProblem(file, out))
+        return QStringLiteral("il sito \"%1\" non si è scritto: %2").arg(shown(out), *problem);
+    QString reason;
+    if (!writeFileWhole(out, siteFileText(file), &reason))
+        return QStringLiteral("il sito \"%1\" non si è potuto scrivere: %2")
+            .arg(shown(out), reason);
+    return std::nullopt;
+}
+
+} // namespace ondaviva

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/commandline.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ondaviva {
+
+// --crea-sito OUT: the site the window would make from the same steps (the plan opened, a plan
+// larger than the canvas scaled to fit, calibrated from the drawing's scale or placed on the
+// map by two canvas points and their coordinates, the heights and the norm), written to OUT.
+// Nothing when it was written; otherwise the one line that says why, nothing written. Needs
+// a QGuiApplication.
+std::optional<QString> createSite(const CommandArguments &arguments);
+
+} // namespace ondaviva
