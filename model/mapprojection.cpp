@@ -1,6 +1,7 @@
 #include "model/mapprojection.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <memory>
@@ -43,6 +44,13 @@ struct Change
 
 std::optional<Change> changeFrom(const QString &crs, QString *error)
 {
+    // An EPSG code and nothing else: PROJ would also take strings that name files of its own.
+    static const QRegularExpression epsgCode(QStringLiteral("^EPSG:[0-9]{1,9}$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!epsgCode.match(crs.trimmed()).hasMatch()) {
+        *error = unknownCrs(crs);
+        return std::nullopt;
+    }
     Change change{Context(proj_context_create()), nullptr};
     if (!change.context) {
         *error = unknownCrs(crs);
@@ -52,8 +60,15 @@ std::optional<Change> changeFrom(const QString &crs, QString *error)
     proj_log_level(change.context.get(), PJ_LOG_NONE);
     const QByteArray from = crs.trimmed().toUtf8();
     const Proj source(proj_create(change.context.get(), from.constData()));
-    if (!source || proj_get_type(source.get()) != PJ_TYPE_PROJECTED_CRS) {
+    if (!source) {
         *error = unknownCrs(crs);
+        return std::nullopt;
+    }
+    if (proj_get_type(source.get()) != PJ_TYPE_PROJECTED_CRS) {
+        *error = QStringLiteral("Il sistema di riferimento \"%1\" non dà coordinate est e nord "
+                                "in metri: bisogna indicarne uno proiettato, per esempio "
+                                "EPSG:32632.")
+                     .arg(crs);
         return std::nullopt;
     }
     const Proj raw(proj_create_crs_to_crs(change.context.get(), from.constData(), wgs84, nullptr));

@@ -157,25 +157,34 @@ void TestGeoreference::unknownCrs_data()
 {
     QTest::addColumn<QString>("crs");
     QTest::addColumn<bool>("known");
-    QTest::newRow("UTM 32N") << "EPSG:32632" << true;
-    QTest::newRow("Monte Mario est") << "EPSG:3004" << true;
-    QTest::newRow("no such code") << "EPSG:999999" << false;
-    QTest::newRow("geographic, not a map") << "EPSG:4326" << false;
-    QTest::newRow("not a code") << "Roma 40" << false;
-    QTest::newRow("empty") << "" << false;
+    QTest::addColumn<QString>("problem");
+    const QString unknown = QStringLiteral("Il sistema di riferimento \"%1\" non è conosciuto: "
+                                           "bisogna indicarne uno con il suo codice EPSG, per "
+                                           "esempio EPSG:32632.");
+    QTest::newRow("UTM 32N") << "EPSG:32632" << true << QString();
+    QTest::newRow("Monte Mario est") << "EPSG:3004" << true << QString();
+    QTest::newRow("small letters") << "epsg:6707" << true << QString();
+    QTest::newRow("no such code") << "EPSG:999999" << false << unknown;
+    QTest::newRow("geographic, not a map")
+        << "EPSG:4326" << false
+        << "Il sistema di riferimento \"%1\" non dà coordinate est e nord in metri: bisogna "
+           "indicarne uno proiettato, per esempio EPSG:32632.";
+    QTest::newRow("not a code") << "Roma 40" << false << unknown;
+    QTest::newRow("empty") << "" << false << unknown;
+    // PROJ reads more than codes, grids and files of its own among them: never given to it.
+    QTest::newRow("a PROJ string") << "+proj=utm +zone=32 +datum=WGS84" << false << unknown;
+    QTest::newRow("a code and more") << "EPSG:32632 +nadgrids=@/tmp/x" << false << unknown;
 }
 
 void TestGeoreference::unknownCrs()
 {
     QFETCH(QString, crs);
     QFETCH(bool, known);
-    const std::optional<QString> problem = crsProblem(crs);
-    QCOMPARE(!problem, known);
-    if (problem)
-        QCOMPARE(*problem, QStringLiteral("Il sistema di riferimento \"%1\" non è conosciuto: "
-                                          "bisogna indicarne uno con il suo codice EPSG, per "
-                                          "esempio EPSG:32632.")
-                               .arg(crs));
+    QFETCH(QString, problem);
+    const std::optional<QString> said = crsProblem(crs);
+    QCOMPARE(!said, known);
+    if (said)
+        QCOMPARE(*said, problem.arg(crs));
     QVERIFY(!toLongitudeLatitude(crs, QPointF(500000, 0)) == !known);
 }
 
