@@ -7,6 +7,7 @@
 #include "ui/texts.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +51,7 @@ private slots:
     void init() { f = std::make_unique<test::WindowFixture>(); }
     void cleanup() { f.reset(); }
 
+    void lastItemOfModifica();
     void geoTiffPlanIsPlaced_data();
     void geoTiffPlanIsPlaced();
     void geoTiffOutOfRangeOpensUnplaced();
@@ -95,6 +97,13 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<test::WindowFixture> f;
 };
+
+void TestGeoreferenzia::lastItemOfModifica()
+{
+    QAction *last = f->window->findChild<QMenu *>("msettings")->actions().last();
+    QCOMPARE(last->objectName(), QStringLiteral("mgeoref"));
+    QCOMPARE(last->text(), QStringLiteral("Georeferenzia planimetria..."));
+}
 
 // Every plan covers 640 m × 480 m from E 514000, N 5034480. Canvas (0, 0) is half a canvas
 // pixel in from that corner: 0.5 m at 1 m a pixel, 0.25 m at 0.5 m.
