@@ -1,5 +1,10 @@
 #include "model/georeference.h"
 
+#include "model/mapprojection.h"
+#include "model/numbers.h"
+
+#include <QRegularExpression>
+
 #include <cmath>
 #include <numbers>
 
@@ -57,6 +62,93 @@ std::optional<ControlFit> fitControlPoints(QPointF canvas1, QPointF map1, QPoint
     fit.georeference.east0 = map1.x() - s * (canvas1.x() * c - canvas1.y() * n);
     fit.georeference.north0 = map1.y() + s * (canvas1.x() * n + canvas1.y() * c);
     return fit;
+}
+
+ControlFit pictureFit(const std::array<double, 6> &t, const QString &crs, double canvasPerPicture)
+{
+    const double half = 0.5 / canvasPerPicture;
+    ControlFit fit;
+    fit.metresPerPixel = std::hypot(t[1], t[4]) / canvasPerPicture;
+    fit.georeference.crs = crs;
+    fit.georeference.east0 = t[0] + (t[1] + t[2]) * half;
+    fit.georeference.north0 = t[3] + (t[4] + t[5]) * half;
+    // A step right on the canvas is (t1, t4) on the map: (s cos θ, −s sin θ).
+    fit.georeference.rotation = std::atan2(-t[4], t[1]) * 180.0 / std::numbers::pi;
+    fit.georeference.from = Georeference::From::GeoTiff;
+    return fit;
+}
+
+QString mapPointText(QPointF map)
+{
+    return QStringLiteral("E %1  N %2").arg(fixedNumber(map.x(), 2), fixedNumber(map.y(), 2));
+}
+
+std::optional<QString> typedCrs(QStringView text)
+{
+    static const QRegularExpression code(
+        QStringLiteral(R"(^\s*(?:EPSG\s*:\s*)?([0-9]{1,9})(?:\s+-.*)?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = code.match(text.toString());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QStringLiteral("EPSG:%1").arg(match.captured(1).toLongLong());
+}
+
+QString controlBoxCaption(ControlBox box)
+{
+    switch (box) {
+    case ControlBox::East1:
+        return QStringLiteral("E del punto 1 (m)");
+    case ControlBox::North1:
+        return QStringLiteral("N del punto 1 (m)");
+    case ControlBox::East2:
+        return QStringLiteral("E del punto 2 (m)");
+    case ControlBox::North2:
+        return QStringLiteral("N del punto 2 (m)");
+    case ControlBox::Crs:
+        break;
+    }
+    return QStringLiteral("Sistema di riferimento");
+}
+
+ControlPointsRead readControlPoints(QPointF canvas1, QPointF canvas2,
+                                    const std::array<QString, 4> &coordinates,
+                                    const QString &crsText)
+{
+    ControlPointsRead read;
+    std::array<double, 4> values{};
+    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+        const std::optional<double> value = userNumber(coordinates[i]);
+        if (!value) {
+            read.badBox = static_cast<ControlBox>(i);
+            read.error = QStringLiteral("Il valore della casella '%1' deve essere un numero.")
+                             .arg(controlBoxCaption(*read.badBox));
+            return read;
+        }
+        values[i] = *value;
+    }
+    const std::optional<QString> crs = typedCrs(crsText);
+    if (!crs) {
+        read.badBox = ControlBox::Crs;
+        // PROJ's own refusal says what to type; a system it knows by another name is not
+        // one the site can keep.
+        read.error = crsProblem(crsText.trimmed())
+                         .value_or(QStringLiteral("Il sistema di riferimento \"%1\" non è un "
+                                                  "codice EPSG (per esempio EPSG:32632).")
+                                       .arg(crsText.trimmed()));
+        return read;
+    }
+    if (const std::optional<QString> problem = crsProblem(*crs)) {
+        read.badBox = ControlBox::Crs;
+        read.error = *problem;
+        return read;
+    }
+    read.fit = fitControlPoints(canvas1, QPointF(values[0], values[1]), canvas2,
+                                QPointF(values[2], values[3]), *crs);
+    if (!read.fit)
+        read.error = QStringLiteral("I due punti coincidono, sulla planimetria o nelle "
+                                    "coordinate: servono due punti distinti.");
+    return read;
 }
 
 double canvasDirection(double azimuth, double northBearing, double rotation)

@@ -8,7 +8,9 @@
 
 #include <QPointF>
 #include <QString>
+#include <QStringView>
 
+#include <array>
 #include <optional>
 
 namespace ondaviva {
@@ -41,6 +43,38 @@ struct ControlFit
 // Nothing when the two canvas points or the two map points coincide.
 std::optional<ControlFit> fitControlPoints(QPointF canvas1, QPointF map1, QPointF canvas2,
                                            QPointF map2, const QString &crs);
+
+// The georeference and scale of a picture placed by GDAL's affine transform t (the corner of
+// pixel column px, row py at X = t0 + px t1 + py t2, Y = t3 + px t4 + py t5) and shown at
+// `canvasPerPicture` canvas pixels per picture pixel (1 when not scaled). Canvas point (x, y),
+// a pixel's centre, is picture point ((x + 0.5) / k, (y + 0.5) / k).
+ControlFit pictureFit(const std::array<double, 6> &transform, const QString &crs,
+                      double canvasPerPicture);
+
+// The map point as the pointer read-out shows it, in the user's number format:
+// "E 514000.25  N 5034000.50".
+QString mapPointText(QPointF map);
+
+// The EPSG code the user typed: "EPSG:N", a bare N, or a list's "EPSG:N - name", as
+// "EPSG:N"; nothing for anything else.
+std::optional<QString> typedCrs(QStringView text);
+
+// The boxes of two control points' map coordinates, in this order: E and N of the first
+// point, E and N of the second.
+enum class ControlBox { East1, North1, East2, North2, Crs };
+QString controlBoxCaption(ControlBox box);
+
+// Two canvas points, the map coordinates typed for them and the reference system typed, read
+// into a fit; else the message, and the box it names when there is one.
+struct ControlPointsRead
+{
+    std::optional<ControlFit> fit;
+    QString error;
+    std::optional<ControlBox> badBox;
+};
+ControlPointsRead readControlPoints(QPointF canvas1, QPointF canvas2,
+                                    const std::array<QString, 4> &coordinates,
+                                    const QString &crsText);
 
 // The canvas direction, in [0, 360), of an azimuth from geographic north, where geographic
 // north has grid bearing `northBearing` (β) and the canvas's up direction `rotation` (θ):

@@ -3,6 +3,7 @@
 #include "model/annotationlayout.h"
 #include "model/calibration.h"
 #include "model/exposure.h"
+#include "model/georeference.h"
 #include "model/numbers.h"
 #include "surface/canvas.h"
 #include "ui/canvaswidget.h"
@@ -145,6 +146,7 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
         SiteCommands::Hooks{[this](const FieldLevelSet &levels) { showLevels(levels); }}, this);
     connect(m_document, &Document::changed, this, [this] {
         m_text11->setText(m_lastPointer ? m_document->fieldText(*m_lastPointer) : QString());
+        showMapPoint();
         // The site's name, once given, says which site the window holds.
         const QString name = m_document->site().info.name;
         setWindowTitle(name.isEmpty() ? QStringLiteral("Ondaviva")
@@ -181,6 +183,7 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     // Esc gives up picking a section's points.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_siteCommands, &SiteCommands::cancelSection);
+    connect(escape, &QShortcut::activated, this, [this] { m_calibration->cancelControlPoints(); });
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
     // The restored window: a client area of 792 x 535 under the menu bar, widened to the
@@ -233,6 +236,12 @@ void MainWindow::buildPanel(QWidget *client)
     m_levelCaptions = {label("Label18"), label("Label19"), label("Label20"), label("Label21")};
     for (int i = 0; i < 4; ++i)
         m_label5[i] = label(QStringLiteral("Label5_%1").arg(i).toLatin1().constData());
+    // Right of the toolbar strip, between the etched lines: the panel has no room left.
+    m_mapPoint = new QLabel(client);
+    m_mapPoint->setObjectName(QStringLiteral("LabelEN"));
+    m_mapPoint->setGeometry(472, 12, 316, 17);
+    m_mapPoint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_mapPoint->hide();
 
     // The spin arrows lie under the angle and tilt boxes, so they are made first.
     m_vscroll1 = new QScrollBar(Qt::Vertical, client);
@@ -340,7 +349,8 @@ void MainWindow::buildMenus()
           {"mscaladisegno",
            "Calibra con la scala del disegno...",
            {},
-           &MainWindow::mscaladisegnoClick}}},
+           &MainWindow::mscaladisegnoClick},
+          {"mgeoref", "Georeferenzia planimetria...", {}, &MainWindow::mgeorefClick}}},
         {"minser",
          "Inserisci",
          {{"mbuss", "Punti Cardinali", {}, &MainWindow::mbussClick},
@@ -410,6 +420,11 @@ void MainWindow::maprimappaClick()
 void MainWindow::mscaladisegnoClick()
 {
     m_planCommands->mscaladisegnoClick();
+}
+
+void MainWindow::mgeorefClick()
+{
+    m_calibration->mgeorefClick();
 }
 
 void MainWindow::mincollaClick()
@@ -600,6 +615,8 @@ void MainWindow::picture1MouseDown(int button, int shift, float x, float y)
     m_planCanvas->setPoint(QPointF(x, y));
     if (m_siteCommands->sectionClick(button, m_planCanvas->currentPosition()))
         return;
+    if (button == 1 && m_calibration->controlPointClick(m_planCanvas->currentPosition()))
+        return;
     constexpr int ctrl = 2;
     if (button == 1 && (shift & ctrl))
         m_siteCommands->addVerificationPoint(m_planCanvas->currentPosition());
@@ -655,6 +672,17 @@ void MainWindow::picture1MouseMove(int, int, float x, float y)
     m_label14->setText(readout.distance);
     m_lastPointer = m_planCanvas->currentPosition();
     m_text11->setText(m_document->fieldText(*m_lastPointer));
+    showMapPoint();
+}
+
+void MainWindow::showMapPoint()
+{
+    const Worksheet &ws = m_document->ws();
+    const bool placed = ws.georeference && m_lastPointer;
+    m_mapPoint->setVisible(placed);
+    if (placed)
+        m_mapPoint->setText(
+            mapPointText(mapPoint(*ws.georeference, ws.metresPerPixel, *m_lastPointer)));
 }
 
 void MainWindow::picture2Mouse(int button, int, float x, float y)

@@ -73,6 +73,7 @@ public:
     void mcanccalClick();
     void mcancrifClick();
     void mscaladisegnoClick();
+    void mgeorefClick();
     void mexitClick();
     void mbussClick();
     void mscalaClick();
@@ -119,6 +120,8 @@ private:
     void setPanelForLobeKind();
     // Uses the levels for everything that shows one: captions, boxes, lobes, legend, site.
     void showLevels(const FieldLevelSet &levels);
+    // The read-out's E and N of the pointer, shown only where the plan is on the map.
+    void showMapPoint();
 
     std::unique_ptr<Prompts> m_prompts;
     Canvas *m_planCanvas = nullptr;
@@ -149,6 +152,7 @@ private:
     QLabel *m_label22 = nullptr;
     QLabel *m_label24 = nullptr;
     QLabel *m_label5[4] = {};
+    QLabel *m_mapPoint = nullptr; // the pointer's E and N, when the plan is on the map
     QLineEdit *m_text1 = nullptr;
     QLineEdit *m_text2 = nullptr;
     QLineEdit *m_text3 = nullptr;

@@ -67,6 +67,22 @@ inline const QString georeferenced = QStringLiteral(
     "Planimetria georeferenziata %1 (%2), e calibrata da questa: %3 m per pixel. Una nuova calibrazione con il tasto destro del mouse o con la scala del disegno toglie la georeferenziazione.");
 inline const QString georeferenceDropped =
     QStringLiteral("La nuova calibrazione ha tolto la georeferenziazione della planimetria.");
+// Georeferenzia planimetria: two points of known coordinates, then the dialog.
+inline const QString georeferenceTitle = QStringLiteral("Georeferenzia planimetria");
+inline const QString firstControlPoint = QStringLiteral(
+    "Clicca con il tasto sinistro del mouse sul primo punto di coordinate note (Esc per rinunciare)");
+inline const QString secondControlPoint = QStringLiteral(
+    "Clicca con il tasto sinistro del mouse sul secondo punto di coordinate note (Esc per rinunciare)");
+inline const QString georeferenceGivenUp =
+    QStringLiteral("Georeferenziazione annullata: la planimetria non è cambiata.");
+inline const QString controlPointsHow = QStringLiteral("da due punti");
+inline const QString controlPointCaption =
+    QStringLiteral("Punto %1 sulla planimetria: x %2, y %3 pixel");
+inline const QString controlScaleOutOfRange = QStringLiteral(
+    "I due punti danno %1 m per pixel, fuori dall'intervallo della calibrazione: la planimetria non è cambiata.");
+inline const QString geoTiffHow = QStringLiteral("dai dati del GeoTIFF");
+inline const QString geoTiffScaleOutOfRange = QStringLiteral(
+    "Il GeoTIFF ha %1 m per pixel, fuori dall'intervallo della calibrazione: la planimetria è stata aperta senza georeferenziazione.");
 inline const QString pdfPageQuestion =
     QStringLiteral("Il documento \"%1\" ha %2 pagine. Quale pagina aprire?");
 inline const QString pdfPageRange =

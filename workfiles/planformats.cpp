@@ -1,6 +1,8 @@
 #include "workfiles/planformats.h"
 
 #include "model/filebytes.h"
+#include "model/sitefile.h"
+#include "workfiles/geofiles.h"
 #include "workfiles/planfiles.h"
 
 #include <QDir>
@@ -27,7 +29,7 @@ Read<OpenedPlan> readPicture(const QString &path, const PlanReading &)
     const Read<QImage> read = readPlanPicture(path);
     if (!read)
         return Read<OpenedPlan>::failed(read.error().isEmpty() ? notAPlan(path) : read.error());
-    return OpenedPlan{*read, recordedResolution(path), false, {}};
+    return OpenedPlan{*read, recordedResolution(path), false, {}, {}};
 }
 
 Read<OpenedPlan> readDrawing(const QString &path, const PlanReading &reading)
@@ -35,10 +37,29 @@ Read<OpenedPlan> readDrawing(const QString &path, const PlanReading &reading)
     const Read<PdfPlan> read = readPdfPlan(path, reading.fit, reading.choosePage, reading.wait);
     if (!read)
         return Read<OpenedPlan>::failed(read.error());
-    return OpenedPlan{read->picture, read->dpi, true, read->kept};
+    return OpenedPlan{read->picture, read->dpi, true, read->kept, {}};
 }
 
-const std::array<PlanFormat, 2> formats = {{
+bool isGeoTiffFile(const QString &path)
+{
+    return !notRegularFileProblem(path) && isGeoTiff(path);
+}
+
+Read<OpenedPlan> readPlacedPicture(const QString &path, const PlanReading &)
+{
+    const Read<GeoPicture> read = readGeoTiff(path, maxPlanSide);
+    if (!read)
+        return Read<OpenedPlan>::failed(read.error());
+    // Its scale comes from the map, not from paper.
+    return OpenedPlan{read->picture, 0, false, {}, PlacedPicture{read->transform, read->crs}};
+}
+
+const std::array<PlanFormat, 3> formats = {{
+    {{QStringLiteral("GeoTIFF georeferenziati (*.tif;*.tiff)"), QStringLiteral("*.tif;*.tiff")},
+     QStringLiteral("*.tif"),
+     QStringLiteral("*.tif;*.tiff"),
+     isGeoTiffFile,
+     readPlacedPicture},
     {{QStringLiteral("File grafici (*.bmp;*.gif;*.jpg;*.tif)"),
       QStringLiteral("*.bmp;*.gif;*.jpg;*.tif")},
      QStringLiteral("*.bmp;*.gif;*.jpg;*.png;*.tif"),
@@ -94,7 +115,10 @@ QList<FileFilter> planDialogFilters()
 
 QList<FileFilter> planSaveFilters()
 {
-    return {formats.front().filter, everyFile};
+    for (const PlanFormat &format : formats)
+        if (format.recognises == isPicture)
+            return {format.filter, everyFile};
+    return {everyFile};
 }
 
 const PlanFormat *planFormatFor(const QString &path)

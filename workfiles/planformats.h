@@ -1,8 +1,8 @@
 #pragma once
 
-// The kinds of file a plan opens from: pictures and PDF drawings. Each kind knows its line in
-// the open dialog, tells its files by their content, whatever their names say, and reads them;
-// the window asks the user only what a reading needs (a PDF's page) or leaves open (a
+// The kinds of file a plan opens from: GeoTIFFs, pictures and PDF drawings. Each kind knows its
+// line in the open dialog, tells its files by their content, whatever their names say, and reads
+// them; the window asks the user only what a reading needs (a PDF's page) or leaves open (a
 // drawing's scale).
 
 #include "model/filefilter.h"
@@ -14,11 +14,21 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
 
 namespace ondaviva {
+
+// Where a picture lies on the map: GDAL's affine transform of the picture as read (the corner
+// of pixel column px, row py at X = t0 + px t1 + py t2, Y = t3 + px t4 + py t5) and its
+// reference system ("EPSG:32632").
+struct PlacedPicture
+{
+    std::array<double, 6> transform{};
+    QString crs;
+};
 
 // A plan as a format reads it.
 struct OpenedPlan
@@ -30,6 +40,8 @@ struct OpenedPlan
     // A drawing's page rendered again for the site to keep at its own resolution (300 dpi,
     // within maxPlanSide a side); null when the picture is all there is.
     QImage kept;
+    // A GeoTIFF's place on the map; nothing for a picture that does not say it.
+    std::optional<PlacedPicture> placed;
 };
 
 // What reading a plan may need of the one who opens it.
@@ -55,7 +67,7 @@ struct PlanFormat
 };
 
 // Every format, in the order the dialog lists them. No two claim the same file: pictures are
-// what Qt's readers read and no other format claims.
+// what Qt's readers read and no other format claims (a GeoTIFF is a TIFF too).
 std::span<const PlanFormat> planFormats();
 
 // The lines of the plan open dialog: each format's own, every file, then every plan.

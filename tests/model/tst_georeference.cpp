@@ -2,18 +2,25 @@
 // change to WGS84, against values worked out by hand.
 #include "model/georeference.h"
 #include "model/mapprojection.h"
+#include "model/numbers.h"
 
 #include <QtTest>
 
+#include <array>
 #include <cmath>
+#include <numbers>
 
 using namespace ondaviva;
+
+using Transform = std::array<double, 6>;
+Q_DECLARE_METATYPE(Transform)
 
 class TestGeoreference : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void controlPointsOfATurnedPlan();
     void mapAndCanvasRoundTrip_data();
     void mapAndCanvasRoundTrip();
@@ -25,6 +32,14 @@ private slots:
     void wgs84();
     void unknownCrs_data();
     void unknownCrs();
+    void pictureOnTheMap_data();
+    void pictureOnTheMap();
+    void readOut();
+    void typedCodes_data();
+    void typedCodes();
+    void controlPointsTyped();
+    void controlPointsRefused_data();
+    void controlPointsRefused();
 };
 
 // A plan turned 30 degrees, 0.5 m per pixel, its (0, 0) at E 500000, N 5000000. By hand:
@@ -186,6 +201,165 @@ void TestGeoreference::unknownCrs()
     if (said)
         QCOMPARE(*said, problem.arg(crs));
     QVERIFY(!toLongitudeLatitude(crs, QPointF(500000, 0)) == !known);
+}
+
+// GDAL's transforms against the canvas's: a pixel's centre is half a picture pixel in, and a
+// picture scaled by k makes each canvas pixel 1/k picture pixels. The turned one: 0.5 m per
+// picture pixel, up at 30° east of grid north, so (t1, t4) = 0.5 (cos 30, −sin 30) and
+// (t2, t5) = 0.5 (−sin 30, −cos 30). By hand: east0 = 500000 + (0.4330127 − 0.25) / 2 =
+// 500000.0915064, north0 = 5000000 + (−0.25 − 0.4330127) / 2 = 4999999.6584936; canvas
+// (10, 20) is picture point (10.5, 20.5): E = 500000 + 10.5 · 0.4330127 − 20.5 · 0.25 =
+// 499999.4216334, N = 5000000 − 10.5 · 0.25 − 20.5 · 0.4330127 = 4999988.4982396.
+void TestGeoreference::pictureOnTheMap_data()
+{
+    QTest::addColumn<Transform>("transform");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("east0");
+    QTest::addColumn<double>("north0");
+    QTest::addColumn<double>("metresPerPixel");
+    QTest::addColumn<double>("rotation");
+    QTest::addColumn<QPointF>("canvas");
+    QTest::addColumn<QPointF>("map");
+    const double c = 0.5 * std::cos(std::numbers::pi / 6);
+    QTest::newRow("north up, 1 m")
+        << Transform{514000, 1, 0, 5034480, 0, -1} << 1.0 << 514000.5 << 5034479.5 << 1.0 << 0.0
+        << QPointF(100, 200) << QPointF(514100.5, 5034279.5);
+    QTest::newRow("scaled to half")
+        << Transform{514000, 0.5, 0, 5034480, 0, -0.5} << 0.5 << 514000.5 << 5034479.5 << 1.0 << 0.0
+        << QPointF(100, 200) << QPointF(514100.5, 5034279.5);
+    QTest::newRow("turned 30") << Transform{500000, c, -0.25, 5000000, -0.25, -c} << 1.0
+                               << 500000.0915064 << 4999999.6584936 << 0.5 << 30.0
+                               << QPointF(10, 20) << QPointF(499999.4216334, 4999988.4982396);
+}
+
+void TestGeoreference::pictureOnTheMap()
+{
+    QFETCH(Transform, transform);
+    QFETCH(double, k);
+    QFETCH(double, east0);
+    QFETCH(double, north0);
+    QFETCH(double, metresPerPixel);
+    QFETCH(double, rotation);
+    QFETCH(QPointF, canvas);
+    QFETCH(QPointF, map);
+    const ControlFit fit = pictureFit(transform, QStringLiteral("EPSG:32632"), k);
+    QCOMPARE(fit.georeference.crs, QStringLiteral("EPSG:32632"));
+    QCOMPARE(fit.georeference.from, Georeference::From::GeoTiff);
+    QVERIFY2(std::abs(fit.georeference.east0 - east0) < 1e-6,
+             qPrintable(QString::number(fit.georeference.east0, 'f', 7)));
+    QVERIFY2(std::abs(fit.georeference.north0 - north0) < 1e-6,
+             qPrintable(QString::number(fit.georeference.north0, 'f', 7)));
+    QVERIFY(std::abs(fit.metresPerPixel - metresPerPixel) < 1e-12);
+    QVERIFY2(std::abs(fit.georeference.rotation - rotation) < 1e-9,
+             qPrintable(QString::number(fit.georeference.rotation, 'f', 9)));
+    const QPointF there = mapPoint(fit.georeference, float(fit.metresPerPixel), canvas);
+    QVERIFY2(
+        std::abs(there.x() - map.x()) < 1e-6 && std::abs(there.y() - map.y()) < 1e-6,
+        qPrintable(QStringLiteral("%1 %2").arg(there.x(), 0, 'f', 7).arg(there.y(), 0, 'f', 7)));
+}
+
+void TestGeoreference::readOut()
+{
+    QLocale::setDefault(QLocale::c());
+    const QString plain = mapPointText(QPointF(514000.25, 5034000.5));
+    const QString rounded = mapPointText(QPointF(-12.004, 7));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const QString italian = mapPointText(QPointF(514000.25, 5034000.5));
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(plain, QStringLiteral("E 514000.25  N 5034000.50"));
+    QCOMPARE(rounded, QStringLiteral("E -12.00  N 7.00"));
+    QCOMPARE(italian, QStringLiteral("E 514000,25  N 5034000,50"));
+}
+
+void TestGeoreference::typedCodes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("crs"); // empty: refused
+    QTest::newRow("code") << "EPSG:6707"
+                          << "EPSG:6707";
+    QTest::newRow("lower case, blanks") << " epsg : 3003 "
+                                        << "EPSG:3003";
+    QTest::newRow("bare number") << "32633"
+                                 << "EPSG:32633";
+    QTest::newRow("from the list") << "EPSG:32632 - WGS 84 / UTM 32N"
+                                   << "EPSG:32632";
+    QTest::newRow("a name") << "Roma 40"
+                            << "";
+    QTest::newRow("another authority") << "ESRI:102100"
+                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestGeoreference::typedCodes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, crs);
+    QCOMPARE(typedCrs(typed).value_or(QString()), crs);
+}
+
+// The turned plan's two points as typed in the user's format: the same fit as the numbers.
+void TestGeoreference::controlPointsTyped()
+{
+    const ControlPointsRead read =
+        readControlPoints(QPointF(0, 0), QPointF(100, 0),
+                          {plainNumber(500000.0), plainNumber(5000000.0),
+                           plainNumber(500043.30127019), plainNumber(4999975.0)},
+                          QStringLiteral("32632"));
+    QVERIFY2(read.fit, qPrintable(read.error));
+    QCOMPARE(read.fit->georeference.crs, QStringLiteral("EPSG:32632"));
+    QCOMPARE(read.fit->georeference.from, Georeference::From::ControlPoints);
+    QVERIFY(std::abs(read.fit->georeference.rotation - 30.0) < 1e-6);
+    QVERIFY(std::abs(read.fit->metresPerPixel - 0.5) < 1e-9);
+}
+
+void TestGeoreference::controlPointsRefused_data()
+{
+    QTest::addColumn<QStringList>("coordinates");
+    QTest::addColumn<QString>("crs");
+    QTest::addColumn<QPointF>("second");
+    QTest::addColumn<int>("badBox"); // -1: none
+    QTest::addColumn<QString>("error");
+    const QStringList good = {"514000", "5034000", "514100", "5034000"};
+    const QString unknown = QStringLiteral("Il sistema di riferimento \"%1\" non è conosciuto: "
+                                           "bisogna indicarne uno con il suo codice EPSG, per "
+                                           "esempio EPSG:32632.");
+    QTest::newRow("bad number") << QStringList{"514000", "5034000", "514l00", "5034000"}
+                                << "EPSG:32632" << QPointF(100, 0) << int(ControlBox::East2)
+                                << "Il valore della casella 'E del punto 2 (m)' deve essere un "
+                                   "numero.";
+    QTest::newRow("empty box") << QStringList{"514000", "", "514100", "5034000"} << "EPSG:32632"
+                               << QPointF(100, 0) << int(ControlBox::North1)
+                               << "Il valore della casella 'N del punto 1 (m)' deve essere un "
+                                  "numero.";
+    QTest::newRow("unknown code") << good << "EPSG:999999" << QPointF(100, 0)
+                                  << int(ControlBox::Crs) << unknown.arg("EPSG:999999");
+    QTest::newRow("geographic") << good << "EPSG:4326" << QPointF(100, 0) << int(ControlBox::Crs)
+                                << unknown.arg("EPSG:4326");
+    QTest::newRow("not a code") << good << "Roma 40" << QPointF(100, 0) << int(ControlBox::Crs)
+                                << unknown.arg("Roma 40");
+    QTest::newRow("one canvas point") << good << "EPSG:32632" << QPointF(0, 0) << -1
+                                      << "I due punti coincidono, sulla planimetria o nelle "
+                                         "coordinate: servono due punti distinti.";
+    QTest::newRow("one map point") << QStringList{"514000", "5034000", "514000", "5034000"}
+                                   << "EPSG:32632" << QPointF(100, 0) << -1
+                                   << "I due punti coincidono, sulla planimetria o nelle "
+                                      "coordinate: servono due punti distinti.";
+}
+
+void TestGeoreference::controlPointsRefused()
+{
+    QFETCH(QStringList, coordinates);
+    QFETCH(QString, crs);
+    QFETCH(QPointF, second);
+    QFETCH(int, badBox);
+    QFETCH(QString, error);
+    const ControlPointsRead read =
+        readControlPoints(QPointF(0, 0), second,
+                          {coordinates[0], coordinates[1], coordinates[2], coordinates[3]}, crs);
+    QVERIFY(!read.fit);
+    QCOMPARE(read.error, error);
+    QCOMPARE(read.badBox ? int(*read.badBox) : -1, badBox);
 }
 
 QTEST_MAIN(TestGeoreference)

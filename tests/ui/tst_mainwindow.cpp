@@ -242,6 +242,7 @@ void TestMainWindow::menus()
         "mcanccal=Cancella calibrazione=",
         "mcancrif=Cancella riferimento=",
         "mscaladisegno=Calibra con la scala del disegno...=",
+        "mgeoref=Georeferenzia planimetria...=",
         "minser=Inserisci",
         "mbuss=Punti Cardinali=",
         "mraggio=Circonferenza=",

@@ -96,9 +96,13 @@ void TestScalaDisegno::lastItemOfModifica()
 {
     QMenu *modifica = f->window->findChild<QMenu *>("msettings");
     QVERIFY(modifica);
-    QAction *last = modifica->actions().last();
-    QCOMPARE(last->objectName(), QString("mscaladisegno"));
-    QCOMPARE(last->text(), QString("Calibra con la scala del disegno..."));
+    // Followed only by Georeferenzia planimetria, which places the plan on the map.
+    const QList<QAction *> items = modifica->actions();
+    QVERIFY(items.size() >= 2);
+    QAction *item = items.at(items.size() - 2);
+    QCOMPARE(item->objectName(), QString("mscaladisegno"));
+    QCOMPARE(item->text(), QString("Calibra con la scala del disegno..."));
+    QCOMPARE(items.last()->objectName(), QString("mgeoref"));
 }
 
 void TestScalaDisegno::dialogStartsEmptyWithOkDefault()

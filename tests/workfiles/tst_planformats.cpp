@@ -1,3 +1,4 @@
+#include "tests/geotiffsample.h"
 #include "tests/pdfsample.h"
 #include "tests/testutils.h"
 #include "workfiles/planfiles.h"
@@ -13,7 +14,7 @@ using namespace ondaviva;
 namespace {
 
 // The formats by their place in the table.
-enum Format { NoFormat = -1, Pictures = 0, Drawings = 1 };
+enum Format { NoFormat = -1, GeoTiffs = 0, Pictures = 1, Drawings = 2 };
 
 QImage sample()
 {
@@ -32,6 +33,8 @@ QString writeSample(const QTemporaryDir &dir, const QString &kind, const QString
     bool written = false;
     if (kind == QLatin1String("pdf"))
         written = test::writeRectanglesPdf(path, {QRect(100, 100, 200, 100)});
+    else if (kind == QLatin1String("geotiff"))
+        return test::writeGeoTiff(dir.path(), name, QSize(64, 48), test::utmPlanOptions());
     else if (kind == QLatin1String("text"))
         written = test::writeBytes(path, "\"Pannello\",17,2\n");
     else
@@ -53,6 +56,8 @@ private slots:
     void readsWithTheFormatTheContentTells_data();
     void readsWithTheFormatTheContentTells();
     void refusesWhatIsNoPlan();
+    void geoTiffSaysWhereItLies();
+    void geoTiffWithoutSystemIsRefused();
 };
 
 void TestPlanFormats::init()
@@ -74,6 +79,10 @@ void TestPlanFormats::eachFormatTellsItsOwnFiles_data()
                           << "pianta.jpg" << int(Pictures);
     QTest::newRow("tiff") << "TIFF"
                           << "pianta.tif" << int(Pictures);
+    QTest::newRow("geotiff") << "geotiff"
+                             << "ortofoto.tif" << int(GeoTiffs);
+    QTest::newRow("geotiff named .png") << "geotiff"
+                                        << "ortofoto.png" << int(GeoTiffs);
     QTest::newRow("png named .pdf") << "PNG"
                                     << "pianta.pdf" << int(Pictures);
     QTest::newRow("pdf") << "pdf"
@@ -93,7 +102,7 @@ void TestPlanFormats::eachFormatTellsItsOwnFiles()
     const QString path = writeSample(dir, kind, name);
     QVERIFY(!path.isEmpty());
     const std::span<const PlanFormat> formats = planFormats();
-    QCOMPARE(formats.size(), std::size_t(2));
+    QCOMPARE(formats.size(), std::size_t(3));
     for (std::size_t i = 0; i < formats.size(); ++i)
         QCOMPARE(formats[i].recognises(path), int(i) == format);
     QCOMPARE(planFormatFor(path), format == NoFormat ? nullptr : &formats[std::size_t(format)]);
@@ -103,15 +112,18 @@ void TestPlanFormats::dialogsShowEveryFormat()
 {
     const FileFilter pictures = {"File grafici (*.bmp;*.gif;*.jpg;*.tif)",
                                  "*.bmp;*.gif;*.jpg;*.tif"};
+    const FileFilter geoTiffs = {"GeoTIFF georeferenziati (*.tif;*.tiff)", "*.tif;*.tiff"};
     const FileFilter everyFile = {"Tutti i File (*.*)", "*.*"};
-    const QList<FileFilter> open = {pictures,
+    const QList<FileFilter> open = {geoTiffs,
+                                    pictures,
                                     everyFile,
-                                    {"Tutte le planimetrie (*.bmp;*.gif;*.jpg;*.png;*.tif;*.pdf)",
-                                     "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pdf"}};
+                                    {"Tutte le planimetrie (*.tif;*.bmp;*.gif;*.jpg;*.png;*.pdf)",
+                                     "*.tif;*.tiff;*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.png;*.pdf"}};
     QCOMPARE(planDialogFilters(), open);
     const QList<FileFilter> save = {pictures, everyFile};
     QCOMPARE(planSaveFilters(), save);
     // A PDF drawing has no line of its own: the line of every plan names it.
+    QCOMPARE(planFormats()[GeoTiffs].filter, geoTiffs);
     QCOMPARE(planFormats()[Pictures].filter, pictures);
     QVERIFY(planFormats()[Drawings].filter.description.isEmpty());
 }
@@ -155,7 +167,8 @@ void TestPlanFormats::readsWithTheFormatTheContentTells()
     QCOMPARE(read->picture.size(), size);
     QCOMPARE(read->dpi, dpi);
     QCOMPARE(read->asksScale, asksScale);
-    QCOMPARE(asked, 0); // one page: nothing to choose
+    QCOMPARE(asked, 0);     // one page: nothing to choose
+    QVERIFY(!read->placed); // a picture says nothing of the map
 }
 
 void TestPlanFormats::refusesWhatIsNoPlan()
@@ -180,6 +193,40 @@ void TestPlanFormats::refusesWhatIsNoPlan()
     const Read<OpenedPlan> givenUp = readPlan(drawing, reading);
     QVERIFY(!givenUp.ok());
     QCOMPARE(givenUp.error(), QString());
+}
+
+// 640 × 480 pixels over 640 m × 480 m: 1 m a pixel, north up, from the corner given.
+void TestPlanFormats::geoTiffSaysWhereItLies()
+{
+    QTemporaryDir dir;
+    const QString path =
+        test::writeGeoTiff(dir.path(), "ortofoto.tif", QSize(640, 480), test::utmPlanOptions());
+    QVERIFY(!path.isEmpty());
+    const Read<OpenedPlan> read = readPlan(path, {});
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->picture.size(), QSize(640, 480));
+    QCOMPARE(read->picture.pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(read->asksScale, false);
+    QVERIFY(read->placed);
+    QCOMPARE(read->placed->crs, QStringLiteral("EPSG:32632"));
+    const std::array<double, 6> transform = {514000, 1, 0, 5034480, 0, -1};
+    QCOMPARE(read->placed->transform, transform);
+}
+
+// A transform without its system says where, but not in which map: refused in one line.
+void TestPlanFormats::geoTiffWithoutSystemIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = test::writeGeoTiff(dir.path(), "senzasistema.tif", QSize(64, 48),
+                                            test::utmPlanOptions(false));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(planFormatFor(path), &planFormats()[GeoTiffs]);
+    const Read<OpenedPlan> read = readPlan(path, {});
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), QStringLiteral("Il GeoTIFF \"%1\" non dice in quale sistema di "
+                                          "riferimento si trova: la planimetria non è cambiata.")
+                               .arg(QDir::toNativeSeparators(path)));
+    QVERIFY(!read.error().contains(QLatin1Char('\n')));
 }
 
 QTEST_MAIN(TestPlanFormats)

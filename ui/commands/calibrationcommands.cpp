@@ -6,6 +6,7 @@
 #include "surface/palette.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/document.h"
+#include "ui/georeferenzia.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
 
@@ -165,6 +166,14 @@ bool CalibrationCommands::calibrateFromScale(const DrawingScale &drawing)
 
 bool CalibrationCommands::calibrateFromGeoreference(const ControlFit &fit, const QString &how)
 {
+    if (!placeOnMap(fit, how))
+        return false;
+    m_context.document.edited();
+    return true;
+}
+
+bool CalibrationCommands::placeOnMap(const ControlFit &fit, const QString &how)
+{
     Worksheet &ws = m_context.document.ws();
     Worksheet placed = ws;
     if (!takeGeoreference(placed, fit))
@@ -174,10 +183,46 @@ bool CalibrationCommands::calibrateFromGeoreference(const ControlFit &fit, const
     m_unit->setText(unitCaption(true));
     m_distanceCaption->setText(distanceCaption(true));
     scaleChanged();
-    m_context.document.edited();
     m_context.setHelp(texts::georeferenced.arg(how, fit.georeference.crs,
                                                plainNumber(double(ws.metresPerPixel))));
     return true;
+}
+
+void CalibrationCommands::mgeorefClick()
+{
+    if (m_awaitingControlPoints) {
+        cancelControlPoints();
+        return;
+    }
+    m_awaitingControlPoints = true;
+    m_firstControlPoint.reset();
+    m_context.setHelp(texts::firstControlPoint);
+}
+
+bool CalibrationCommands::controlPointClick(QPointF at)
+{
+    if (!m_awaitingControlPoints)
+        return false;
+    if (!m_firstControlPoint) {
+        m_firstControlPoint = at;
+        m_context.setHelp(texts::secondControlPoint);
+        return true;
+    }
+    const QPointF first = *m_firstControlPoint;
+    m_awaitingControlPoints = false;
+    m_firstControlPoint.reset();
+    if (!georeferenceFromControlPoints(m_context, *this, first, at))
+        m_context.setHelp(texts::georeferenceGivenUp);
+    return true;
+}
+
+void CalibrationCommands::cancelControlPoints()
+{
+    if (!m_awaitingControlPoints)
+        return;
+    m_awaitingControlPoints = false;
+    m_firstControlPoint.reset();
+    m_context.setHelp(texts::georeferenceGivenUp);
 }
 
 void CalibrationCommands::mcancrifClick()

@@ -2,6 +2,8 @@
 
 #include <QPointF>
 
+#include <optional>
+
 class QColor;
 class QLabel;
 class QLineEdit;
@@ -38,6 +40,18 @@ public:
     // the georeference came from. False, nothing changed, for a scale outside the
     // calibration's range.
     bool calibrateFromGeoreference(const ControlFit &fit, const QString &how);
+    // The same without the undo snapshot, for a command that takes its own; the help box says
+    // it all the same.
+    bool placeOnMap(const ControlFit &fit, const QString &how);
+
+    // Modifica > Georeferenzia planimetria: the next two left clicks on the plan are points of
+    // known coordinates, asked for after the second. Chosen again while they are awaited, it
+    // gives up.
+    void mgeorefClick();
+    // A left click on the plan at `at`: true when it was taken as a point of known coordinates.
+    bool controlPointClick(QPointF at);
+    // Esc: gives up awaiting the points, if they are awaited.
+    void cancelControlPoints();
 
 private:
     void drawMark(QPointF at, const QColor &colour);
@@ -53,6 +67,8 @@ private:
     bool dropGeoreference();
 
     CommandContext &m_context;
+    bool m_awaitingControlPoints = false;
+    std::optional<QPointF> m_firstControlPoint;
     QLineEdit *m_distance;
     QLabel *m_unit;
     QLabel *m_distanceCaption;

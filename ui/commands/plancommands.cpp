@@ -1,7 +1,9 @@
 #include "ui/commands/plancommands.h"
 
 #include "model/filebytes.h"
+#include "model/georeference.h"
 #include "model/levels.h"
+#include "model/numbers.h"
 #include "surface/canvas.h"
 #include "ui/commands/antennacommands.h"
 #include "ui/commands/calibrationcommands.h"
@@ -63,7 +65,18 @@ bool PlanCommands::openPlan(const QString &path)
                                         double(picture.width()) / opened->kept.width());
     else
         keepPlan(picture, fitted, asOpened);
+    // A GeoTIFF says where it lies: placed and calibrated in the same undo step as its opening.
+    std::optional<double> unplacedScale;
+    if (opened->placed) {
+        const ControlFit fit = pictureFit(opened->placed->transform, opened->placed->crs,
+                                          double(fitted.width()) / picture.width());
+        if (!m_calibration.placeOnMap(fit, texts::geoTiffHow))
+            unplacedScale = fit.metresPerPixel;
+    }
     m_context.document.edited();
+    if (unplacedScale)
+        m_context.prompts.message(Prompts::Icon::Warning, texts::attention,
+                                  texts::geoTiffScaleOutOfRange.arg(plainNumber(*unplacedScale)));
     // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
     if (opened->asksScale)
         mscaladisegnoClick();
