@@ -5,6 +5,7 @@
 #include "model/filebytes.h"
 #include "model/georeference.h"
 #include "model/mapprojection.h"
+#include "model/numbers.h"
 #include "model/ranges.h"
 #include "model/samefile.h"
 #include "model/sitefile.h"
@@ -132,6 +133,8 @@ std::optional<QString> calibrateFromScale(Document &document, const CommandArgum
     Worksheet &ws = document.ws();
     ws.metresPerPixel = *metresPerPixel;
     ws.drawingScale = drawing;
+    // As in the window, a calibration of its own takes a GeoTIFF's place on the map away.
+    ws.georeference.reset();
     document.scaleChanged();
     return std::nullopt;
 }

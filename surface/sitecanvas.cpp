@@ -84,6 +84,11 @@ QImage planOnCanvas(const QImage &plan, double planScale)
     return canvas;
 }
 
+QImage fittedToCanvas(const QImage &picture, QSize canvas)
+{
+    return picture.scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage sitePlanOnCanvas(const Site &site)
 {
     const QImage plan = site.planPng.isEmpty() ? QImage() : QImage::fromData(site.planPng, "PNG");

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -37,6 +38,10 @@ SiteCanvasRead siteCanvas(const SiteFile &file, const QString &path);
 // The plan as the canvas shows it: on white at planCanvasSize, scaled by planScale (smoothly)
 // to its top-left corner. A plan scaled to fit takes the size the window fitted it to.
 QImage planOnCanvas(const QImage &plan, double planScale);
+
+// A picture larger than the canvas scaled down to fit it, with its proportions, as the window
+// shows it when the user agrees.
+QImage fittedToCanvas(const QImage &picture, QSize canvas);
 
 // The site's plan as the canvas shows it; null when the site keeps none or it cannot be read.
 QImage sitePlanOnCanvas(const Site &site);

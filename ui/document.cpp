@@ -116,6 +116,16 @@ void Document::planReplaced(const QImage &plan, double planScale)
     setSite(std::move(next));
 }
 
+void Document::planShown(const QImage &picture, const QImage &fitted, const QImage &kept)
+{
+    if (!kept.isNull())
+        planReplaced(kept, double(picture.width()) / kept.width());
+    else if (fitted.size() == picture.size())
+        planReplaced(m_plan.image());
+    else
+        planReplaced(picture, double(fitted.width()) / picture.width());
+}
+
 void Document::lobesDrawn(const LobePlot &plot, double height, double tilt)
 {
     m_lobeDrawn = true;

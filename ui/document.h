@@ -72,6 +72,11 @@ public:
     // drawn on it, or the picture as read when it was scaled to fit, `planScale` canvas pixels
     // to its pixel (see keptPlan()). A new plan has antennas of its own; who and where stay.
     void planReplaced(const QImage &plan, double planScale = 1.0);
+    // A plan opened or pasted is on the canvas as `fitted`, the picture as read or scaled to
+    // fit: the site keeps `kept` (a drawing's page at its own resolution) when there is one,
+    // else the picture as read when it was scaled, else the canvas as it shows it, so that the
+    // report can show what the canvas is too small for.
+    void planShown(const QImage &picture, const QImage &fitted, const QImage &kept = {});
     // A lobe drawn: a floor plan's source takes the vertical cut of the antenna along, and
     // stands at `height` metres with `tilt` degrees of mechanical downtilt.
     void lobesDrawn(const LobePlot &plot, double height = 0.0, double tilt = 0.0);

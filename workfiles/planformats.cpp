@@ -55,11 +55,6 @@ Read<OpenedPlan> readPlacedPicture(const QString &path, const PlanReading &)
 }
 
 const std::array<PlanFormat, 3> formats = {{
-    {{QStringLiteral("GeoTIFF georeferenziati (*.tif;*.tiff)"), QStringLiteral("*.tif;*.tiff")},
-     QStringLiteral("*.tif"),
-     QStringLiteral("*.tif;*.tiff"),
-     isGeoTiffFile,
-     readPlacedPicture},
     {{QStringLiteral("File grafici (*.bmp;*.gif;*.jpg;*.tif)"),
       QStringLiteral("*.bmp;*.gif;*.jpg;*.tif")},
      QStringLiteral("*.bmp;*.gif;*.jpg;*.png;*.tif"),
@@ -68,6 +63,13 @@ const std::array<PlanFormat, 3> formats = {{
      readPicture},
     // A PDF is read in a child process, never by a picture reader Qt may have for it.
     {{}, QStringLiteral("*.pdf"), QStringLiteral("*.pdf"), isPdfFile, readDrawing},
+    // Last in the dialog, so that it opens on the pictures' line as it always has; a GeoTIFF
+    // is still told from a plain TIFF, which the pictures leave to it.
+    {{QStringLiteral("GeoTIFF georeferenziati (*.tif;*.tiff)"), QStringLiteral("*.tif;*.tiff")},
+     QStringLiteral("*.tif"),
+     QStringLiteral("*.tif;*.tiff"),
+     isGeoTiffFile,
+     readPlacedPicture},
 }};
 
 const FileFilter everyFile = {QStringLiteral("Tutti i File (*.*)"), QStringLiteral("*.*")};

@@ -128,12 +128,13 @@ void TestPlanCommands::openPlanPlacesPictureUnscaled()
     const auto &asked = f->prompts->asked.first();
     QCOMPARE(asked.title, QString("Apri planimetria"));
     QCOMPARE(asked.dialog.folder, f->home->root() + "/planimetrie/");
-    // GeoTIFFs, which say where they lie on the map, come before the pictures.
+    // The dialog opens on the pictures' line; GeoTIFFs, which say where they lie on the map,
+    // have the next.
     QCOMPARE(asked.dialog.filters[0].description,
-             QString("GeoTIFF georeferenziati (*.tif;*.tiff)"));
-    QCOMPARE(asked.dialog.filters[1].description,
              QString("File grafici (*.bmp;*.gif;*.jpg;*.tif)"));
-    QCOMPARE(asked.dialog.filters[1].patterns, QString("*.bmp;*.gif;*.jpg;*.tif"));
+    QCOMPARE(asked.dialog.filters[0].patterns, QString("*.bmp;*.gif;*.jpg;*.tif"));
+    QCOMPARE(asked.dialog.filters[1].description,
+             QString("GeoTIFF georeferenziati (*.tif;*.tiff)"));
     QCOMPARE(asked.dialog.filters[2].description, QString("Tutti i File (*.*)"));
 }
 

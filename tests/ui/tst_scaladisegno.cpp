@@ -455,8 +455,8 @@ void TestScalaDisegno::dialogFiltersShowWhatOpens()
     f->window->maprimappaClick();
     const auto plan = f->prompts->asked.last().dialog.filters;
     QCOMPARE(plan.size(), 4);
-    QCOMPARE(plan[0].description, QString("GeoTIFF georeferenziati (*.tif;*.tiff)"));
-    QCOMPARE(plan[1].description, QString("File grafici (*.bmp;*.gif;*.jpg;*.tif)"));
+    QCOMPARE(plan[0].description, QString("File grafici (*.bmp;*.gif;*.jpg;*.tif)"));
+    QCOMPARE(plan[1].description, QString("GeoTIFF georeferenziati (*.tif;*.tiff)"));
     QCOMPARE(plan[2].description, QString("Tutti i File (*.*)"));
     for (const char *pattern : {"*.png", "*.tif", "*.tiff", "*.pdf", "*.bmp", "*.gif", "*.jpg"})
         QVERIFY2(plan[3].patterns.split(';').contains(pattern), pattern);

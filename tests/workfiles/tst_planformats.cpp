@@ -14,7 +14,7 @@ using namespace ondaviva;
 namespace {
 
 // The formats by their place in the table.
-enum Format { NoFormat = -1, GeoTiffs = 0, Pictures = 1, Drawings = 2 };
+enum Format { NoFormat = -1, Pictures = 0, Drawings = 1, GeoTiffs = 2 };
 
 QImage sample()
 {
@@ -114,11 +114,11 @@ void TestPlanFormats::dialogsShowEveryFormat()
                                  "*.bmp;*.gif;*.jpg;*.tif"};
     const FileFilter geoTiffs = {"GeoTIFF georeferenziati (*.tif;*.tiff)", "*.tif;*.tiff"};
     const FileFilter everyFile = {"Tutti i File (*.*)", "*.*"};
-    const QList<FileFilter> open = {geoTiffs,
-                                    pictures,
+    const QList<FileFilter> open = {pictures,
+                                    geoTiffs,
                                     everyFile,
-                                    {"Tutte le planimetrie (*.tif;*.bmp;*.gif;*.jpg;*.png;*.pdf)",
-                                     "*.tif;*.tiff;*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.png;*.pdf"}};
+                                    {"Tutte le planimetrie (*.bmp;*.gif;*.jpg;*.png;*.tif;*.pdf)",
+                                     "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pdf"}};
     QCOMPARE(planDialogFilters(), open);
     const QList<FileFilter> save = {pictures, everyFile};
     QCOMPARE(planSaveFilters(), save);

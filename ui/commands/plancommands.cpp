@@ -5,6 +5,7 @@
 #include "model/levels.h"
 #include "model/numbers.h"
 #include "surface/canvas.h"
+#include "surface/sitecanvas.h"
 #include "ui/commands/antennacommands.h"
 #include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
@@ -51,20 +52,13 @@ bool PlanCommands::openPlan(const QString &path)
     m_context.document.ws().planPath = path;
     const QImage fitted = fittedPlan(picture, texts::openPlanTitle);
     m_context.plan.setBackground(fitted);
-    const QImage asOpened = m_context.plan.image();
     // Scaled to fit, each pixel covers more paper.
     m_context.document.ws().planDpi = dpi * fitted.width() / picture.width();
     m_hooks.refreshDirection();
     m_context.setHelp(texts::help2);
     // The marks belonged to the old plan, and went with it; so did its antennas.
     m_calibration.forgetCalibration();
-    // A drawing's page is kept at its own resolution, a picture scaled to fit as it was read,
-    // so that the report can show what the canvas is too small for.
-    if (!opened->kept.isNull())
-        m_context.document.planReplaced(opened->kept,
-                                        double(picture.width()) / opened->kept.width());
-    else
-        keepPlan(picture, fitted, asOpened);
+    m_context.document.planShown(picture, fitted, opened->kept);
     // A GeoTIFF says where it lies: placed and calibrated in the same undo step as its opening.
     std::optional<double> unplacedScale;
     if (opened->placed) {
@@ -105,15 +99,7 @@ QImage PlanCommands::fittedPlan(const QImage &picture, const QString &title)
     const QString question = texts::planTooLarge.arg(picture.width()).arg(picture.height());
     if (!m_context.prompts.askYesNo(Prompts::Icon::Information, title, question, true))
         return picture;
-    return picture.scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-void PlanCommands::keepPlan(const QImage &picture, const QImage &fitted, const QImage &shown)
-{
-    if (fitted.size() == picture.size())
-        m_context.document.planReplaced(shown);
-    else
-        m_context.document.planReplaced(picture, double(fitted.width()) / picture.width());
+    return fittedToCanvas(picture, canvas);
 }
 
 void PlanCommands::mincollaClick()
@@ -122,11 +108,10 @@ void PlanCommands::mincollaClick()
     if (!picture.isNull()) {
         const QImage fitted = fittedPlan(picture, texts::pastePlanTitle);
         m_context.plan.setBackground(fitted);
-        const QImage asPasted = m_context.plan.image();
         m_context.document.ws().planDpi = 0;
         // A new plan has a scale and antennas of its own.
         m_calibration.forgetCalibration();
-        keepPlan(picture, fitted, asPasted);
+        m_context.document.planShown(picture, fitted);
     }
     m_context.document.edited();
 }

@@ -44,9 +44,6 @@ public:
 private:
     // A plan larger than the canvas, scaled down to fit if the user wants it so.
     QImage fittedPlan(const QImage &picture, const QString &title);
-    // The site keeps the picture as read when it was scaled to fit, else the canvas as it
-    // shows the plan.
-    void keepPlan(const QImage &picture, const QImage &fitted, const QImage &shown);
 
     CommandContext &m_context;
     CalibrationCommands &m_calibration;
