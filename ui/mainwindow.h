@@ -94,6 +94,7 @@ public:
     void mlivelliClick();
     void mapresitoClick();
     void msalvasitoClick();
+    void mgeojsonClick();
     void mrelazioneClick();
 
     // The canvas events.
