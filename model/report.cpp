@@ -510,17 +510,19 @@ TextTable coordinatesTable(const SiteCoordinates &coordinates)
     return table;
 }
 
-QString georeferenceText(const Georeference &georeference)
+QString georeferenceText(const Georeference &georeference, float metresPerPixel)
 {
     const QString how = georeference.from == Georeference::From::GeoTiff
                             ? QStringLiteral("dai riferimenti geografici del file GeoTIFF")
                             : QStringLiteral("da due punti di coordinate note");
     return QStringLiteral("Planimetria georeferenziata %1 nel sistema di riferimento %2, con "
-                          "l'alto della planimetria a %3° dal nord di griglia: E e N in questo "
+                          "l'alto della planimetria a %3° dal nord di griglia, %4 m per pixel: E e "
+                          "N in questo "
                           "sistema, latitudine e longitudine su WGS84 (EPSG:4326); gli azimut "
                           "dal nord geografico tengono conto della convergenza dei meridiani "
                           "nel punto di ciascuna sorgente.")
-        .arg(how, georeference.crs, plainNumber(georeference.rotation));
+        .arg(how, georeference.crs, plainNumber(georeference.rotation),
+             plainNumber(metresPerPixel));
 }
 
 QString conventionsText(float metresPerPixel)
@@ -606,25 +608,26 @@ ReportText reportText(const ReportInput &input)
                 .arg(plainNumber(input.site.planeHeight), rules.join(QStringLiteral("; "))));
     }
     // Only a plan calibrated from its scale says so: the report of any other reads as before.
-    if (input.drawingScale)
-        text.method.append(
-            QStringLiteral("Planimetria calibrata dalla scala del disegno 1:%1 a %2 dpi: %3 m "
-                           "per pixel.")
-                .arg(plainNumber(input.drawingScale->scale),
-                     resolutionText(input.drawingScale->dpi), plainNumber(input.metresPerPixel)));
-    else if (input.calibrationDistance)
-        text.method.append(
-            QStringLiteral("Planimetria calibrata da una distanza di %1 m tra due punti: %2 m "
-                           "per pixel.")
-                .arg(fixedNumber(*input.calibrationDistance, 2),
-                     plainNumber(input.metresPerPixel)));
+    // A georeferenced plan has its scale from the georeference, which says so itself.
     if (input.georeference) {
-        text.method.append(georeferenceText(*input.georeference));
+        text.method.append(georeferenceText(*input.georeference, input.metresPerPixel));
         if (placeProblem)
             text.method.append(
                 QStringLiteral("Le coordinate delle sorgenti e dei punti non si sono potute "
                                "calcolare. %1")
                     .arg(*placeProblem));
+    } else if (input.drawingScale) {
+        text.method.append(
+            QStringLiteral("Planimetria calibrata dalla scala del disegno 1:%1 a %2 dpi: %3 m "
+                           "per pixel.")
+                .arg(plainNumber(input.drawingScale->scale),
+                     resolutionText(input.drawingScale->dpi), plainNumber(input.metresPerPixel)));
+    } else if (input.calibrationDistance) {
+        text.method.append(
+            QStringLiteral("Planimetria calibrata da una distanza di %1 m tra due punti: %2 m "
+                           "per pixel.")
+                .arg(fixedNumber(*input.calibrationDistance, 2),
+                     plainNumber(input.metresPerPixel)));
     }
     text.method.append(QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion));
     // A site with sources is verified, or says why it cannot be.

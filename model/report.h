@@ -143,8 +143,9 @@ TextTable sectionsTable(const Site &site, float metresPerPixel, QPointF referenc
 // pattern).
 TextTable coordinatesTable(const SiteCoordinates &coordinates);
 
-// The method's word on the georeference: the reference system and how the plan was placed.
-QString georeferenceText(const Georeference &georeference);
+// The method's word on the georeference: the reference system, how the plan was placed, its
+// rotation and its scale (which a georeference sets, in place of a calibration of its own).
+QString georeferenceText(const Georeference &georeference, float metresPerPixel);
 
 // The conventions the tables and the method follow.
 QString conventionsText(float metresPerPixel);

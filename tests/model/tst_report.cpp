@@ -675,11 +675,13 @@ void TestReport::georeferencedSiteSaysWhereItIs_data()
     QTest::addColumn<bool>("fromGeoTiff");
     QTest::addColumn<QString>("how");
     QTest::newRow("not on the map") << false << false << QString();
-    QTest::newRow("two control points") << true << false
-                                        << QString("Planimetria georeferenziata da due punti di "
-                                                   "coordinate note nel sistema di riferimento "
-                                                   "EPSG:32632, con l'alto della planimetria a "
-                                                   "12.5° dal nord di griglia");
+    QTest::newRow("two control points")
+        << true << false
+        << QString("Planimetria georeferenziata da due punti di "
+                   "coordinate note nel sistema di riferimento "
+                   "EPSG:32632, con l'alto della planimetria a "
+                   "12.5° dal nord di griglia, 0.5 m per pixel: E e N "
+                   "in questo sistema");
     QTest::newRow("a GeoTIFF's tags") << true << true
                                       << QString("Planimetria georeferenziata dai riferimenti "
                                                  "geografici del file GeoTIFF nel sistema di "
@@ -697,6 +699,8 @@ void TestReport::georeferencedSiteSaysWhereItIs()
     file.metresPerPixel = 0.5f;
     file.site.sources = {test::circleSource(100, 100, 10.0f, 0.5f)};
     file.site.verificationPoints = {QPointF(100, 40), QPointF(300, 200)};
+    // Left over from an earlier calibration: the georeference's scale is the one named.
+    file.calibration = SiteCalibration{100, 100, 300, 100, 0, 0};
     if (georeferenced)
         file.georeference = Georeference{QStringLiteral("EPSG:32632"), 500000.0, 5000000.0, 12.5,
                                          fromGeoTiff ? Georeference::From::GeoTiff
@@ -705,6 +709,7 @@ void TestReport::georeferencedSiteSaysWhereItIs()
     const QString method = text.method.join(' ');
     QCOMPARE(text.conventions.contains("dal nord geografico"), georeferenced);
     QCOMPARE(method.contains("georeferenziata"), georeferenced);
+    QCOMPARE(method.contains("Planimetria calibrata da una distanza"), !georeferenced);
     QCOMPARE(text.conventions, georeferenced
                                    ? conventionsText(0.5f) +
                                          " Nella tabella delle coordinate gli azimut sono in "
