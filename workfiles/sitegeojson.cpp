@@ -112,7 +112,8 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
         features.push_back(std::move(feature));
     }
 
-    const bool verifiable = !site.sources.empty() && !unverifiableProblem(site);
+    // As --verifica: a site without sources complies everywhere.
+    const bool verifiable = !unverifiableProblem(site);
     const SiteVerification verification =
         verifiable ? verifySite(site, file.norm) : SiteVerification{};
     const std::vector<double> totals = totalFieldsAtPoints(site);
