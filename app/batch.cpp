@@ -7,6 +7,7 @@
 #include "model/field.h"
 #include "model/fieldchoice.h"
 #include "model/filebytes.h"
+#include "model/mapcoordinates.h"
 #include "model/numbers.h"
 #include "model/ranges.h"
 #include "model/report.h"
@@ -16,6 +17,7 @@
 #include "surface/reportpage.h"
 #include "surface/sitecanvas.h"
 #include "surface/sitedrawing.h"
+#include "workfiles/sitegeojson.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -312,6 +314,38 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
     return 0;
 }
 
+// --geojson: the site on the map for GIS software, with the outlines of the field chosen as
+// --mappa chooses it.
+int writeGeoJson(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
+                 const HeightOption &height, bool envelope)
+{
+    if (rest.size() != 1)
+        return refuse(QStringLiteral("--geojson vuole il file del sito e il file GeoJSON da "
+                                     "scrivere"));
+    const QString out = rest.first();
+    if (const std::optional<QString> problem = writesOverTheSite(out, "mappa GeoJSON", sitePath))
+        return refuse(*problem);
+    if (!height.problem.isEmpty())
+        return refuse(height.problem);
+    if (height.metres && envelope)
+        return refuse(QStringLiteral("--quota e --inviluppo non vanno insieme"));
+    const FieldChoice choice = askedFieldChoice(height.metres, envelope);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QString problem;
+    const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
+    if (!read)
+        return refuse(problem);
+    const Read<QByteArray> text = siteGeoJson(read->file, choice);
+    if (!text)
+        return refuse(text.error());
+    QString reason;
+    if (!writeFileWhole(out, *text, &reason))
+        return refuse(QStringLiteral("la mappa GeoJSON \"%1\" non si è potuta scrivere: %2")
+                          .arg(QDir::toNativeSeparators(out), reason));
+    return 0;
+}
+
 // Exit 0 when every point complies, 1 when one does not, 2 when the site cannot be verified.
 int verify(const QString &sitePath, const QStringList &rest)
 {
@@ -324,8 +358,16 @@ int verify(const QString &sitePath, const QStringList &rest)
     const Site &site = read->file.site;
     if (const std::optional<QString> unverifiable = unverifiableProblem(site))
         return refuse(*unverifiable);
+    std::optional<SiteCoordinates> coordinates;
+    if (const std::optional<Georeference> &georeference = read->file.georeference) {
+        Read<SiteCoordinates> placed =
+            siteCoordinates(site, *georeference, read->file.metresPerPixel);
+        if (!placed)
+            return refuse(placed.error());
+        coordinates = std::move(*placed);
+    }
     const SiteVerification verification = verifySite(site, read->file.norm);
-    say(stdout, QString::fromUtf8(verificationJson(site, verification)));
+    say(stdout, QString::fromUtf8(verificationJson(site, verification, coordinates)));
     return verification.complies ? 0 : 1;
 }
 
@@ -408,10 +450,12 @@ StartRequest runCommandLine(int argc, char *argv[])
         say(stdout, QStringLiteral("ondaviva %1").arg(QStringLiteral(ONDAVIVA_VERSION)));
         request.exitCode = 0;
     } else if (int(isSet("campo")) + int(isSet("relazione")) + int(isSet("verifica")) +
-                   int(isSet("mappa")) + int(isSet("sezione")) + int(isSet("crea-sito")) >
+                   int(isSet("mappa")) + int(isSet("sezione")) + int(isSet("geojson")) +
+                   int(isSet("crea-sito")) >
                1) {
         request.exitCode = refuse(QStringLiteral("--campo, --relazione, --verifica, --mappa, "
-                                                 "--sezione e --crea-sito non vanno insieme"));
+                                                 "--geojson, --sezione e --crea-sito non vanno "
+                                                 "insieme"));
     } else if (isSet("quote") && !isSet("sezione") && !isSet("crea-sito")) {
         request.exitCode = refuse(QStringLiteral("--quote va con --sezione o --crea-sito"));
     } else if (isSet("crea-sito")) {
@@ -431,10 +475,17 @@ StartRequest runCommandLine(int argc, char *argv[])
     } else if (isSet("sezione")) {
         request.exitCode =
             quietly([&] { return writeSection(argc, argv, value("sezione"), rest, arguments); });
-    } else if ((isSet("quota") && !isSet("campo") && !isSet("mappa")) ||
-               (isSet("metri") && !isSet("campo")) || (isSet("inviluppo") && !isSet("mappa"))) {
-        request.exitCode = refuse(QStringLiteral("--quota va con --campo o --mappa, --metri con "
-                                                 "--campo, --inviluppo con --mappa"));
+    } else if ((isSet("quota") && !isSet("campo") && !isSet("mappa") && !isSet("geojson")) ||
+               (isSet("metri") && !isSet("campo")) ||
+               (isSet("inviluppo") && !isSet("mappa") && !isSet("geojson"))) {
+        request.exitCode = refuse(QStringLiteral("--quota va con --campo, --mappa o --geojson, "
+                                                 "--metri con --campo, --inviluppo con --mappa o "
+                                                 "--geojson"));
+    } else if (isSet("geojson")) {
+        request.exitCode = quietly([&] {
+            return writeGeoJson(argc, argv, value("geojson"), rest, heightOption(arguments),
+                                isSet("inviluppo"));
+        });
     } else if (isSet("mappa")) {
         request.exitCode = quietly([&] {
             return writeMap(argc, argv, value("mappa"), rest, heightOption(arguments),

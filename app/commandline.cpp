@@ -20,7 +20,7 @@ struct CommandOption
 };
 
 // The commands first, then what modifies them; --help lists them in this order.
-constexpr std::array<CommandOption, 8> commands{{
+constexpr std::array<CommandOption, 9> commands{{
     {"campo", 0, 1, 1, "--campo SITO X Y", "il file del sito",
      "Scrive il campo elettrico totale del sito nel punto X Y (pixel della tela; metri con "
      "--metri), in V/m."},
@@ -30,6 +30,10 @@ constexpr std::array<CommandOption, 8> commands{{
     {"mappa", 0, 1, 1, "--mappa SITO FILE.png", "il file del sito",
      "Scrive in FILE.png la tela del sito con le linee del campo totale ai livelli del sito: sul "
      "piano della planimetria, alla --quota indicata o l'--inviluppo."},
+    {"geojson", 0, 1, 1, "--geojson SITO FILE.geojson", "il file del sito",
+     "Scrive in FILE.geojson (GeoJSON, WGS84) le sorgenti, i punti di verifica con il loro esito "
+     "e le linee del campo totale ai livelli del sito di un sito georeferenziato: sul piano "
+     "della planimetria, alla --quota indicata o l'--inviluppo."},
     {"sezione", 0, 1, 1, "--sezione SITO X1 Y1 X2 Y2 FILE.png", "il file del sito",
      "Scrive in FILE.png la sezione verticale del sito da X1 Y1 a X2 Y2 (pixel della tela) e in "
      "JSON la corrispondenza dei suoi pixel: originX, originY e metresPerPixel."},
@@ -52,10 +56,10 @@ constexpr std::array<CommandOption, 16> modifiers{{
      "Con --campo: X e Y in metri dal punto di riferimento della planimetria calibrata, verso "
      "destra e verso il basso."},
     {"quota", 0, 1, 1, "--quota H", "la quota in metri",
-     "Con --campo e --mappa: il campo alla quota H in metri invece che sul piano della "
+     "Con --campo, --mappa e --geojson: il campo alla quota H in metri invece che sul piano della "
      "planimetria."},
     {"inviluppo", 0, 0, 0, "--inviluppo", "",
-     "Con --mappa: il campo più alto fra il piano della planimetria e le quote di valutazione "
+     "Con --mappa e --geojson: il campo più alto fra il piano della planimetria e le quote di valutazione "
      "del sito."},
     {"quote", 0, 2, 1, "--quote ZMIN ZMAX", "le quote ZMIN e ZMAX in metri",
      "Con --sezione: le quote in metri del basso e dell'alto della sezione; senza, da 0 a 30. "

@@ -271,13 +271,14 @@ QString verdictText(const PointVerdict &verdict)
     return QStringLiteral("conforme");
 }
 
-QByteArray verificationJson(const Site &site, const SiteVerification &verification)
+QByteArray verificationJson(const Site &site, const SiteVerification &verification,
+                            const std::optional<SiteCoordinates> &coordinates)
 {
     QJsonArray points;
     for (std::size_t p = 0; p < verification.points.size(); ++p) {
         const VerificationPoint &point = site.verificationPoints[p];
         const PointVerdict &verdict = verification.points[p];
-        points.append(QJsonObject{
+        QJsonObject object{
             {QLatin1String("x"), point.at.x()},
             {QLatin1String("y"), point.at.y()},
             {QLatin1String("height"), heightOf(point, site)},
@@ -288,14 +289,25 @@ QByteArray verificationJson(const Site &site, const SiteVerification &verificati
             {QLatin1String("dominantSource"),
              verdict.dominantSource ? QJsonValue(*verdict.dominantSource) : QJsonValue()},
             {QLatin1String("complies"), verdict.complies},
-        });
+        };
+        if (coordinates && p < coordinates->points.size()) {
+            const MapPlace &place = coordinates->points[p];
+            object.insert(QLatin1String("east"), std::round(place.eastNorth.x() * 1000.0) / 1000.0);
+            object.insert(QLatin1String("north"),
+                          std::round(place.eastNorth.y() * 1000.0) / 1000.0);
+            object.insert(QLatin1String("latitude"), mapDegrees(place.longitudeLatitude.y()));
+            object.insert(QLatin1String("longitude"), mapDegrees(place.longitudeLatitude.x()));
+        }
+        points.append(object);
     }
-    const QJsonObject root{
+    QJsonObject root{
         {QLatin1String("norm"), normId(verification.norm)},
         {QLatin1String("attentionValue"), numberOrNull(verification.attentionValue)},
         {QLatin1String("complies"), verification.complies},
         {QLatin1String("points"), points},
     };
+    if (coordinates)
+        root.insert(QLatin1String("crs"), coordinates->crs);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 

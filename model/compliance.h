@@ -4,6 +4,7 @@
 // value on the 24-hour field (alpha24h, walls), after the Italian norms or ICNIRP 2020.
 
 #include "model/field.h"
+#include "model/mapcoordinates.h"
 #include "model/site.h"
 
 #include <QByteArray>
@@ -94,7 +95,10 @@ QString complianceSentence(const SiteVerification &verification);
 // di attenzione", or both.
 QString verdictText(const PointVerdict &verdict);
 
-// What the command line prints: one JSON object, as set out for --verifica.
-QByteArray verificationJson(const Site &site, const SiteVerification &verification);
+// What the command line prints: one JSON object, as set out for --verifica. A georeferenced
+// site adds its "crs" and each point's "east", "north" (metres, to the millimetre), "latitude"
+// and "longitude" (WGS84, 7 decimals).
+QByteArray verificationJson(const Site &site, const SiteVerification &verification,
+                            const std::optional<SiteCoordinates> &coordinates = std::nullopt);
 
 } // namespace ondaviva

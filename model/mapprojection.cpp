@@ -123,6 +123,24 @@ Read<QPointF> toLongitudeLatitude(const QString &crs, QPointF eastNorth)
     return Read<QPointF>::failed(outside(crs, eastNorth));
 }
 
+Read<std::vector<QPointF>> toLongitudeLatitude(const QString &crs,
+                                               const std::vector<QPointF> &eastNorth)
+{
+    QString error;
+    const std::optional<Change> change = changeFrom(crs, &error);
+    if (!change)
+        return Read<std::vector<QPointF>>::failed(error);
+    std::vector<QPointF> out;
+    out.reserve(eastNorth.size());
+    for (const QPointF point : eastNorth) {
+        const std::optional<QPointF> changed = apply(*change, point, PJ_FWD);
+        if (!changed)
+            return Read<std::vector<QPointF>>::failed(outside(crs, point));
+        out.push_back(*changed);
+    }
+    return out;
+}
+
 Read<QPointF> fromLongitudeLatitude(const QString &crs, QPointF longitudeLatitude)
 {
     QString error;

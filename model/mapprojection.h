@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace ondaviva {
 
@@ -20,6 +21,10 @@ std::optional<QString> crsProblem(const QString &crs);
 // A point of `crs` as WGS84 longitude and latitude, and back.
 Read<QPointF> toLongitudeLatitude(const QString &crs, QPointF eastNorth);
 Read<QPointF> fromLongitudeLatitude(const QString &crs, QPointF longitudeLatitude);
+// Many points of `crs` at once, in their order: one change of system for them all, as an
+// outline of thousands of points needs.
+Read<std::vector<QPointF>> toLongitudeLatitude(const QString &crs,
+                                               const std::vector<QPointF> &eastNorth);
 
 // The grid bearing of geographic north at a point of `crs`, in degrees clockwise from grid
 // north: the point and the one 0.00001 degrees of latitude north of it, projected, and the

@@ -334,6 +334,7 @@ ReportInput reportInputOf(const SiteFile &file, const QString &siteFileName, con
         if (pixels > 0.0)
             input.calibrationDistance = pixelsToMetres(pixels, file.metresPerPixel);
     }
+    input.georeference = file.georeference;
     input.siteFileName = siteFileName;
     input.date = date;
     input.programVersion = QStringLiteral(ONDAVIVA_VERSION);
@@ -487,6 +488,43 @@ TextTable sectionsTable(const Site &site, float metresPerPixel, QPointF referenc
     return table;
 }
 
+TextTable coordinatesTable(const SiteCoordinates &coordinates)
+{
+    TextTable table;
+    table.headers = {QStringLiteral("N."),          QStringLiteral("E (m)"),
+                     QStringLiteral("N (m)"),       QStringLiteral("Latitudine"),
+                     QStringLiteral("Longitudine"), QStringLiteral("Azimut (°)")};
+    const auto row = [](const QString &label, const MapPlace &place) {
+        return QStringList{
+            label, fixedNumber(place.eastNorth.x(), 2), fixedNumber(place.eastNorth.y(), 2),
+            latitudeText(place.longitudeLatitude.y()), longitudeText(place.longitudeLatitude.x())};
+    };
+    for (std::size_t i = 0; i < coordinates.sources.size(); ++i) {
+        QString azimuth = QStringLiteral("—");
+        if (i < coordinates.azimuths.size() && coordinates.azimuths[i])
+            azimuth = azimuthText(*coordinates.azimuths[i]);
+        table.rows.append(row(mapSourceLabel(i), coordinates.sources[i]) << azimuth);
+    }
+    for (std::size_t i = 0; i < coordinates.points.size(); ++i)
+        table.rows.append(row(mapPointLabel(i), coordinates.points[i]) << QString());
+    return table;
+}
+
+QString georeferenceText(const Georeference &georeference, float metresPerPixel)
+{
+    const QString how = georeference.from == Georeference::From::GeoTiff
+                            ? QStringLiteral("dai riferimenti geografici del file GeoTIFF")
+                            : QStringLiteral("da due punti di coordinate note");
+    return QStringLiteral("Planimetria georeferenziata %1 nel sistema di riferimento %2, con "
+                          "l'alto della planimetria a %3° dal nord di griglia, %4 m per pixel: E e "
+                          "N in questo "
+                          "sistema, latitudine e longitudine su WGS84 (EPSG:4326); gli azimut "
+                          "dal nord geografico tengono conto della convergenza dei meridiani "
+                          "nel punto di ciascuna sorgente.")
+        .arg(how, georeference.crs, plainNumber(georeference.rotation),
+             plainNumber(metresPerPixel));
+}
+
 QString conventionsText(float metresPerPixel)
 {
     const QString places =
@@ -524,6 +562,18 @@ ReportText reportText(const ReportInput &input)
                                     input.norm);
     text.sections = sectionsTable(input.site, input.metresPerPixel, input.reference);
     text.who = siteInfoLines(input.site.info);
+    std::optional<QString> placeProblem;
+    if (input.georeference) {
+        const Read<SiteCoordinates> coordinates =
+            siteCoordinates(input.site, *input.georeference, input.metresPerPixel);
+        if (coordinates) {
+            text.coordinates = coordinatesTable(*coordinates);
+            text.conventions += QStringLiteral(" Nella tabella delle coordinate gli azimut sono "
+                                               "in gradi in senso orario dal nord geografico.");
+        } else {
+            placeProblem = coordinates.error();
+        }
+    }
 
     text.method = {
         QStringLiteral(
@@ -558,18 +608,27 @@ ReportText reportText(const ReportInput &input)
                 .arg(plainNumber(input.site.planeHeight), rules.join(QStringLiteral("; "))));
     }
     // Only a plan calibrated from its scale says so: the report of any other reads as before.
-    if (input.drawingScale)
+    // A georeferenced plan has its scale from the georeference, which says so itself.
+    if (input.georeference) {
+        text.method.append(georeferenceText(*input.georeference, input.metresPerPixel));
+        if (placeProblem)
+            text.method.append(
+                QStringLiteral("Le coordinate delle sorgenti e dei punti non si sono potute "
+                               "calcolare. %1")
+                    .arg(*placeProblem));
+    } else if (input.drawingScale) {
         text.method.append(
             QStringLiteral("Planimetria calibrata dalla scala del disegno 1:%1 a %2 dpi: %3 m "
                            "per pixel.")
                 .arg(plainNumber(input.drawingScale->scale),
                      resolutionText(input.drawingScale->dpi), plainNumber(input.metresPerPixel)));
-    else if (input.calibrationDistance)
+    } else if (input.calibrationDistance) {
         text.method.append(
             QStringLiteral("Planimetria calibrata da una distanza di %1 m tra due punti: %2 m "
                            "per pixel.")
                 .arg(fixedNumber(*input.calibrationDistance, 2),
                      plainNumber(input.metresPerPixel)));
+    }
     text.method.append(QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion));
     // A site with sources is verified, or says why it cannot be.
     const std::optional<QString> problem = unverifiableProblem(input.site);

@@ -5,7 +5,9 @@
 
 #include "model/compliance.h"
 #include "model/fieldchoice.h"
+#include "model/georeference.h"
 #include "model/levels.h"
+#include "model/mapcoordinates.h"
 #include "model/site.h"
 #include "model/sitefile.h"
 
@@ -67,7 +69,8 @@ struct ReportInput
     std::optional<DrawingScale> drawingScale; // the plan was calibrated from its scale
     // Calibrated on two points: the distance between them in metres.
     std::optional<double> calibrationDistance;
-    QString siteFileName; // empty: the work was not kept as a site file
+    std::optional<Georeference> georeference; // set: the site lies on the map
+    QString siteFileName;                     // empty: the work was not kept as a site file
     QDate date;
     QString programVersion;
 };
@@ -84,6 +87,9 @@ struct ReportText
     TextTable sources;
     TextTable points;
     TextTable sections;
+    // A georeferenced site's sources and points on the map (see coordinatesTable()); empty
+    // otherwise.
+    TextTable coordinates;
     QStringList method;
     // The verification of the limits, when the site has sources: the norm and one sentence for
     // the whole site (the limits and the verdicts are columns of the tables). A site that
@@ -130,6 +136,16 @@ TextTable reportPointsTable(const Site &site, float metresPerPixel, QPointF refe
 // The site's vertical sections: number, A and B placed as the sources are, the length AB and
 // the heights the section spans.
 TextTable sectionsTable(const Site &site, float metresPerPixel, QPointF reference);
+
+// Where the sources and the points lie on the map: "S1" ... then "P1" ..., east and north in
+// the site's reference system (metres, two decimals), latitude and longitude in degrees,
+// minutes and seconds, and for a source its azimuth from geographic north ("—" for a vertical
+// pattern).
+TextTable coordinatesTable(const SiteCoordinates &coordinates);
+
+// The method's word on the georeference: the reference system, how the plan was placed, its
+// rotation and its scale (which a georeference sets, in place of a calibration of its own).
+QString georeferenceText(const Georeference &georeference, float metresPerPixel);
 
 // The conventions the tables and the method follow.
 QString conventionsText(float metresPerPixel);

@@ -609,6 +609,10 @@ void layOut(PageWriter &page, const ReportText &text, const ReportMaps &maps,
         page.paragraph(QStringLiteral("Nessun punto di verifica."), reportFont(9), 6 * mm);
     else
         page.table(text.points, 6 * mm);
+    if (!text.coordinates.rows.isEmpty()) {
+        page.heading(QStringLiteral("Coordinate"));
+        page.table(text.coordinates, 6 * mm);
+    }
     if (!text.sections.rows.isEmpty()) {
         page.heading(QStringLiteral("Sezioni verticali"));
         page.table(text.sections, 6 * mm);

@@ -338,7 +338,8 @@ void MainWindow::buildMenus()
           {"mapresito", "Apri sito...", {}, &MainWindow::mapresitoClick},
           {"msalvasito", "Salva sito...", {}, &MainWindow::msalvasitoClick},
           {"mrelazione", "Relazione PDF...", {}, &MainWindow::mrelazioneClick},
-          {"mexit", "Exit", {}, &MainWindow::mexitClick}}},
+          {"mexit", "Exit", {}, &MainWindow::mexitClick},
+          {"mgeojson", "Esporta GeoJSON...", {}, &MainWindow::mgeojsonClick}}},
         {"msettings",
          "Modifica",
          {{"mannulla", "Annulla", QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::mannullaClick},
@@ -538,6 +539,11 @@ void MainWindow::msalvasitoClick()
 void MainWindow::mrelazioneClick()
 {
     m_siteFileCommands->mrelazioneClick();
+}
+
+void MainWindow::mgeojsonClick()
+{
+    m_siteFileCommands->mgeojsonClick();
 }
 
 void MainWindow::mlivelliClick()

@@ -95,6 +95,7 @@ public:
     void mlivelliClick();
     void mapresitoClick();
     void msalvasitoClick();
+    void mgeojsonClick();
     void mrelazioneClick();
 
     // The canvas events.

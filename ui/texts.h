@@ -109,6 +109,12 @@ inline const QString siteAlreadyEmpty =
 inline const QString normBecomesSites = QStringLiteral(
     "Da ora questa è la norma del sito: la usano i punti di verifica, la relazione e Salva sito.");
 
+// The site on the map, for GIS software.
+inline const QString geoJsonTitle = QStringLiteral("Esporta GeoJSON");
+inline const QString geoJsonWritten = QStringLiteral("La mappa GeoJSON è stata scritta in \"%1\".");
+inline const QString geoJsonNotWritten =
+    QStringLiteral("La mappa GeoJSON non si è potuta scrivere in \"%1\": %2");
+
 inline const QString verticalLobe = QStringLiteral("Lobo Verticale");
 inline const QString horizontalLobe = QStringLiteral("Lobo Orizzontale");
 

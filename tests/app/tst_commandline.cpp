@@ -48,6 +48,24 @@ const QRegularExpression foreignWords(
 
 // A site of one 10 W round antenna at (100, 100), 0.05 m a pixel, the reference point on it,
 // written into `dir` as `name`; its path.
+// A site on the map: UTM 32N, the canvas's corner at 499840, 5000120, north up, 0.5 m a pixel.
+// A 10 W round antenna at 900 MHz at (320, 240), on the zone's central meridian at 500000,
+// 5000000; levels 4, 3, 2 and 1 V/m, all within the canvas; one point at (420, 280), which is
+// 500050, 4999980: 9.00063609308696° E, 45.1532971478985° N (gdaltransform).
+SiteFile siteOnTheMap()
+{
+    SiteFile file;
+    file.metresPerPixel = 0.5f;
+    file.levels = {4.0f, 3.0f, 2.0f, 1.0f};
+    file.georeference = Georeference{QStringLiteral("EPSG:32632"), 499840.0, 5000120.0, 0.0,
+                                     Georeference::From::ControlPoints};
+    Source source = test::circleSource(320, 240, 10.0f, 0.5f);
+    source.frequencyMHz = 900.0;
+    file.site.sources = {source};
+    file.site.verificationPoints = {QPointF(420, 280)};
+    return file;
+}
+
 QString roundSite(const QTemporaryDir &dir, const QString &name)
 {
     SiteFile file;
@@ -95,6 +113,8 @@ private slots:
     void noCommandWritesOverItsSite();
     void siteFromItsParts_data();
     void siteFromItsParts();
+    void verificationOnTheMap();
+    void geoJsonOfTheSite();
 
 private:
     // The program as a script on a server runs it: no display, no platform, no runtime
@@ -766,8 +786,9 @@ void TestCommandLine::helpAndVersion()
         QVERIFY2(help.out.startsWith("Uso: ondaviva [FILE]\n"), qPrintable(help.out));
         for (const char *option :
              {"--campo SITO X Y", "--verifica SITO", "--mappa SITO FILE.png",
-              "--sezione SITO X1 Y1 X2 Y2 FILE.png", "--relazione SITO FILE.pdf", "--help",
-              "--version", "--metri", "--quota H", "--inviluppo", "--quote ZMIN ZMAX"})
+              "--geojson SITO FILE.geojson", "--sezione SITO X1 Y1 X2 Y2 FILE.png",
+              "--relazione SITO FILE.pdf", "--help", "--version", "--metri", "--quota H",
+              "--inviluppo", "--quote ZMIN ZMAX"})
             QVERIFY2(help.out.contains(option), option);
         QVERIFY2(!help.out.contains(foreignWords), qPrintable(help.out));
         QVERIFY(!help.out.contains("executable_name"));
@@ -1001,6 +1022,7 @@ void TestCommandLine::noCommandWritesOverItsSite_data()
         {"map", {"--mappa", "SITE", "OUT"}, "sito.png"},
         {"section", {"--sezione", "SITE", "1", "2", "300", "4", "OUT"}, "sito.png"},
         {"report", {"--relazione", "SITE", "OUT"}, "sito.pdf"},
+        {"geojson", {"--geojson", "SITE", "OUT"}, "sito.geojson"},
     };
     for (const auto &c : commands) {
         const QString name = QString::fromLatin1(c.name);
@@ -1052,6 +1074,75 @@ void TestCommandLine::noCommandWritesOverItsSite()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), files);
     if (output.endsWith(" ->"))
         QVERIFY(QFileInfo(dir.filePath(out)).isSymLink());
+}
+
+// --verifica on a site on the map: its system at the top, each point's place within a
+// centimetre and 1e-7 degrees of the values computed apart.
+void TestCommandLine::verificationOnTheMap()
+{
+    const QString site = m_files.filePath("Mappa.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(siteOnTheMap())));
+    const Run result = run({"--verifica", site});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.code, 0);
+    const QJsonObject root = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(root.value("crs").toString(), QString("EPSG:32632"));
+    const QJsonObject point = root.value("points").toArray().at(0).toObject();
+    QVERIFY(std::fabs(point.value("east").toDouble() - 500050.0) <= 0.01);
+    QVERIFY(std::fabs(point.value("north").toDouble() - 4999980.0) <= 0.01);
+    QVERIFY(std::fabs(point.value("latitude").toDouble() - 45.1532971478985) <= 1e-7);
+    QVERIFY(std::fabs(point.value("longitude").toDouble() - 9.00063609308696) <= 1e-7);
+    // A site off the map writes none of them.
+    const Run plain = run({"--verifica", m_site});
+    QCOMPARE(plain.err, QString());
+    QVERIFY2(!plain.out.contains("crs") && !plain.out.contains("latitude"), qPrintable(plain.out));
+}
+
+// --geojson: as GDAL's own ogrinfo reads it, a feature for the source, one for the point and
+// one for each of the four levels; a site off the map refused in one line, nothing written.
+void TestCommandLine::geoJsonOfTheSite()
+{
+    const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
+    if (ogrinfo.isEmpty())
+        QSKIP("ogrinfo (gdal-bin) is not installed");
+    QTemporaryDir dir;
+    const QString site = dir.filePath("Mappa.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(siteOnTheMap())));
+    const auto features = [&](const QString &path) {
+        QProcess info;
+        info.start(ogrinfo, {"-ro", "-al", "-so", path});
+        if (!info.waitForFinished(60000))
+            return -1;
+        const QRegularExpressionMatch count =
+            QRegularExpression("Feature Count: (\\d+)")
+                .match(QString::fromUtf8(info.readAllStandardOutput()));
+        return count.hasMatch() ? count.captured(1).toInt() : -1;
+    };
+    for (const QStringList &choice :
+         {QStringList{}, QStringList{"--quota", "1.5"}, QStringList{"--inviluppo"}}) {
+        const QString out = dir.filePath("sito.geojson");
+        QFile::remove(out);
+        const Run made = run(QStringList{"--geojson", site, out} + choice);
+        QCOMPARE(made.err, QString());
+        QCOMPARE(made.code, 0);
+        QCOMPARE(made.out, QString());
+        QCOMPARE(features(out), 1 + 1 + 4);
+    }
+
+    const QString refusedOut = dir.filePath("tetto.geojson");
+    for (const QStringList &bad :
+         {QStringList{"--geojson", m_site, refusedOut},
+          QStringList{"--geojson", site, refusedOut, "--quota", "2", "--inviluppo"},
+          QStringList{"--geojson", site}, QStringList{"--geojson", site, refusedOut, "--metri"}}) {
+        const Run refused = run(bad);
+        QCOMPARE(refused.code, 2);
+        QCOMPARE(refused.out, QString());
+        QVERIFY2(refused.err.startsWith("ondaviva: "), qPrintable(refused.err));
+        QCOMPARE(refused.err.count('\n'), 1);
+        QVERIFY(!QFileInfo::exists(refusedOut));
+    }
+    const Run offTheMap = run({"--geojson", m_site, refusedOut});
+    QVERIFY2(offTheMap.err.contains("non è georeferenziato"), qPrintable(offTheMap.err));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -54,6 +54,7 @@ private slots:
     void pointHeightIsTheHeightOfTheField();
     void namesReadBack();
     void json();
+    void jsonOnTheMap();
 };
 
 void TestCompliance::limitsAtTheBandEdges_data()
@@ -264,6 +265,39 @@ void TestCompliance::json()
             .object();
     QVERIFY(icnirp.value("attentionValue").isNull());
     QVERIFY(icnirp.value("points").toArray().at(0).toObject().value("field24h").isNull());
+}
+
+// A georeferenced site names its system at the top and places each point: metres to the
+// millimetre, degrees to 7 decimals; the other keys as before.
+void TestCompliance::jsonOnTheMap()
+{
+    Site site;
+    site.verificationPoints = {VerificationPoint(100, 40)};
+    SiteCoordinates coordinates;
+    coordinates.crs = QStringLiteral("EPSG:32632");
+    coordinates.points = {
+        {QPointF(500050.0000004, 4999979.9996), QPointF(9.00063609308696, 45.1532971478985)}};
+    const SiteVerification verification = verifySite(site, Norm::It2024);
+    const QJsonObject root =
+        QJsonDocument::fromJson(verificationJson(site, verification, coordinates)).object();
+    QCOMPARE(root.value("crs").toString(), QString("EPSG:32632"));
+    const QJsonObject point = root.value("points").toArray().at(0).toObject();
+    QCOMPARE(point.value("east").toDouble(), 500050.0);
+    QCOMPARE(point.value("north").toDouble(), 4999980.0);
+    QCOMPARE(point.value("latitude").toDouble(), 45.1532971);
+    QCOMPARE(point.value("longitude").toDouble(), 9.0006361);
+    QCOMPARE(point.value("x").toDouble(), 100.0);
+    QCOMPARE(point.value("complies").toBool(), true);
+    // The text itself holds no more digits than that.
+    const QByteArray text = verificationJson(site, verification, coordinates);
+    QVERIFY2(text.contains("\"latitude\":45.1532971,"), text.constData());
+    // Off the map, none of them.
+    const QJsonObject plain =
+        QJsonDocument::fromJson(verificationJson(site, verification)).object();
+    QVERIFY(!plain.contains("crs"));
+    const QJsonObject plainPoint = plain.value("points").toArray().at(0).toObject();
+    for (const char *key : {"east", "north", "latitude", "longitude"})
+        QVERIFY2(!plainPoint.contains(key), key);
 }
 
 QTEST_GUILESS_MAIN(TestCompliance)

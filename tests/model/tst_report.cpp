@@ -47,6 +47,9 @@ private slots:
     void conventionsSaidOnce();
     void siteDataOnTheFirstPage();
     void calibrationOnTwoPointsNamed();
+    void coordinatesOfSourcesAndPoints();
+    void georeferencedSiteSaysWhereItIs_data();
+    void georeferencedSiteSaysWhereItIs();
 };
 
 void TestReport::sourcesTableCalibrated()
@@ -637,6 +640,96 @@ void TestReport::calibrationOnTwoPointsNamed()
     file.metresPerPixel = 1.0f;
     for (const QString &line : reportText(reportInputOf(file, "a.ondaviva", QDate())).method)
         QVERIFY(!line.startsWith("Planimetria calibrata"));
+}
+
+// The places computed apart (gdaltransform, EPSG:32632 to WGS84): 500000, 5000000 is
+// 9° E, 45.153477183356° N (9′ 12.518″); 500050, 4999980 is 9.00063609308696° E (2.290″),
+// 45.1532971478985° N (9′ 11.870″).
+void TestReport::coordinatesOfSourcesAndPoints()
+{
+    SiteCoordinates coordinates;
+    coordinates.crs = QStringLiteral("EPSG:32632");
+    coordinates.sources = {{QPointF(500000.0, 5000000.0), QPointF(9.0, 45.153477183356)},
+                           {QPointF(500012.346, 4999990.004), QPointF(9.0001574, 45.1533872)}};
+    coordinates.azimuths = {135.04, std::nullopt};
+    coordinates.points = {
+        {QPointF(500050.0, 4999980.0), QPointF(9.00063609308696, 45.1532971478985)}};
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const TextTable table = coordinatesTable(coordinates);
+    QCOMPARE(table.headers,
+             (QStringList{"N.", "E (m)", "N (m)", "Latitudine", "Longitudine", "Azimut (°)"}));
+    QCOMPARE(table.rows.size(), 3);
+    QCOMPARE(table.rows[0], (QStringList{"S1", "500000,00", "5000000,00", "45° 09′ 12,5″ N",
+                                         "9° 00′ 00,0″ E", "135,0"}));
+    // A vertical pattern's direction is a tilt: no azimuth.
+    QCOMPARE(table.rows[1][0], QString("S2"));
+    QCOMPARE(table.rows[1][1], QString("500012,35"));
+    QCOMPARE(table.rows[1][5], QString("—"));
+    QCOMPARE(table.rows[2], (QStringList{"P1", "500050,00", "4999980,00", "45° 09′ 11,9″ N",
+                                         "9° 00′ 02,3″ E", ""}));
+}
+
+void TestReport::georeferencedSiteSaysWhereItIs_data()
+{
+    QTest::addColumn<bool>("georeferenced");
+    QTest::addColumn<bool>("fromGeoTiff");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("not on the map") << false << false << QString();
+    QTest::newRow("two control points")
+        << true << false
+        << QString("Planimetria georeferenziata da due punti di "
+                   "coordinate note nel sistema di riferimento "
+                   "EPSG:32632, con l'alto della planimetria a "
+                   "12.5° dal nord di griglia, 0.5 m per pixel: E e N "
+                   "in questo sistema");
+    QTest::newRow("a GeoTIFF's tags") << true << true
+                                      << QString("Planimetria georeferenziata dai riferimenti "
+                                                 "geografici del file GeoTIFF nel sistema di "
+                                                 "riferimento EPSG:32632");
+}
+
+// The table of coordinates, the conventions' word on azimuths and the method's on the
+// georeference only for a site on the map; any other reads as before.
+void TestReport::georeferencedSiteSaysWhereItIs()
+{
+    QFETCH(bool, georeferenced);
+    QFETCH(bool, fromGeoTiff);
+    QFETCH(QString, how);
+    SiteFile file;
+    file.metresPerPixel = 0.5f;
+    file.site.sources = {test::circleSource(100, 100, 10.0f, 0.5f)};
+    file.site.verificationPoints = {QPointF(100, 40), QPointF(300, 200)};
+    // Left over from an earlier calibration: the georeference's scale is the one named.
+    file.calibration = SiteCalibration{100, 100, 300, 100, 0, 0};
+    if (georeferenced)
+        file.georeference = Georeference{QStringLiteral("EPSG:32632"), 500000.0, 5000000.0, 12.5,
+                                         fromGeoTiff ? Georeference::From::GeoTiff
+                                                     : Georeference::From::ControlPoints};
+    const ReportText text = reportText(reportInputOf(file, "a.ondaviva", QDate(2026, 12, 13)));
+    const QString method = text.method.join(' ');
+    QCOMPARE(text.conventions.contains("dal nord geografico"), georeferenced);
+    QCOMPARE(method.contains("georeferenziata"), georeferenced);
+    QCOMPARE(method.contains("Planimetria calibrata da una distanza"), !georeferenced);
+    QCOMPARE(text.conventions, georeferenced
+                                   ? conventionsText(0.5f) +
+                                         " Nella tabella delle coordinate gli azimut sono in "
+                                         "gradi in senso orario dal nord geografico."
+                                   : conventionsText(0.5f));
+    if (!georeferenced) {
+        QVERIFY(text.coordinates.rows.isEmpty());
+        QVERIFY(text.coordinates.headers.isEmpty());
+        return;
+    }
+    QVERIFY2(method.contains(how), qPrintable(method));
+    QVERIFY2(method.contains("WGS84 (EPSG:4326)"), qPrintable(method));
+    // One source, two points; the source's 90° on the canvas turned by the plan's 12.5°.
+    QCOMPARE(text.coordinates.rows.size(), 3);
+    QCOMPARE(text.coordinates.rows[1][0], QString("P1"));
+    const QPointF p1 = mapPoint(*file.georeference, 0.5f, QPointF(100, 40));
+    QCOMPARE(text.coordinates.rows[1][1], QString::number(p1.x(), 'f', 2));
+    QCOMPARE(text.coordinates.rows[1][2], QString::number(p1.y(), 'f', 2));
+    QVERIFY2(text.coordinates.rows[0][5].startsWith("102."),
+             qPrintable(text.coordinates.rows[0][5]));
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -151,6 +151,7 @@ private slots:
     void siteDataReachThePdfWhole();
     void notesGoOnInTheirOwnType();
     void oneTableOfSourcesAndOneOfPoints();
+    void coordinatesOnlyOnTheMap();
     void everyPageNumberedAndListed();
     void noWordBelowSevenPoints_data();
     void noWordBelowSevenPoints();
@@ -321,6 +322,27 @@ void TestReportPage::oneTableOfSourcesAndOneOfPoints()
     QVERIFY(text.contains(QStringLiteral("Sezioniverticali")));
 }
 
+// A site on the map has its table of coordinates and names its system; any other has neither.
+void TestReportPage::coordinatesOnlyOnTheMap()
+{
+    SiteFile file = fullSite();
+    const QString plain = withoutBlanks(
+        tool(QStringLiteral("pdftotext"), {fullReport(file, QStringLiteral("fuori.pdf")), "-"}));
+    if (plain.isEmpty())
+        QSKIP("pdftotext is missing");
+    QVERIFY(!plain.contains(QStringLiteral("Latitudine")));
+    QVERIFY(!plain.contains(QStringLiteral("EPSG")));
+    file.georeference = Georeference{QStringLiteral("EPSG:32632"), 500000.0, 5000000.0, 0.0,
+                                     Georeference::From::ControlPoints};
+    const QString text = withoutBlanks(
+        tool(QStringLiteral("pdftotext"), {fullReport(file, QStringLiteral("mappa.pdf")), "-"}));
+    for (const QString &said :
+         {QStringLiteral("CoordinateN.E(m)N(m)LatitudineLongitudineAzimut(°)S1"),
+          QStringLiteral("sistemadiriferimentoEPSG:32632"), QStringLiteral("dalnordgeografico"),
+          QStringLiteral("45°09′")})
+        QVERIFY2(text.contains(said), qPrintable(said));
+}
+
 // "Pagina N di M" at the foot of every page, the figures' too, M from pdfinfo; the contents
 // on the first page name each heading with the page it begins on, the painted page too.
 void TestReportPage::everyPageNumberedAndListed()
@@ -393,14 +415,21 @@ void TestReportPage::everyPageNumberedAndListed()
 void TestReportPage::noWordBelowSevenPoints_data()
 {
     QTest::addColumn<int>("sources");
-    QTest::newRow("a full site") << 0;
-    QTest::newRow("40 sources") << 40;
+    QTest::addColumn<bool>("georeferenced");
+    QTest::newRow("a full site") << 0 << false;
+    QTest::newRow("40 sources") << 40 << false;
+    // The table of coordinates too, with its degrees, minutes and seconds.
+    QTest::newRow("40 sources on the map") << 40 << true;
 }
 
 void TestReportPage::noWordBelowSevenPoints()
 {
     QFETCH(int, sources);
+    QFETCH(bool, georeferenced);
     SiteFile file = fullSite();
+    if (georeferenced)
+        file.georeference = Georeference{QStringLiteral("EPSG:32632"), 500000.0, 5000000.0, 30.0,
+                                         Georeference::From::GeoTiff};
     for (int i = 0; i < sources; ++i) {
         Source source = test::circleSource(float(40 + 14 * i), std::int16_t(60 + 9 * (i % 40)),
                                            1.0f, 0.1f, 10.0 * i);

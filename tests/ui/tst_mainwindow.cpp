@@ -236,6 +236,7 @@ void TestMainWindow::menus()
         "msalvasito=Salva sito...=",
         "mrelazione=Relazione PDF...=",
         "mexit=Exit=",
+        "mgeojson=Esporta GeoJSON...=",
         "msettings=Modifica",
         "mannulla=Annulla=Ctrl+Z",
         "mincolla=Incolla immagine=Ctrl+V",

@@ -11,6 +11,9 @@
 #include "workfiles/settings.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTextCursor>
@@ -70,6 +73,7 @@ private slots:
     void siteDataDialogTakesNoMoreThanTheFile();
     void sectionsBelongToTheSite();
     void noMoreSectionsThanTheFileKeeps();
+    void geoJsonOfASiteOnTheMap();
 
 private:
     // Calibrated at 0.05 m per pixel, the levels of L. 214/2023, two antennas and a point.
@@ -485,6 +489,49 @@ void TestSiteFileCommands::siteDataDialogTakesNoMoreThanTheFile()
     const Read<SiteFile> read = parseSiteFile(siteFileText(file), "dati.ondaviva");
     QVERIFY2(read.ok(), qPrintable(read.error()));
     QVERIFY(read->site.info == chosen);
+}
+
+// Esporta GeoJSON: refused, before any name is asked, while the work is not on the map; once a
+// georeferenced site is open, written where the user says, with the window's field.
+void TestSiteFileCommands::geoJsonOfASiteOnTheMap()
+{
+    buildWork();
+    f->window->findChild<QAction *>("mgeojson")->trigger();
+    QCOMPARE(f->prompts->asked.size(), 1);
+    QCOMPARE(f->prompts->asked[0].kind, QString("message"));
+    QVERIFY2(f->prompts->asked[0].text.contains("non è georeferenziato"),
+             qPrintable(f->prompts->asked[0].text));
+    f->prompts->asked.clear();
+
+    SiteFile file;
+    file.metresPerPixel = 0.5f;
+    file.georeference = Georeference{QStringLiteral("EPSG:32632"), 499840.0, 5000120.0, 0.0,
+                                     Georeference::From::ControlPoints};
+    file.site.sources = {test::circleSource(320, 240, 10.0f, 0.5f)};
+    file.site.verificationPoints = {QPointF(420, 280), QPointF(100, 100)};
+    const QString site = f->home->path("Elaborati/Mappa.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    f->prompts->fileAnswers = {site};
+    f->window->mapresitoClick();
+    const QString out = f->home->path("Elaborati/Mappa.geojson");
+    f->prompts->fileAnswers = {out};
+    f->prompts->asked.clear();
+    f->window->findChild<QAction *>("mgeojson")->trigger();
+    const auto &asked = f->prompts->asked;
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].kind, QString("save"));
+    QCOMPARE(asked[0].dialog.title, QString("Esporta GeoJSON"));
+    QCOMPARE(asked[0].dialog.fileName, QString("Sito_1.geojson"));
+    QCOMPARE(asked[0].dialog.folder, f->home->path("Elaborati")); // beside the site
+    QCOMPARE(asked[1].kind, QString("message"));
+    QCOMPARE(asked[1].text, texts::geoJsonWritten.arg(QDir::toNativeSeparators(out)));
+    const QJsonObject root = QJsonDocument::fromJson(test::readBytes(out)).object();
+    QCOMPARE(root.value("type").toString(), QString("FeatureCollection"));
+    const QJsonArray features = root.value("features").toArray();
+    // The source, two points and the outlines of the levels the field reaches.
+    QVERIFY2(features.size() >= 3 + 1, qPrintable(QString::number(features.size())));
+    QCOMPARE(features.at(2).toObject().value("properties").toObject().value("name").toString(),
+             QString("P2"));
 }
 
 QTEST_MAIN(TestSiteFileCommands)

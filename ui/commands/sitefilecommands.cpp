@@ -10,6 +10,7 @@
 #include "ui/longwork.h"
 #include "ui/texts.h"
 #include "workfiles/installpaths.h"
+#include "workfiles/sitegeojson.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -49,6 +50,11 @@ SiteFileCommands::SiteFileCommands(CommandContext &context, Hooks hooks)
                       resultsFolder(),
                       QStringLiteral("Relazione_1.pdf"),
                       QStringLiteral("pdf")};
+    m_geoJsonDialog = {texts::geoJsonTitle,
+                       {{QStringLiteral("GeoJSON (*.geojson)"), QStringLiteral("*.geojson")}},
+                       resultsFolder(),
+                       QStringLiteral("Sito_1.geojson"),
+                       QStringLiteral("geojson")};
 }
 
 SiteFile SiteFileCommands::currentSite() const
@@ -179,6 +185,38 @@ void SiteFileCommands::mrelazioneClick()
     m_context.prompts.message(Prompts::Icon::Information, QStringLiteral("Relazione PDF"),
                               QStringLiteral("La relazione è stata scritta in \"%1\".")
                                   .arg(QDir::toNativeSeparators(path)));
+}
+
+void SiteFileCommands::mgeojsonClick()
+{
+    const SiteFile site = currentSiteWithoutCanvas();
+    const FieldChoice choice = m_doc.fieldChoice();
+    // A site off the map is refused before a name is asked for.
+    if (!site.georeference) {
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention,
+                                  siteGeoJson(site, choice).error());
+        return;
+    }
+    if (!m_sitePath.isEmpty())
+        m_geoJsonDialog.folder = QFileInfo(m_sitePath).absolutePath();
+    const QString path = m_context.prompts.saveFile(m_geoJsonDialog);
+    if (path.isEmpty())
+        return;
+    std::optional<Read<QByteArray>> text;
+    if (!runLongWork(
+            m_context.window, QStringLiteral("Scrittura della mappa GeoJSON..."),
+            [&] { text.emplace(siteGeoJson(site, choice)); }, LongWorkShown::Maps) ||
+        !text)
+        return;
+    QString reason = text->error();
+    if (!*text || !writeFileWhole(path, **text, &reason)) {
+        m_context.prompts.message(
+            Prompts::Icon::Critical, texts::attention,
+            texts::geoJsonNotWritten.arg(QDir::toNativeSeparators(path), reason));
+        return;
+    }
+    m_context.prompts.message(Prompts::Icon::Information, texts::geoJsonTitle,
+                              texts::geoJsonWritten.arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace ondaviva

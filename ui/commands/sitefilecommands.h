@@ -33,6 +33,8 @@ public:
     void mapresitoClick();
     void msalvasitoClick();
     void mrelazioneClick();
+    // The site on the map as GeoJSON, with the outlines of the field the window shows.
+    void mgeojsonClick();
 
     // Opens a site file without asking for it; false (after the message) when it is refused.
     bool openSite(const QString &path);
@@ -53,6 +55,7 @@ private:
     FileDialogSettings m_openDialog;
     FileDialogSettings m_saveDialog;
     FileDialogSettings m_reportDialog;
+    FileDialogSettings m_geoJsonDialog;
     QString m_sitePath;      // the site file opened or saved last, for the report
     QByteArray m_siteDigest; // its content then
 };

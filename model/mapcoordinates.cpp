@@ -1,0 +1,105 @@
+#include "model/mapcoordinates.h"
+
+#include "model/mapprojection.h"
+#include "model/numbers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace ondaviva {
+
+namespace {
+
+// Counted in tenths of a second, so that 59,95″ carries into the next minute.
+QString sexagesimal(double degrees, QChar positive, QChar negative)
+{
+    const std::int64_t tenths = std::llround(std::fabs(degrees) * 36000.0);
+    const std::int64_t whole = tenths / 36000;
+    const std::int64_t minutes = (tenths % 36000) / 600;
+    const double seconds = double(tenths % 600) / 10.0;
+    // A value that rounds to zero has no side.
+    const QChar side = degrees < 0.0 && tenths > 0 ? negative : positive;
+    return QStringLiteral("%1° %2′ %3″ %4")
+        .arg(whole)
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(fixedNumber(seconds, 1).rightJustified(4, QLatin1Char('0')))
+        .arg(side);
+}
+
+} // namespace
+
+Read<MapPlace> mapPlace(const Georeference &georeference, float metresPerPixel, QPointF canvas)
+{
+    const QPointF eastNorth = mapPoint(georeference, metresPerPixel, canvas);
+    const Read<QPointF> longitudeLatitude = toLongitudeLatitude(georeference.crs, eastNorth);
+    if (!longitudeLatitude)
+        return Read<MapPlace>::failed(longitudeLatitude.error());
+    return MapPlace{eastNorth, *longitudeLatitude};
+}
+
+Read<double> geographicAzimuth(const Georeference &georeference, QPointF eastNorth,
+                               double direction)
+{
+    const Read<double> northBearing = northGridBearing(georeference.crs, eastNorth);
+    if (!northBearing)
+        return northBearing;
+    const double azimuth = std::fmod(direction + georeference.rotation - *northBearing, 360.0);
+    // fmod keeps the sign, and a tiny negative value would come back as 360 itself.
+    const double reduced = azimuth < 0.0 ? azimuth + 360.0 : azimuth;
+    return reduced >= 360.0 ? 0.0 : reduced;
+}
+
+Read<SiteCoordinates> siteCoordinates(const Site &site, const Georeference &georeference,
+                                      float metresPerPixel)
+{
+    SiteCoordinates coordinates;
+    coordinates.crs = georeference.crs;
+    for (const Source &source : site.sources) {
+        const Read<MapPlace> place =
+            mapPlace(georeference, metresPerPixel, QPointF(source.originX, source.originY));
+        if (!place)
+            return Read<SiteCoordinates>::failed(place.error());
+        coordinates.sources.push_back(*place);
+        if (source.lobeKind == QLatin1String("1")) {
+            coordinates.azimuths.emplace_back();
+            continue;
+        }
+        const Read<double> azimuth =
+            geographicAzimuth(georeference, place->eastNorth, source.direction);
+        if (!azimuth)
+            return Read<SiteCoordinates>::failed(azimuth.error());
+        coordinates.azimuths.emplace_back(*azimuth);
+    }
+    for (const VerificationPoint &point : site.verificationPoints) {
+        const Read<MapPlace> place = mapPlace(georeference, metresPerPixel, point.at);
+        if (!place)
+            return Read<SiteCoordinates>::failed(place.error());
+        coordinates.points.push_back(*place);
+    }
+    return coordinates;
+}
+
+double mapDegrees(double degrees)
+{
+    return std::round(degrees * 1e7) / 1e7;
+}
+
+QString latitudeText(double latitude)
+{
+    return sexagesimal(latitude, QLatin1Char('N'), QLatin1Char('S'));
+}
+
+QString longitudeText(double longitude)
+{
+    return sexagesimal(longitude, QLatin1Char('E'), QLatin1Char('O'));
+}
+
+QString azimuthText(double azimuth)
+{
+    // 359,96° reads as 0,0°, not as 360,0°.
+    const double shown = std::round(azimuth * 10.0) / 10.0;
+    return fixedNumber(shown >= 360.0 ? 0.0 : shown, 1);
+}
+
+} // namespace ondaviva

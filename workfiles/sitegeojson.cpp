@@ -1,0 +1,183 @@
+#include "workfiles/sitegeojson.h"
+
+#include "model/compliance.h"
+#include "model/field.h"
+#include "model/levels.h"
+#include "model/mapcoordinates.h"
+#include "model/mapprojection.h"
+#include "model/numbers.h"
+#include "model/report.h"
+#include "model/worksheet.h"
+
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace ondaviva {
+
+namespace {
+
+// A single as the site file writes it: 12.3, not 12.300000190734863.
+double singleValue(float value)
+{
+    return shortestSingleText(value).toDouble();
+}
+
+QVariant numberOrNull(std::optional<double> value)
+{
+    return value && std::isfinite(*value) ? QVariant(*value) : QVariant();
+}
+
+// The marching squares' segments joined end to end into lines: a GIS shows an outline, not
+// thousands of loose pieces. Ends are compared exactly: neighbouring cells compute a shared
+// crossing alike.
+std::vector<std::vector<QPointF>> joinedLines(const std::vector<QLineF> &segments)
+{
+    using Key = std::pair<double, double>;
+    const auto key = [](QPointF p) { return Key(p.x(), p.y()); };
+    std::multimap<Key, std::size_t> byEnd;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        byEnd.emplace(key(segments[i].p1()), i);
+        byEnd.emplace(key(segments[i].p2()), i);
+    }
+    std::vector<bool> used(segments.size(), false);
+    // The other end of an unused segment that touches `at`, marked used; none when there is
+    // no such segment.
+    const auto next = [&](QPointF at) -> std::optional<QPointF> {
+        const auto [from, to] = byEnd.equal_range(key(at));
+        for (auto it = from; it != to; ++it) {
+            const std::size_t i = it->second;
+            if (used[i])
+                continue;
+            used[i] = true;
+            return segments[i].p1() == at ? segments[i].p2() : segments[i].p1();
+        }
+        return std::nullopt;
+    };
+    std::vector<std::vector<QPointF>> lines;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (used[i])
+            continue;
+        used[i] = true;
+        std::vector<QPointF> forward{segments[i].p1(), segments[i].p2()};
+        while (const std::optional<QPointF> p = next(forward.back()))
+            forward.push_back(*p);
+        std::vector<QPointF> backward;
+        while (const std::optional<QPointF> p =
+                   next(backward.empty() ? forward.front() : backward.back()))
+            backward.push_back(*p);
+        std::reverse(backward.begin(), backward.end());
+        backward.insert(backward.end(), forward.begin(), forward.end());
+        lines.push_back(std::move(backward));
+    }
+    return lines;
+}
+
+} // namespace
+
+Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoice &choice)
+{
+    using Features = Read<std::vector<GeoFeature>>;
+    if (!file.georeference)
+        return Features::failed(QStringLiteral("Il sito non è georeferenziato: il GeoJSON vuole "
+                                               "una planimetria posta sulla carta."));
+    const Georeference &georeference = *file.georeference;
+    const Site &site = file.site;
+    const Read<SiteCoordinates> coordinates =
+        siteCoordinates(site, georeference, file.metresPerPixel);
+    if (!coordinates)
+        return Features::failed(coordinates.error());
+
+    std::vector<GeoFeature> features;
+    for (std::size_t i = 0; i < site.sources.size(); ++i) {
+        const Source &source = site.sources[i];
+        const double eirp = double(source.powerW) * std::pow(10.0, double(source.gainDbi) / 10.0);
+        GeoFeature feature;
+        feature.parts = {{coordinates->sources[i].longitudeLatitude}};
+        feature.properties = {
+            {QStringLiteral("kind"), QStringLiteral("source")},
+            {QStringLiteral("name"), mapSourceLabel(i)},
+            {QStringLiteral("antenna"), source.antennaName},
+            {QStringLiteral("frequencyMHz"),
+             numberOrNull(source.frequencyMHz > 0.0 ? std::optional(source.frequencyMHz)
+                                                    : std::nullopt)},
+            {QStringLiteral("powerW"), singleValue(source.powerW)},
+            // To the hundredth of a watt, as the report gives it.
+            {QStringLiteral("eirpW"), std::round(eirp * 100.0) / 100.0},
+            {QStringLiteral("height"), source.height},
+            {QStringLiteral("azimuth"), numberOrNull(coordinates->azimuths[i])}};
+        features.push_back(std::move(feature));
+    }
+
+    // As --verifica: a site without sources complies everywhere.
+    const bool verifiable = !unverifiableProblem(site);
+    const SiteVerification verification =
+        verifiable ? verifySite(site, file.norm) : SiteVerification{};
+    const std::vector<double> totals = totalFieldsAtPoints(site);
+    for (std::size_t i = 0; i < site.verificationPoints.size(); ++i) {
+        const VerificationPoint &point = site.verificationPoints[i];
+        GeoFeature feature;
+        feature.parts = {{coordinates->points[i].longitudeLatitude}};
+        feature.properties = {
+            {QStringLiteral("kind"), QStringLiteral("point")},
+            {QStringLiteral("name"), point.name.isEmpty() ? mapPointLabel(i) : point.name},
+            {QStringLiteral("height"), heightOf(point, site)},
+            {QStringLiteral("environment"), environmentId(point.environment)},
+            {QStringLiteral("field"), numberOrNull(totals[i])}};
+        if (verifiable) {
+            const PointVerdict &verdict = verification.points[i];
+            feature.properties.emplace_back(QStringLiteral("field24h"),
+                                            numberOrNull(verdict.field24h));
+            feature.properties.emplace_back(QStringLiteral("exposureQuotient"),
+                                            numberOrNull(verdict.exposureQuotient));
+            feature.properties.emplace_back(QStringLiteral("complies"), verdict.complies);
+        } else {
+            for (const char *name : {"field24h", "exposureQuotient", "complies"})
+                feature.properties.emplace_back(QLatin1String(name), QVariant());
+        }
+        features.push_back(std::move(feature));
+    }
+
+    // The outlines, all their corners changed to WGS84 at once.
+    const FieldMap field = fieldChoiceMap(site, choice, planCanvasSize);
+    std::vector<std::pair<float, std::vector<std::vector<QPointF>>>> outlines;
+    std::vector<QPointF> corners;
+    for (const FieldLevel &level : drawingOrder(file.levels)) {
+        std::vector<std::vector<QPointF>> lines = joinedLines(isoFieldLines(field, level.volts));
+        if (lines.empty())
+            continue;
+        for (const std::vector<QPointF> &line : lines)
+            for (const QPointF canvas : line)
+                corners.push_back(mapPoint(georeference, file.metresPerPixel, canvas));
+        outlines.emplace_back(level.volts, std::move(lines));
+    }
+    const Read<std::vector<QPointF>> changed = toLongitudeLatitude(georeference.crs, corners);
+    if (!changed)
+        return Features::failed(changed.error());
+    std::size_t next = 0;
+    for (auto &[level, lines] : outlines) {
+        for (std::vector<QPointF> &line : lines)
+            for (QPointF &corner : line)
+                corner = (*changed)[next++];
+        GeoFeature feature;
+        feature.shape = GeoFeature::Shape::MultiLineString;
+        feature.parts = std::move(lines);
+        feature.properties = {{QStringLiteral("kind"), QStringLiteral("outline")},
+                              {QStringLiteral("level"), singleValue(level)}};
+        features.push_back(std::move(feature));
+    }
+    return features;
+}
+
+Read<QByteArray> siteGeoJson(const SiteFile &file, const FieldChoice &choice)
+{
+    const Read<std::vector<GeoFeature>> features = siteFeatures(file, choice);
+    if (!features)
+        return Read<QByteArray>::failed(features.error());
+    return geoJsonText(*features);
+}
+
+} // namespace ondaviva

@@ -1,0 +1,31 @@
+#pragma once
+
+// A georeferenced site as map features, for GIS software: its sources, its verification
+// points with their verdicts, and the outlines of the total field at the site's levels, in
+// WGS84 longitude and latitude.
+
+#include "model/fieldchoice.h"
+#include "model/read.h"
+#include "model/sitefile.h"
+#include "workfiles/geofiles.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace ondaviva {
+
+// The features, in this order: each source a Point ("kind" "source", "name" S1, S2, ...,
+// "antenna", "frequencyMHz", "powerW", "eirpW", "height", "azimuth" from geographic north, null
+// for a vertical pattern), each verification point a Point ("kind" "point", "name" its own or
+// P1, P2, ..., "height", "environment", "field", "field24h", "exposureQuotient", "complies",
+// the values of --verifica; the last three null when the site cannot be verified), and each
+// drawing level the field of `choice` reaches a MultiLineString of its outline ("kind"
+// "outline", "level" in V/m), lowest first, by the iso-line rule of the report's map. Refused
+// for a site that is not georeferenced.
+Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoice &choice);
+
+// The features as an RFC 7946 GeoJSON text, coordinates to 7 decimals.
+Read<QByteArray> siteGeoJson(const SiteFile &file, const FieldChoice &choice);
+
+} // namespace ondaviva
