@@ -15,7 +15,9 @@ namespace ondaviva {
 
 namespace {
 
-void keepImportedAntenna(Prompts &prompts, const AntennaFile &antenna, MsiCut cut)
+// Without prompts (a table's import) a different file of the same name stays as it is and a
+// file that cannot be written is not said: the antenna is read all the same.
+void keepImportedAntenna(Prompts *prompts, const AntennaFile &antenna, MsiCut cut)
 {
     const QString suffix =
         cut == MsiCut::Horizontal ? QStringLiteral(" orizzontale") : QStringLiteral(" verticale");
@@ -29,14 +31,15 @@ void keepImportedAntenna(Prompts &prompts, const AntennaFile &antenna, MsiCut cu
     if (existing.exists()) {
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text)
             return;
-        if (!prompts.askYesNo(Prompts::Icon::Information, texts::msiCutTitle,
-                              texts::msiReplace.arg(QDir::toNativeSeparators(target)), true))
+        if (!prompts ||
+            !prompts->askYesNo(Prompts::Icon::Information, texts::msiCutTitle,
+                               texts::msiReplace.arg(QDir::toNativeSeparators(target)), true))
             return;
     }
     QString reason;
-    if (!writeFileWhole(target, text, &reason))
-        prompts.message(Prompts::Icon::Critical, texts::attention,
-                        texts::msiNotKept.arg(QDir::toNativeSeparators(target), reason));
+    if (!writeFileWhole(target, text, &reason) && prompts)
+        prompts->message(Prompts::Icon::Critical, texts::attention,
+                         texts::msiNotKept.arg(QDir::toNativeSeparators(target), reason));
 }
 
 } // namespace
@@ -69,16 +72,40 @@ std::optional<AntennaFile> readAntenna(CommandContext &context, const QString &p
         *error = texts::msiUnusable.arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
-    keepImportedAntenna(context.prompts, *antenna, cut);
+    keepImportedAntenna(&context.prompts, *antenna, cut);
     // The other cut is kept too, beside it, so that opening either file later gives both.
     for (const AntennaCut &other : read->cuts) {
         if (other.cut == cut || !other.antenna)
             continue;
-        keepImportedAntenna(context.prompts, *other.antenna, other.cut);
+        keepImportedAntenna(&context.prompts, *other.antenna, other.cut);
         if (other.cut == MsiCut::Vertical)
             *verticalCut = other.antenna;
     }
     return antenna;
+}
+
+Read<AntennaFile> readAntennaQuietly(const QString &path, std::optional<AntennaFile> *verticalCut)
+{
+    Read<AntennaInFile> read = readAntennaIn(path);
+    if (!read)
+        return Read<AntennaFile>::failed(read.error());
+    if (read->antenna)
+        return std::move(*read->antenna);
+    // A table is for floor plans: the horizontal cut when there is one.
+    const AntennaCut *chosen = nullptr;
+    for (const AntennaCut &each : read->cuts)
+        if (!chosen || (each.cut == MsiCut::Horizontal && chosen->cut != MsiCut::Horizontal))
+            chosen = &each;
+    if (!chosen || !chosen->antenna)
+        return Read<AntennaFile>::failed(texts::msiUnusable.arg(QDir::toNativeSeparators(path)));
+    for (const AntennaCut &each : read->cuts) {
+        if (!each.antenna)
+            continue;
+        keepImportedAntenna(nullptr, *each.antenna, each.cut);
+        if (&each != chosen && each.cut == MsiCut::Vertical)
+            *verticalCut = each.antenna;
+    }
+    return *chosen->antenna;
 }
 
 } // namespace ondaviva

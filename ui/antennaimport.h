@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/antennafile.h"
+#include "model/read.h"
 
 #include <QString>
 
@@ -16,5 +17,10 @@ struct CommandContext;
 // with the reason in error, or with no error when the user cancelled.
 std::optional<AntennaFile> readAntenna(CommandContext &context, const QString &path, QString *error,
                                        std::optional<AntennaFile> *verticalCut);
+
+// The same, asking nothing, for a table that names the file: a manufacturer's pattern gives its
+// horizontal cut (its vertical one through verticalCut), both kept in the antenna folder unless
+// a different file of the same name is there already, which stays.
+Read<AntennaFile> readAntennaQuietly(const QString &path, std::optional<AntennaFile> *verticalCut);
 
 } // namespace ondaviva

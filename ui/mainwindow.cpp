@@ -16,6 +16,7 @@
 #include "ui/commands/printcommands.h"
 #include "ui/commands/sitecommands.h"
 #include "ui/commands/sitefilecommands.h"
+#include "ui/commands/tablecommands.h"
 #include "ui/dial.h"
 #include "ui/document.h"
 #include "ui/menushortcuts.h"
@@ -176,6 +177,8 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
         *m_context, *m_calibration, *m_siteFileCommands, *m_antennaCommands,
         PlanCommands::Hooks{[this] { vscroll1Change(); }, [this] { emit exitRequested(); }});
     m_annotationCommands = std::make_unique<AnnotationCommands>(*m_context);
+    m_tableCommands = std::make_unique<TableCommands>(
+        *m_context, TableCommands::Hooks{[this] { showAntenna(); }});
     m_printCommands = std::make_unique<PrintCommands>(*m_context);
     m_helpCommands = std::make_unique<HelpCommands>(*m_context);
     m_sessionGuard = new SessionGuard(*m_document, *m_prompts, *m_siteFileCommands, m_text9, this);
@@ -339,6 +342,9 @@ void MainWindow::buildMenus()
           {"msalvasito", "Salva sito...", {}, &MainWindow::msalvasitoClick},
           {"mrelazione", "Relazione PDF...", {}, &MainWindow::mrelazioneClick},
           {"mexit", "Exit", {}, &MainWindow::mexitClick},
+          {"mimportasorgenti", "Importa sorgenti...", {}, &MainWindow::mimportasorgentiClick},
+          {"mesportasorgenti", "Esporta sorgenti...", {}, &MainWindow::mesportasorgentiClick},
+          {"mimportapunti", "Importa punti...", {}, &MainWindow::mimportapuntiClick},
           {"mgeojson", "Esporta GeoJSON...", {}, &MainWindow::mgeojsonClick}}},
         {"msettings",
          "Modifica",
@@ -411,6 +417,21 @@ void MainWindow::startUp()
 void MainWindow::endSession()
 {
     m_sessionGuard->end();
+}
+
+void MainWindow::mimportasorgentiClick()
+{
+    m_tableCommands->importSourcesClick();
+}
+
+void MainWindow::mesportasorgentiClick()
+{
+    m_tableCommands->exportSourcesClick();
+}
+
+void MainWindow::mimportapuntiClick()
+{
+    m_tableCommands->importPointsClick();
 }
 
 void MainWindow::maprimappaClick()

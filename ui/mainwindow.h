@@ -20,6 +20,7 @@ namespace ondaviva {
 
 class AnnotationCommands;
 class AntennaCommands;
+class TableCommands;
 class CalibrationCommands;
 class Canvas;
 class CanvasWidget;
@@ -97,6 +98,9 @@ public:
     void msalvasitoClick();
     void mgeojsonClick();
     void mrelazioneClick();
+    void mimportasorgentiClick();
+    void mesportasorgentiClick();
+    void mimportapuntiClick();
 
     // The canvas events.
     void picture1MouseDown(int button, int shift, float x, float y);
@@ -137,6 +141,7 @@ private:
     std::unique_ptr<AnnotationCommands> m_annotationCommands;
     std::unique_ptr<PrintCommands> m_printCommands;
     std::unique_ptr<HelpCommands> m_helpCommands;
+    std::unique_ptr<TableCommands> m_tableCommands;
     SessionGuard *m_sessionGuard = nullptr; // keeps the work in temp/ as it goes
     std::optional<QPointF> m_lastPointer;   // where the pointer was last seen on the plan
 

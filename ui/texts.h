@@ -118,4 +118,31 @@ inline const QString geoJsonNotWritten =
 inline const QString verticalLobe = QStringLiteral("Lobo Verticale");
 inline const QString horizontalLobe = QStringLiteral("Lobo Orizzontale");
 
+// Sources and points from a table with map coordinates.
+inline const QString csvTables = QStringLiteral("Tabelle CSV");
+inline const QString tableNeedsGeoreference = QStringLiteral(
+    "Il sito non è georeferenziato: una tabella con le coordinate si può importare o esportare "
+    "solo dopo aver georeferenziato la planimetria.");
+inline const QString noSourcesToExport = QStringLiteral("Il sito non ha sorgenti da esportare.");
+inline const QString tooManySources = QStringLiteral(
+    "Con la tabella il sito avrebbe più di %1 sorgenti: non è stato importato niente.");
+inline const QString tooManyPoints = QStringLiteral(
+    "Con la tabella il sito avrebbe più di %1 punti di verifica: non è stato importato niente.");
+inline const QString tableAntennaMissing = QStringLiteral(
+    "il file \"%1\" non c'è né nella cartella delle antenne né accanto alla tabella");
+inline const QString tableAntennaVertical = QStringLiteral(
+    "\"%1\" è un diagramma verticale: una tabella porta solo le antenne di una pianta");
+inline const QString tableAntennaEmpty =
+    QStringLiteral("\"%1\" non ha punti del diagramma fuori dall'origine");
+inline const QString tableFrequencyMissing =
+    QStringLiteral("manca il valore, e il file antenna non indica la frequenza");
+inline const QString tableNotWritten =
+    QStringLiteral("La tabella non si è potuta scrivere in \"%1\": %2");
+inline const QString sourcesImported = QStringLiteral(
+    "Sono state importate %1 sorgenti dalla tabella. Annulla le toglie tutte insieme.");
+inline const QString sourcesExported =
+    QStringLiteral("Le %1 sorgenti del sito sono state scritte nella tabella \"%2\".");
+inline const QString pointsImported = QStringLiteral(
+    "Sono stati importati %1 punti di verifica dalla tabella. Annulla li toglie tutti insieme.");
+
 } // namespace ondaviva::texts

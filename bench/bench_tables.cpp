@@ -1,0 +1,133 @@
+// A table of 100 sources imported at once against the same 100 sources placed by 100 left
+// clicks with the same antenna: the import should cost no more than the clicks it replaces,
+// which each write the undo snapshot.
+#include "model/georeference.h"
+#include "model/site.h"
+#include "ui/document.h"
+#include "ui/mainwindow.h"
+#include "ui/prompts.h"
+#include "workfiles/installpaths.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+
+constexpr int tableSources = 100;
+
+QPointF sourcePixel(int i)
+{
+    return QPointF(20 + 6 * i, 100 + (i % 10) * 30);
+}
+
+// A sector of 360 points, as manufacturers' horizontal cuts come.
+QByteArray sectorAntenna()
+{
+    QByteArray text = "\"Settore 360\",17.5,2\n1,2,3,4,5,6,7,8,9,10,0\n500,500\n";
+    for (int i = 0; i < 360; ++i) {
+        const double a = 2 * M_PI * i / 360;
+        const double r = 20 + 300 * std::pow(std::cos(a / 2), 8);
+        text += QByteArray::number(500 + r * std::cos(a), 'f', 3) + ',' +
+                QByteArray::number(500 + r * std::sin(a), 'f', 3) + '\n';
+    }
+    return text;
+}
+
+// 1 m a pixel, north up, (0, 0) at E 499900, N 4983000.
+const ondaviva::Georeference georeference{QStringLiteral("EPSG:32632"), 499900.0, 4983000.0, 0.0,
+                                          ondaviva::Georeference::From::ControlPoints};
+
+struct Installation
+{
+    Installation()
+    {
+        qputenv("ONDAVIVA_HOME", dir.path().toLocal8Bit());
+        ondaviva::prepareInstallation();
+        antennaPath = dir.filePath("antenne/settore.ant");
+        write(antennaPath, sectorAntenna());
+        QByteArray table = "nome;est;nord;quota;azimut;tilt;potenza;antenna;frequenza\n";
+        for (int i = 0; i < tableSources; ++i) {
+            const QPointF p = sourcePixel(i);
+            table += "S" + QByteArray::number(i + 1) + ';' +
+                     QByteArray::number(499900 + p.x(), 'f', 2) + ';' +
+                     QByteArray::number(4983000 - p.y(), 'f', 2) + ";20;90;0;20;settore.ant;900\n";
+        }
+        tablePath = dir.filePath("sorgenti.csv");
+        write(tablePath, table);
+    }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    QTemporaryDir dir;
+    QString antennaPath;
+    QString tablePath;
+};
+
+// Answers every open dialog with one fixed file.
+class OneFile : public ondaviva::Prompts
+{
+public:
+    explicit OneFile(QString path) : m_path(std::move(path)) {}
+    void message(Icon, const QString &, const QString &) override {}
+    bool askYesNo(Icon, const QString &, const QString &, bool) override { return false; }
+    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    QString openFile(ondaviva::FileDialogSettings &) override { return m_path; }
+    QString saveFile(ondaviva::FileDialogSettings &) override { return {}; }
+
+private:
+    QString m_path;
+};
+
+void importHundredSources(benchmark::State &state)
+{
+    Installation home;
+    ondaviva::MainWindow window(std::make_unique<OneFile>(home.tablePath));
+    window.startUp();
+    window.document().ws().georeference = georeference;
+    QAction *import = window.findChild<QAction *>(QStringLiteral("mimportasorgenti"));
+    for (auto _ : state) {
+        import->trigger();
+        state.PauseTiming();
+        if (window.document().site().sources.size() != std::size_t(tableSources))
+            state.SkipWithError("the table was not imported");
+        window.mannullaClick();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(importHundredSources)->Unit(benchmark::kMillisecond);
+
+void hundredClicks(benchmark::State &state)
+{
+    Installation home;
+    ondaviva::MainWindow window(std::make_unique<OneFile>(home.antennaPath));
+    window.startUp();
+    window.document().ws().georeference = georeference;
+    window.mapriantennaClick();
+    window.findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("20"));
+    window.findChild<QLineEdit *>(QStringLiteral("Text12"))->setText(QStringLiteral("20"));
+    for (auto _ : state) {
+        for (int i = 0; i < tableSources; ++i) {
+            const QPointF p = sourcePixel(i);
+            window.picture1MouseDown(1, 0, float(p.x()), float(p.y()));
+        }
+        state.PauseTiming();
+        if (window.document().site().sources.size() != std::size_t(tableSources))
+            state.SkipWithError("the clicks did not place their sources");
+        window.document().setSite(ondaviva::Site());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(hundredClicks)->Unit(benchmark::kMillisecond);
+
+} // namespace
