@@ -42,7 +42,7 @@ constexpr std::array<CommandOption, 9> commands{{
     {"crea-sito", 0, 1, 1, "--crea-sito SITO [OPZIONI]", "il file del sito da scrivere",
      "Scrive in SITO (.ondaviva) il sito fatto dalle sue parti, come lo farebbe la finestra: "
      "la --planimetria, calibrata con --scala e --dpi o georeferenziata con --controllo e "
-     "--crs, le --quote di valutazione e la --norma."},
+     "--crs, le --sorgenti e i --punti da tabelle, le --quote di valutazione e la --norma."},
     {"help", 'h', 0, 0, "-h, --help", "", "Mostra questo aiuto."},
     {"version", 'v', 0, 0, "-v, --version", "", "Mostra la versione del programma."},
 }};

@@ -11,9 +11,13 @@
 #include "model/sitefile.h"
 #include "surface/canvas.h"
 #include "surface/sitecanvas.h"
+#include "ui/commands/commandcontext.h"
+#include "ui/commands/tablecommands.h"
 #include "ui/document.h"
+#include "ui/prompts.h"
 #include "workfiles/planformats.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
@@ -53,10 +57,8 @@ std::optional<QString> lonelyOption(const CommandArguments &arguments)
                               "in un modo solo");
     if ((isSet("scala") || isSet("controllo")) && !isSet("planimetria"))
         return QStringLiteral("--scala e --controllo vogliono una --planimetria");
-    for (const char *name : {"sorgenti", "punti"})
-        if (isSet(name))
-            return QStringLiteral("--%1: le tabelle non si possono ancora importare in un sito")
-                .arg(QLatin1String(name));
+    if ((isSet("sorgenti") || isSet("punti")) && !isSet("planimetria"))
+        return QStringLiteral("--sorgenti e --punti vogliono una --planimetria posta sulla carta");
     if (isSet("edifici"))
         return QStringLiteral("--edifici: gli edifici non si possono ancora importare in un sito");
     for (const char *name : {"altezza", "piani", "nome"})
@@ -173,6 +175,46 @@ std::optional<QString> placeOnMap(Document &document, const CommandArguments &ar
     return std::nullopt;
 }
 
+// The window's questions, with nobody to answer them: a message is kept as the command's
+// refusal, anything asked is answered no.
+class NobodyAsked : public Prompts
+{
+public:
+    void message(Icon icon, const QString &, const QString &text) override
+    {
+        if (icon != Icon::Information && said.isEmpty())
+            said = text;
+    }
+    bool askYesNo(Icon, const QString &, const QString &, bool) override { return false; }
+    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    QString openFile(FileDialogSettings &) override { return {}; }
+    QString saveFile(FileDialogSettings &) override { return {}; }
+    int runDialog(QDialog &) override { return QDialog::Rejected; }
+
+    QString said;
+};
+
+// The tables imported as Importa sorgenti and Importa punti import them.
+std::optional<QString> importTables(Document &document, const CommandArguments &arguments)
+{
+    NobodyAsked prompts;
+    CommandContext context{document, document.plan(), prompts, nullptr, [](const QString &) {}};
+    TableCommands tables(context, {});
+    const auto refused = [&](const char *option) {
+        return QStringLiteral("--%1: %2").arg(QLatin1String(option), prompts.said);
+    };
+    if (arguments.isSet(QStringLiteral("sorgenti")) &&
+        !tables.importSources(arguments.value(QStringLiteral("sorgenti"))))
+        return refused("sorgenti");
+    if (arguments.isSet(QStringLiteral("punti")) &&
+        !tables.importPoints(arguments.value(QStringLiteral("punti"))))
+        return refused("punti");
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> createSite(const CommandArguments &arguments)
@@ -186,8 +228,6 @@ std::optional<QString> createSite(const CommandArguments &arguments)
         return QStringLiteral("il sito \"%1\" non si è scritto: il nome del file deve finire in "
                               ".ondaviva")
             .arg(shown(out));
-    if (const std::optional<QString> problem = lonelyOption(arguments))
-        return problem;
     QStringList inputs;
     for (const char *name : {"planimetria", "sorgenti", "punti", "edifici"})
         if (arguments.isSet(QLatin1String(name)))
@@ -196,6 +236,8 @@ std::optional<QString> createSite(const CommandArguments &arguments)
         return QStringLiteral("il sito \"%1\" non si è scritto: è uno dei file da leggere, "
                               "\"%2\", che andrebbe perso")
             .arg(shown(out), shown(*input));
+    if (const std::optional<QString> problem = lonelyOption(arguments))
+        return problem;
     std::optional<Norm> norm;
     if (arguments.isSet(QStringLiteral("norma"))) {
         norm = normFromId(arguments.value(QStringLiteral("norma")));
@@ -230,6 +272,8 @@ std::optional<QString> createSite(const CommandArguments &arguments)
     if (arguments.isSet(QStringLiteral("controllo")))
         if (const std::optional<QString> problem = placeOnMap(document, arguments))
             return problem;
+    if (const std::optional<QString> problem = importTables(document, arguments))
+        return problem;
     if (!heights.empty()) {
         Site site = document.site();
         site.evaluationHeights = heights;

@@ -151,10 +151,27 @@ ControlPointsRead readControlPoints(QPointF canvas1, QPointF canvas2,
     return read;
 }
 
+namespace {
+
+// An angle in [0, 360): fmod keeps the sign, and a tiny negative value would come back as 360
+// itself.
+double reducedDegrees(double degrees)
+{
+    const double reduced = std::fmod(degrees, 360.0);
+    const double positive = reduced < 0.0 ? reduced + 360.0 : reduced;
+    return positive >= 360.0 ? 0.0 : positive;
+}
+
+} // namespace
+
 double canvasDirection(double azimuth, double northBearing, double rotation)
 {
-    const double direction = std::fmod(azimuth + northBearing - rotation, 360.0);
-    return direction < 0.0 ? direction + 360.0 : direction;
+    return reducedDegrees(azimuth + northBearing - rotation);
+}
+
+double geographicAzimuth(double direction, double northBearing, double rotation)
+{
+    return reducedDegrees(direction + rotation - northBearing);
 }
 
 } // namespace ondaviva

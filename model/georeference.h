@@ -80,5 +80,7 @@ ControlPointsRead readControlPoints(QPointF canvas1, QPointF canvas2,
 // north has grid bearing `northBearing` (β) and the canvas's up direction `rotation` (θ):
 // A + β − θ.
 double canvasDirection(double azimuth, double northBearing, double rotation);
+// And back: the azimuth from geographic north, in [0, 360), of canvas direction D: D + θ − β.
+double geographicAzimuth(double direction, double northBearing, double rotation);
 
 } // namespace ondaviva

@@ -44,10 +44,7 @@ Read<double> geographicAzimuth(const Georeference &georeference, QPointF eastNor
     const Read<double> northBearing = northGridBearing(georeference.crs, eastNorth);
     if (!northBearing)
         return northBearing;
-    const double azimuth = std::fmod(direction + georeference.rotation - *northBearing, 360.0);
-    // fmod keeps the sign, and a tiny negative value would come back as 360 itself.
-    const double reduced = azimuth < 0.0 ? azimuth + 360.0 : azimuth;
-    return reduced >= 360.0 ? 0.0 : reduced;
+    return ondaviva::geographicAzimuth(direction, *northBearing, georeference.rotation);
 }
 
 Read<SiteCoordinates> siteCoordinates(const Site &site, const Georeference &georeference,

@@ -438,9 +438,7 @@ Read<QByteArray> sourcesTableText(const Site &site, const Georeference &georefer
             northGridBearing(georeference.crs, QPointF(east.toDouble(), north.toDouble()));
         if (!beta)
             return Read<QByteArray>::failed(beta.error());
-        double azimuth = std::fmod(source.direction + georeference.rotation - *beta, 360.0);
-        if (azimuth < 0.0)
-            azimuth += 360.0;
+        double azimuth = geographicAzimuth(source.direction, *beta, georeference.rotation);
         // The sum may miss the direction by a last digit: step to the azimuth that gives it.
         for (int step = 0; step < 8; ++step) {
             const double back = canvasDirection(azimuth, *beta, georeference.rotation);

@@ -113,6 +113,7 @@ private slots:
     void noCommandWritesOverItsSite();
     void siteFromItsParts_data();
     void siteFromItsParts();
+    void siteFromTables();
     void verificationOnTheMap();
     void geoJsonOfTheSite();
 
@@ -1199,6 +1200,63 @@ void TestCommandLine::siteFromItsParts()
     const QImage canvas = QImage::fromData(file->canvasPng);
     QCOMPARE(canvas.size(), QSize(640, 480));
     QCOMPARE(canvas.pixel(639, 479), qRgb(255, 255, 255));
+}
+
+// The tables of a new site, imported as the window imports them: north up at 0.5 m a pixel
+// from (500000, 5000000), so the source at E 500050.25, N 4999980 stands at x 100.5, y 40 (a
+// whole row), its azimuth 90 from geographic north; the point at E 500010, N 4999990 at
+// (20, 20). A wrong row writes nothing and names its row and column.
+void TestCommandLine::siteFromTables()
+{
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath("disegno.png");
+    QImage sheet(640, 480, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QVERIFY(sheet.save(drawing));
+    QVERIFY(test::writeBytes(dir.filePath("settore.ant"),
+                             "\"Settore\",15,2\n1,2,3,4,5,6,7,8,9,10,0.5\n100,100\n150,100\n"
+                             "100,130\n"));
+    const QString sources = dir.filePath("sorgenti.csv");
+    QVERIFY(test::writeBytes(sources, "nome;est;nord;quota;azimut;potenza;antenna;frequenza\n"
+                                      "Tetto;500050,25;4999980;21,5;90;12,5;settore.ant;900\n"));
+    const QString points = dir.filePath("punti.csv");
+    QVERIFY(test::writeBytes(points, "nome,est,nord,quota,ambiente\n"
+                                     "Balcone,500010,4999990,4.5,interno con finestre\n"));
+    const QStringList parts{"--planimetria", drawing, "--controllo", "0",      "0",      "500000",
+                            "5000000",       "100",   "0",           "500050", "5000000"};
+    const QString out = dir.filePath("nuovo.ondaviva");
+    const Run result =
+        run(QStringList{"--crea-sito", out, "--sorgenti", sources, "--punti", points} + parts);
+    QVERIFY2(result.code == 0, qPrintable(result.err));
+    const Read<SiteFile> file = readSiteFile(out);
+    QVERIFY2(file, qPrintable(file.error()));
+    QCOMPARE(file->site.sources.size(), std::size_t(1));
+    const Source &source = file->site.sources.front();
+    QCOMPARE(source.originX, 100.5f);
+    QCOMPARE(source.originY, std::int16_t(40));
+    QCOMPARE(source.powerW, 12.5f);
+    QCOMPARE(source.height, 21.5);
+    QCOMPARE(source.frequencyMHz, 900.0);
+    QCOMPARE(source.antennaFile, QString("settore.ant"));
+    // 90 + β − θ, β the bearing of geographic north 0.4° east of 9° E, about −0.35°.
+    QVERIFY2(source.direction > 89.5 && source.direction < 90.0,
+             qPrintable(QString::number(source.direction)));
+    QCOMPARE(file->site.verificationPoints.size(), std::size_t(1));
+    const VerificationPoint &point = file->site.verificationPoints.front();
+    QCOMPARE(point.at, QPointF(20, 20));
+    QCOMPARE(point.name, QString("Balcone"));
+    QCOMPARE(point.height, std::optional<double>(4.5));
+    QCOMPARE(point.environment, Environment::IndoorWithWindows);
+
+    QVERIFY(test::writeBytes(sources, "nome;est;nord;quota;azimut;potenza;antenna;frequenza\n"
+                                      "Tetto;500050,25;4999980;21,5;90;dieci;settore.ant;900\n"));
+    const QString refused = dir.filePath("rifiutato.ondaviva");
+    const Run wrong = run(QStringList{"--crea-sito", refused, "--sorgenti", sources} + parts);
+    QCOMPARE(wrong.code, 2);
+    QVERIFY2(wrong.err.startsWith("ondaviva: --sorgenti: Riga 2, colonna \"potenza\""),
+             qPrintable(wrong.err));
+    QCOMPARE(wrong.err.count('\n'), 1);
+    QVERIFY(!QFileInfo::exists(refused));
 }
 
 #include "tst_commandline.moc"

@@ -334,8 +334,10 @@ void TestGeoreference::controlPointsRefused_data()
                                   "numero.";
     QTest::newRow("unknown code") << good << "EPSG:999999" << QPointF(100, 0)
                                   << int(ControlBox::Crs) << unknown.arg("EPSG:999999");
-    QTest::newRow("geographic") << good << "EPSG:4326" << QPointF(100, 0) << int(ControlBox::Crs)
-                                << unknown.arg("EPSG:4326");
+    QTest::newRow("geographic")
+        << good << "EPSG:4326" << QPointF(100, 0) << int(ControlBox::Crs)
+        << QStringLiteral("Il sistema di riferimento \"EPSG:4326\" non dà coordinate est e nord in "
+                          "metri: bisogna indicarne uno proiettato, per esempio EPSG:32632.");
     QTest::newRow("not a code") << good << "Roma 40" << QPointF(100, 0) << int(ControlBox::Crs)
                                 << unknown.arg("Roma 40");
     QTest::newRow("one canvas point") << good << "EPSG:32632" << QPointF(0, 0) << -1

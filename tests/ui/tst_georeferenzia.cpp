@@ -265,7 +265,11 @@ void TestGeoreferenzia::refusedValuesKeepTheDialogOpen_data()
                                    "numero."
                                 << "nord1";
     QTest::newRow("unknown system") << good << "EPSG:999999" << unknown.arg("EPSG:999999") << "crs";
-    QTest::newRow("geographic system") << good << "EPSG:4326" << unknown.arg("EPSG:4326") << "crs";
+    QTest::newRow("geographic system")
+        << good << "EPSG:4326"
+        << QStringLiteral("Il sistema di riferimento \"EPSG:4326\" non dà coordinate est e nord in "
+                          "metri: bisogna indicarne uno proiettato, per esempio EPSG:32632.")
+        << "crs";
     QTest::newRow("one map point")
         << QStringList{"514000", "5034000", "514000", "5034000"} << "EPSG:32632"
         << "I due punti coincidono, sulla planimetria o nelle "
