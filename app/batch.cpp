@@ -281,6 +281,16 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     return 0;
 }
 
+// The field --mappa and --geojson draw: the plan's plane, the height asked or the envelope.
+Read<FieldChoice> mappedField(const HeightOption &height, bool envelope)
+{
+    if (!height.problem.isEmpty())
+        return Read<FieldChoice>::failed(height.problem);
+    if (height.metres && envelope)
+        return Read<FieldChoice>::failed(QStringLiteral("--quota e --inviluppo non vanno insieme"));
+    return askedFieldChoice(height.metres, envelope);
+}
+
 // --mappa: the canvas with the total field's outlines, as Campo totale paints them, for the
 // field chosen: the plan's plane unless a height or the envelope is asked.
 int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList &rest,
@@ -293,11 +303,9 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
         return refuse(*problem);
     if (const std::optional<QString> problem = writesOverTheSite(out, "mappa", sitePath))
         return refuse(*problem);
-    if (!height.problem.isEmpty())
-        return refuse(height.problem);
-    if (height.metres && envelope)
-        return refuse(QStringLiteral("--quota e --inviluppo non vanno insieme"));
-    const FieldChoice choice = askedFieldChoice(height.metres, envelope);
+    const Read<FieldChoice> choice = mappedField(height, envelope);
+    if (!choice)
+        return refuse(choice.error());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString problem;
@@ -306,7 +314,7 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
         return refuse(problem);
     const SiteFile &file = read->file;
     const QImage plan = read->pictures.canvasOrWhite();
-    const FieldMap map = fieldChoiceMap(file.site, choice, plan.size());
+    const FieldMap map = fieldChoiceMap(file.site, *choice, plan.size());
     QString reason;
     if (!writeFileWhole(out, canvasPng(fieldMapPicture(plan, map, file.levels)), &reason))
         return refuse(QStringLiteral("la mappa \"%1\" non si è potuta scrivere: %2")
@@ -325,18 +333,16 @@ int writeGeoJson(int argc, char *argv[], const QString &sitePath, const QStringL
     const QString out = rest.first();
     if (const std::optional<QString> problem = writesOverTheSite(out, "mappa GeoJSON", sitePath))
         return refuse(*problem);
-    if (!height.problem.isEmpty())
-        return refuse(height.problem);
-    if (height.metres && envelope)
-        return refuse(QStringLiteral("--quota e --inviluppo non vanno insieme"));
-    const FieldChoice choice = askedFieldChoice(height.metres, envelope);
+    const Read<FieldChoice> choice = mappedField(height, envelope);
+    if (!choice)
+        return refuse(choice.error());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString problem;
     const std::optional<CommandSite> read = readCommandSite(sitePath, &problem);
     if (!read)
         return refuse(problem);
-    const Read<QByteArray> text = siteGeoJson(read->file, choice);
+    const Read<QByteArray> text = siteGeoJson(read->file, *choice);
     if (!text)
         return refuse(text.error());
     QString reason;

@@ -33,7 +33,8 @@ void noScreen(QtMsgType type, const QMessageLogContext &, const QString &)
     if (type != QtFatalMsg)
         return;
     std::fputs("ondaviva: nessuno schermo disponibile; i comandi senza finestra sono --campo, "
-               "--relazione, --verifica, --mappa, --sezione, --help e --version\n",
+               "--relazione, --verifica, --mappa, --geojson, --sezione, --crea-sito, --help e "
+               "--version\n",
                stderr);
     std::fflush(stderr);
     std::_Exit(2);

@@ -543,7 +543,8 @@ void TestCommandLine::windowWithoutAScreen()
     QCOMPARE(result.code, 2);
     QCOMPARE(result.err,
              QString("ondaviva: nessuno schermo disponibile; i comandi senza finestra sono "
-                     "--campo, --relazione, --verifica, --mappa, --sezione, --help e --version\n"));
+                     "--campo, --relazione, --verifica, --mappa, --geojson, --sezione, "
+                     "--crea-sito, --help e --version\n"));
     QCOMPARE(result.out, QString());
 }
 
