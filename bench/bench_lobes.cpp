@@ -1,6 +1,7 @@
 // The costs a user feels: reading a large antenna file and one left click that plots four
 // lobes of 10000 points and writes the undo snapshot; beside them their floors, the bare
 // arithmetic, pixels and file writing that no implementation of the click can skip.
+#include "bench/oneFile.h"
 #include "model/antennafile.h"
 #include "model/exposure.h"
 #include "surface/canvas.h"
@@ -64,24 +65,6 @@ void loadAntennaFile(benchmark::State &state)
 }
 BENCHMARK(loadAntennaFile)->Unit(benchmark::kMillisecond);
 
-// Answers the antenna dialog with one fixed file.
-class OneFile : public ondaviva::Prompts
-{
-public:
-    explicit OneFile(QString path) : m_path(std::move(path)) {}
-    void message(Icon, const QString &, const QString &) override {}
-    bool askYesNo(Icon, const QString &, const QString &, bool) override { return false; }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    QString openFile(ondaviva::FileDialogSettings &) override { return m_path; }
-    QString saveFile(ondaviva::FileDialogSettings &) override { return {}; }
-
-private:
-    QString m_path;
-};
-
 // One click on a site that already has state.range(0) sources. Each click is undone
 // between iterations, outside the timing, so that every timed click finds the same site:
 // otherwise the site grows with the iteration count and so does the figure. Keeping the
@@ -90,7 +73,7 @@ private:
 void measureClicks(benchmark::State &state, bool keepingSession)
 {
     Installation home;
-    ondaviva::MainWindow window(std::make_unique<OneFile>(home.antennaPath));
+    ondaviva::MainWindow window(std::make_unique<bench::OneFile>(home.antennaPath));
     window.startUp();
     window.mapriantennaClick();
     window.findChild<QLineEdit *>("Text3")->setText("20");
@@ -140,7 +123,7 @@ BENCHMARK(leftClickKeepingSession)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecon
 void sessionFileAlone(benchmark::State &state)
 {
     Installation home;
-    ondaviva::MainWindow window(std::make_unique<OneFile>(home.antennaPath));
+    ondaviva::MainWindow window(std::make_unique<bench::OneFile>(home.antennaPath));
     window.startUp();
     window.mapriantennaClick();
     window.findChild<QLineEdit *>("Text3")->setText("20");

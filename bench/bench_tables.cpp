@@ -1,6 +1,7 @@
 // A table of 100 sources imported at once against the same 100 sources placed by 100 left
 // clicks with the same antenna: the import should cost no more than the clicks it replaces,
 // which each write the undo snapshot.
+#include "bench/oneFile.h"
 #include "model/georeference.h"
 #include "model/site.h"
 #include "ui/document.h"
@@ -71,28 +72,10 @@ struct Installation
     QString tablePath;
 };
 
-// Answers every open dialog with one fixed file.
-class OneFile : public ondaviva::Prompts
-{
-public:
-    explicit OneFile(QString path) : m_path(std::move(path)) {}
-    void message(Icon, const QString &, const QString &) override {}
-    bool askYesNo(Icon, const QString &, const QString &, bool) override { return false; }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    QString openFile(ondaviva::FileDialogSettings &) override { return m_path; }
-    QString saveFile(ondaviva::FileDialogSettings &) override { return {}; }
-
-private:
-    QString m_path;
-};
-
 void importHundredSources(benchmark::State &state)
 {
     Installation home;
-    ondaviva::MainWindow window(std::make_unique<OneFile>(home.tablePath));
+    ondaviva::MainWindow window(std::make_unique<bench::OneFile>(home.tablePath));
     window.startUp();
     window.document().ws().georeference = georeference;
     QAction *import = window.findChild<QAction *>(QStringLiteral("mimportasorgenti"));
@@ -110,7 +93,7 @@ BENCHMARK(importHundredSources)->Unit(benchmark::kMillisecond);
 void hundredClicks(benchmark::State &state)
 {
     Installation home;
-    ondaviva::MainWindow window(std::make_unique<OneFile>(home.antennaPath));
+    ondaviva::MainWindow window(std::make_unique<bench::OneFile>(home.antennaPath));
     window.startUp();
     window.document().ws().georeference = georeference;
     window.mapriantennaClick();
