@@ -144,6 +144,8 @@ bool TableCommands::georeferenced()
 
 std::optional<QByteArray> TableCommands::readTable(const QString &path)
 {
+    if (!georeferenced())
+        return std::nullopt;
     QString error;
     std::optional<QByteArray> bytes = readWholeFile(path, maxTableBytes, &error);
     if (!bytes)
@@ -153,8 +155,6 @@ std::optional<QByteArray> TableCommands::readTable(const QString &path)
 
 bool TableCommands::importSources(const QString &path)
 {
-    if (!georeferenced())
-        return false;
     const std::optional<QByteArray> bytes = readTable(path);
     if (!bytes)
         return false;
@@ -273,8 +273,6 @@ bool TableCommands::exportSources(const QString &path)
 
 bool TableCommands::importPoints(const QString &path)
 {
-    if (!georeferenced())
-        return false;
     const std::optional<QByteArray> bytes = readTable(path);
     if (!bytes)
         return false;

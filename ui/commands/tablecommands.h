@@ -35,6 +35,7 @@ public:
 
 private:
     bool georeferenced();
+    // The table's bytes, for a georeferenced site; nothing, after the message, otherwise.
     std::optional<QByteArray> readTable(const QString &path);
 
     CommandContext &m_context;
