@@ -100,20 +100,24 @@ std::optional<QString> openPlan(Document &document, const QString &path)
         return QStringLiteral("--planimetria: ") + opened.error();
     const QImage &picture = opened->picture;
     const QSize canvas = document.plan().size();
-    const QImage fitted =
-        picture.width() <= canvas.width() && picture.height() <= canvas.height()
-            ? picture
-            : picture.scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage fitted = picture.width() <= canvas.width() && picture.height() <= canvas.height()
+                              ? picture
+                              : fittedToCanvas(picture, canvas);
     document.plan().setBackground(fitted);
     Worksheet &ws = document.ws();
     ws.planPath = path;
     ws.planDpi = opened->dpi * fitted.width() / picture.width();
-    if (!opened->kept.isNull())
-        document.planReplaced(opened->kept, double(picture.width()) / opened->kept.width());
-    else if (fitted.size() == picture.size())
-        document.planReplaced(document.plan().image());
-    else
-        document.planReplaced(picture, double(fitted.width()) / picture.width());
+    document.planShown(picture, fitted, opened->kept);
+    // A GeoTIFF says where it lies.
+    if (opened->placed) {
+        const ControlFit fit = pictureFit(opened->placed->transform, opened->placed->crs,
+                                          double(fitted.width()) / picture.width());
+        if (!takeGeoreference(ws, fit))
+            return QStringLiteral("--planimetria: il GeoTIFF \"%1\" ha %2 m per pixel, fuori dai "
+                                  "limiti della calibrazione")
+                .arg(shown(path), plainNumber(fit.metresPerPixel));
+        document.scaleChanged();
+    }
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "model/section.h"
 #include "model/sitefile.h"
 #include "tests/circlesite.h"
+#include "tests/geotiffsample.h"
 #include "tests/model/sitefixtures.h"
 #include "tests/testutils.h"
 
@@ -114,6 +115,7 @@ private slots:
     void siteFromItsParts_data();
     void siteFromItsParts();
     void siteFromTables();
+    void siteFromAGeoTiff();
     void verificationOnTheMap();
     void geoJsonOfTheSite();
 
@@ -1258,6 +1260,25 @@ void TestCommandLine::siteFromTables()
              qPrintable(wrong.err));
     QCOMPARE(wrong.err.count('\n'), 1);
     QVERIFY(!QFileInfo::exists(refused));
+}
+
+// A GeoTIFF of 1280 x 960 pixels over 640 m x 480 m from E 514000, N 5034480, fitted to the
+// canvas at 0.5: 1 m a canvas pixel, canvas point (0, 0) at the corner plus half a metre.
+void TestCommandLine::siteFromAGeoTiff()
+{
+    QTemporaryDir dir;
+    const QString plan =
+        test::writeGeoTiff(dir.path(), "pianta.tif", QSize(1280, 960), test::utmPlanOptions());
+    QVERIFY2(!plan.isEmpty(), "gdal_translate made no GeoTIFF");
+    const QString out = dir.filePath("nuovo.ondaviva");
+    const Run result = run({"--crea-sito", out, "--planimetria", plan});
+    QVERIFY2(result.code == 0, qPrintable(result.err));
+    const Read<SiteFile> file = readSiteFile(out);
+    QVERIFY2(file, qPrintable(file.error()));
+    QCOMPARE(file->metresPerPixel, 1.0f);
+    QCOMPARE(file->site.planScale, 0.5);
+    QCOMPARE(*file->georeference, (Georeference{QStringLiteral("EPSG:32632"), 514000.5, 5034479.5,
+                                                0.0, Georeference::From::GeoTiff}));
 }
 
 #include "tst_commandline.moc"
