@@ -8,6 +8,7 @@
 #include "model/site.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -67,12 +68,49 @@ struct PointVerdict
     bool complies = true;
 };
 
+// A floor of a building, or its walkable roof, as it is verified.
+struct BuildingLevel
+{
+    double height = 0.0; // metres above the plan's plane: 1.50 m above the floor
+    double bottom = 0.0; // the floor itself, and the next one up (the eaves for the last)
+    double top = 0.0;
+    Environment environment = Environment::IndoorWithWindows;
+    bool roof = false;
+};
+
+// One floor's (or the roof's) verdict: its largest total field, 24-hour field and exposure
+// quotient, each with the pixel where it is reached.
+struct LevelVerdict
+{
+    BuildingLevel level;
+    double field = 0.0;
+    QPoint fieldAt;
+    std::optional<double> field24h; // none for ICNIRP
+    QPoint field24hAt;
+    double exposureQuotient = 0.0;
+    QPoint quotientAt;
+    std::optional<int> antennaInside; // a source standing in the floor's volume
+    bool limitHolds = true;
+    bool attentionHolds = true;
+    bool complies = true;
+    int pixels = 0; // how many pixels of the canvas it covers
+};
+
+struct BuildingVerdict
+{
+    std::vector<LevelVerdict> levels; // as buildingLevels() gives them
+    bool complies = true;             // every level
+    // The level with the largest exposure quotient, for a map's one value a building.
+    std::optional<int> worst;
+};
+
 struct SiteVerification
 {
     Norm norm = Norm::It2024;
     std::optional<double> attentionValue;
-    bool complies = true; // every point
+    bool complies = true; // every point and every building
     std::vector<PointVerdict> points;
+    std::vector<BuildingVerdict> buildings; // in the site's order
 };
 
 // Why the site cannot be verified: a source without its frequency (named by its number and

@@ -76,6 +76,24 @@ struct VerificationPoint
     friend bool operator==(const VerificationPoint &, const VerificationPoint &) = default;
 };
 
+// A building around the site, from a map layer or drawn on the plan: its outline in canvas
+// pixels (it may reach beyond the canvas), the height of its ground above the plan's plane and
+// of its eaves above its ground in metres, its floors, the environment of its floors and
+// whether its roof is walkable. Floor k is verified 1.50 m above base + k * height / floors; a
+// walkable roof 1.50 m above base + height, where only the exposure limit applies.
+struct Building
+{
+    QString name;
+    std::vector<QPointF> outline;
+    double base = 0.0;
+    double height = 0.0;
+    int floors = 1;
+    Environment environment = Environment::IndoorWithWindows;
+    bool roof = false;
+
+    friend bool operator==(const Building &, const Building &) = default;
+};
+
 // Sites and sources compare their points as QPointF does, to a relative 1e-12: far finer than
 // the digits of a file or a click.
 // Who and where, for the report's first page and the window's title; all empty by default.
@@ -123,6 +141,7 @@ struct Site
     double planScale = 1.0;
     SiteInfo info;
     std::vector<SiteSection> sections; // in the order they were made
+    std::vector<Building> buildings;   // in the order they were added
 
     friend bool operator==(const Site &, const Site &) = default;
 };

@@ -1,0 +1,55 @@
+#pragma once
+
+// The buildings around a site, verified floor by floor: every canvas pixel whose centre lies
+// inside a building's outline (even-odd rule) counts, at 1.50 m above each floor and above a
+// walkable roof, by the compliance rules at that height.
+
+#include "model/compliance.h"
+#include "model/site.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace ondaviva {
+
+// A site keeps at most this many buildings, of at most this many corners each.
+inline constexpr int maxSiteBuildings = 10000;
+inline constexpr int maxBuildingCorners = 100000;
+
+// The number of floors a building of this eaves height has when nobody says: round(height / 3),
+// at least 1.
+int defaultFloors(double height);
+
+// The floors from the lowest, then the roof when it is walkable.
+std::vector<BuildingLevel> buildingLevels(const Building &building);
+
+// What is wrong with a building, in Italian: an outline of fewer than 3 corners, a height not
+// above 0 or over 1,000 m, floors 0 or over 200, a base outside the heights' range, a corner
+// that is no finite number; nothing when it is usable.
+std::optional<QString> buildingProblem(const Building &building);
+
+// The pixels of a canvas of `size` whose centres lie inside the outline, by the even-odd rule,
+// row by row, left to right.
+std::vector<QPoint> pixelsInside(std::span<const QPointF> outline, QSize size = QSize(640, 480));
+
+// Whether a canvas point lies inside the outline, by the even-odd rule.
+bool insideOutline(std::span<const QPointF> outline, QPointF point);
+
+// The verdicts of every building of the site against `norm`, in the site's order. The site
+// must be verifiable (every source has its frequency).
+std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm,
+                                             QSize size = QSize(640, 480));
+
+// A level's verdict in words: verdictText()'s, or "antenna nel volume dell'edificio".
+QString levelVerdictText(const LevelVerdict &verdict);
+
+// The level as a table names it: "Piano terra", "Piano 1", ..., "Copertura".
+QString levelName(const BuildingLevel &level, int index);
+
+} // namespace ondaviva
