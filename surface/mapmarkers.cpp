@@ -301,6 +301,34 @@ MapMarkers mapMarkers(const SiteMap &map, QSize size, const std::vector<QRectF> 
         clear.push_back(markers.sourceLabels.back().box);
     }
 
+    // Each building's name over the middle of its outline, or where that covers a marker or
+    // its name, just above, below, right or left of the outline.
+    const QFont buildingFont = markerFont(10 * k, true);
+    const QFontMetricsF buildingMetrics(buildingFont);
+    for (const MapBuilding &building : siteMapBuildings(map)) {
+        const QRectF bounds = building.outline.boundingRect();
+        const double halfWidth = buildingMetrics.horizontalAdvance(building.name) / 2.0;
+        const double halfHeight = buildingMetrics.capHeight() / 2.0;
+        const double gap = 3.0 * k;
+        const QPointF middles[] = {bounds.center(),
+                                   QPointF(bounds.center().x(), bounds.top() - gap - halfHeight),
+                                   QPointF(bounds.center().x(), bounds.bottom() + gap + halfHeight),
+                                   QPointF(bounds.right() + gap + halfWidth, bounds.center().y()),
+                                   QPointF(bounds.left() - gap - halfWidth, bounds.center().y())};
+        const auto nameAt = [&](QPointF middle) {
+            return mapText(building.name, middle + QPointF(-halfWidth, halfHeight), buildingFont,
+                           k);
+        };
+        MapText name = nameAt(middles[0]);
+        for (const QPointF &middle : middles)
+            if (isFree(nameAt(middle).box)) {
+                name = nameAt(middle);
+                break;
+            }
+        markers.buildingLabels.push_back(name);
+        clear.push_back(name.box);
+    }
+
     // The points, their labels where they can be read.
     const QStringList labels = siteMapPointLabels(map.site);
     for (const VerificationPoint &point : map.site.verificationPoints)
@@ -359,6 +387,10 @@ void paintMapMarkers(QPainter &painter, const MapMarkers &markers)
     const QFont labelFont = markerFont(11 * k, true);
     for (const MapText &text : markers.sourceLabels)
         paintText(painter, text, labelFont, k);
+
+    const QFont buildingFont = markerFont(10 * k, true);
+    for (const MapText &text : markers.buildingLabels)
+        paintText(painter, text, buildingFont, k);
 
     // The points: leader lines under the squares, then the labels on top.
     painter.setPen(QPen(Qt::black, 0.7 * k, Qt::SolidLine, Qt::RoundCap));
