@@ -673,20 +673,9 @@ private:
                 }
                 verificationPoint.height = metres;
             }
-            if (point.contains(QLatin1String("environment"))) {
-                QString id;
-                if (!get(point, pointName, "environment", id, &SiteReader::asText)) {
-                    return false;
-                }
-                const std::optional<Environment> environment = environmentFromId(id);
-                if (!environment) {
-                    return fail(keyText(keyPath(pointName, "environment")) +
-                                QStringLiteral(" vale \"%1\": deve valere \"outdoor\", "
-                                               "\"indoorWithWindows\", \"indoorNoWindows\" o "
-                                               "\"exposureOnly\"")
-                                    .arg(id.left(40)));
-                }
-                verificationPoint.environment = *environment;
+            if (point.contains(QLatin1String("environment")) &&
+                !readEnvironment(point, pointName, verificationPoint.environment)) {
+                return false;
             }
             if (point.contains(QLatin1String("name")) &&
                 !get(point, pointName, "name", verificationPoint.name, &SiteReader::asText)) {
@@ -694,6 +683,25 @@ private:
             }
             file.site.verificationPoints.push_back(verificationPoint);
         }
+        return true;
+    }
+
+    // A point's or a building's environment, by its name in site files.
+    bool readEnvironment(const QJsonObject &object, const QString &parent, Environment &kept)
+    {
+        QString id;
+        if (!get(object, parent, "environment", id, &SiteReader::asText)) {
+            return false;
+        }
+        const std::optional<Environment> environment = environmentFromId(id);
+        if (!environment) {
+            return fail(keyText(keyPath(parent, "environment")) +
+                        QStringLiteral(" vale \"%1\": deve valere \"outdoor\", "
+                                       "\"indoorWithWindows\", \"indoorNoWindows\" o "
+                                       "\"exposureOnly\"")
+                            .arg(id.left(40)));
+        }
+        kept = *environment;
         return true;
     }
 
@@ -764,20 +772,9 @@ private:
                 return fail(keyText(keyPath(buildingName, "name")) +
                             QStringLiteral(" ha più di %1 caratteri").arg(maxSiteTextLength));
             }
-            if (object.contains(QLatin1String("environment"))) {
-                QString id;
-                if (!get(object, buildingName, "environment", id, &SiteReader::asText)) {
-                    return false;
-                }
-                const std::optional<Environment> environment = environmentFromId(id);
-                if (!environment) {
-                    return fail(keyText(keyPath(buildingName, "environment")) +
-                                QStringLiteral(" vale \"%1\": deve valere \"outdoor\", "
-                                               "\"indoorWithWindows\", \"indoorNoWindows\" o "
-                                               "\"exposureOnly\"")
-                                    .arg(id.left(40)));
-                }
-                building.environment = *environment;
+            if (object.contains(QLatin1String("environment")) &&
+                !readEnvironment(object, buildingName, building.environment)) {
+                return false;
             }
             if (object.contains(QLatin1String("roof"))) {
                 const QJsonValue roof = object.value(QLatin1String("roof"));
