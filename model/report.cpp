@@ -478,16 +478,6 @@ QString quotientText(double quotient)
     return fixedNumber(quotient, 3);
 }
 
-// The points' part of a verification, for the points' own sentence.
-SiteVerification pointsOnly(SiteVerification verification)
-{
-    verification.buildings.clear();
-    verification.complies =
-        std::all_of(verification.points.begin(), verification.points.end(),
-                    [](const PointVerdict &verdict) { return verdict.complies; });
-    return verification;
-}
-
 // "1 edificio", "3 edifici".
 QString counted(std::size_t count, const QString &one, const QString &many)
 {
@@ -505,11 +495,16 @@ TextTable reportPointsTable(const Site &site, float metresPerPixel, QPointF refe
     return pointsTable(site, metresPerPixel, reference, levels, &verification);
 }
 
+QString mapBuildingLabel(std::size_t index)
+{
+    return QStringLiteral("E%1").arg(index + 1);
+}
+
 QString buildingLabel(const Site &site, std::size_t index)
 {
     const QString name =
         index < site.buildings.size() ? site.buildings[index].name.trimmed() : QString();
-    return name.isEmpty() ? QStringLiteral("Edificio %1").arg(index + 1) : name;
+    return name.isEmpty() ? mapBuildingLabel(index) : name;
 }
 
 TextTable buildingsTable(const Site &site, const SiteVerification *verification,
@@ -517,20 +512,26 @@ TextTable buildingsTable(const Site &site, const SiteVerification *verification,
 {
     const Placing placing{metresPerPixel, reference};
     TextTable table;
-    table.headers = {QStringLiteral("Edificio"), QStringLiteral("Piano"),
+    table.headers = {QStringLiteral("N."), QStringLiteral("Edificio"), QStringLiteral("Piano"),
                      QStringLiteral("Quota (m)"), QStringLiteral("Ambiente")};
     if (verification)
         table.headers << QStringLiteral("Campo (V/m)") << QStringLiteral("Campo 24 h (V/m)")
                       << QStringLiteral("Quoziente") << placing.headers()
                       << QStringLiteral("Esito");
     for (std::size_t b = 0; b < site.buildings.size(); ++b) {
-        const std::vector<BuildingLevel> levels = buildingLevels(site.buildings[b]);
+        const bool verified = verification && b < verification->buildings.size();
+        std::vector<BuildingLevel> levels;
+        if (verified)
+            for (const LevelVerdict &verdict : verification->buildings[b].levels)
+                levels.push_back(verdict.level);
+        else
+            levels = buildingLevels(site.buildings[b], site.planeHeight);
         for (std::size_t l = 0; l < levels.size(); ++l) {
             const BuildingLevel &level = levels[l];
-            QStringList row = {buildingLabel(site, b), levelName(level, int(l)),
-                               plainNumber(level.height), environmentText(level.environment)};
-            if (verification && b < verification->buildings.size() &&
-                l < verification->buildings[b].levels.size()) {
+            QStringList row = {mapBuildingLabel(b), site.buildings[b].name.trimmed(),
+                               levelName(level, int(l)), plainNumber(level.height),
+                               environmentText(level.environment)};
+            if (verified) {
                 const LevelVerdict &verdict = verification->buildings[b].levels[l];
                 row << fieldValueText(verdict.field)
                     << (verdict.field24h ? fieldValueText(*verdict.field24h) : QStringLiteral("—"))
@@ -547,34 +548,47 @@ QString buildingsSentence(const Site &site, const SiteVerification &verification
 {
     std::size_t floors = 0;
     std::size_t roofs = 0;
+    std::size_t failedFloors = 0;
+    std::size_t failedRoofs = 0;
     QStringList failing;
     for (std::size_t b = 0; b < verification.buildings.size(); ++b) {
-        const std::vector<LevelVerdict> &levels = verification.buildings[b].levels;
-        QStringList failed;
-        for (std::size_t l = 0; l < levels.size(); ++l) {
-            (levels[l].level.roof ? roofs : floors) += 1;
-            if (!levels[l].complies)
-                failed << levelName(levels[l].level, int(l));
+        for (const LevelVerdict &level : verification.buildings[b].levels) {
+            (level.level.roof ? roofs : floors) += 1;
+            if (!level.complies)
+                (level.level.roof ? failedRoofs : failedFloors) += 1;
         }
-        if (!failed.isEmpty())
-            failing << QStringLiteral("%1 (%2)").arg(buildingLabel(site, b),
-                                                     failed.join(QStringLiteral(", ")));
+        if (!verification.buildings[b].complies) {
+            const QString name =
+                b < site.buildings.size() ? site.buildings[b].name.trimmed() : QString();
+            failing << (name.isEmpty() ? mapBuildingLabel(b)
+                                       : QStringLiteral("%1 %2").arg(mapBuildingLabel(b), name));
+        }
     }
-    QString verified = QStringLiteral("Edifici verificati: %1, %2")
-                           .arg(counted(verification.buildings.size(), QStringLiteral("edificio"),
-                                        QStringLiteral("edifici")),
-                                counted(floors, QStringLiteral("piano"), QStringLiteral("piani")));
-    if (roofs > 0)
-        verified += QStringLiteral(" e %1").arg(
-            counted(roofs, QStringLiteral("copertura"), QStringLiteral("coperture")));
+    const auto floorsAndRoofs = [](std::size_t floorCount, std::size_t roofCount) {
+        QStringList parts;
+        if (floorCount > 0)
+            parts << counted(floorCount, QStringLiteral("piano"), QStringLiteral("piani"));
+        if (roofCount > 0)
+            parts << counted(roofCount, QStringLiteral("copertura"), QStringLiteral("coperture"));
+        return parts.join(QStringLiteral(" e "));
+    };
+    const QString verified =
+        QStringLiteral("Edifici verificati: %1, %2")
+            .arg(counted(verification.buildings.size(), QStringLiteral("edificio"),
+                         QStringLiteral("edifici")),
+                 floorsAndRoofs(floors, roofs));
     if (failing.isEmpty())
         return verified + QStringLiteral(", tutti conformi.");
     // A long list says how many more rather than filling the page.
     constexpr qsizetype named = 10;
-    QString list = failing.mid(0, named).join(QStringLiteral("; "));
+    QString list = failing.mid(0, named).join(QStringLiteral(", "));
     if (failing.size() > named)
-        list += QStringLiteral("; e altri %1").arg(failing.size() - named);
-    return verified + QStringLiteral("; non conformi: %1.").arg(list);
+        list += QStringLiteral(" e altri %1").arg(failing.size() - named);
+    return verified + QStringLiteral("; non conformi %1 di %2 (%3).")
+                          .arg(floorsAndRoofs(failedFloors, failedRoofs),
+                               counted(std::size_t(failing.size()), QStringLiteral("edificio"),
+                                       QStringLiteral("edifici")),
+                               list);
 }
 
 TextTable sectionsTable(const Site &site, float metresPerPixel, QPointF reference)
@@ -777,9 +791,7 @@ ReportText reportText(const ReportInput &input)
     } else if (verification) {
         text.compliance.append(
             QStringLiteral("Norma: %1, come descritta nel Metodo.").arg(normTitle(input.norm)));
-        // A site of buildings alone needs no word on the points it has not.
-        if (!input.site.verificationPoints.empty() || input.site.buildings.empty())
-            text.complianceSentence = complianceSentence(pointsOnly(*verification));
+        text.complianceSentence = complianceSentence(*verification);
         if (!input.site.buildings.empty())
             text.buildingsSentence = buildingsSentence(input.site, *verification);
     }

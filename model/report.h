@@ -145,11 +145,14 @@ TextTable reportPointsTable(const Site &site, float metresPerPixel, QPointF refe
 // the heights the section spans.
 TextTable sectionsTable(const Site &site, float metresPerPixel, QPointF reference);
 
-// A building as the tables and the map name it: its name, or "Edificio N" (from 1) without one.
+// The number of a building, as the verification's sentence and the tables give it: "E1", ...
+QString mapBuildingLabel(std::size_t index);
+// A building as the map names it: its name, or its number without one.
 QString buildingLabel(const Site &site, std::size_t index);
 
 // The buildings' floors, one row per floor and per walkable roof, from `verification` (that of
-// verifySite(), the same as --verifica's): building, level, height it is verified at,
+// verifySite(), the same as --verifica's): building's number and name, level, height it is
+// verified at,
 // environment, largest total field, largest 24-hour field ("—" for ICNIRP), largest exposure
 // quotient, where that quotient is reached (placed as the points are) and the verdict; the
 // conventions say that the values are the largest. Without
@@ -157,8 +160,8 @@ QString buildingLabel(const Site &site, std::size_t index);
 TextTable buildingsTable(const Site &site, const SiteVerification *verification,
                          float metresPerPixel, QPointF reference);
 
-// One sentence for the buildings: how many buildings and floors were verified, and the floors
-// that do not comply, building by building.
+// One sentence for the buildings: how many buildings, floors and roofs were verified, and how
+// many levels of which buildings do not comply (the verification's sentence names each).
 QString buildingsSentence(const Site &site, const SiteVerification &verification);
 
 // Where the sources and the points lie on the map: "S1" ... then "P1" ..., east and north in

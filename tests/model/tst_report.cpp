@@ -798,12 +798,14 @@ void TestReport::buildingFloorsInTheTable()
     QFETCH(QList<QStringList>, values);
     const ReportInput input = towerSite(powerW, norm);
     const ReportText text = reportText(input);
-    QCOMPARE(text.buildings.headers, (QStringList{"Edificio", "Piano", "Quota (m)", "Ambiente",
-                                                  "Campo (V/m)", "Campo 24 h (V/m)", "Quoziente",
-                                                  "x dal rif. (m)", "y dal rif. (m)", "Esito"}));
-    const QList<QStringList> levels = {{"Torre", "Piano terra", "1.5", "interno con finestre"},
-                                       {"Torre", "Piano 1", "4.5", "interno con finestre"},
-                                       {"Torre", "Copertura", "7.5", "solo limite di esposizione"}};
+    QCOMPARE(text.buildings.headers,
+             (QStringList{"N.", "Edificio", "Piano", "Quota (m)", "Ambiente", "Campo (V/m)",
+                          "Campo 24 h (V/m)", "Quoziente", "x dal rif. (m)", "y dal rif. (m)",
+                          "Esito"}));
+    const QList<QStringList> levels = {
+        {"E1", "Torre", "Piano terra", "1.5", "interno con finestre"},
+        {"E1", "Torre", "Piano 1", "4.5", "interno con finestre"},
+        {"E1", "Torre", "Copertura", "7.5", "solo limite di esposizione"}};
     QCOMPARE(text.buildings.rows.size(), levels.size());
     for (qsizetype i = 0; i < levels.size(); ++i)
         QCOMPARE(text.buildings.rows[i], levels[i] + values[i]);
@@ -812,14 +814,15 @@ void TestReport::buildingFloorsInTheTable()
     QCOMPARE(verification.buildings.size(), std::size_t(1));
     QCOMPARE(text.buildingsComply, std::vector<bool>{verification.buildings[0].complies});
     const LevelVerdict &first = verification.buildings[0].levels[0];
-    QCOMPARE(text.buildings.rows[0][4], fieldValueText(first.field));
-    QCOMPARE(text.buildings.rows[0][7],
+    QCOMPARE(text.buildings.rows[0][5], fieldValueText(first.field));
+    QCOMPARE(text.buildings.rows[0][8],
              positionText(first.quotientAt.x() - 100.0, input.metresPerPixel));
-    QCOMPARE(text.buildings.rows[0][9], levelVerdictText(first));
+    QCOMPARE(text.buildings.rows[0][10], levelVerdictText(first));
 }
 
-// The sentence counts buildings and floors (roofs apart) and names the floors that fail; a
-// site without points says nothing of them.
+// The sentence counts buildings, floors and roofs, and names the buildings that fail by
+// number and name beside the verification's own sentence, which names each level; an antenna
+// in a floor's volume fails it.
 void TestReport::buildingsSentenceNamesWhatFails()
 {
     ReportInput input = towerSite(10.0f, Norm::It2024);
@@ -830,8 +833,8 @@ void TestReport::buildingsSentenceNamesWhatFails()
     ReportText text = reportText(input);
     QCOMPARE(text.buildingsSentence,
              QString("Edifici verificati: 2 edifici, 3 piani e 1 copertura, tutti conformi."));
-    QVERIFY(text.complianceSentence.isEmpty());
-    QCOMPARE(text.buildings.rows.back().mid(0, 2), (QStringList{"Edificio 2", "Piano terra"}));
+    QVERIFY(text.complianceSentence.startsWith("Tutti i punti di verifica e tutti i piani"));
+    QCOMPARE(text.buildings.rows.back().mid(0, 3), (QStringList{"E2", "", "Piano terra"}));
     QVERIFY(text.method.join(' ').contains("Edifici: ogni piano è verificato a 1.50 m sopra"));
     QVERIFY(text.conventions.contains("Nella tabella degli edifici"));
     QVERIFY(text.mapCaption.contains("Gli edifici in verde"));
@@ -840,10 +843,16 @@ void TestReport::buildingsSentenceNamesWhatFails()
     input.site.verificationPoints = {VerificationPoint(100, 400)}; // 16 m away: 1.08 V/m
     text = reportText(input);
     QCOMPARE(text.buildingsSentence, QString("Edifici verificati: 1 edificio, 2 piani e 1 "
-                                             "copertura; non conformi: Torre (Piano terra)."));
-    // The points' own sentence is about the points alone.
-    QVERIFY(text.complianceSentence.startsWith("Tutti i punti di verifica sono conformi"));
+                                             "copertura; non conformi 1 piano di 1 edificio (E1 "
+                                             "Torre)."));
+    QVERIFY(text.complianceSentence.endsWith(": E1 piano terra supera il valore di attenzione."));
     QCOMPARE(text.buildingsComply, std::vector<bool>{false});
+
+    // The antenna moved into the tower, 1.5 m up: in the ground floor's volume.
+    input.site.sources.front().originX = 160.0f;
+    text = reportText(input);
+    QCOMPARE(text.buildings.rows[0].mid(5, 3), (QStringList{"> 9999", "> 9999", "> 9999"}));
+    QVERIFY(text.buildings.rows[0].back().endsWith("antenna nel volume dell'edificio"));
 }
 
 // Without buildings the report says what it said before.

@@ -547,12 +547,14 @@ void TestReportPage::buildingsTableOnItsPage()
                            [&](const QString &page) { return heading.match(page).hasMatch(); }),
              1);
     const QString laidOut = withoutBlanks(pages.join(QString()));
+    // The numbers of each row side by side, whatever the names' columns wrap.
     for (const QStringList &row : expected.buildings.rows)
-        QVERIFY2(laidOut.contains(withoutBlanks(row.join(QString()))), qPrintable(row.join(' ')));
+        QVERIFY2(laidOut.contains(withoutBlanks(row.mid(5, 5).join(QString()))),
+                 qPrintable(row.join(' ')));
     QVERIFY(text.contains(withoutBlanks(expected.buildingsSentence)));
     QVERIFY(expected.buildingsSentence.startsWith(
-        QStringLiteral("Edifici verificati: 3 edifici, 5 piani e 1 copertura; non conformi: "
-                       "Tettoia (Piano terra).")));
+        QStringLiteral("Edifici verificati: 3 edifici, 5 piani e 1 copertura; non conformi 1 "
+                       "piano di 1 edificio (E3 Tettoia).")));
     // The legend of the first map names the colours that it shows.
     const QString first = withoutBlanks(pages.front());
     QVERIFY(first.contains(QStringLiteral("Edificioconforme")));

@@ -943,7 +943,7 @@ void TestSiteMap::buildingsInTheirColours()
     const std::vector<MapBuilding> buildings = siteMapBuildings(map);
     QCOMPARE(buildings.size(), std::size_t(2));
     QCOMPARE(buildings[0].name, QString("Scuola"));
-    QCOMPARE(buildings[1].name, QString("Edificio 2"));
+    QCOMPARE(buildings[1].name, QString("E2"));
     QCOMPARE(buildings[0].colour, first);
     QCOMPARE(buildings[1].colour, second);
     const QImage picture = mapPicture(map);
