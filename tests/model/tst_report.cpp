@@ -55,6 +55,7 @@ private slots:
     void buildingFloorsInTheTable();
     void buildingsSentenceNamesWhatFails();
     void noBuildingsNoWordOnThem();
+    void unverifiedBuildingsListedWithoutValues();
 };
 
 void TestReport::sourcesTableCalibrated()
@@ -869,6 +870,26 @@ void TestReport::noBuildingsNoWordOnThem()
     QVERIFY(!text.method.join(' ').contains("Edifici"));
     QVERIFY(!text.conventions.contains("edifici"));
     QVERIFY(!text.mapCaption.contains("edifici"));
+}
+
+// A source without its frequency: the floors are listed, at the heights above a plan's plane
+// 2 m up, without values or verdicts, and the map has no colour of verdict for them.
+void TestReport::unverifiedBuildingsListedWithoutValues()
+{
+    ReportInput input = towerSite(10.0f, Norm::It2024);
+    input.site.sources.front().frequencyMHz = 0.0;
+    input.site.planeHeight = 2.0;
+    const ReportText text = reportText(input);
+    QCOMPARE(text.buildings.headers,
+             (QStringList{"N.", "Edificio", "Piano", "Quota (m)", "Ambiente"}));
+    QCOMPARE(
+        text.buildings.rows,
+        (QList<QStringList>{{"E1", "Torre", "Piano terra", "3.5", "interno con finestre"},
+                            {"E1", "Torre", "Piano 1", "6.5", "interno con finestre"},
+                            {"E1", "Torre", "Copertura", "9.5", "solo limite di esposizione"}}));
+    QVERIFY(text.buildingsComply.empty());
+    QVERIFY(text.buildingsSentence.isEmpty());
+    QVERIFY(text.compliance.join(' ').startsWith("Il sito non si può verificare."));
 }
 
 QTEST_GUILESS_MAIN(TestReport)
