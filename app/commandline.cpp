@@ -42,7 +42,8 @@ constexpr std::array<CommandOption, 9> commands{{
     {"crea-sito", 0, 1, 1, "--crea-sito SITO [OPZIONI]", "il file del sito da scrivere",
      "Scrive in SITO (.ondaviva) il sito fatto dalle sue parti, come lo farebbe la finestra: "
      "la --planimetria, calibrata con --scala e --dpi o georeferenziata con --controllo e "
-     "--crs, le --sorgenti e i --punti da tabelle, le --quote di valutazione e la --norma."},
+     "--crs, le --sorgenti e i --punti da tabelle, gli --edifici da uno strato GIS, le --quote "
+     "di valutazione e la --norma."},
     {"help", 'h', 0, 0, "-h, --help", "", "Mostra questo aiuto."},
     {"version", 'v', 0, 0, "-v, --version", "", "Mostra la versione del programma."},
 }};
@@ -82,11 +83,17 @@ constexpr std::array<CommandOption, 16> modifiers{{
     {"punti", 0, 1, 1, "--punti TABELLA.csv", "la tabella dei punti",
      "Con --crea-sito: i punti di verifica di una tabella, come Importa punti."},
     {"edifici", 0, 1, 1, "--edifici STRATO", "lo strato degli edifici",
-     "Con --crea-sito: gli edifici di uno strato GIS (non ancora disponibile)."},
+     "Con --crea-sito: gli edifici di uno strato GIS (GeoPackage, Shapefile, GeoJSON o DXF), "
+     "i suoi poligoni riportati nel sistema della planimetria georeferenziata; quelli fuori "
+     "dalla planimetria si tralasciano."},
     {"altezza", 0, 1, 1, "--altezza CAMPO", "il nome del campo",
-     "Con --edifici: il campo dell'altezza."},
-    {"piani", 0, 1, 1, "--piani CAMPO", "il nome del campo", "Con --edifici: il campo dei piani."},
-    {"nome", 0, 1, 1, "--nome CAMPO", "il nome del campo", "Con --edifici: il campo del nome."},
+     "Con --edifici: il campo dell'altezza in metri; senza, il primo fra altezza, height e h."},
+    {"piani", 0, 1, 1, "--piani CAMPO", "il nome del campo",
+     "Con --edifici: il campo dei piani; senza, piani o floors, e se lo strato non li ha un "
+     "piano ogni 3 m di altezza."},
+    {"nome", 0, 1, 1, "--nome CAMPO", "il nome del campo",
+     "Con --edifici: il campo del nome; senza, nome o name, e se lo strato non li ha "
+     "\"Edificio N\" dalla riga N."},
     {"norma", 0, 1, 1, "--norma NORMA", "it-2024, it-2003 o icnirp-2020",
      "Con --crea-sito: la norma con cui verificare il sito; senza, it-2024."},
 }};

@@ -378,9 +378,16 @@ void TestCommandLine::refused_data()
     // A new site: nothing is written when any of its parts is wrong.
     QTest::newRow("new site not named .ondaviva")
         << QStringList{"--crea-sito", "OUT.png"} << "il nome del file deve finire in .ondaviva";
-    QTest::newRow("new site with buildings")
+    QTest::newRow("new site, buildings without a plan")
         << QStringList{"--crea-sito", "OUT.ondaviva", "--edifici", "PLAN"}
-        << "--edifici: gli edifici non si possono ancora importare";
+        << "--edifici vuole una --planimetria posta sulla carta";
+    QTest::newRow("new site, buildings unreadable")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--planimetria",
+                       "DRAWING",     "--edifici",    "PLAN"}
+        << "--edifici: Il file";
+    QTest::newRow("new site, attribute without buildings")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--altezza", "h"}
+        << "--altezza va con --edifici";
     QTest::newRow("new site, plan unreadable")
         << QStringList{"--crea-sito", "OUT.ondaviva", "--planimetria", "PLAN"}
         << "--planimetria: Il file";
