@@ -2,6 +2,7 @@
 
 #include "model/buildings.h"
 #include "model/mapprojection.h"
+#include "model/ranges.h"
 
 #include <QLocale>
 #include <QRectF>
@@ -52,13 +53,21 @@ QString valueText(const QVariant &value)
     return value.toString().left(40);
 }
 
-// A triangle well inside any canvas: a building whose only question is the value tried.
-Building probe()
+// Why a value of the layer is outside its range, as a message says it; nothing when it is in.
+std::optional<QString> outOfRange(Quantity quantity, const QVariant &value)
 {
-    Building building;
-    building.outline = {QPointF(0, 0), QPointF(10, 0), QPointF(0, 10)};
-    building.height = 3.0;
-    return building;
+    const ValueRange &range = rangeOf(quantity);
+    const std::optional<double> number = numberOf(value);
+    if (number && range.contains(*number))
+        return std::nullopt;
+    const QString unit = QString::fromUtf8(range.unit.data(), qsizetype(range.unit.size()));
+    const QString bounds =
+        range.minimumIncluded
+            ? QStringLiteral("da %1 a %2").arg(range.minimumText(), range.maximumText())
+            : QStringLiteral("oltre %1 e fino a %2").arg(range.minimumText(), range.maximumText());
+    return QStringLiteral("\"%1\" non è un numero %2%3%4.")
+        .arg(valueText(value), range.whole ? QStringLiteral("intero ") : QString(), bounds,
+             unit.isEmpty() ? QString() : QStringLiteral(" ") + unit);
 }
 
 // Whether any of the building lies on the canvas: a corner, or a pixel's centre inside its
@@ -160,32 +169,16 @@ Read<ImportedBuildings> importBuildings(const MapLayer &layer, const BuildingFie
         const QVariant height = value(heightAt);
         if (isEmptyValue(height))
             return refused(fields.height, QStringLiteral("manca l'altezza."));
-        const std::optional<double> metres = numberOf(height);
-        if (!metres)
-            return refused(
-                fields.height,
-                QStringLiteral("\"%1\" non è un'altezza in metri.").arg(valueText(height)));
-        // The ranges are buildingProblem()'s: tried on a building where only this value can be
-        // wrong.
-        Building tried = probe();
-        tried.height = *metres;
-        if (const std::optional<QString> problem = buildingProblem(tried))
+        if (const std::optional<QString> problem = outOfRange(Quantity::BuildingHeight, height))
             return refused(fields.height, *problem);
-        building.height = *metres;
-
+        building.height = *numberOf(height);
         const QVariant floors = value(floorsAt);
         if (isEmptyValue(floors)) {
             building.floors = defaultFloors(building.height);
         } else {
-            const std::optional<double> count = numberOf(floors);
-            if (!count || *count != std::floor(*count))
-                return refused(
-                    fields.floors,
-                    QStringLiteral("\"%1\" non è un numero di piani.").arg(valueText(floors)));
-            tried.floors = int(std::clamp(*count, -1.0, 1e6));
-            if (const std::optional<QString> problem = buildingProblem(tried))
+            if (const std::optional<QString> problem = outOfRange(Quantity::BuildingFloors, floors))
                 return refused(fields.floors, *problem);
-            building.floors = tried.floors;
+            building.floors = int(*numberOf(floors));
         }
 
         const QString name = value(nameAt).toString().trimmed();

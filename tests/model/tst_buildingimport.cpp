@@ -126,10 +126,13 @@ void TestBuildingImport::badValuesRefused_data()
     const QString floors = QStringLiteral("Elemento 2 del livello, attributo \"piani\": ");
     QTest::newRow("no height") << QVariant() << QVariant(2) << height;
     QTest::newRow("height 0") << QVariant(0.0) << QVariant(2) << height;
-    QTest::newRow("height negative") << QVariant(-3) << QVariant(2) << height;
+    QTest::newRow("height negative")
+        << QVariant(-3) << QVariant(2)
+        << height + "\"-3\" non è un numero oltre 0 e fino a 1000 metri.";
     QTest::newRow("height over 1000 m") << QVariant(1000.5) << QVariant(2) << height;
     QTest::newRow("height not a number") << QVariant("alto") << QVariant(2) << height;
-    QTest::newRow("floors 0") << QVariant(9.0) << QVariant(0) << floors;
+    QTest::newRow("floors 0") << QVariant(9.0) << QVariant(0)
+                              << floors + "\"0\" non è un numero intero da 1 a 200.";
     QTest::newRow("floors over 200") << QVariant(900.0) << QVariant(201) << floors;
     QTest::newRow("floors not whole") << QVariant(9.0) << QVariant(2.5) << floors;
     QTest::newRow("floors a word") << QVariant(9.0) << QVariant("tre") << floors;
