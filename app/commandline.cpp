@@ -31,9 +31,10 @@ constexpr std::array<CommandOption, 9> commands{{
      "Scrive in FILE.png la tela del sito con le linee del campo totale ai livelli del sito: sul "
      "piano della planimetria, alla --quota indicata o l'--inviluppo."},
     {"geojson", 0, 1, 1, "--geojson SITO FILE.geojson", "il file del sito",
-     "Scrive in FILE.geojson (GeoJSON, WGS84) le sorgenti, i punti di verifica con il loro esito "
-     "e le linee del campo totale ai livelli del sito di un sito georeferenziato: sul piano "
-     "della planimetria, alla --quota indicata o l'--inviluppo."},
+     "Scrive in FILE.geojson (GeoJSON, WGS84) le sorgenti, i punti di verifica con il loro esito, "
+     "le linee del campo totale ai livelli del sito e gli edifici con il loro piano peggiore di "
+     "un sito georeferenziato: le linee sul piano della planimetria, alla --quota indicata o "
+     "l'--inviluppo."},
     {"sezione", 0, 1, 1, "--sezione SITO X1 Y1 X2 Y2 FILE.png", "il file del sito",
      "Scrive in FILE.png la sezione verticale del sito da X1 Y1 a X2 Y2 (pixel della tela) e in "
      "JSON la corrispondenza dei suoi pixel: originX, originY e metresPerPixel."},

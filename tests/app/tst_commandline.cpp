@@ -68,6 +68,27 @@ SiteFile siteOnTheMap()
     return file;
 }
 
+// What GDAL's own ogrinfo says of a layer's file, in short; empty without ogrinfo.
+QString ogrSummary(const QString &path)
+{
+    const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
+    if (ogrinfo.isEmpty())
+        return {};
+    QProcess info;
+    info.start(ogrinfo, {"-ro", "-al", "-so", path});
+    if (!info.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+// The features ogrinfo counts; -1 when it says nothing of them.
+int featureCount(const QString &summary)
+{
+    const QRegularExpressionMatch count =
+        QRegularExpression("Feature Count: (\\d+)").match(summary);
+    return count.hasMatch() ? count.captured(1).toInt() : -1;
+}
+
 QString roundSite(const QTemporaryDir &dir, const QString &name)
 {
     SiteFile file;
@@ -1121,16 +1142,7 @@ void TestCommandLine::geoJsonOfTheSite()
     QTemporaryDir dir;
     const QString site = dir.filePath("Mappa.ondaviva");
     QVERIFY(test::writeBytes(site, siteFileText(siteOnTheMap())));
-    const auto features = [&](const QString &path) {
-        QProcess info;
-        info.start(ogrinfo, {"-ro", "-al", "-so", path});
-        if (!info.waitForFinished(60000))
-            return -1;
-        const QRegularExpressionMatch count =
-            QRegularExpression("Feature Count: (\\d+)")
-                .match(QString::fromUtf8(info.readAllStandardOutput()));
-        return count.hasMatch() ? count.captured(1).toInt() : -1;
-    };
+    const auto features = [](const QString &path) { return featureCount(ogrSummary(path)); };
     for (const QStringList &choice :
          {QStringList{}, QStringList{"--quota", "1.5"}, QStringList{"--inviluppo"}}) {
         const QString out = dir.filePath("sito.geojson");
@@ -1383,6 +1395,18 @@ void TestCommandLine::siteWithBuildings()
         {"--crea-sito", out, "--planimetria", plan, "--edifici", unnamed, "--altezza", "quota"});
     QCOMPARE(named.code, 0);
     QCOMPARE(readSiteFile(out)->site.buildings.size(), std::size_t(2));
+
+    // And out to GIS software again: two polygons, as GDAL reads them.
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+        QSKIP("ogrinfo (gdal-bin) is not installed");
+    const QString geoJson = dir.filePath("edifici-sito.geojson");
+    const Run written = run({"--geojson", out, geoJson});
+    QCOMPARE(written.err, QString());
+    QCOMPARE(written.code, 0);
+    const QString summary = ogrSummary(geoJson);
+    QCOMPARE(featureCount(summary), 2);
+    QVERIFY2(summary.contains("Geometry: Polygon"), qPrintable(summary));
+    QVERIFY2(summary.contains("levelHeight: Real"), qPrintable(summary));
 }
 
 #include "tst_commandline.moc"
