@@ -263,6 +263,7 @@ private slots:
     void reportEmbedsTheFullPlanOnce();
     void buildingsInTheirColours_data();
     void buildingsInTheirColours();
+    void crowdedBuildingNamesKeepClear();
 
 private:
     // The rooftop's report, worked out once: its heights take a few seconds.
@@ -958,6 +959,38 @@ void TestSiteMap::buildingsInTheirColours()
     QCOMPARE(markers.buildingLabels[0].text, QString("Scuola"));
     QVERIFY(markers.buildingLabels[0].box.contains(QPointF(150, 130)));
     QVERIFY(markers.buildingLabels[1].box.contains(QPointF(450, 350)));
+}
+
+// Buildings closer than their names: each name takes a free place or gives way to its number,
+// and one that finds no free place is left to the table; no two cover each other, none leaves
+// the map.
+void TestSiteMap::crowdedBuildingNamesKeepClear()
+{
+    Site site;
+    for (int b = 0; b < 60; ++b) {
+        Building building;
+        building.name = QStringLiteral("Condominio di via Roma %1").arg(b + 1);
+        const double x = 2.0 + 32.0 * (b % 20);
+        const double y = 40.0 + 40.0 * (b / 20);
+        building.outline = {{x, y}, {x + 20, y}, {x + 20, y + 14}, {x, y + 14}};
+        building.height = 9.0;
+        site.buildings.push_back(building);
+    }
+    SiteMap map = siteMap(white(), site, scale);
+    map.textScale = 1.3;
+    const MapMarkers markers = mapMarkers(map, planCanvasSize, {});
+    QVERIFY(!markers.buildingLabels.empty());
+    QVERIFY(markers.buildingLabels.size() <= site.buildings.size());
+    bool numbered = false;
+    for (std::size_t i = 0; i < markers.buildingLabels.size(); ++i) {
+        const MapText &label = markers.buildingLabels[i];
+        numbered = numbered || label.text.startsWith(QLatin1Char('E'));
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(planCanvasSize)).contains(label.box));
+        for (std::size_t j = 0; j < i; ++j)
+            QVERIFY2(!label.box.intersects(markers.buildingLabels[j].box),
+                     qPrintable(label.text + " / " + markers.buildingLabels[j].text));
+    }
+    QVERIFY(numbered);
 }
 
 QTEST_MAIN(TestSiteMap)
