@@ -62,7 +62,7 @@ struct MapMarkers
     std::optional<MapText> referenceLabel; // "Rif."
     std::vector<QLineF> sections;          // A to B, per section
     std::vector<MapText> sectionLabels;    // "A1", "B1", "A2", ...
-    std::vector<MapText> buildingLabels;   // per building, over its outline
+    std::vector<MapText> buildingLabels;   // names (or numbers) of the buildings, where they fit
     std::vector<QPointF> points;
     std::vector<PlacedLabel> pointLabels;
 };
