@@ -3,12 +3,14 @@
 #include "model/field.h"
 #include "model/numbers.h"
 #include "model/ranges.h"
+#include "model/workprogress.h"
 
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <numeric>
 
 namespace ondaviva {
 
@@ -32,12 +34,6 @@ std::vector<double> rowCrossings(std::span<const QPointF> outline, double y)
     std::sort(xs.begin(), xs.end());
     return xs;
 }
-
-// Where each of a level's three largest values is reached, and the exact rule's values there.
-struct Largest
-{
-    std::size_t field = 0, daily = 0, quotient = 0; // indices into the pixels
-};
 
 } // namespace
 
@@ -140,23 +136,10 @@ std::vector<QPoint> pixelsInside(std::span<const QPointF> outline, QSize size)
 
 std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize size)
 {
-    std::vector<BuildingVerdict> verdicts;
     if (site.buildings.empty())
-        return verdicts;
+        return {};
     const std::optional<double> attention = attentionValue(norm);
     const OutlinesByHeight outlines(site);
-    // The exact rule at a level's largest values: the outlines at each height worked out once.
-    std::map<double, std::vector<SourceOutline>> exact;
-    const auto fieldsAt = [&](double height, QPointF q) {
-        auto found = exact.find(height);
-        if (found == exact.end())
-            found = exact.emplace(height, outlines.at(height)).first;
-        std::vector<double> fields;
-        fields.reserve(found->second.size());
-        for (const SourceOutline &outline : found->second)
-            fields.push_back(fieldAt(outline, q));
-        return fields;
-    };
 
     // The weights of the sums: 1 for the field, 1 / L^2 for the quotient, alpha * a for the
     // 24-hour field in each environment asked for.
@@ -171,19 +154,19 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
                 site.sources[i].alpha24h * wallFactor(environment, site.sources[i].frequencyMHz);
         return weights;
     };
+    const std::vector<double> roofDaily = dailyWeights(Environment::ExposureOnly);
 
-    for (const Building &building : site.buildings) {
+    const auto verify = [&](const Building &building) {
         BuildingVerdict verdict;
         const std::vector<BuildingLevel> levels = buildingLevels(building, site.planeHeight);
         const std::vector<QPoint> pixels = pixelsInside(building.outline, size);
-        std::vector<QPointF> points(pixels.begin(), pixels.end());
+        const std::vector<QPointF> points(pixels.begin(), pixels.end());
         std::vector<double> heights;
         for (const BuildingLevel &level : levels)
             heights.push_back(level.height);
 
         // The floors share one environment, the roof has its own.
         const std::vector<double> floorDaily = dailyWeights(building.environment);
-        const std::vector<double> roofDaily = dailyWeights(Environment::ExposureOnly);
         const bool ownRoof = building.roof && roofDaily != floorDaily;
         std::vector<std::span<const double>> weights{ones, quotient};
         if (attention) {
@@ -191,7 +174,10 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
             if (ownRoof)
                 weights.push_back(roofDaily);
         }
-        const std::vector<std::vector<double>> sums = outlines.powerSums(points, heights, weights);
+        // Each building on a core, its floors on the same: one pass over its pixels gives the
+        // directions and reaches every floor reads.
+        const std::vector<std::vector<double>> sums =
+            outlines.powerSums(points, heights, weights, OutlinesByHeight::Rows::OnThisThread);
 
         const std::size_t n = points.size();
         for (std::size_t row = 0; row < levels.size(); ++row) {
@@ -200,31 +186,30 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
             lv.level = level;
             lv.pixels = int(n);
             if (n > 0) {
-                const std::size_t daily = ownRoof && level.roof ? 3 : 2;
                 const auto largestOf = [&](std::size_t set) {
                     const double *values = sums[set].data() + row * n;
                     return std::size_t(std::max_element(values, values + n) - values);
                 };
-                Largest largest;
-                largest.field = largestOf(0);
-                largest.quotient = largestOf(1);
-                largest.daily = attention ? largestOf(daily) : largest.field;
+                // The largest values are found on the maps' tables, then worked out exactly
+                // at their pixels, as a point there would be.
                 const auto verdictAt = [&](std::size_t pixel) {
                     return verdictOf(site, norm, level.environment,
-                                     fieldsAt(level.height, points[pixel]));
+                                     outlines.fieldsAt(level.height, points[pixel]));
                 };
-                const PointVerdict atField = verdictAt(largest.field);
-                const PointVerdict atQuotient = verdictAt(largest.quotient);
-                lv.field = atField.field;
-                lv.fieldAt = pixels[largest.field];
-                lv.exposureQuotient = atQuotient.exposureQuotient;
-                lv.quotientAt = pixels[largest.quotient];
-                lv.limitHolds = atQuotient.limitHolds;
+                const std::size_t atField = largestOf(0);
+                const std::size_t atQuotient = largestOf(1);
+                lv.field = verdictAt(atField).field;
+                lv.fieldAt = pixels[atField];
+                const PointVerdict byQuotient = verdictAt(atQuotient);
+                lv.exposureQuotient = byQuotient.exposureQuotient;
+                lv.quotientAt = pixels[atQuotient];
+                lv.limitHolds = byQuotient.limitHolds;
                 if (attention) {
-                    const PointVerdict atDaily = verdictAt(largest.daily);
-                    lv.field24h = atDaily.field24h;
-                    lv.field24hAt = pixels[largest.daily];
-                    lv.attentionHolds = atDaily.attentionHolds;
+                    const std::size_t atDaily = largestOf(ownRoof && level.roof ? 3 : 2);
+                    const PointVerdict byDaily = verdictAt(atDaily);
+                    lv.field24h = byDaily.field24h;
+                    lv.field24hAt = pixels[atDaily];
+                    lv.attentionHolds = byDaily.attentionHolds;
                 }
             }
             if (!level.roof) {
@@ -244,8 +229,22 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
                 verdict.worst = int(verdict.levels.size());
             verdict.levels.push_back(lv);
         }
-        verdicts.push_back(std::move(verdict));
-    }
+        return verdict;
+    };
+
+    std::vector<BuildingVerdict> verdicts(site.buildings.size());
+    std::vector<std::size_t> which(site.buildings.size());
+    std::iota(which.begin(), which.end(), std::size_t(0));
+    WorkProgress *const progress = WorkProgress::ofThisThread();
+    if (progress)
+        progress->expect(qint64(which.size()));
+    QtConcurrent::blockingMap(which, [&](std::size_t b) {
+        if (progress && progress->stopped())
+            return;
+        verdicts[b] = verify(site.buildings[b]);
+        if (progress)
+            progress->advance();
+    });
     return verdicts;
 }
 

@@ -135,18 +135,17 @@ AntennaView antennaView(const SourceElevation &elevation, double vx, double vy, 
     return {wx, wy, std::atan2(down, std::hypot(along, s))};
 }
 
-// The field of an elevated source at v = q - c (pixels), as the header sets it out.
-double elevatedField(const SourceOutline &outline, const SourceElevation &elevation, double vx,
-                     double vy)
+// The field of an elevated source at v = q - c (pixels), as the header sets it out, the
+// antenna h pixels above the point with `footReach` straight under (or over) it.
+double elevatedField(const SourceOutline &outline, const SourceElevation &elevation, double h,
+                     double footReach, double vx, double vy)
 {
-    const double h = elevation.height;
     const double r2 = vx * vx + vy * vy;
     if (r2 == 0.0) {
         if (!spreadsOut(outline)) {
             return 0.0;
         }
-        return h == 0.0 ? std::numeric_limits<double>::infinity()
-                        : elevation.footReach / std::abs(h);
+        return h == 0.0 ? std::numeric_limits<double>::infinity() : footReach / std::abs(h);
     }
     const double r = std::sqrt(r2);
     if (elevation.tilt != 0.0) {
@@ -468,7 +467,8 @@ double fieldAt(const SourceOutline &outline, QPointF q)
     const double vx = q.x() - outline.centre.x();
     const double vy = q.y() - outline.centre.y();
     if (outline.elevation) {
-        return elevatedField(outline, *outline.elevation, vx, vy);
+        const SourceElevation &elevation = *outline.elevation;
+        return elevatedField(outline, elevation, elevation.height, elevation.footReach, vx, vy);
     }
     if (vx == 0.0 && vy == 0.0) {
         return spreadsOut(outline) ? std::numeric_limits<double>::infinity() : 0.0;
@@ -730,6 +730,24 @@ std::vector<SourceOutline> OutlinesByHeight::at(double height) const
     return outlines;
 }
 
+std::vector<double> OutlinesByHeight::fieldsAt(double height, QPointF q) const
+{
+    std::vector<double> fields;
+    fields.reserve(m_kept.size());
+    for (const Kept &kept : m_kept) {
+        const SourceOutline &outline = kept.outline;
+        if (!outline.elevation) {
+            fields.push_back(fieldAt(outline, q));
+            continue;
+        }
+        const double dh = metresToPixels(kept.heightMetres - height, m_metresPerPixel);
+        fields.push_back(elevatedField(outline, *outline.elevation, dh,
+                                       dh >= 0.0 ? kept.footBelow : kept.footAbove,
+                                       q.x() - outline.centre.x(), q.y() - outline.centre.y()));
+    }
+    return fields;
+}
+
 FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
                                              std::span<const double> heights) const
 {
@@ -750,7 +768,7 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
 
 std::vector<std::vector<double>>
 OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const double> heights,
-                            std::span<const std::span<const double>> weights) const
+                            std::span<const std::span<const double>> weights, Rows rows) const
 {
     const std::size_t n = points.size();
     std::vector<std::vector<double>> sums(weights.size(),
@@ -818,7 +836,7 @@ OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const dou
     }
     std::vector<std::size_t> rowsOfMap(heights.size());
     std::iota(rowsOfMap.begin(), rowsOfMap.end(), std::size_t(0));
-    QtConcurrent::blockingMap(rowsOfMap, [&](std::size_t row) {
+    const auto sumRow = [&](std::size_t row) {
         if (progress && progress->stopped()) {
             return;
         }
@@ -864,7 +882,12 @@ OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const dou
         if (progress) {
             progress->advance();
         }
-    });
+    };
+    if (rows == Rows::OnThisThread) {
+        std::for_each(rowsOfMap.begin(), rowsOfMap.end(), sumRow);
+    } else {
+        QtConcurrent::blockingMap(rowsOfMap, sumRow);
+    }
     if (progress) {
         progress->finishMap();
     }

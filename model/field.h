@@ -214,9 +214,17 @@ public:
     // each set of weights (one factor a source): sum_i w_i E_i^2, row by row (a height a row),
     // as overVerticalPlane() takes E_i. A floor's total field, quotient and 24-hour field come
     // from one pass over its pixels.
-    std::vector<std::vector<double>>
-    powerSums(std::span<const QPointF> points, std::span<const double> heights,
-              std::span<const std::span<const double>> weights) const;
+    // The rows spread over the cores, or all on the calling thread, for a caller that spreads
+    // its own work (many small buildings).
+    enum class Rows { OverCores, OnThisThread };
+    std::vector<std::vector<double>> powerSums(std::span<const QPointF> points,
+                                               std::span<const double> heights,
+                                               std::span<const std::span<const double>> weights,
+                                               Rows rows = Rows::OverCores) const;
+
+    // Each source's field at q (canvas pixels) at `height` metres, exactly, in the site's order:
+    // what fieldAt() gives for each of at(height), without copying the outlines.
+    std::vector<double> fieldsAt(double height, QPointF q) const;
 
 private:
     struct Kept
