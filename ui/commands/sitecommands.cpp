@@ -7,6 +7,7 @@
 #include "model/report.h"
 #include "model/section.h"
 #include "model/worksheet.h"
+#include "surface/buildingdrawing.h"
 #include "surface/canvas.h"
 #include "surface/sitecanvas.h"
 #include "surface/sitedrawing.h"
@@ -427,9 +428,12 @@ void SiteCommands::mverificaClick()
     const QSize size = m_context.plan.size();
     const std::optional<double> attention = attentionValue(norm);
     LimitMaps maps;
+    SiteVerification verification;
     const Site site = m_doc.site();
-    if (!runLongWork(m_context.window, QStringLiteral("Verifica dei limiti..."),
-                     [&] { maps = limitMaps(site, where, norm, size); }))
+    if (!runLongWork(m_context.window, QStringLiteral("Verifica dei limiti..."), [&] {
+            maps = limitMaps(site, where, norm, size);
+            verification = verifySite(site, norm);
+        }))
         return;
     // Undo puts the norm before back with the canvas.
     const SiteFile before = m_doc.settingsNow();
@@ -440,8 +444,9 @@ void SiteCommands::mverificaClick()
         const FieldLevel daily{float(*attention), fieldLevels[2].colour};
         paintFieldOutlines(m_context.plan, *maps.daily, std::span(&daily, 1));
     }
+    // Over the outlines, each building in the colour of its verdict.
+    drawBuildingVerdicts(m_context.plan, site.buildings, verification.buildings);
     m_doc.editedReplacing(before);
-    const SiteVerification verification = verifySite(m_doc.site(), m_doc.norm());
     m_context.prompts.message(verification.complies ? Prompts::Icon::Information
                                                     : Prompts::Icon::Warning,
                               QStringLiteral("Verifica limiti"),
