@@ -21,13 +21,17 @@ namespace ondaviva {
 // A site keeps at most this many buildings, of at most this many corners each.
 inline constexpr int maxSiteBuildings = 10000;
 inline constexpr int maxBuildingCorners = 100000;
+// Corners lie within this many canvas pixels of the canvas's corner, either way: a building
+// may reach far beyond the canvas, not to where a single loses its pixels.
+inline constexpr double maxBuildingCoordinate = 1e6;
 
 // The number of floors a building of this eaves height has when nobody says: round(height / 3),
 // at least 1.
 int defaultFloors(double height);
 
-// The floors from the lowest, then the roof when it is walkable.
-std::vector<BuildingLevel> buildingLevels(const Building &building);
+// The floors from the lowest, then the roof when it is walkable; heights above the plan's
+// plane at `planeHeight`.
+std::vector<BuildingLevel> buildingLevels(const Building &building, double planeHeight = 0.0);
 
 // What is wrong with a building, in Italian: an outline of fewer than 3 corners, a height not
 // above 0 or over 1,000 m, floors 0 or over 200, a base outside the heights' range, a corner

@@ -1,5 +1,6 @@
 #include "model/compliance.h"
 
+#include "model/buildings.h"
 #include "model/field.h"
 
 #include <QJsonArray>
@@ -189,6 +190,37 @@ std::optional<QString> unverifiableProblem(const Site &site)
     return std::nullopt;
 }
 
+PointVerdict verdictOf(const Site &site, Norm norm, Environment environment,
+                       std::span<const double> fields)
+{
+    const std::optional<double> attention = attentionValue(norm);
+    PointVerdict verdict;
+    PowerSum sum;
+    PowerSum sum24h;
+    double largestTerm = -1.0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Source &source = site.sources[i];
+        const double e = fields[i];
+        const double term = e * e / std::pow(exposureLimit(norm, source.frequencyMHz), 2.0);
+        sum.add(e);
+        sum24h.add(e, source.alpha24h * wallFactor(environment, source.frequencyMHz));
+        verdict.exposureQuotient += term;
+        if (term > largestTerm) {
+            largestTerm = term;
+            verdict.dominantSource = int(i);
+        }
+    }
+    verdict.field = sum.total();
+    verdict.limitHolds = verdict.exposureQuotient <= 1.0;
+    if (attention) {
+        verdict.field24h = sum24h.total();
+        verdict.attentionHolds =
+            environment == Environment::ExposureOnly || *verdict.field24h <= *attention;
+    }
+    verdict.complies = verdict.limitHolds && verdict.attentionHolds;
+    return verdict;
+}
+
 SiteVerification verifySite(const Site &site, Norm norm)
 {
     SiteVerification verification;
@@ -197,34 +229,14 @@ SiteVerification verifySite(const Site &site, Norm norm)
     const std::vector<std::vector<double>> fields = sourceFieldsAtPoints(site);
     verification.points.reserve(fields.size());
     for (std::size_t p = 0; p < fields.size(); ++p) {
-        const Environment environment = site.verificationPoints[p].environment;
-        PointVerdict verdict;
-        PowerSum sum;
-        PowerSum sum24h;
-        double largestTerm = -1.0;
-        for (std::size_t i = 0; i < fields[p].size(); ++i) {
-            const Source &source = site.sources[i];
-            const double e = fields[p][i];
-            const double term = e * e / std::pow(exposureLimit(norm, source.frequencyMHz), 2.0);
-            sum.add(e);
-            sum24h.add(e, source.alpha24h * wallFactor(environment, source.frequencyMHz));
-            verdict.exposureQuotient += term;
-            if (term > largestTerm) {
-                largestTerm = term;
-                verdict.dominantSource = int(i);
-            }
-        }
-        verdict.field = sum.total();
-        verdict.limitHolds = verdict.exposureQuotient <= 1.0;
-        if (verification.attentionValue) {
-            verdict.field24h = sum24h.total();
-            verdict.attentionHolds = environment == Environment::ExposureOnly ||
-                                     *verdict.field24h <= *verification.attentionValue;
-        }
-        verdict.complies = verdict.limitHolds && verdict.attentionHolds;
+        const PointVerdict verdict =
+            verdictOf(site, norm, site.verificationPoints[p].environment, fields[p]);
         verification.complies = verification.complies && verdict.complies;
         verification.points.push_back(verdict);
     }
+    verification.buildings = verifyBuildings(site, norm);
+    for (const BuildingVerdict &building : verification.buildings)
+        verification.complies = verification.complies && building.complies;
     return verification;
 }
 
@@ -246,16 +258,29 @@ std::vector<double> dailyScales(const Site &site)
 
 QString complianceSentence(const SiteVerification &verification)
 {
-    if (verification.points.empty())
+    if (verification.points.empty() && verification.buildings.empty())
         return QStringLiteral("Il sito non ha punti di verifica: segnarli con Ctrl + clic sulla "
                               "planimetria.");
-    if (verification.complies)
+    if (verification.complies && verification.buildings.empty())
         return QStringLiteral("Tutti i punti di verifica sono conformi (%1).")
+            .arg(normTitle(verification.norm));
+    if (verification.complies)
+        return QStringLiteral("Tutti i punti di verifica e tutti i piani degli edifici sono "
+                              "conformi (%1).")
             .arg(normTitle(verification.norm));
     QStringList failing;
     for (std::size_t i = 0; i < verification.points.size(); ++i)
         if (!verification.points[i].complies)
             failing << QStringLiteral("P%1 %2").arg(i + 1).arg(verdictText(verification.points[i]));
+    for (std::size_t b = 0; b < verification.buildings.size(); ++b) {
+        const std::vector<LevelVerdict> &levels = verification.buildings[b].levels;
+        for (std::size_t k = 0; k < levels.size(); ++k)
+            if (!levels[k].complies)
+                failing << QStringLiteral("E%1 %2 %3")
+                               .arg(b + 1)
+                               .arg(levelName(levels[k].level, int(k)).toLower(),
+                                    levelVerdictText(levels[k]));
+    }
     return QStringLiteral("Non sono conformi (%1): %2.")
         .arg(normTitle(verification.norm), failing.join(QStringLiteral("; ")));
 }
@@ -306,6 +331,31 @@ QByteArray verificationJson(const Site &site, const SiteVerification &verificati
         {QLatin1String("complies"), verification.complies},
         {QLatin1String("points"), points},
     };
+    if (!site.buildings.empty()) {
+        QJsonArray buildings;
+        for (std::size_t b = 0; b < verification.buildings.size(); ++b) {
+            const BuildingVerdict &verdict = verification.buildings[b];
+            QJsonArray floors;
+            for (const LevelVerdict &level : verdict.levels) {
+                floors.append(QJsonObject{
+                    {QLatin1String("height"), level.level.height},
+                    {QLatin1String("environment"), environmentId(level.level.environment)},
+                    {QLatin1String("field"), numberOrNull(level.field)},
+                    {QLatin1String("field24h"), numberOrNull(level.field24h)},
+                    {QLatin1String("exposureQuotient"), numberOrNull(level.exposureQuotient)},
+                    {QLatin1String("complies"), level.complies},
+                    {QLatin1String("x"), level.quotientAt.x()},
+                    {QLatin1String("y"), level.quotientAt.y()},
+                });
+            }
+            buildings.append(QJsonObject{
+                {QLatin1String("name"), site.buildings[b].name},
+                {QLatin1String("complies"), verdict.complies},
+                {QLatin1String("floors"), floors},
+            });
+        }
+        root.insert(QLatin1String("buildings"), buildings);
+    }
     if (coordinates)
         root.insert(QLatin1String("crs"), coordinates->crs);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);

@@ -117,7 +117,12 @@ struct SiteVerification
 // antenna). Nothing when it can.
 std::optional<QString> unverifiableProblem(const Site &site);
 
-// The verdicts of every point; the site must be verifiable.
+// The verdict of a place in `environment` where each source's field is `fields` (V/m, in the
+// site's order): the one rule for points and buildings' floors alike.
+PointVerdict verdictOf(const Site &site, Norm norm, Environment environment,
+                       std::span<const double> fields);
+
+// The verdicts of every point and every building; the site must be verifiable.
 SiteVerification verifySite(const Site &site, Norm norm);
 
 // Each source's factor for fieldChoiceMap(): 1 / L(f) for the map of sqrt(Q), whose outline

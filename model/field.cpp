@@ -733,19 +733,42 @@ std::vector<SourceOutline> OutlinesByHeight::at(double height) const
 FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
                                              std::span<const double> heights) const
 {
+    const std::vector<double> ones(m_kept.size(), 1.0);
+    const std::span<const double> weights[] = {ones};
+    const std::vector<std::vector<double>> sums = powerSums(points, heights, weights);
     FieldMap map;
-    const std::size_t n = points.size();
-    map.size = QSize(int(n), int(heights.size()));
-    map.values.assign(n * heights.size(), 0.0f);
-    if (n == 0 || heights.empty()) {
-        return map;
+    map.size = QSize(int(points.size()), int(heights.size()));
+    map.values.resize(sums.front().size());
+    // Each pixel's sum of squares, gathered by the vector loops: the root in place, as
+    // PowerSum::total() takes it, to keep the loop tight.
+    const double *sum = sums.front().data();
+    for (std::size_t i = 0; i < map.values.size(); ++i) {
+        map.values[i] = static_cast<float>(std::sqrt(sum[i]));
     }
+    return map;
+}
+
+std::vector<std::vector<double>>
+OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const double> heights,
+                            std::span<const std::span<const double>> weights) const
+{
+    const std::size_t n = points.size();
+    std::vector<std::vector<double>> sums(weights.size(),
+                                          std::vector<double>(n * heights.size(), 0.0));
+    if (n == 0 || heights.empty() || weights.empty()) {
+        return sums;
+    }
+    // One set of weights all 1 (the total field) adds each source's row straight into its sum;
+    // otherwise a row is worked out once and added with each set's weight.
+    const bool plain = weights.size() == 1 && std::all_of(weights[0].begin(), weights[0].end(),
+                                                          [](double w) { return w == 1.0; });
 
     // What stays the same up a column. A source in its own plane gives the same field at every
     // height: those add into `flat` once. The others keep the directions and distances of the
     // columns.
     struct Standing
     {
+        std::size_t source = 0;
         const Kept *kept = nullptr;
         const ReachTable *table = nullptr;
         const ReachTable *vertical = nullptr;
@@ -753,7 +776,7 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
         RowDistances distances;
     };
     constexpr double infinity = std::numeric_limits<double>::infinity();
-    std::vector<double> flat(n, 0.0);
+    std::vector<std::vector<double>> flat(weights.size(), std::vector<double>(n, 0.0));
     std::vector<Standing> standing;
     standing.reserve(m_kept.size());
     for (std::size_t i = 0; i < m_kept.size(); ++i) {
@@ -768,12 +791,15 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
                 const double dy = points[x].y() - table.centre().y();
                 const double r2 = dx * dx + dy * dy;
                 const int k = ReachTable::indexOf(std::atan2(dy, dx));
-                flat[x] = r2 == 0.0 ? infinity : flat[x] + double(table.squaredReachAt(k)) / r2;
+                const double e2 = r2 == 0.0 ? infinity : double(table.squaredReachAt(k)) / r2;
+                for (std::size_t w = 0; w < weights.size(); ++w) {
+                    flat[w][x] = r2 == 0.0 ? infinity : flat[w][x] + weights[w][i] * e2;
+                }
             }
             continue;
         }
-        Standing &s = standing.emplace_back(Standing{&m_kept[i], &table, m_kept[i].vertical.get(),
-                                                     std::vector<int>(n), RowDistances(n)});
+        Standing &s = standing.emplace_back(Standing{
+            i, &m_kept[i], &table, m_kept[i].vertical.get(), std::vector<int>(n), RowDistances(n)});
         for (std::size_t x = 0; x < n; ++x) {
             const double dx = points[x].x() - table.centre().x();
             const double dy = points[x].y() - table.centre().y();
@@ -796,25 +822,44 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
         if (progress && progress->stopped()) {
             return;
         }
-        std::vector<double> sum = flat;
+        // The total field's row gathers in place; weighted, each source's row is worked out
+        // on its own and added with each set's weight.
+        std::vector<double> rowSum = plain ? flat.front() : std::vector<double>(n);
         std::vector<int> factorIndex(n);
         TurnedRow turned(n);
+        if (!plain) {
+            for (std::size_t w = 0; w < weights.size(); ++w) {
+                std::copy(flat[w].begin(), flat[w].end(),
+                          sums[w].begin() + std::ptrdiff_t(row * n));
+            }
+        }
         for (const Standing &s : standing) {
             const double dh = metresToPixels(s.kept->heightMetres - heights[row], m_metresPerPixel);
             const double foot = dh >= 0.0 ? s.kept->footBelow : s.kept->footAbove;
             const SourceElevation &elevation = *s.kept->outline.elevation;
+            if (!plain) {
+                std::fill(rowSum.begin(), rowSum.end(), 0.0);
+            }
             if (elevation.tilt != 0.0) {
-                addTurnedRow(*s.table, s.vertical, elevation, dh, foot, s.distances, turned, sum);
+                addTurnedRow(*s.table, s.vertical, elevation, dh, foot, s.distances, turned,
+                             rowSum);
             } else {
                 addStandingRow(*s.table, s.vertical, dh, foot, s.index, s.distances, factorIndex,
-                               sum);
+                               rowSum);
+            }
+            if (plain) {
+                continue;
+            }
+            for (std::size_t w = 0; w < weights.size(); ++w) {
+                const double k = weights[w][s.source];
+                double *const out = sums[w].data() + row * n;
+                for (std::size_t x = 0; x < n; ++x) {
+                    out[x] += k * rowSum[x];
+                }
             }
         }
-        float *out = map.values.data() + row * n;
-        // Each pixel's sum of squares, gathered by the vector loops: the root in place, as
-        // PowerSum::total() takes it, to keep the row loop tight.
-        for (std::size_t x = 0; x < n; ++x) {
-            out[x] = static_cast<float>(std::sqrt(sum[x]));
+        if (plain) {
+            std::copy(rowSum.begin(), rowSum.end(), sums.front().begin() + std::ptrdiff_t(row * n));
         }
         if (progress) {
             progress->advance();
@@ -823,7 +868,7 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
     if (progress) {
         progress->finishMap();
     }
-    return map;
+    return sums;
 }
 
 std::vector<QLineF> isoFieldLines(const FieldMap &map, float level)

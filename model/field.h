@@ -210,6 +210,14 @@ public:
     FieldMap overVerticalPlane(std::span<const QPointF> points,
                                std::span<const double> heights) const;
 
+    // Weighted sums of the sources' squared fields at the same points and heights, one sum for
+    // each set of weights (one factor a source): sum_i w_i E_i^2, row by row (a height a row),
+    // as overVerticalPlane() takes E_i. A floor's total field, quotient and 24-hour field come
+    // from one pass over its pixels.
+    std::vector<std::vector<double>>
+    powerSums(std::span<const QPointF> points, std::span<const double> heights,
+              std::span<const std::span<const double>> weights) const;
+
 private:
     struct Kept
     {

@@ -32,6 +32,9 @@ enum class Quantity {
     FloorToFloor,   // the building's floor to floor height
     Floors,         // the building's number of floors
     Radius,         // the circle drawn around the antenna
+    BuildingHeight, // a building's eaves above its ground
+    BuildingFloors, // a building's floors
+    BuildingBase,   // a building's ground above the plan's plane
 };
 
 struct ValueRange
@@ -82,6 +85,10 @@ inline constexpr std::array valueRanges{
     // Kept as a single: a larger one would turn into infinity.
     ValueRange{Quantity::Radius, "", "Raggio", 0.0, double(std::numeric_limits<float>::max()),
                "metri"},
+    ValueRange{Quantity::BuildingHeight, "height", "Altezza (m)", 0.0, 1000.0, "metri", false},
+    ValueRange{Quantity::BuildingFloors, "floors", "Piani", 1.0, 200.0, "", true, false, true},
+    // Below the plan's plane for a building down a slope.
+    ValueRange{Quantity::BuildingBase, "base", "Base (m)", -1000.0, 1000.0, "metri"},
 };
 
 constexpr const ValueRange &rangeOf(Quantity quantity)

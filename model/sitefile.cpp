@@ -1,5 +1,6 @@
 #include "model/sitefile.h"
 
+#include "model/buildings.h"
 #include "model/calibration.h"
 #include "model/filebytes.h"
 #include "model/mapprojection.h"
@@ -213,7 +214,8 @@ private:
         if (!readHeight(root, {}, "planeHeight", file.site.planeHeight) ||
             !readLevels(root, file.levels) || !readNorm(root, file.norm) ||
             !readEvaluationHeights(root, file.site.evaluationHeights) || !readSources(root, file) ||
-            !readPoints(root, file) || !readSections(root, file.site.sections)) {
+            !readPoints(root, file) || !readSections(root, file.site.sections) ||
+            !readBuildings(root, file.site.buildings)) {
             return std::nullopt;
         }
         if (root.contains(QLatin1String("canvas")) && !readCanvas(root, "canvas", file.canvasPng)) {
@@ -671,26 +673,121 @@ private:
                 }
                 verificationPoint.height = metres;
             }
-            if (point.contains(QLatin1String("environment"))) {
-                QString id;
-                if (!get(point, pointName, "environment", id, &SiteReader::asText)) {
-                    return false;
-                }
-                const std::optional<Environment> environment = environmentFromId(id);
-                if (!environment) {
-                    return fail(keyText(keyPath(pointName, "environment")) +
-                                QStringLiteral(" vale \"%1\": deve valere \"outdoor\", "
-                                               "\"indoorWithWindows\", \"indoorNoWindows\" o "
-                                               "\"exposureOnly\"")
-                                    .arg(id.left(40)));
-                }
-                verificationPoint.environment = *environment;
+            if (point.contains(QLatin1String("environment")) &&
+                !readEnvironment(point, pointName, verificationPoint.environment)) {
+                return false;
             }
             if (point.contains(QLatin1String("name")) &&
                 !get(point, pointName, "name", verificationPoint.name, &SiteReader::asText)) {
                 return false;
             }
             file.site.verificationPoints.push_back(verificationPoint);
+        }
+        return true;
+    }
+
+    // A point's or a building's environment, by its name in site files.
+    bool readEnvironment(const QJsonObject &object, const QString &parent, Environment &kept)
+    {
+        QString id;
+        if (!get(object, parent, "environment", id, &SiteReader::asText)) {
+            return false;
+        }
+        const std::optional<Environment> environment = environmentFromId(id);
+        if (!environment) {
+            return fail(keyText(keyPath(parent, "environment")) +
+                        QStringLiteral(" vale \"%1\": deve valere \"outdoor\", "
+                                       "\"indoorWithWindows\", \"indoorNoWindows\" o "
+                                       "\"exposureOnly\"")
+                            .arg(id.left(40)));
+        }
+        kept = *environment;
+        return true;
+    }
+
+    // The buildings; none when absent. Each a usable building (buildingProblem()), its corners
+    // finite numbers within maxBuildingCoordinate of the canvas's corner.
+    bool readBuildings(const QJsonObject &root, std::vector<Building> &buildings)
+    {
+        if (!root.contains(QLatin1String("buildings"))) {
+            return true;
+        }
+        QJsonArray array;
+        const QString name = QStringLiteral("buildings");
+        if (!get(root, {}, "buildings", array, &SiteReader::asArray) ||
+            !notTooMany(array, name, maxSiteBuildings)) {
+            return false;
+        }
+        buildings.reserve(std::size_t(array.size()));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QString buildingName = itemPath(name, i);
+            if (!asObject(array.at(i), buildingName)) {
+                return false;
+            }
+            const QJsonObject object = m_object;
+            Building building;
+            QJsonArray corners;
+            const QString outlineName = keyPath(buildingName, "outline");
+            if (!get(object, buildingName, "outline", corners, &SiteReader::asArray) ||
+                !notTooMany(corners, outlineName, maxBuildingCorners)) {
+                return false;
+            }
+            for (qsizetype c = 0; c < corners.size(); ++c) {
+                const QString cornerName = itemPath(outlineName, c);
+                const QJsonArray pair = corners.at(c).toArray();
+                if (!corners.at(c).isArray() || pair.size() != 2) {
+                    return fail(keyText(cornerName) +
+                                QStringLiteral(" non è una coppia di numeri [x, y]"));
+                }
+                double xy[2] = {0.0, 0.0};
+                for (int k = 0; k < 2; ++k) {
+                    const QString coordinate = itemPath(cornerName, k);
+                    if (!asNumber(pair.at(k), coordinate)) {
+                        return false;
+                    }
+                    if (std::abs(m_number) > maxBuildingCoordinate) {
+                        return fail(keyText(coordinate) +
+                                    QStringLiteral(" è fuori intervallo: da -%1 a %1")
+                                        .arg(plainNumber(maxBuildingCoordinate)));
+                    }
+                    xy[k] = m_number;
+                }
+                building.outline.emplace_back(xy[0], xy[1]);
+            }
+            double floors = 1.0;
+            if (!get(object, buildingName, "height", building.height, &SiteReader::asNumber) ||
+                !get(object, buildingName, "floors", floors, &SiteReader::asNumber)) {
+                return false;
+            }
+            building.floors = rangeOf(Quantity::BuildingFloors).contains(floors) ? int(floors) : 0;
+            if (object.contains(QLatin1String("base")) &&
+                !get(object, buildingName, "base", building.base, &SiteReader::asNumber)) {
+                return false;
+            }
+            if (object.contains(QLatin1String("name")) &&
+                !get(object, buildingName, "name", building.name, &SiteReader::asText)) {
+                return false;
+            }
+            if (building.name.size() > maxSiteTextLength) {
+                return fail(keyText(keyPath(buildingName, "name")) +
+                            QStringLiteral(" ha più di %1 caratteri").arg(maxSiteTextLength));
+            }
+            if (object.contains(QLatin1String("environment")) &&
+                !readEnvironment(object, buildingName, building.environment)) {
+                return false;
+            }
+            if (object.contains(QLatin1String("roof"))) {
+                const QJsonValue roof = object.value(QLatin1String("roof"));
+                if (!roof.isBool()) {
+                    return fail(keyText(keyPath(buildingName, "roof")) +
+                                QStringLiteral(" non è true o false"));
+                }
+                building.roof = roof.toBool();
+            }
+            if (const std::optional<QString> problem = buildingProblem(building)) {
+                return fail(keyText(buildingName) + QStringLiteral(": ") + *problem);
+            }
+            buildings.push_back(std::move(building));
         }
         return true;
     }
@@ -1220,6 +1317,34 @@ QByteArray siteFileText(const SiteFile &file)
                                         {QLatin1String("zmax"), section.zMax}});
         }
         root.insert(QLatin1String("sections"), sections);
+    }
+
+    // Only a site with buildings has the key; within a building, only what is set.
+    if (!file.site.buildings.empty()) {
+        QJsonArray buildings;
+        for (const Building &building : file.site.buildings) {
+            QJsonArray outline;
+            for (const QPointF &corner : building.outline) {
+                outline.append(QJsonArray{corner.x(), corner.y()});
+            }
+            QJsonObject object{{QLatin1String("outline"), outline},
+                               {QLatin1String("height"), building.height},
+                               {QLatin1String("floors"), building.floors}};
+            if (!building.name.isEmpty()) {
+                object.insert(QLatin1String("name"), building.name);
+            }
+            if (building.base != 0.0) {
+                object.insert(QLatin1String("base"), building.base);
+            }
+            if (building.environment != Environment::IndoorWithWindows) {
+                object.insert(QLatin1String("environment"), environmentId(building.environment));
+            }
+            if (building.roof) {
+                object.insert(QLatin1String("roof"), true);
+            }
+            buildings.append(object);
+        }
+        root.insert(QLatin1String("buildings"), buildings);
     }
 
     const SiteInfo &info = file.site.info;

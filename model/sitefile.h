@@ -33,6 +33,11 @@
 //            absent, or "geoTiff")}, where the canvas lies on the map,
 //   "planScale" (optional): canvas pixels per plan pixel, 0 < planScale <= maxPlanScale; 1
 //            when absent, and written only when it is not 1.
+//   "buildings" (optional): [{"name" (optional), "outline": [[x, y], ...] (canvas pixels, at
+//            least 3 corners), "height" (eaves above its ground, m), "floors", "base"
+//            (optional: its ground above the plan's plane, 0 when absent), "environment"
+//            (optional: "indoorWithWindows" when absent), "roof" (optional: walkable, false when
+//            absent)}], written only when there is one.
 // Unknown keys are ignored, so later versions may add keys of their own.
 
 #include "model/compliance.h"

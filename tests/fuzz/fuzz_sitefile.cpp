@@ -2,6 +2,7 @@
 // naming it; what it accepts holds to the reader's rules, and is written back as a text that
 // reads as the same file and writes as the same text.
 
+#include "model/buildings.h"
 #include "model/calibration.h"
 #include "model/levels.h"
 #include "model/numbers.h"
@@ -100,6 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(section.a != section.b);
         FUZZ_CHECK(usableHeight(section.zMin) && usableHeight(section.zMax));
         FUZZ_CHECK(section.zMin < section.zMax);
+    }
+    FUZZ_CHECK(file.site.buildings.size() <= std::size_t(maxSiteBuildings));
+    for (const Building &building : file.site.buildings) {
+        FUZZ_CHECK(!buildingProblem(building));
+        FUZZ_CHECK(building.name.size() <= maxSiteTextLength);
+        for (const QPointF &corner : building.outline) {
+            FUZZ_CHECK(std::abs(corner.x()) <= maxBuildingCoordinate &&
+                       std::abs(corner.y()) <= maxBuildingCoordinate);
+        }
     }
     FUZZ_CHECK(file.canvasPng.isEmpty() || file.canvasPng.startsWith("\x89PNG\r\n\x1A\n"));
     FUZZ_CHECK(file.site.planPng.isEmpty() || file.site.planPng.startsWith("\x89PNG\r\n\x1A\n"));

@@ -1,4 +1,5 @@
 #include "model/annotationlayout.h"
+#include "model/buildings.h"
 #include "model/calibration.h"
 #include "model/exposure.h"
 #include "model/levels.h"
@@ -54,6 +55,21 @@ std::function<bool(double)> checkOf(Quantity quantity)
             const float v = static_cast<float>(volts);
             return v > 10.0f ? usableLevels({v, 6.0f, 4.0f, 3.0f})
                              : usableLevels({20.0f, 6.0f, 4.0f, v});
+        };
+    case Quantity::BuildingHeight:
+    case Quantity::BuildingFloors:
+    case Quantity::BuildingBase:
+        return [quantity](double value) {
+            Building building;
+            building.outline = {QPointF(0, 0), QPointF(10, 0), QPointF(0, 10)};
+            building.height = 9.0;
+            if (quantity == Quantity::BuildingHeight)
+                building.height = value;
+            else if (quantity == Quantity::BuildingFloors)
+                building.floors = int(value) == value ? int(value) : -1;
+            else
+                building.base = value;
+            return !buildingProblem(building);
         };
     case Quantity::DirectionBox:
     case Quantity::FloorToFloor:
