@@ -2,6 +2,7 @@
 
 #include "model/buildings.h"
 #include "model/numbers.h"
+#include "model/ranges.h"
 #include "model/report.h"
 
 #include <QComboBox>
@@ -71,12 +72,13 @@ Edifici::Edifici(QWidget *parent) : QWidget(parent, Qt::Window)
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tabella"));
     // The captions name the values as the messages about a refused value do.
-    m_tree->setHeaderLabels({QStringLiteral("Edificio / piano"), QStringLiteral("Altezza (m)"),
-                             QStringLiteral("Piani"), QStringLiteral("Base (m)"),
-                             QStringLiteral("Ambiente"), QStringLiteral("Copertura praticabile"),
-                             QStringLiteral("Quota (m)"), QStringLiteral("Campo max (V/m)"),
-                             QStringLiteral("Campo 24 h max (V/m)"),
-                             QStringLiteral("Quoziente max"), QStringLiteral("Esito")});
+    m_tree->setHeaderLabels(
+        {QStringLiteral("Edificio / piano"), rangeOf(Quantity::BuildingHeight).captionText(),
+         rangeOf(Quantity::BuildingFloors).captionText(),
+         rangeOf(Quantity::BuildingBase).captionText(), QStringLiteral("Ambiente"),
+         QStringLiteral("Copertura praticabile"), QStringLiteral("Quota (m)"),
+         QStringLiteral("Campo max (V/m)"), QStringLiteral("Campo 24 h max (V/m)"),
+         QStringLiteral("Quoziente max"), QStringLiteral("Esito")});
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

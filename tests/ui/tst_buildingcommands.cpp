@@ -123,7 +123,8 @@ void TestBuildingCommands::windowListsTheBuildingsAndTheirFloors()
              (QStringList{"Piano terra", "", "", "", "interno con finestre", "", "1.5", "10.95",
                           "10.95", "0.300", "conforme"}));
     QCOMPARE(building->text(Edifici::VerdictColumn), QString("conforme"));
-    QVERIFY(summary->text().startsWith("Tutti gli edifici sono conformi"));
+    QVERIFY(summary->text().startsWith("Tutti i punti di verifica e tutti i piani degli edifici "
+                                       "sono conformi"));
     auto *environment = qobject_cast<QComboBox *>(tree->itemWidget(building, 4));
     QVERIFY(environment);
     QCOMPARE(environment->currentText(), QString("interno con finestre"));

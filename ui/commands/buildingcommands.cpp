@@ -12,7 +12,6 @@
 #include "ui/texts.h"
 
 #include <QLineF>
-#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -31,24 +30,6 @@ QString noBuildings()
     return QStringLiteral("Il sito non ha edifici: 'Importa...' li legge da un file GIS "
                           "(GeoPackage, Shapefile, GeoJSON, DXF), 'Disegna' li prende dai clic "
                           "sulla planimetria.");
-}
-
-// One line for the window: every building complies, or which do not.
-QString buildingsSentence(const std::vector<Building> &buildings,
-                          const std::vector<BuildingVerdict> &verdicts, Norm norm)
-{
-    QStringList failing;
-    for (std::size_t i = 0; i < verdicts.size() && i < buildings.size(); ++i)
-        if (!verdicts[i].complies)
-            failing << (buildings[i].name.isEmpty() ? QStringLiteral("%1").arg(i + 1)
-                                                    : buildings[i].name);
-    const QString against = normTitle(norm);
-    if (failing.isEmpty())
-        return QStringLiteral("Tutti gli edifici sono conformi (%1).").arg(against);
-    return QStringLiteral("Non sono conformi %1 edifici su %2 (%3): %4.")
-        .arg(failing.size())
-        .arg(buildings.size())
-        .arg(against, failing.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -100,7 +81,7 @@ void BuildingCommands::refreshWindow()
     std::vector<std::vector<BuildingLevel>> levels;
     levels.reserve(site.buildings.size());
     for (const Building &building : site.buildings)
-        levels.push_back(buildingLevels(building));
+        levels.push_back(buildingLevels(building, site.planeHeight));
     if (site.buildings.empty()) {
         m_window->showBuildings(site.buildings, levels, std::nullopt, noBuildings());
         return;
@@ -109,10 +90,10 @@ void BuildingCommands::refreshWindow()
         m_window->showBuildings(site.buildings, levels, std::nullopt, *problem);
         return;
     }
-    const std::vector<BuildingVerdict> verdicts =
-        verifyBuildings(site, m_doc.norm(), m_context.plan.size());
-    m_window->showBuildings(site.buildings, levels, verdicts,
-                            buildingsSentence(site.buildings, verdicts, m_doc.norm()));
+    // The site's one sentence, as the points' window and Verifica limiti say it.
+    const SiteVerification verification = verifySite(site, m_doc.norm());
+    m_window->showBuildings(site.buildings, levels, verification.buildings,
+                            complianceSentence(verification));
 }
 
 void BuildingCommands::editBuilding(int index, const std::function<void(Building &)> &change)
