@@ -3,11 +3,13 @@
 // refused naming its column), Disegna takes its corners from clicks on the plan.
 
 #include "model/buildings.h"
+#include "model/sitefile.h"
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
 #include "ui/canvaswidget.h"
 #include "ui/commands/buildingcommands.h"
 #include "ui/edifici.h"
+#include "ui/sessionguard.h"
 #include "ui/sorgenti.h"
 
 #include <QAction>
@@ -57,6 +59,7 @@ private slots:
     void fewerThanThreeCornersRefused();
     void badHeightKeepsTheOutlineOpen();
     void importNeedsAGeoreference();
+    void keptInTheSession();
 
 private:
     // A 900 MHz antenna of 10 W at 0 dBi at (300, 200), 0.05 m a pixel: 17.32 V/m at 1 m.
@@ -399,6 +402,23 @@ void TestBuildingCommands::importNeedsAGeoreference()
     QCOMPARE(f->prompts->asked.first().kind, QString("message"));
     QVERIFY(f->prompts->asked.first().text.startsWith("Il sito non è georeferenziato"));
     QVERIFY(site().buildings.empty());
+}
+
+// The session file follows every edit: the building drawn, then its height typed.
+void TestBuildingCommands::keptInTheSession()
+{
+    placeAntenna();
+    const QString session = f->home->path("temp/sessione.ondaviva");
+    const auto kept = [&] {
+        f->window->sessionGuard().flush();
+        const Read<SiteFile> file = readSiteFile(session);
+        return file ? file->site.buildings : std::vector<Building>{};
+    };
+    drawBuilding(eastCorners);
+    QCOMPARE(kept(), site().buildings);
+    openWindow()->findChild<QTreeWidget *>()->topLevelItem(0)->setText(Edifici::HeightColumn, "8");
+    QCOMPARE(site().buildings.front().height, 8.0);
+    QCOMPARE(kept(), site().buildings);
 }
 
 QTEST_MAIN(TestBuildingCommands)
