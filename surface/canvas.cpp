@@ -133,12 +133,12 @@ void Canvas::touch(const QRect &area)
 
 namespace {
 
-// The pixels a line through the points may cover.
+// The pixels a line through the points, with a small mark at each, may cover.
 QRect pixelsAround(const std::vector<QPointF> &points)
 {
     QRectF around;
     for (const QPointF &p : points)
-        around |= QRectF(p, QSizeF(0, 0)).adjusted(-1, -1, 1, 1);
+        around |= QRectF(p, QSizeF(0, 0)).adjusted(-3, -3, 3, 3);
     return around.toAlignedRect();
 }
 

@@ -198,7 +198,7 @@ void Edifici::showBuildings(const std::vector<Building> &buildings,
             std::vector<std::pair<int, QString>> texts{
                 {NameColumn, levelName(level, k)},
                 {EnvironmentColumn, environmentText(level.environment)},
-                {LevelHeightColumn, plainNumber(level.height)},
+                {LevelHeightColumn, fixedNumber(level.height, 2)},
                 {FieldColumn, {}},
                 {Field24hColumn, {}},
                 {QuotientColumn, {}},
@@ -218,8 +218,8 @@ void Edifici::showBuildings(const std::vector<Building> &buildings,
         m_tree->resizeColumnToContents(column);
     m_filling = false;
     m_elimina->setEnabled(selectedBuilding() >= 0);
-    // Opened wide enough for every column, within the screen.
-    if (!m_fitted) {
+    // Opened wide enough for every column, within the screen, once it has some to show.
+    if (!m_fitted && count > 0) {
         int wanted = m_tree->header()->length() + 2 * m_tree->frameWidth() +
                      m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree);
         const QMargins margins = layout()->contentsMargins();

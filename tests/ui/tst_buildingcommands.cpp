@@ -115,7 +115,7 @@ void TestBuildingCommands::windowListsTheBuildingsAndTheirFloors()
     QCOMPARE(building->childCount(), 1);
     // No frequency yet: the floor without values, and the window says why.
     QCOMPARE(rowTexts(building->child(0)),
-             (QStringList{"Piano terra", "", "", "", "interno con finestre", "", "1.5", "", "", "",
+             (QStringList{"Piano terra", "", "", "", "interno con finestre", "", "1.50", "", "", "",
                           ""}));
     QCOMPARE(summary->text(), QString("La sorgente 1 (Cerchio) non ha la frequenza: inserirla in "
                                       "'Frequenza (MHz)' nella finestra Sorgenti."));
@@ -123,7 +123,7 @@ void TestBuildingCommands::windowListsTheBuildingsAndTheirFloors()
     f->window->msorgentiClick();
     f->window->findChild<Sorgenti *>()->findChild<QTableWidget *>()->item(0, 14)->setText("900");
     QCOMPARE(rowTexts(building->child(0)),
-             (QStringList{"Piano terra", "", "", "", "interno con finestre", "", "1.5", "10.95",
+             (QStringList{"Piano terra", "", "", "", "interno con finestre", "", "1.50", "10.95",
                           "10.95", "0.300", "conforme"}));
     QCOMPARE(building->text(Edifici::VerdictColumn), QString("conforme"));
     QVERIFY(summary->text().startsWith("Tutti i punti di verifica e tutti i piani degli edifici "
@@ -137,7 +137,7 @@ void TestBuildingCommands::windowListsTheBuildingsAndTheirFloors()
     QVERIFY(site().buildings.front().roof);
     QCOMPARE(building->childCount(), 2);
     QCOMPARE(rowTexts(building->child(1)),
-             (QStringList{"Copertura", "", "", "", "solo limite di esposizione", "", "4.5", "3.83",
+             (QStringList{"Copertura", "", "", "", "solo limite di esposizione", "", "4.50", "3.83",
                           "3.83", "0.037", "conforme"}));
     // The same window again: brought to the front, not opened twice.
     f->window->medificiClick();
