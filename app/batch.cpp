@@ -469,12 +469,17 @@ StartRequest runCommandLine(int argc, char *argv[])
             qputenv("QT_QPA_PLATFORM", "offscreen");
             QGuiApplication app(argc, argv);
             std::optional<QString> problem;
+            QString note;
             {
                 // Pictures and PDFs are decoded here too.
                 const StandardErrorHeld held;
-                problem = createSite(arguments);
+                problem = createSite(arguments, &note);
             }
-            return problem ? refuse(*problem) : 0;
+            if (problem)
+                return refuse(*problem);
+            if (!note.isEmpty())
+                say(stderr, QStringLiteral("ondaviva: ") + note);
+            return 0;
         });
     } else if (const std::optional<QString> lonely = siteBuildingOption(arguments)) {
         request.exitCode = refuse(*lonely);

@@ -31,9 +31,10 @@ constexpr std::array<CommandOption, 9> commands{{
      "Scrive in FILE.png la tela del sito con le linee del campo totale ai livelli del sito: sul "
      "piano della planimetria, alla --quota indicata o l'--inviluppo."},
     {"geojson", 0, 1, 1, "--geojson SITO FILE.geojson", "il file del sito",
-     "Scrive in FILE.geojson (GeoJSON, WGS84) le sorgenti, i punti di verifica con il loro esito "
-     "e le linee del campo totale ai livelli del sito di un sito georeferenziato: sul piano "
-     "della planimetria, alla --quota indicata o l'--inviluppo."},
+     "Scrive in FILE.geojson (GeoJSON, WGS84) le sorgenti, i punti di verifica con il loro esito, "
+     "le linee del campo totale ai livelli del sito e gli edifici con il loro piano peggiore di "
+     "un sito georeferenziato: le linee sul piano della planimetria, alla --quota indicata o "
+     "l'--inviluppo."},
     {"sezione", 0, 1, 1, "--sezione SITO X1 Y1 X2 Y2 FILE.png", "il file del sito",
      "Scrive in FILE.png la sezione verticale del sito da X1 Y1 a X2 Y2 (pixel della tela) e in "
      "JSON la corrispondenza dei suoi pixel: originX, originY e metresPerPixel."},
@@ -42,7 +43,8 @@ constexpr std::array<CommandOption, 9> commands{{
     {"crea-sito", 0, 1, 1, "--crea-sito SITO [OPZIONI]", "il file del sito da scrivere",
      "Scrive in SITO (.ondaviva) il sito fatto dalle sue parti, come lo farebbe la finestra: "
      "la --planimetria, calibrata con --scala e --dpi o georeferenziata con --controllo e "
-     "--crs, le --sorgenti e i --punti da tabelle, le --quote di valutazione e la --norma."},
+     "--crs, le --sorgenti e i --punti da tabelle, gli --edifici da uno strato GIS, le --quote "
+     "di valutazione e la --norma."},
     {"help", 'h', 0, 0, "-h, --help", "", "Mostra questo aiuto."},
     {"version", 'v', 0, 0, "-v, --version", "", "Mostra la versione del programma."},
 }};
@@ -82,11 +84,17 @@ constexpr std::array<CommandOption, 16> modifiers{{
     {"punti", 0, 1, 1, "--punti TABELLA.csv", "la tabella dei punti",
      "Con --crea-sito: i punti di verifica di una tabella, come Importa punti."},
     {"edifici", 0, 1, 1, "--edifici STRATO", "lo strato degli edifici",
-     "Con --crea-sito: gli edifici di uno strato GIS (non ancora disponibile)."},
+     "Con --crea-sito: gli edifici di uno strato GIS (GeoPackage, Shapefile, GeoJSON o DXF), "
+     "i suoi poligoni riportati nel sistema della planimetria georeferenziata; quelli fuori "
+     "dalla planimetria si tralasciano."},
     {"altezza", 0, 1, 1, "--altezza CAMPO", "il nome del campo",
-     "Con --edifici: il campo dell'altezza."},
-    {"piani", 0, 1, 1, "--piani CAMPO", "il nome del campo", "Con --edifici: il campo dei piani."},
-    {"nome", 0, 1, 1, "--nome CAMPO", "il nome del campo", "Con --edifici: il campo del nome."},
+     "Con --edifici: il campo dell'altezza in metri; senza, il primo fra altezza, height e h."},
+    {"piani", 0, 1, 1, "--piani CAMPO", "il nome del campo",
+     "Con --edifici: il campo dei piani; senza, piani o floors, e se lo strato non li ha un "
+     "piano ogni 3 m di altezza."},
+    {"nome", 0, 1, 1, "--nome CAMPO", "il nome del campo",
+     "Con --edifici: il campo del nome; senza, nome o name, e se lo strato non li ha "
+     "\"Edificio N\" dalla riga N."},
     {"norma", 0, 1, 1, "--norma NORMA", "it-2024, it-2003 o icnirp-2020",
      "Con --crea-sito: la norma con cui verificare il sito; senza, it-2024."},
 }};

@@ -1,5 +1,6 @@
 #include "app/createsite.h"
 
+#include "model/buildingimport.h"
 #include "model/calibration.h"
 #include "model/compliance.h"
 #include "model/filebytes.h"
@@ -15,6 +16,7 @@
 #include "ui/commands/tablecommands.h"
 #include "ui/document.h"
 #include "ui/prompts.h"
+#include "workfiles/geofiles.h"
 #include "workfiles/planformats.h"
 
 #include <QDialog>
@@ -24,6 +26,7 @@
 #include <QPalette>
 
 #include <cmath>
+#include <utility>
 
 namespace ondaviva {
 
@@ -59,10 +62,10 @@ std::optional<QString> lonelyOption(const CommandArguments &arguments)
         return QStringLiteral("--scala e --controllo vogliono una --planimetria");
     if ((isSet("sorgenti") || isSet("punti")) && !isSet("planimetria"))
         return QStringLiteral("--sorgenti e --punti vogliono una --planimetria posta sulla carta");
-    if (isSet("edifici"))
-        return QStringLiteral("--edifici: gli edifici non si possono ancora importare in un sito");
+    if (isSet("edifici") && !isSet("planimetria"))
+        return QStringLiteral("--edifici vuole una --planimetria posta sulla carta");
     for (const char *name : {"altezza", "piani", "nome"})
-        if (isSet(name))
+        if (isSet(name) && !isSet("edifici"))
             return QStringLiteral("--%1 va con --edifici").arg(QLatin1String(name));
     return std::nullopt;
 }
@@ -219,9 +222,47 @@ std::optional<QString> importTables(Document &document, const CommandArguments &
     return std::nullopt;
 }
 
+// The buildings of --edifici, as Importa edifici reads them: the attributes named, or those
+// guessedBuildingFields() finds; the count left off the plan in `note`.
+std::optional<QString> importBuildingLayer(Document &document, const CommandArguments &arguments,
+                                           QString *note)
+{
+    const QString path = arguments.value(QStringLiteral("edifici"));
+    const Read<MapLayer> layer = readMapLayer(path);
+    if (!layer)
+        return QStringLiteral("--edifici: ") + layer.error();
+    BuildingFields fields = guessedBuildingFields(layer->fields);
+    for (const auto &[option, field] :
+         {std::pair("altezza", &fields.height), std::pair("piani", &fields.floors),
+          std::pair("nome", &fields.name)})
+        if (arguments.isSet(QLatin1String(option)))
+            *field = arguments.value(QLatin1String(option));
+    if (fields.height.isEmpty())
+        return QStringLiteral("--edifici: il livello \"%1\" non ha un attributo altezza, height o "
+                              "h: bisogna indicarlo con --altezza")
+            .arg(shown(path));
+    const Worksheet &ws = document.ws();
+    const Read<ImportedBuildings> imported =
+        importBuildings(*layer, fields, ws.georeference, ws.metresPerPixel, planCanvasSize);
+    if (!imported)
+        return QStringLiteral("--edifici: ") + imported.error();
+    Site site = document.site();
+    site.buildings.insert(site.buildings.end(), imported->buildings.begin(),
+                          imported->buildings.end());
+    document.setSite(std::move(site));
+    if (imported->skipped > 0 && note)
+        *note = imported->skipped == 1
+                    ? QStringLiteral("--edifici: 1 edificio fuori dalla planimetria non è stato "
+                                     "importato")
+                    : QStringLiteral("--edifici: %1 edifici fuori dalla planimetria non sono "
+                                     "stati importati")
+                          .arg(imported->skipped);
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<QString> createSite(const CommandArguments &arguments)
+std::optional<QString> createSite(const CommandArguments &arguments, QString *note)
 {
     const QString out = arguments.value(QStringLiteral("crea-sito"));
     if (!arguments.positional.isEmpty())
@@ -278,6 +319,9 @@ std::optional<QString> createSite(const CommandArguments &arguments)
             return problem;
     if (const std::optional<QString> problem = importTables(document, arguments))
         return problem;
+    if (arguments.isSet(QStringLiteral("edifici")))
+        if (const std::optional<QString> problem = importBuildingLayer(document, arguments, note))
+            return problem;
     if (!heights.empty()) {
         Site site = document.site();
         site.evaluationHeights = heights;

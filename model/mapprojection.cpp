@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 #include <proj.h>
+#include <utility>
 
 namespace ondaviva {
 
@@ -34,55 +35,79 @@ QString unknownCrs(const QString &crs)
         .arg(crs);
 }
 
-// A change from `crs` to WGS84 longitude and latitude, in that order. Each call has its own
-// context: PROJ's objects may not be shared between threads.
+// A change between two systems. Each call has its own context: PROJ's objects may not be
+// shared between threads.
 struct Change
 {
     Context context;
     Proj pj;
 };
 
-std::optional<Change> changeFrom(const QString &crs, QString *error)
+// What a system must be: a projected one (map coordinates in metres), or either that or a
+// geographic one (longitude and latitude in degrees).
+enum class Kind { Projected, ProjectedOrGeographic };
+
+std::optional<QString> kindProblem(PJ_CONTEXT *context, const QString &crs, Kind kind)
 {
     // An EPSG code and nothing else: PROJ would also take strings that name files of its own.
     static const QRegularExpression epsgCode(QStringLiteral("^EPSG:[0-9]{1,9}$"),
                                              QRegularExpression::CaseInsensitiveOption);
-    if (!epsgCode.match(crs.trimmed()).hasMatch()) {
-        *error = unknownCrs(crs);
+    if (!epsgCode.match(crs.trimmed()).hasMatch())
+        return unknownCrs(crs);
+    const Proj system(proj_create(context, crs.trimmed().toUtf8().constData()));
+    if (!system)
+        return unknownCrs(crs);
+    const PJ_TYPE type = proj_get_type(system.get());
+    if (type == PJ_TYPE_PROJECTED_CRS)
         return std::nullopt;
-    }
+    if (kind == Kind::ProjectedOrGeographic &&
+        (type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS))
+        return std::nullopt;
+    if (kind == Kind::Projected)
+        return QStringLiteral("Il sistema di riferimento \"%1\" non dà coordinate est e nord "
+                              "in metri: bisogna indicarne uno proiettato, per esempio "
+                              "EPSG:32632.")
+            .arg(crs);
+    return QStringLiteral("Il sistema di riferimento \"%1\" non dà né coordinate est e nord né "
+                          "longitudine e latitudine.")
+        .arg(crs);
+}
+
+std::optional<Change> changeBetween(const QString &from, Kind fromKind, const QString &to,
+                                    Kind toKind, QString *error)
+{
     Change change{Context(proj_context_create()), nullptr};
     if (!change.context) {
-        *error = unknownCrs(crs);
+        *error = unknownCrs(from);
         return std::nullopt;
     }
     // Not a word of PROJ's own on the standard error.
     proj_log_level(change.context.get(), PJ_LOG_NONE);
-    const QByteArray from = crs.trimmed().toUtf8();
-    const Proj source(proj_create(change.context.get(), from.constData()));
-    if (!source) {
-        *error = unknownCrs(crs);
-        return std::nullopt;
-    }
-    if (proj_get_type(source.get()) != PJ_TYPE_PROJECTED_CRS) {
-        *error = QStringLiteral("Il sistema di riferimento \"%1\" non dà coordinate est e nord "
-                                "in metri: bisogna indicarne uno proiettato, per esempio "
-                                "EPSG:32632.")
-                     .arg(crs);
-        return std::nullopt;
-    }
-    const Proj raw(proj_create_crs_to_crs(change.context.get(), from.constData(), wgs84, nullptr));
+    for (const auto &[crs, kind] : {std::pair(from, fromKind), std::pair(to, toKind)})
+        if (const std::optional<QString> problem = kindProblem(change.context.get(), crs, kind)) {
+            *error = *problem;
+            return std::nullopt;
+        }
+    const Proj raw(proj_create_crs_to_crs(change.context.get(), from.trimmed().toUtf8().constData(),
+                                          to.trimmed().toUtf8().constData(), nullptr));
     if (!raw) {
-        *error = unknownCrs(crs);
+        *error = unknownCrs(from);
         return std::nullopt;
     }
     // East before north, longitude before latitude, whatever the database says.
     change.pj.reset(proj_normalize_for_visualization(change.context.get(), raw.get()));
     if (!change.pj) {
-        *error = unknownCrs(crs);
+        *error = unknownCrs(from);
         return std::nullopt;
     }
     return change;
+}
+
+// A change from `crs`, a projected system, to WGS84 longitude and latitude, in that order.
+std::optional<Change> changeFrom(const QString &crs, QString *error)
+{
+    return changeBetween(crs, Kind::Projected, QLatin1String(wgs84), Kind::ProjectedOrGeographic,
+                         error);
 }
 
 std::optional<QPointF> apply(const Change &change, QPointF point, PJ_DIRECTION direction)
@@ -141,15 +166,32 @@ Read<std::vector<QPointF>> toLongitudeLatitude(const QString &crs,
     return out;
 }
 
-Read<QPointF> fromLongitudeLatitude(const QString &crs, QPointF longitudeLatitude)
+Read<std::vector<QPointF>> changeSystem(const QString &from, const QString &to,
+                                        const std::vector<QPointF> &points)
 {
     QString error;
-    const std::optional<Change> change = changeFrom(crs, &error);
+    const std::optional<Change> change =
+        changeBetween(from, Kind::ProjectedOrGeographic, to, Kind::Projected, &error);
     if (!change)
-        return Read<QPointF>::failed(error);
-    if (const std::optional<QPointF> out = apply(*change, longitudeLatitude, PJ_INV))
-        return *out;
-    return Read<QPointF>::failed(outside(crs, longitudeLatitude));
+        return Read<std::vector<QPointF>>::failed(error);
+    std::vector<QPointF> out;
+    out.reserve(points.size());
+    for (const QPointF point : points) {
+        const std::optional<QPointF> changed = apply(*change, point, PJ_FWD);
+        if (!changed)
+            return Read<std::vector<QPointF>>::failed(outside(to, point));
+        out.push_back(*changed);
+    }
+    return out;
+}
+
+Read<QPointF> fromLongitudeLatitude(const QString &crs, QPointF longitudeLatitude)
+{
+    const Read<std::vector<QPointF>> changed =
+        changeSystem(QLatin1String(wgs84), crs, {longitudeLatitude});
+    if (!changed)
+        return Read<QPointF>::failed(changed.error());
+    return changed->front();
 }
 
 Read<double> northGridBearing(const QString &crs, QPointF eastNorth)

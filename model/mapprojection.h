@@ -26,6 +26,12 @@ Read<QPointF> fromLongitudeLatitude(const QString &crs, QPointF longitudeLatitud
 Read<std::vector<QPointF>> toLongitudeLatitude(const QString &crs,
                                                const std::vector<QPointF> &eastNorth);
 
+// Many points of `from` (a projected system, or a geographic one whose points are longitude
+// and latitude in degrees) in `to`, a projected system, in their order: a map layer's outlines
+// in the site's system. Every change of system into map coordinates is this one.
+Read<std::vector<QPointF>> changeSystem(const QString &from, const QString &to,
+                                        const std::vector<QPointF> &points);
+
 // The grid bearing of geographic north at a point of `crs`, in degrees clockwise from grid
 // north: the point and the one 0.00001 degrees of latitude north of it, projected, and the
 // bearing of the second from the first. East of a zone's central meridian it is negative.

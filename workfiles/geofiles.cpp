@@ -68,10 +68,9 @@ bool hasTransform(GDALDatasetH dataset, std::array<double, 6> &transform)
     return GDALGetGeoTransform(dataset, transform.data()) == CE_None;
 }
 
-// The EPSG code of the dataset's reference system; empty without one, "?" when it has no code.
-QString epsgCode(GDALDatasetH dataset)
+// The EPSG code of a reference system; empty without one, "?" when it has no code.
+QString epsgCodeOf(OGRSpatialReferenceH own)
 {
-    const OGRSpatialReferenceH own = GDALGetSpatialRef(dataset);
     if (!own)
         return {};
     Srs srs(OSRClone(own));
@@ -88,6 +87,11 @@ QString epsgCode(GDALDatasetH dataset)
         QString::fromLatin1(authority).compare(QLatin1String("EPSG"), Qt::CaseInsensitive) != 0)
         return QStringLiteral("?");
     return QStringLiteral("EPSG:") + QString::fromLatin1(code);
+}
+
+QString epsgCode(GDALDatasetH dataset)
+{
+    return epsgCodeOf(GDALGetSpatialRef(dataset));
 }
 
 // Bytes, one band or three or four: grey (or a palette's colours), RGB, RGBA.
@@ -194,6 +198,77 @@ OGRFieldType fieldType(const QVariant &value)
     }
 }
 
+// A feature's attribute as a plain value: whole numbers, reals and texts; dates and the rest
+// as GDAL writes them.
+QVariant fieldValue(OGRFeatureH feature, int index)
+{
+    if (!OGR_F_IsFieldSetAndNotNull(feature, index))
+        return {};
+    switch (OGR_Fld_GetType(OGR_F_GetFieldDefnRef(feature, index))) {
+    case OFTInteger:
+        return OGR_F_GetFieldAsInteger(feature, index);
+    case OFTInteger64:
+        return qlonglong(OGR_F_GetFieldAsInteger64(feature, index));
+    case OFTReal:
+        return OGR_F_GetFieldAsDouble(feature, index);
+    default:
+        return QString::fromUtf8(OGR_F_GetFieldAsString(feature, index));
+    }
+}
+
+std::vector<QPointF> cornersOf(OGRGeometryH line)
+{
+    std::vector<QPointF> corners;
+    const int count = OGR_G_GetPointCount(line);
+    corners.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        corners.emplace_back(OGR_G_GetX(line, i), OGR_G_GetY(line, i));
+    return corners;
+}
+
+// The outer ring of every polygon in the geometry, not closed. Curves count as their lines,
+// and a closed line as a polygon: that is how a DXF draws an outline.
+void outerRings(OGRGeometryH geometry, std::vector<std::vector<QPointF>> &rings)
+{
+    if (!geometry || OGR_G_IsEmpty(geometry))
+        return;
+    if (OGR_G_HasCurveGeometry(geometry, TRUE)) {
+        OGRGeometryH linear = OGR_G_GetLinearGeometry(geometry, 0.0, nullptr);
+        if (linear && !OGR_G_HasCurveGeometry(linear, TRUE))
+            outerRings(linear, rings);
+        OGR_G_DestroyGeometry(linear);
+        return;
+    }
+    const auto closedRing = [&](std::vector<QPointF> corners) {
+        if (corners.size() >= 2 && corners.front() == corners.back())
+            corners.pop_back();
+        rings.push_back(std::move(corners));
+    };
+    switch (OGR_GT_Flatten(OGR_G_GetGeometryType(geometry))) {
+    case wkbPolygon:
+    case wkbTriangle:
+        if (OGR_G_GetGeometryCount(geometry) > 0)
+            closedRing(cornersOf(OGR_G_GetGeometryRef(geometry, 0)));
+        break;
+    case wkbLineString: {
+        std::vector<QPointF> corners = cornersOf(geometry);
+        if (corners.size() >= 4 && corners.front() == corners.back())
+            closedRing(std::move(corners));
+        break;
+    }
+    case wkbMultiPolygon:
+    case wkbMultiLineString:
+    case wkbGeometryCollection:
+    case wkbPolyhedralSurface:
+    case wkbTIN:
+        for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)
+            outerRings(OGR_G_GetGeometryRef(geometry, i), rings);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 bool isGeoTiff(const QString &path)
@@ -257,6 +332,62 @@ Read<GeoPicture> readGeoTiff(const QString &path, int maxSide)
     geo.transform[2] *= sy;
     geo.transform[5] *= sy;
     return geo;
+}
+
+Read<MapLayer> readMapLayer(const QString &path)
+{
+    startGdal();
+    const QString unreadable =
+        QStringLiteral("Il file \"%1\" non è un livello GIS che si possa leggere (GeoPackage, "
+                       "Shapefile, GeoJSON o DXF).")
+            .arg(shown(path));
+    if (!QFileInfo(path).isFile())
+        return Read<MapLayer>::failed(unreadable);
+    const char *const drivers[] = {"GPKG", "ESRI Shapefile", "GeoJSON", "DXF", nullptr};
+    const QByteArray name = QFile::encodeName(path);
+    const Dataset dataset(
+        GDALOpenEx(name.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+    if (!dataset)
+        return Read<MapLayer>::failed(unreadable);
+    auto *h = static_cast<GDALDatasetH>(dataset.get());
+    // The first layer of the file that has polygons: a GeoPackage may hold others beside it.
+    for (int l = 0; l < GDALDatasetGetLayerCount(h); ++l) {
+        OGRLayerH layer = GDALDatasetGetLayer(h, l);
+        if (!layer)
+            continue;
+        MapLayer read;
+        OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+        const int fieldCount = OGR_FD_GetFieldCount(definition);
+        for (int i = 0; i < fieldCount; ++i)
+            read.fields << QString::fromUtf8(
+                OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(definition, i)));
+        OGR_L_ResetReading(layer);
+        int row = 0;
+        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+            ++row;
+            QVariantList values;
+            for (int i = 0; i < fieldCount; ++i)
+                values << fieldValue(feature, i);
+            std::vector<std::vector<QPointF>> rings;
+            outerRings(OGR_F_GetGeometryRef(feature), rings);
+            OGR_F_Destroy(feature);
+            for (std::vector<QPointF> &ring : rings)
+                read.shapes.push_back({std::move(ring), values, row});
+        }
+        if (read.shapes.empty())
+            continue;
+        // A layer that names no system at all (a DXF never does) lies in the site's.
+        read.crs = epsgCodeOf(OGR_L_GetSpatialRef(layer));
+        if (read.crs == QLatin1String("?"))
+            return Read<MapLayer>::failed(
+                QStringLiteral("Il sistema di riferimento del livello \"%1\" non ha un codice "
+                               "EPSG.")
+                    .arg(shown(path)));
+        return read;
+    }
+    return Read<MapLayer>::failed(
+        QStringLiteral("Il livello \"%1\" non ha poligoni: non ci sono edifici da leggere.")
+            .arg(shown(path)));
 }
 
 Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features)

@@ -4,6 +4,7 @@
 // (GeoTIFF) and feature collections written as GeoJSON (RFC 7946). Every message is Italian;
 // nothing of GDAL's own texts reaches the user.
 
+#include "model/maplayer.h"
 #include "model/read.h"
 
 #include <QByteArray>
@@ -39,6 +40,12 @@ bool isGeoTiff(const QString &path);
 // the file: not a GeoTIFF GDAL can read, no reference system or transform, a reference system
 // without an EPSG code, pixels that are not square (sheared, flipped or of unequal sides).
 Read<GeoPicture> readGeoTiff(const QString &path, int maxSide);
+
+// The polygons of a GIS vector layer (GeoPackage, Shapefile, GeoJSON, DXF), the first layer
+// of the file that has any, with the attributes of their features and the layer's system.
+// Refused, with a message naming the file: a file GDAL cannot read as one of these, a layer
+// without polygons, a system without an EPSG code.
+Read<MapLayer> readMapLayer(const QString &path);
 
 // A feature of a GeoJSON collection: its geometry in WGS84 longitude and latitude (degrees)
 // and its properties in the order they are written.

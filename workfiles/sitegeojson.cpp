@@ -169,6 +169,51 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
                               {QStringLiteral("level"), singleValue(level)}};
         features.push_back(std::move(feature));
     }
+
+    // The buildings, their outlines changed to WGS84 at once, each with its worst floor.
+    corners.clear();
+    for (const Building &building : site.buildings)
+        for (const QPointF canvas : building.outline)
+            corners.push_back(mapPoint(georeference, file.metresPerPixel, canvas));
+    const Read<std::vector<QPointF>> outlines84 = toLongitudeLatitude(georeference.crs, corners);
+    if (!outlines84)
+        return Features::failed(outlines84.error());
+    next = 0;
+    for (std::size_t b = 0; b < site.buildings.size(); ++b) {
+        const Building &building = site.buildings[b];
+        GeoFeature feature;
+        feature.shape = GeoFeature::Shape::Polygon;
+        feature.parts = {std::vector<QPointF>(outlines84->begin() + std::ptrdiff_t(next),
+                                              outlines84->begin() +
+                                                  std::ptrdiff_t(next + building.outline.size()))};
+        next += building.outline.size();
+        feature.properties = {{QStringLiteral("kind"), QStringLiteral("building")},
+                              {QStringLiteral("name"), building.name},
+                              {QStringLiteral("height"), building.height},
+                              {QStringLiteral("floors"), building.floors},
+                              {QStringLiteral("base"), building.base},
+                              {QStringLiteral("environment"), environmentId(building.environment)},
+                              {QStringLiteral("roof"), building.roof}};
+        const BuildingVerdict *verdict =
+            verifiable && b < verification.buildings.size() ? &verification.buildings[b] : nullptr;
+        const LevelVerdict *worst =
+            verdict && verdict->worst ? &verdict->levels.at(std::size_t(*verdict->worst)) : nullptr;
+        if (worst) {
+            feature.properties.emplace_back(QStringLiteral("field"), numberOrNull(worst->field));
+            feature.properties.emplace_back(QStringLiteral("field24h"),
+                                            numberOrNull(worst->field24h));
+            feature.properties.emplace_back(QStringLiteral("exposureQuotient"),
+                                            numberOrNull(worst->exposureQuotient));
+            // Every floor's verdict, not only the worst's: a map colours the building by it.
+            feature.properties.emplace_back(QStringLiteral("complies"), verdict->complies);
+            feature.properties.emplace_back(QStringLiteral("levelHeight"), worst->level.height);
+        } else {
+            for (const char *name :
+                 {"field", "field24h", "exposureQuotient", "complies", "levelHeight"})
+                feature.properties.emplace_back(QLatin1String(name), QVariant());
+        }
+        features.push_back(std::move(feature));
+    }
     return features;
 }
 

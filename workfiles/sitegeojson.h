@@ -1,8 +1,8 @@
 #pragma once
 
 // A georeferenced site as map features, for GIS software: its sources, its verification
-// points with their verdicts, and the outlines of the total field at the site's levels, in
-// WGS84 longitude and latitude.
+// points with their verdicts, the outlines of the total field at the site's levels and its
+// buildings with their worst floors, in WGS84 longitude and latitude.
 
 #include "model/fieldchoice.h"
 #include "model/read.h"
@@ -21,8 +21,12 @@ namespace ondaviva {
 // P1, P2, ..., "height", "environment", "field", "field24h", "exposureQuotient", "complies",
 // the values of --verifica; the last three null when the site cannot be verified), and each
 // drawing level the field of `choice` reaches a MultiLineString of its outline ("kind"
-// "outline", "level" in V/m), lowest first, by the iso-line rule of the report's map. Refused
-// for a site that is not georeferenced.
+// "outline", "level" in V/m), lowest first, by the iso-line rule of the report's map, and each
+// building a Polygon ("kind" "building", "name", "height", "floors", "base", "environment",
+// "roof", then of its floor with the largest exposure quotient "field", "field24h",
+// "exposureQuotient" and "levelHeight", the height it is verified at, and "complies", every
+// floor's verdict; those five null when the site cannot be verified). Refused for a site that
+// is not georeferenced.
 Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoice &choice);
 
 // The features as an RFC 7946 GeoJSON text, coordinates to 7 decimals.

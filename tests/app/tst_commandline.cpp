@@ -2,6 +2,7 @@
 // display, one clear line on stderr and exit code 2 for what it cannot do.
 
 #include "model/compliance.h"
+#include "model/mapprojection.h"
 #include "model/section.h"
 #include "model/sitefile.h"
 #include "tests/circlesite.h"
@@ -67,6 +68,27 @@ SiteFile siteOnTheMap()
     return file;
 }
 
+// What GDAL's own ogrinfo says of a layer's file, in short; empty without ogrinfo.
+QString ogrSummary(const QString &path)
+{
+    const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
+    if (ogrinfo.isEmpty())
+        return {};
+    QProcess info;
+    info.start(ogrinfo, {"-ro", "-al", "-so", path});
+    if (!info.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+// The features ogrinfo counts; -1 when it says nothing of them.
+int featureCount(const QString &summary)
+{
+    const QRegularExpressionMatch count =
+        QRegularExpression("Feature Count: (\\d+)").match(summary);
+    return count.hasMatch() ? count.captured(1).toInt() : -1;
+}
+
 QString roundSite(const QTemporaryDir &dir, const QString &name)
 {
     SiteFile file;
@@ -116,6 +138,7 @@ private slots:
     void siteFromItsParts();
     void siteFromTables();
     void siteFromAGeoTiff();
+    void siteWithBuildings();
     void verificationOnTheMap();
     void geoJsonOfTheSite();
 
@@ -378,9 +401,16 @@ void TestCommandLine::refused_data()
     // A new site: nothing is written when any of its parts is wrong.
     QTest::newRow("new site not named .ondaviva")
         << QStringList{"--crea-sito", "OUT.png"} << "il nome del file deve finire in .ondaviva";
-    QTest::newRow("new site with buildings")
+    QTest::newRow("new site, buildings without a plan")
         << QStringList{"--crea-sito", "OUT.ondaviva", "--edifici", "PLAN"}
-        << "--edifici: gli edifici non si possono ancora importare";
+        << "--edifici vuole una --planimetria posta sulla carta";
+    QTest::newRow("new site, buildings unreadable")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--planimetria",
+                       "DRAWING",     "--edifici",    "PLAN"}
+        << "--edifici: Il file";
+    QTest::newRow("new site, attribute without buildings")
+        << QStringList{"--crea-sito", "OUT.ondaviva", "--altezza", "h"}
+        << "--altezza va con --edifici";
     QTest::newRow("new site, plan unreadable")
         << QStringList{"--crea-sito", "OUT.ondaviva", "--planimetria", "PLAN"}
         << "--planimetria: Il file";
@@ -1112,16 +1142,7 @@ void TestCommandLine::geoJsonOfTheSite()
     QTemporaryDir dir;
     const QString site = dir.filePath("Mappa.ondaviva");
     QVERIFY(test::writeBytes(site, siteFileText(siteOnTheMap())));
-    const auto features = [&](const QString &path) {
-        QProcess info;
-        info.start(ogrinfo, {"-ro", "-al", "-so", path});
-        if (!info.waitForFinished(60000))
-            return -1;
-        const QRegularExpressionMatch count =
-            QRegularExpression("Feature Count: (\\d+)")
-                .match(QString::fromUtf8(info.readAllStandardOutput()));
-        return count.hasMatch() ? count.captured(1).toInt() : -1;
-    };
+    const auto features = [](const QString &path) { return featureCount(ogrSummary(path)); };
     for (const QStringList &choice :
          {QStringList{}, QStringList{"--quota", "1.5"}, QStringList{"--inviluppo"}}) {
         const QString out = dir.filePath("sito.geojson");
@@ -1279,6 +1300,113 @@ void TestCommandLine::siteFromAGeoTiff()
     QCOMPARE(file->site.planScale, 0.5);
     QCOMPARE(*file->georeference, (Georeference{QStringLiteral("EPSG:32632"), 514000.5, 5034479.5,
                                                 0.0, Georeference::From::GeoTiff}));
+}
+
+// Buildings of a GeoJSON layer in WGS84 on the GeoTIFF plan above (1 m a canvas pixel, canvas
+// point (x, y) at E 514000.5 + x, N 5034479.5 - y): a school from canvas (100, 80) to
+// (120, 100), 12.5 m on 4 floors; a building of 7 m with no name and no floors; one 2 km east,
+// off the plan, left out and counted. A missing attribute, a plan that is not on the map and a
+// layer without a height write nothing.
+void TestCommandLine::siteWithBuildings()
+{
+    QTemporaryDir dir;
+    const QString plan =
+        test::writeGeoTiff(dir.path(), "pianta.tif", QSize(1280, 960), test::utmPlanOptions());
+    QVERIFY2(!plan.isEmpty(), "gdal_translate made no GeoTIFF");
+    const auto ring = [](double x1, double y1, double x2, double y2) {
+        const std::vector<QPointF> corners{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
+        std::vector<QPointF> map;
+        for (const QPointF c : corners)
+            map.emplace_back(514000.5 + c.x(), 5034479.5 - c.y());
+        const Read<std::vector<QPointF>> wgs84 = toLongitudeLatitude("EPSG:32632", map);
+        QStringList text;
+        for (const QPointF p : *wgs84)
+            text << QString("[%1,%2]").arg(p.x(), 0, 'f', 10).arg(p.y(), 0, 'f', 10);
+        return QString("{\"type\":\"Polygon\",\"coordinates\":[[%1]]}").arg(text.join(','));
+    };
+    const auto layer = [&](const QString &heightName) {
+        return QString("{\"type\":\"FeatureCollection\",\"features\":["
+                       "{\"type\":\"Feature\",\"properties\":{\"nome\":\"Scuola\",\"%1\":12.5,"
+                       "\"piani\":4},\"geometry\":%2},"
+                       "{\"type\":\"Feature\",\"properties\":{\"nome\":null,\"%1\":7,"
+                       "\"piani\":null},\"geometry\":%3},"
+                       "{\"type\":\"Feature\",\"properties\":{\"nome\":\"Lontano\",\"%1\":9,"
+                       "\"piani\":3},\"geometry\":%4}]}")
+            .arg(heightName, ring(100, 80, 120, 100), ring(300, 200, 310, 230),
+                 ring(2000, 100, 2010, 110))
+            .toUtf8();
+    };
+    const QString buildings = dir.filePath("edifici.geojson");
+    QVERIFY(test::writeBytes(buildings, layer("altezza")));
+    const QString out = dir.filePath("nuovo.ondaviva");
+    const Run result = run({"--crea-sito", out, "--planimetria", plan, "--edifici", buildings});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QString("ondaviva: --edifici: 1 edificio fuori dalla planimetria non è "
+                                 "stato importato\n"));
+    const Read<SiteFile> file = readSiteFile(out);
+    QVERIFY2(file, qPrintable(file.error()));
+    QCOMPARE(file->site.buildings.size(), std::size_t(2));
+    const Building &school = file->site.buildings[0];
+    QCOMPARE(school.name, QString("Scuola"));
+    QCOMPARE(school.height, 12.5);
+    QCOMPARE(school.floors, 4);
+    QCOMPARE(school.base, 0.0);
+    QCOMPARE(school.environment, Environment::IndoorWithWindows);
+    QCOMPARE(school.roof, false);
+    const std::vector<QPointF> corners{{100, 80}, {120, 80}, {120, 100}, {100, 100}};
+    QCOMPARE(school.outline.size(), corners.size());
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        QVERIFY2(QLineF(school.outline[i], corners[i]).length() < 0.001,
+                 qPrintable(QString("corner %1 at %2, %3")
+                                .arg(i)
+                                .arg(school.outline[i].x())
+                                .arg(school.outline[i].y())));
+    const Building &other = file->site.buildings[1];
+    QCOMPARE(other.name, QString("Edificio 2"));
+    QCOMPARE(other.floors, 2);
+
+    // Refused, one line naming --edifici, nothing written.
+    const QString drawing = dir.filePath("disegno.png");
+    QImage sheet(640, 480, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QVERIFY(sheet.save(drawing));
+    const QString unnamed = dir.filePath("senza-altezza.geojson");
+    QVERIFY(test::writeBytes(unnamed, layer("quota")));
+    const QString refusedOut = dir.filePath("rifiutato.ondaviva");
+    const QList<std::pair<QStringList, QString>> refusals{
+        {{"--planimetria", plan, "--edifici", buildings, "--altezza", "quota"},
+         "ondaviva: --edifici: L'attributo \"quota\" non è nel livello.\n"},
+        {{"--planimetria", plan, "--edifici", buildings, "--piani", "floors"},
+         "ondaviva: --edifici: L'attributo \"floors\" non è nel livello.\n"},
+        {{"--planimetria", drawing, "--scala", "200", "--dpi", "254", "--edifici", buildings},
+         "ondaviva: --edifici: Il sito non è georeferenziato"},
+        {{"--planimetria", plan, "--edifici", unnamed}, "bisogna indicarlo con --altezza\n"},
+    };
+    for (const auto &[options, says] : refusals) {
+        const Run refused = run(QStringList{"--crea-sito", refusedOut} + options);
+        QCOMPARE(refused.code, 2);
+        QVERIFY2(refused.err.startsWith(says) || refused.err.endsWith(says),
+                 qPrintable(refused.err));
+        QCOMPARE(refused.err.count('\n'), 1);
+        QVERIFY(!QFileInfo::exists(refusedOut));
+    }
+    // Named, the attribute is read whatever its name.
+    const Run named = run(
+        {"--crea-sito", out, "--planimetria", plan, "--edifici", unnamed, "--altezza", "quota"});
+    QCOMPARE(named.code, 0);
+    QCOMPARE(readSiteFile(out)->site.buildings.size(), std::size_t(2));
+
+    // And out to GIS software again: two polygons, as GDAL reads them.
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+        QSKIP("ogrinfo (gdal-bin) is not installed");
+    const QString geoJson = dir.filePath("edifici-sito.geojson");
+    const Run written = run({"--geojson", out, geoJson});
+    QCOMPARE(written.err, QString());
+    QCOMPARE(written.code, 0);
+    const QString summary = ogrSummary(geoJson);
+    QCOMPARE(featureCount(summary), 2);
+    QVERIFY2(summary.contains("Geometry: Polygon"), qPrintable(summary));
+    QVERIFY2(summary.contains("levelHeight: Real"), qPrintable(summary));
 }
 
 #include "tst_commandline.moc"

@@ -2,6 +2,7 @@
 // outlines of the field. WGS84 values computed apart with gdaltransform (EPSG:32632).
 
 #include "model/compliance.h"
+#include "model/georeference.h"
 #include "model/mapprojection.h"
 #include "model/sitefile.h"
 #include "tests/circlesite.h"
@@ -58,6 +59,7 @@ private slots:
     void sourcesPointsAndOutlines();
     void outlinesLieOnTheField();
     void pointsWithoutAVerdict();
+    void buildingsWithTheirWorstFloor();
     void geoJsonText();
     void notOnTheMapRefused();
 };
@@ -152,6 +154,76 @@ void TestSiteGeoJson::pointsWithoutAVerdict()
     QVERIFY(propertyOf(first, "field").toDouble() > 0.0);
     for (const char *key : {"field24h", "exposureQuotient", "complies"})
         QVERIFY2(propertyOf(first, key).isNull(), key);
+}
+
+// A building east of the antenna, its pixels from x 330 to 350 and y 230 to 250: 7.5 m on two
+// floors and a walkable roof. The antenna stands on the plan's plane, so the worst floor is the
+// lowest, verified at 1.5 m; its worst pixel (330, 240) is 10 pixels, 5 m, from the antenna:
+// sqrt(30 * 10) / sqrt(5^2 + 1.5^2) = 3.3181 V/m, (3.3181 / 20)^2 = 0.0275.
+void TestSiteGeoJson::buildingsWithTheirWorstFloor()
+{
+    SiteFile file = roundSiteOnTheMap();
+    Building building;
+    building.name = QStringLiteral("Scuola");
+    building.outline = {QPointF(329.5, 229.5), QPointF(350.5, 229.5), QPointF(350.5, 250.5),
+                        QPointF(329.5, 250.5)};
+    building.height = 7.5;
+    building.floors = 2;
+    building.roof = true;
+    file.site.buildings = {building};
+    for (const bool verifiable : {true, false}) {
+        if (!verifiable)
+            file.site.sources[0].frequencyMHz = 0.0;
+        const Read<std::vector<GeoFeature>> features = siteFeatures(file, FieldChoice::plane());
+        QVERIFY2(features, qPrintable(features.error()));
+        QCOMPARE(features->size(), std::size_t(8));
+        const GeoFeature &feature = features->back();
+        QCOMPARE(feature.shape, GeoFeature::Shape::Polygon);
+        QCOMPARE(propertyOf(feature, "kind").toString(), QString("building"));
+        QCOMPARE(propertyOf(feature, "name").toString(), QString("Scuola"));
+        QCOMPARE(propertyOf(feature, "height").toDouble(), 7.5);
+        QCOMPARE(propertyOf(feature, "floors").toInt(), 2);
+        QCOMPARE(propertyOf(feature, "base").toDouble(), 0.0);
+        QCOMPARE(propertyOf(feature, "environment").toString(), QString("indoorWithWindows"));
+        QCOMPARE(propertyOf(feature, "roof").toBool(), true);
+        // The outline in WGS84, back on the canvas where it was.
+        QCOMPARE(feature.parts.size(), std::size_t(1));
+        QCOMPARE(feature.parts[0].size(), building.outline.size());
+        for (std::size_t i = 0; i < building.outline.size(); ++i) {
+            const Read<QPointF> map = fromLongitudeLatitude("EPSG:32632", feature.parts[0][i]);
+            QVERIFY2(map, qPrintable(map.error()));
+            const QPointF canvas = canvasPoint(*file.georeference, file.metresPerPixel, *map);
+            QVERIFY(QLineF(canvas, building.outline[i]).length() < 1e-4);
+        }
+        if (verifiable) {
+            const double field = std::sqrt(300.0) / std::hypot(5.0, 1.5);
+            QVERIFY(std::fabs(propertyOf(feature, "field").toDouble() - field) < 1e-3 * field);
+            QVERIFY(std::fabs(propertyOf(feature, "field24h").toDouble() - field) < 1e-3 * field);
+            QVERIFY(std::fabs(propertyOf(feature, "exposureQuotient").toDouble() -
+                              std::pow(field / 20.0, 2)) < 1e-5);
+            QCOMPARE(propertyOf(feature, "levelHeight").toDouble(), 1.5);
+            QCOMPARE(propertyOf(feature, "complies").toBool(), true);
+            // The values of --verifica.
+            const BuildingVerdict verdict = verifySite(file.site, file.norm).buildings.at(0);
+            QCOMPARE(propertyOf(feature, "exposureQuotient").toDouble(),
+                     verdict.levels.at(std::size_t(verdict.worst.value())).exposureQuotient);
+        } else {
+            for (const char *key :
+                 {"field", "field24h", "exposureQuotient", "complies", "levelHeight"})
+                QVERIFY2(propertyOf(feature, key).isNull(), key);
+        }
+    }
+    // As GeoJSON text: a Polygon, closed, anticlockwise.
+    file.site.sources[0].frequencyMHz = 900.0;
+    const Read<QByteArray> text = siteGeoJson(file, FieldChoice::plane());
+    QVERIFY2(text, qPrintable(text.error()));
+    const QJsonArray features = QJsonDocument::fromJson(*text).object().value("features").toArray();
+    const QJsonObject geometry = features.at(7).toObject().value("geometry").toObject();
+    QCOMPARE(geometry.value("type").toString(), QString("Polygon"));
+    const QJsonArray ring = geometry.value("coordinates").toArray().at(0).toArray();
+    QCOMPARE(ring.size(), 5);
+    QCOMPARE(ring.first(), ring.last());
+    QCOMPARE(features.at(7).toObject().value("properties").toObject().value("roof").toBool(), true);
 }
 
 void TestSiteGeoJson::geoJsonText()
