@@ -3,14 +3,17 @@
 // refused naming its column), Disegna takes its corners from clicks on the plan.
 
 #include "model/buildings.h"
+#include "model/georeference.h"
 #include "model/sitefile.h"
 #include "tests/circlesite.h"
+#include "tests/maplayersample.h"
 #include "tests/ui/windowfixture.h"
 #include "ui/canvaswidget.h"
 #include "ui/commands/buildingcommands.h"
 #include "ui/edifici.h"
 #include "ui/sessionguard.h"
 #include "ui/sorgenti.h"
+#include "workfiles/settings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -59,6 +62,8 @@ private slots:
     void fewerThanThreeCornersRefused();
     void badHeightKeepsTheOutlineOpen();
     void importNeedsAGeoreference();
+    void importFromALayer();
+    void importRefusesAFileThatIsNoLayer();
     void keptInTheSession();
 
 private:
@@ -402,6 +407,94 @@ void TestBuildingCommands::importNeedsAGeoreference()
     QCOMPARE(f->prompts->asked.first().kind, QString("message"));
     QVERIFY(f->prompts->asked.first().text.startsWith("Il sito non è georeferenziato"));
     QVERIFY(site().buildings.empty());
+}
+
+// The tests' layer on a plan at 1 m a pixel from E 514000, N 5034480: the rectangle "Scuola",
+// the two triangles of "Due corpi", and a building 16 km east, off the plan.
+void TestBuildingCommands::importFromALayer()
+{
+    f->ws().georeference = Georeference{QStringLiteral("EPSG:32632"), 514000.0, 5034480.0, 0.0};
+    f->ws().metresPerPixel = 1.0f;
+    QByteArray text = test::utmBuildingsText();
+    text.replace("\n]}", R"(,
+{"type":"Feature","properties":{"nome":"Lontano","altezza":9,"piani":3},
+ "geometry":{"type":"Polygon","coordinates":[[[530000,5034400],[530010,5034400],
+ [530010,5034390],[530000,5034400]]]}}
+]})");
+    const QString layer = test::writeLayer(f->home->path(""), "edifici.gpkg", text,
+                                           {"-f", "GPKG", "-a_srs", "EPSG:32632"});
+    if (layer.isEmpty())
+        QSKIP("ogr2ogr is not installed");
+    Edifici *window = openWindow();
+    QStringList offered;
+    f->prompts->inDialog = [&offered](QDialog &dialog) {
+        offered.clear();
+        for (const char *list : {"altezza", "piani", "nome"})
+            offered << dialog.findChild<QComboBox *>(list)->currentText();
+        dialog.accept();
+    };
+    f->prompts->fileAnswers = {layer};
+    window->findChild<QPushButton *>("Importa")->click();
+    const test::FakePrompts::Asked &open = f->prompts->asked.first();
+    QCOMPARE(open.kind, QString("open"));
+    QCOMPARE(open.dialog.filters.first().patterns, QString("*.gpkg;*.shp;*.geojson;*.json;*.dxf"));
+    // The first time, the attributes the layer seems to hold.
+    QCOMPARE(offered, (QStringList{"altezza", "piani", "nome"}));
+    QCOMPARE(site().buildings.size(), std::size_t(3));
+    const Building &school = site().buildings.front();
+    QCOMPARE(school.name, QString("Scuola"));
+    QCOMPARE(school.height, 12.5);
+    QCOMPARE(school.floors, 4);
+    QCOMPARE(school.outline.front(), QPointF(100.25, 79.5));
+    QCOMPARE(f->help(), QString("Importati 3 edifici da \"edifici.gpkg\". 1 edificio fuori dalla "
+                                "planimetria non è stato importato. Annulla li toglie."));
+    QCOMPARE(window->findChild<QTreeWidget *>()->topLevelItemCount(), 3);
+    // The outlines on the plan, in black.
+    QCOMPARE(f->planImage().pixelColor(110, 80), QColor(Qt::black));
+    // One Annulla takes the whole layer back.
+    f->window->mannullaClick();
+    QVERIFY(site().buildings.empty());
+
+    // Floors and name left out: from the height, and after the feature's row.
+    f->prompts->inDialog = [&offered](QDialog &dialog) {
+        offered.clear();
+        for (const char *list : {"altezza", "piani", "nome"})
+            offered << dialog.findChild<QComboBox *>(list)->currentText();
+        dialog.findChild<QComboBox *>("piani")->setCurrentIndex(0);
+        dialog.findChild<QComboBox *>("nome")->setCurrentIndex(0);
+        dialog.accept();
+    };
+    f->prompts->fileAnswers = {layer};
+    f->window->buildingCommands().importClick();
+    QCOMPARE(site().buildings.front().floors, defaultFloors(12.5));
+    QCOMPARE(site().buildings.front().name, QString("Edificio 1"));
+    // The choices made last are offered again.
+    f->prompts->inDialog = [&offered](QDialog &dialog) {
+        offered.clear();
+        for (const char *list : {"altezza", "piani", "nome"})
+            offered << dialog.findChild<QComboBox *>(list)->currentText();
+    };
+    f->prompts->fileAnswers = {layer};
+    f->window->buildingCommands().importClick();
+    QCOMPARE(offered, (QStringList{"altezza", "nessuno", "nessuno"}));
+    QCOMPARE(site().buildings.size(), std::size_t(3));
+    // Kept beside the levels, which stay.
+    QCOMPARE(loadLevels(), dpcm2003Levels);
+}
+
+void TestBuildingCommands::importRefusesAFileThatIsNoLayer()
+{
+    f->ws().georeference = Georeference{QStringLiteral("EPSG:32632"), 514000.0, 5034480.0, 0.0};
+    f->ws().metresPerPixel = 1.0f;
+    const QString path = f->home->path("non-un-livello.geojson");
+    test::writeBytes(path, "nessun livello qui");
+    f->prompts->fileAnswers = {path};
+    f->window->buildingCommands().importClick();
+    QCOMPARE(f->prompts->asked.last().kind, QString("message"));
+    QVERIFY(!f->prompts->asked.last().text.isEmpty());
+    QVERIFY(site().buildings.empty());
+    for (const auto &asked : f->prompts->asked)
+        QVERIFY(asked.kind != "dialog");
 }
 
 // The session file follows every edit: the building drawn, then its height typed.

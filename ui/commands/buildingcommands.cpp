@@ -1,5 +1,6 @@
 #include "ui/commands/buildingcommands.h"
 
+#include "model/buildingimport.h"
 #include "model/buildings.h"
 #include "model/compliance.h"
 #include "model/numbers.h"
@@ -8,9 +9,13 @@
 #include "ui/commands/commandcontext.h"
 #include "ui/document.h"
 #include "ui/edifici.h"
+#include "ui/importaedifici.h"
 #include "ui/singlewindow.h"
 #include "ui/texts.h"
+#include "workfiles/geofiles.h"
+#include "workfiles/settings.h"
 
+#include <QFileInfo>
 #include <QLineF>
 
 #include <cmath>
@@ -299,9 +304,77 @@ void BuildingCommands::importClick()
         return;
     }
     const QString path = m_context.prompts.openFile(m_layerOpen);
-    if (path.isEmpty())
+    if (!path.isEmpty())
+        importLayer(path);
+}
+
+void BuildingCommands::importLayer(const QString &path)
+{
+    const Read<MapLayer> layer = readMapLayer(path);
+    if (!layer) {
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention, layer.error());
         return;
-    // The layer is read once the GIS reader is in.
+    }
+    const QString file = QFileInfo(path).fileName();
+    if (layer->fields.isEmpty()) {
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention,
+                                  QStringLiteral("Il livello \"%1\" non ha attributi: l'altezza "
+                                                 "degli edifici non si può leggere.")
+                                      .arg(file));
+        return;
+    }
+    // The attributes chosen last where the layer has them, else those it seems to hold.
+    const BuildingFields guessed = guessedBuildingFields(layer->fields);
+    const std::optional<BuildingFields> remembered = loadBuildingFields();
+    const auto preselected = [&](QString BuildingFields::*field, bool optional) {
+        if (remembered) {
+            const QString &last = (*remembered).*field;
+            if ((optional && last.isEmpty()) || layer->fields.contains(last))
+                return last;
+        }
+        return guessed.*field;
+    };
+    ImportaEdifici dialog(layer->fields, preselected(&BuildingFields::height, false),
+                          preselected(&BuildingFields::floors, true),
+                          preselected(&BuildingFields::name, true), m_context.window);
+    if (m_context.prompts.runDialog(dialog) != QDialog::Accepted)
+        return;
+    const BuildingFields chosen{dialog.height(), dialog.floors(), dialog.name()};
+    const Worksheet &ws = m_doc.ws();
+    const Read<ImportedBuildings> imported =
+        importBuildings(*layer, chosen, ws.georeference, ws.metresPerPixel, m_context.plan.size());
+    if (!imported) {
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention, imported.error());
+        return;
+    }
+    QString reason;
+    if (!saveBuildingFields(chosen, &reason))
+        m_context.prompts.message(
+            Prompts::Icon::Warning, texts::attention,
+            QStringLiteral("Gli attributi scelti non saranno proposti la prossima volta: %1")
+                .arg(reason));
+    const int skipped = imported->skipped;
+    if (imported->buildings.empty()) {
+        m_context.prompts.message(Prompts::Icon::Information, texts::attention,
+                                  QStringLiteral("Nessun edificio del livello \"%1\" cade sulla "
+                                                 "planimetria: non è stato importato nulla.")
+                                      .arg(file));
+        return;
+    }
+    const std::size_t count = imported->buildings.size();
+    const std::size_t before = m_doc.site().buildings.size();
+    addBuildings(imported->buildings);
+    if (m_doc.site().buildings.size() == before)
+        return;
+    QString help = count == 1
+                       ? QStringLiteral("Importato 1 edificio da \"%1\".").arg(file)
+                       : QStringLiteral("Importati %1 edifici da \"%2\".").arg(count).arg(file);
+    if (skipped == 1)
+        help += QStringLiteral(" 1 edificio fuori dalla planimetria non è stato importato.");
+    else if (skipped > 1)
+        help += QStringLiteral(" %1 edifici fuori dalla planimetria non sono stati importati.")
+                    .arg(skipped);
+    m_context.setHelp(help + QStringLiteral(" Annulla li toglie."));
 }
 
 } // namespace ondaviva

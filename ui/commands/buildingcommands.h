@@ -46,6 +46,8 @@ public:
 
     // "Importa...": the buildings of a map layer, on a georeferenced site.
     void importClick();
+    // The buildings of the layer in the file, the attributes asked.
+    void importLayer(const QString &path);
 
 signals:
     // The drawing started or ended: Enter closes an outline only while one is being drawn.
