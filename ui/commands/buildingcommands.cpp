@@ -60,6 +60,7 @@ void BuildingCommands::medificiClick()
     showSingleWindow(m_window, [this] { return new Edifici(m_context.window); });
     if (!opening)
         return;
+    m_shown.reset();
     connect(m_window, &Edifici::importRequested, this, &BuildingCommands::importClick);
     connect(m_window, &Edifici::drawRequested, this, &BuildingCommands::startDrawing);
     connect(m_window, &Edifici::removeRequested, this, &BuildingCommands::removeBuilding);
@@ -83,6 +84,11 @@ void BuildingCommands::refreshWindow()
     if (!m_window)
         return;
     const Site &site = m_doc.site();
+    // An edit that leaves the site and the norm as they were (a legend, a calibration's first
+    // point) leaves the verdicts too: they are not worked out again.
+    if (m_shown && m_shown->first == site && m_shown->second == m_doc.norm())
+        return;
+    m_shown.emplace(site, m_doc.norm());
     std::vector<std::vector<BuildingLevel>> levels;
     levels.reserve(site.buildings.size());
     for (const Building &building : site.buildings)
@@ -110,6 +116,7 @@ void BuildingCommands::editBuilding(int index, const std::function<void(Building
     change(building);
     if (const std::optional<QString> problem = buildingProblem(building)) {
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
+        m_shown.reset();
         refreshWindow(); // the value it had comes back
         return;
     }

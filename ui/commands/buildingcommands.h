@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/compliance.h"
 #include "model/site.h"
 #include "ui/prompts.h"
 
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ondaviva {
@@ -68,6 +70,7 @@ private:
     CommandContext &m_context;
     Document &m_doc;
     QPointer<Edifici> m_window;
+    std::optional<std::pair<Site, Norm>> m_shown;  // what the window shows the verdicts of
     std::optional<std::vector<QPointF>> m_corners; // drawing; the corners clicked so far
     FileDialogSettings m_layerOpen;
 };
