@@ -120,8 +120,12 @@ void BuildingCommands::editBuilding(int index, const std::function<void(Building
         refreshWindow(); // the value it had comes back
         return;
     }
-    if (next == m_doc.site())
+    if (next == m_doc.site()) {
+        // Nothing changed ("3,0" for 3): the value as the window writes it.
+        m_shown.reset();
+        refreshWindow();
         return;
+    }
     m_doc.setSite(std::move(next));
     // Undo brings the value before back.
     m_doc.edited();
