@@ -65,6 +65,7 @@ private slots:
     void importFromALayer();
     void importRefusesAFileThatIsNoLayer();
     void keptInTheSession();
+    void clearSiteKeepsTheBuildings();
 
 private:
     // A 900 MHz antenna of 10 W at 0 dBi at (300, 200), 0.05 m a pixel: 17.32 V/m at 1 m.
@@ -512,6 +513,18 @@ void TestBuildingCommands::keptInTheSession()
     openWindow()->findChild<QTreeWidget *>()->topLevelItem(0)->setText(Edifici::HeightColumn, "8");
     QCOMPARE(site().buildings.front().height, 8.0);
     QCOMPARE(kept(), site().buildings);
+}
+
+// Cancella sito takes the antennas and the points; the buildings stand where they stood.
+void TestBuildingCommands::clearSiteKeepsTheBuildings()
+{
+    placeAntenna();
+    drawBuilding(eastCorners);
+    const std::vector<Building> buildings = site().buildings;
+    f->prompts->yesNoAnswers = {true};
+    f->window->mcancsitoClick();
+    QVERIFY(site().sources.empty());
+    QCOMPARE(site().buildings, buildings);
 }
 
 QTEST_MAIN(TestBuildingCommands)

@@ -469,11 +469,13 @@ void SiteCommands::mcancsitoClick()
     if (!m_context.prompts.askYesNo(Prompts::Icon::Warning, texts::attention,
                                     texts::clearSiteQuestion.arg(sources).arg(points), true))
         return;
-    // The sources and points go; the plan they stand on and who and where stay.
+    // The sources and points go; the plan they stand on, the buildings around them and who
+    // and where stay.
     Site next;
     next.planPng = m_doc.site().planPng;
     next.planScale = m_doc.site().planScale;
     next.info = m_doc.site().info;
+    next.buildings = m_doc.site().buildings;
     const QImage plan = sitePlanOnCanvas(next);
     m_doc.setSite(std::move(next));
     // The canvas shows the plan as it was opened, without the drawings of the sources gone.
