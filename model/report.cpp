@@ -1,5 +1,6 @@
 #include "model/report.h"
 
+#include "model/buildings.h"
 #include "model/calibration.h"
 #include "model/compliance.h"
 #include "model/field.h"
@@ -436,28 +437,29 @@ TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF ref
     return table;
 }
 
-TextTable reportPointsTable(const Site &site, float metresPerPixel, QPointF reference,
-                            const FieldLevelSet &levels, Norm norm)
+namespace {
+
+// The points table from the site's verification (null: the site cannot be verified).
+TextTable pointsTable(const Site &site, float metresPerPixel, QPointF reference,
+                      const FieldLevelSet &levels, const SiteVerification *verification)
 {
     const Placing placing{metresPerPixel, reference};
-    const bool verified = verifiable(site);
     TextTable table;
     table.headers =
         QStringList{QStringLiteral("N."), QStringLiteral("Nome")} + placing.headers() +
         QStringList{QStringLiteral("Quota (m)"), QStringLiteral("Ambiente"),
                     QStringLiteral("Campo (V/m)"), QStringLiteral("Livello di disegno")};
-    if (verified)
+    if (verification)
         table.headers << QStringLiteral("Campo 24 h (V/m)") << QStringLiteral("Quoziente")
                       << QStringLiteral("Esito") << QStringLiteral("Sorgente dominante");
-    const SiteVerification verification = verified ? verifySite(site, norm) : SiteVerification{};
     const std::vector<double> totals = totalFieldsAtPoints(site);
     for (std::size_t i = 0; i < site.verificationPoints.size(); ++i) {
         const VerificationPoint &point = site.verificationPoints[i];
         QStringList row = QStringList{mapPointLabel(i), point.name} + placing.cells(point.at);
         row << plainNumber(heightOf(point, site)) << environmentText(point.environment)
             << fieldValueText(totals[i]) << drawingLevelText(totals[i], levels);
-        if (verified) {
-            const PointVerdict &verdict = verification.points[i];
+        if (verification) {
+            const PointVerdict &verdict = verification->points[i];
             row << (verdict.field24h ? fieldValueText(*verdict.field24h) : QStringLiteral("—"))
                 << fixedNumber(verdict.exposureQuotient, 3) << verdictText(verdict)
                 << (verdict.dominantSource ? mapSourceLabel(*verdict.dominantSource) : QString());
@@ -465,6 +467,128 @@ TextTable reportPointsTable(const Site &site, float metresPerPixel, QPointF refe
         table.rows.append(row);
     }
     return table;
+}
+
+// A quotient as the buildings table gives it: three decimals, "> 9999" where an antenna stands.
+QString quotientText(double quotient)
+{
+    constexpr double largestShown = 9999.0;
+    if (!(quotient <= largestShown))
+        return QStringLiteral("> 9999");
+    return fixedNumber(quotient, 3);
+}
+
+// "1 edificio", "3 edifici".
+QString counted(std::size_t count, const QString &one, const QString &many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+} // namespace
+
+TextTable reportPointsTable(const Site &site, float metresPerPixel, QPointF reference,
+                            const FieldLevelSet &levels, Norm norm)
+{
+    if (!verifiable(site))
+        return pointsTable(site, metresPerPixel, reference, levels, nullptr);
+    const SiteVerification verification = verifySite(site, norm);
+    return pointsTable(site, metresPerPixel, reference, levels, &verification);
+}
+
+QString mapBuildingLabel(std::size_t index)
+{
+    return QStringLiteral("E%1").arg(index + 1);
+}
+
+QString buildingLabel(const Site &site, std::size_t index)
+{
+    const QString name =
+        index < site.buildings.size() ? site.buildings[index].name.trimmed() : QString();
+    return name.isEmpty() ? mapBuildingLabel(index) : name;
+}
+
+TextTable buildingsTable(const Site &site, const SiteVerification *verification,
+                         float metresPerPixel, QPointF reference)
+{
+    const Placing placing{metresPerPixel, reference};
+    TextTable table;
+    table.headers = {QStringLiteral("N."), QStringLiteral("Edificio"), QStringLiteral("Piano"),
+                     QStringLiteral("Quota (m)"), QStringLiteral("Ambiente")};
+    if (verification)
+        table.headers << QStringLiteral("Campo (V/m)") << QStringLiteral("Campo 24 h (V/m)")
+                      << QStringLiteral("Quoziente") << placing.headers()
+                      << QStringLiteral("Esito");
+    for (std::size_t b = 0; b < site.buildings.size(); ++b) {
+        const bool verified = verification && b < verification->buildings.size();
+        std::vector<BuildingLevel> levels;
+        if (verified)
+            for (const LevelVerdict &verdict : verification->buildings[b].levels)
+                levels.push_back(verdict.level);
+        else
+            levels = buildingLevels(site.buildings[b], site.planeHeight);
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            const BuildingLevel &level = levels[l];
+            QStringList row = {mapBuildingLabel(b), site.buildings[b].name.trimmed(),
+                               levelName(level, int(l)), plainNumber(level.height),
+                               environmentText(level.environment)};
+            if (verified) {
+                const LevelVerdict &verdict = verification->buildings[b].levels[l];
+                row << fieldValueText(verdict.field)
+                    << (verdict.field24h ? fieldValueText(*verdict.field24h) : QStringLiteral("—"))
+                    << quotientText(verdict.exposureQuotient)
+                    << placing.cells(QPointF(verdict.quotientAt)) << levelVerdictText(verdict);
+            }
+            table.rows.append(row);
+        }
+    }
+    return table;
+}
+
+QString buildingsSentence(const Site &site, const SiteVerification &verification)
+{
+    std::size_t floors = 0;
+    std::size_t roofs = 0;
+    std::size_t failedFloors = 0;
+    std::size_t failedRoofs = 0;
+    QStringList failing;
+    for (std::size_t b = 0; b < verification.buildings.size(); ++b) {
+        for (const LevelVerdict &level : verification.buildings[b].levels) {
+            (level.level.roof ? roofs : floors) += 1;
+            if (!level.complies)
+                (level.level.roof ? failedRoofs : failedFloors) += 1;
+        }
+        if (!verification.buildings[b].complies) {
+            const QString name =
+                b < site.buildings.size() ? site.buildings[b].name.trimmed() : QString();
+            failing << (name.isEmpty() ? mapBuildingLabel(b)
+                                       : QStringLiteral("%1 %2").arg(mapBuildingLabel(b), name));
+        }
+    }
+    const auto floorsAndRoofs = [](std::size_t floorCount, std::size_t roofCount) {
+        QStringList parts;
+        if (floorCount > 0)
+            parts << counted(floorCount, QStringLiteral("piano"), QStringLiteral("piani"));
+        if (roofCount > 0)
+            parts << counted(roofCount, QStringLiteral("copertura"), QStringLiteral("coperture"));
+        return parts.join(QStringLiteral(" e "));
+    };
+    const QString verified =
+        QStringLiteral("Edifici verificati: %1, %2")
+            .arg(counted(verification.buildings.size(), QStringLiteral("edificio"),
+                         QStringLiteral("edifici")),
+                 floorsAndRoofs(floors, roofs));
+    if (failing.isEmpty())
+        return verified + QStringLiteral(", tutti conformi.");
+    // A long list says how many more rather than filling the page.
+    constexpr qsizetype named = 10;
+    QString list = failing.mid(0, named).join(QStringLiteral(", "));
+    if (failing.size() > named)
+        list += QStringLiteral(" e altri %1").arg(failing.size() - named);
+    return verified + QStringLiteral("; non conformi %1 di %2 (%3).")
+                          .arg(floorsAndRoofs(failedFloors, failedRoofs),
+                               counted(std::size_t(failing.size()), QStringLiteral("edificio"),
+                                       QStringLiteral("edifici")),
+                               list);
 }
 
 TextTable sectionsTable(const Site &site, float metresPerPixel, QPointF reference)
@@ -558,8 +682,21 @@ ReportText reportText(const ReportInput &input)
     text.conventions = conventionsText(input.metresPerPixel);
     text.sources = reportSourcesTable(input.site, input.metresPerPixel, input.reference,
                                       input.levels, input.norm);
-    text.points = reportPointsTable(input.site, input.metresPerPixel, input.reference, input.levels,
-                                    input.norm);
+    // A site with sources is verified once, its points and buildings together, or says why it
+    // cannot be.
+    const std::optional<QString> problem = unverifiableProblem(input.site);
+    const bool verified = !input.site.sources.empty() && !problem;
+    const std::optional<SiteVerification> verification =
+        verified ? std::optional(verifySite(input.site, input.norm)) : std::nullopt;
+    text.points = pointsTable(input.site, input.metresPerPixel, input.reference, input.levels,
+                              verification ? &*verification : nullptr);
+    if (!input.site.buildings.empty()) {
+        text.buildings = buildingsTable(input.site, verification ? &*verification : nullptr,
+                                        input.metresPerPixel, input.reference);
+        if (verification)
+            for (const BuildingVerdict &building : verification->buildings)
+                text.buildingsComply.push_back(building.complies);
+    }
     text.sections = sectionsTable(input.site, input.metresPerPixel, input.reference);
     text.who = siteInfoLines(input.site.info);
     std::optional<QString> placeProblem;
@@ -629,16 +766,34 @@ ReportText reportText(const ReportInput &input)
                 .arg(fixedNumber(*input.calibrationDistance, 2),
                      plainNumber(input.metresPerPixel)));
     }
+    // Only a site with buildings says how they were verified.
+    if (!input.site.buildings.empty()) {
+        text.method.append(
+            QStringLiteral(
+                "Edifici: ogni piano è verificato a %1 m sopra il suo pavimento (quota del "
+                "terreno dell'edificio + k · altezza in gronda / numero dei piani + %1 m, k = 0 "
+                "per il piano terra) in ogni pixel della tela il cui centro cade dentro il contorno "
+                "dell'edificio (regola pari-dispari), con l'ambiente dell'edificio; il piano è "
+                "conforme quando il limite di esposizione e il valore di attenzione sono rispettati "
+                "in ogni suo pixel. La copertura praticabile è verificata a %1 m sopra la gronda "
+                "con il solo limite di esposizione. Un'antenna dentro il volume di un piano lo rende "
+                "non conforme.")
+                .arg(fixedNumber(1.5, 2)));
+        text.conventions +=
+            QStringLiteral(" Nella tabella degli edifici, per ogni piano: la quota di verifica, "
+                           "i valori massimi del campo, del campo su 24 ore e del quoziente di "
+                           "esposizione sui pixel dell'edificio, e la posizione del quoziente "
+                           "massimo.");
+    }
     text.method.append(QStringLiteral("Programma: Ondaviva %1.").arg(input.programVersion));
-    // A site with sources is verified, or says why it cannot be.
-    const std::optional<QString> problem = unverifiableProblem(input.site);
-    const bool verified = !input.site.sources.empty() && !problem;
     if (problem) {
         text.compliance.append(QStringLiteral("Il sito non si può verificare. %1").arg(*problem));
-    } else if (verified) {
+    } else if (verification) {
         text.compliance.append(
             QStringLiteral("Norma: %1, come descritta nel Metodo.").arg(normTitle(input.norm)));
-        text.complianceSentence = complianceSentence(verifySite(input.site, input.norm));
+        text.complianceSentence = complianceSentence(*verification);
+        if (!input.site.buildings.empty())
+            text.buildingsSentence = buildingsSentence(input.site, *verification);
     }
     std::vector<double> largest; // of the plane and each height, as the heights table has them
     if (!input.site.evaluationHeights.empty())
@@ -651,6 +806,9 @@ ReportText reportText(const ReportInput &input)
                        "sorgenti, P1, P2, ... i punti di verifica, ciascuno con il campo alla "
                        "sua quota.")
             .arg(fieldMapCaption(input.site, text.mapChoice), groundOf(input.site));
+    if (!text.buildingsComply.empty())
+        text.mapCaption += QStringLiteral(" Gli edifici in verde quando ogni piano è conforme, "
+                                          "in rosso altrimenti.");
     if (verified) {
         text.limitsMapNorm = input.norm;
         text.limitsMapCaption = limitsMapCaption(input.site, text.mapChoice, input.norm);

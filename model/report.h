@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace ondaviva {
 
@@ -90,12 +91,19 @@ struct ReportText
     // A georeferenced site's sources and points on the map (see coordinatesTable()); empty
     // otherwise.
     TextTable coordinates;
+    // The buildings' floors (see buildingsTable()); empty without buildings.
+    TextTable buildings;
+    // Per building, in the site's order, whether every level complies; empty when the site
+    // cannot be verified.
+    std::vector<bool> buildingsComply;
     QStringList method;
     // The verification of the limits, when the site has sources: the norm and one sentence for
     // the whole site (the limits and the verdicts are columns of the tables). A site that
     // cannot be verified (a source without its frequency) gets one line that says why.
     QStringList compliance;
     QString complianceSentence;
+    // With buildings: how many buildings and floors were verified and which fail.
+    QString buildingsSentence;
     // With evaluation heights: the largest field on the plan's plane and at each height, and
     // where a height exceeds a limit of the norm.
     TextTable heights;
@@ -136,6 +144,25 @@ TextTable reportPointsTable(const Site &site, float metresPerPixel, QPointF refe
 // The site's vertical sections: number, A and B placed as the sources are, the length AB and
 // the heights the section spans.
 TextTable sectionsTable(const Site &site, float metresPerPixel, QPointF reference);
+
+// The number of a building, as the verification's sentence and the tables give it: "E1", ...
+QString mapBuildingLabel(std::size_t index);
+// A building as the map names it: its name, or its number without one.
+QString buildingLabel(const Site &site, std::size_t index);
+
+// The buildings' floors, one row per floor and per walkable roof, from `verification` (that of
+// verifySite(), the same as --verifica's): building's number and name, level, height it is
+// verified at,
+// environment, largest total field, largest 24-hour field ("—" for ICNIRP), largest exposure
+// quotient, where that quotient is reached (placed as the points are) and the verdict; the
+// conventions say that the values are the largest. Without
+// its verdicts (`verification` null: the site cannot be verified) only the first four.
+TextTable buildingsTable(const Site &site, const SiteVerification *verification,
+                         float metresPerPixel, QPointF reference);
+
+// One sentence for the buildings: how many buildings, floors and roofs were verified, and how
+// many levels of which buildings do not comply (the verification's sentence names each).
+QString buildingsSentence(const Site &site, const SiteVerification &verification);
 
 // Where the sources and the points lie on the map: "S1" ... then "P1" ..., east and north in
 // the site's reference system (metres, two decimals), latitude and longitude in degrees,

@@ -1,5 +1,6 @@
 #include "surface/mapmarkers.h"
 
+#include "model/report.h"
 #include "model/site.h"
 #include "surface/sitedrawing.h"
 #include "surface/sitemap.h"
@@ -301,6 +302,44 @@ MapMarkers mapMarkers(const SiteMap &map, QSize size, const std::vector<QRectF> 
         clear.push_back(markers.sourceLabels.back().box);
     }
 
+    // Each building's name over the middle of its outline, or where that covers a marker, a
+    // name or the legend, just above, below, right or left of the outline, within the map;
+    // where none of those is free, its number ("E12", which the table names) in the first free
+    // of them.
+    const QFont buildingFont = markerFont(10 * k, true);
+    const QFontMetricsF buildingMetrics(buildingFont);
+    const std::vector<MapBuilding> buildings = siteMapBuildings(map);
+    const QRectF onMap(QPointF(0, 0), QSizeF(size));
+    for (std::size_t b = 0; b < buildings.size(); ++b) {
+        const QRectF bounds = buildings[b].outline.boundingRect();
+        const double gap = 3.0 * k;
+        const auto placed = [&](const QString &text) -> std::optional<MapText> {
+            const double halfWidth = buildingMetrics.horizontalAdvance(text) / 2.0;
+            const double halfHeight = buildingMetrics.capHeight() / 2.0;
+            const QPointF middles[] = {
+                bounds.center(), QPointF(bounds.center().x(), bounds.top() - gap - halfHeight),
+                QPointF(bounds.center().x(), bounds.bottom() + gap + halfHeight),
+                QPointF(bounds.right() + gap + halfWidth, bounds.center().y()),
+                QPointF(bounds.left() - gap - halfWidth, bounds.center().y())};
+            for (const QPointF &middle : middles) {
+                const MapText tried =
+                    mapText(text, middle + QPointF(-halfWidth, halfHeight), buildingFont, k);
+                if (onMap.contains(tried.box) && isFree(tried.box))
+                    return tried;
+            }
+            return std::nullopt;
+        };
+        const QString number = mapBuildingLabel(b);
+        std::optional<MapText> name = placed(buildings[b].name);
+        if (!name)
+            name = placed(number);
+        // Crowded beyond that, the name would only hide others: the table gives it.
+        if (!name)
+            continue;
+        markers.buildingLabels.push_back(*name);
+        clear.push_back(name->box);
+    }
+
     // The points, their labels where they can be read.
     const QStringList labels = siteMapPointLabels(map.site);
     for (const VerificationPoint &point : map.site.verificationPoints)
@@ -359,6 +398,10 @@ void paintMapMarkers(QPainter &painter, const MapMarkers &markers)
     const QFont labelFont = markerFont(11 * k, true);
     for (const MapText &text : markers.sourceLabels)
         paintText(painter, text, labelFont, k);
+
+    const QFont buildingFont = markerFont(10 * k, true);
+    for (const MapText &text : markers.buildingLabels)
+        paintText(painter, text, buildingFont, k);
 
     // The points: leader lines under the squares, then the labels on top.
     painter.setPen(QPen(Qt::black, 0.7 * k, Qt::SolidLine, Qt::RoundCap));

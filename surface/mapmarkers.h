@@ -62,16 +62,18 @@ struct MapMarkers
     std::optional<MapText> referenceLabel; // "Rif."
     std::vector<QLineF> sections;          // A to B, per section
     std::vector<MapText> sectionLabels;    // "A1", "B1", "A2", ...
+    std::vector<MapText> buildingLabels;   // names (or numbers) of the buildings, where they fit
     std::vector<QPointF> points;
     std::vector<PlacedLabel> pointLabels;
 };
 
-// The markers of `map` on a canvas of `size`, the point labels kept clear of the markers and
-// of `keepClear` (the legend, the scale bar).
+// The markers of `map` on a canvas of `size`, the point labels kept clear of the markers, of the
+// buildings' names and of `keepClear` (the legend, the scale bar).
 MapMarkers mapMarkers(const SiteMap &map, QSize size, const std::vector<QRectF> &keepClear);
 
 // Paints the markers, in canvas pixels: the sections' dashed lines under everything, the
-// reference point, the sources' arrows, rings and names, then the points with their labels.
+// reference point, the sources' arrows, rings and names, the buildings' names, then the points
+// with their labels.
 void paintMapMarkers(QPainter &painter, const MapMarkers &markers);
 
 } // namespace ondaviva

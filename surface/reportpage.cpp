@@ -563,6 +563,7 @@ ReportMaps reportMaps(const ReportText &text, const SiteMap &site)
     map.choice = text.mapChoice;
     map.limitsOf.reset();
     map.textScale = legibleTextScale(map, textWidthMm);
+    map.buildingsComply = text.buildingsComply;
     maps.first = {map, text.mapCaption};
     if (text.limitsMapNorm) {
         SiteMap limits = map;
@@ -609,6 +610,10 @@ void layOut(PageWriter &page, const ReportText &text, const ReportMaps &maps,
         page.paragraph(QStringLiteral("Nessun punto di verifica."), reportFont(9), 6 * mm);
     else
         page.table(text.points, 6 * mm);
+    if (!text.buildings.rows.isEmpty()) {
+        page.heading(QStringLiteral("Edifici"));
+        page.table(text.buildings, 6 * mm);
+    }
     if (!text.coordinates.rows.isEmpty()) {
         page.heading(QStringLiteral("Coordinate"));
         page.table(text.coordinates, 6 * mm);
@@ -623,6 +628,8 @@ void layOut(PageWriter &page, const ReportText &text, const ReportMaps &maps,
             page.paragraph(line, reportFont(9), 1.5 * mm);
         if (!text.complianceSentence.isEmpty())
             page.paragraph(text.complianceSentence, reportFont(10, true), 4 * mm);
+        if (!text.buildingsSentence.isEmpty())
+            page.paragraph(text.buildingsSentence, reportFont(10, true), 4 * mm);
         if (maps.limits)
             page.map(*maps.limits, 6 * mm);
         else

@@ -48,12 +48,13 @@ ReportMaps reportMaps(const ReportText &text, const SiteMap &site);
 // Writes the report as an A4 PDF: title, heading, the contents (each heading and figure with
 // its page) and the site's data (carried on to the next pages, line by line, when longer than
 // the page), the first map across the page width with its caption and the legend of the
-// levels, the conventions, the table of the sources, that of the verification points, where the
-// site lies on the map when it is georeferenced, and that of the sections (each continued on
-// further pages under its header when long), the verification of the limits with its map, the field
-// per height with the heights' maps, the method, and then each figure on a page of its own. Every
-// page ends with "Pagina N di M"; no text is set below 7 points. The maps are drawn from `site`
-// (see sitemap.h), once. False with a reason when the file cannot be written.
+// levels, the conventions, the table of the sources, that of the verification points, that of the
+// buildings' floors, where the site lies on the map when it is georeferenced, and that of the
+// sections (each continued on further pages under its header when long), the verification of the
+// limits with its map, the field per height with the heights' maps, the method, and then each
+// figure on a page of its own. Every page ends with "Pagina N di M"; no text is set below 7 points.
+// The maps are drawn from `site` (see sitemap.h), once. False with a reason when the file cannot be
+// written.
 bool writeReportPdf(const QString &path, const ReportText &text, const SiteMap &site,
                     QString *error = nullptr, std::span<const ReportFigure> figures = {});
 

@@ -16,7 +16,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ondaviva {
 
@@ -50,6 +52,24 @@ bool hasScaleBar(const SiteMap &map)
 double legendLineHeight(const QFontMetricsF &metrics, double k)
 {
     return metrics.height() + 2.0 * k;
+}
+
+// The legend's lines for the buildings' colours that the map shows, in the order the legend
+// lists them backwards, after the field's lines.
+std::vector<MapOutline> buildingsLegend(const std::vector<MapBuilding> &buildings)
+{
+    std::vector<MapOutline> legend;
+    const std::pair<std::optional<bool>, QString> kinds[] = {
+        {std::nullopt, QStringLiteral("Edificio non verificato")},
+        {false, QStringLiteral("Edificio non conforme")},
+        {true, QStringLiteral("Edificio conforme")}};
+    for (const auto &[complies, text] : kinds) {
+        const QColor colour = buildingColour(complies);
+        if (std::any_of(buildings.begin(), buildings.end(),
+                        [&](const MapBuilding &building) { return building.colour == colour; }))
+            legend.push_back({colour, text, {}});
+    }
+    return legend;
 }
 
 // The legend's box, top right.
@@ -107,6 +127,28 @@ std::vector<MapOutline> siteMapOutlines(const SiteMap &map)
     return outlines;
 }
 
+QColor buildingColour(std::optional<bool> complies)
+{
+    if (!complies)
+        return QColor(100, 100, 100);
+    return *complies ? QColor(0, 150, 40) : QColor(220, 0, 0);
+}
+
+std::vector<MapBuilding> siteMapBuildings(const SiteMap &map)
+{
+    const std::vector<Building> &buildings = map.site.buildings;
+    const bool verified = map.buildingsComply.size() == buildings.size();
+    std::vector<MapBuilding> drawn;
+    for (std::size_t i = 0; i < buildings.size(); ++i) {
+        const std::vector<QPointF> &outline = buildings[i].outline;
+        drawn.push_back(
+            {buildingColour(verified ? std::optional<bool>(map.buildingsComply[i]) : std::nullopt),
+             buildingLabel(map.site, i),
+             QPolygonF(QList<QPointF>(outline.begin(), outline.end()))});
+    }
+    return drawn;
+}
+
 QStringList siteMapPointLabels(const Site &site)
 {
     const std::vector<double> totals = totalFieldsAtPoints(site);
@@ -141,6 +183,16 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
         painter.drawImage(covered, map.background.convertToFormat(QImage::Format_RGB32));
     painter.setRenderHint(QPainter::Antialiasing, true);
 
+    // The buildings under the field's lines: a light wash of their colour inside the outline.
+    const std::vector<MapBuilding> buildings = siteMapBuildings(map);
+    for (const MapBuilding &building : buildings) {
+        QColor wash = building.colour;
+        wash.setAlpha(40);
+        painter.setPen(QPen(building.colour, 1.4 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(wash);
+        painter.drawPolygon(building.outline, Qt::OddEvenFill);
+    }
+
     const std::vector<MapOutline> outlines = siteMapOutlines(map);
     for (const MapOutline &outline : outlines) {
         QPainterPath path;
@@ -156,7 +208,9 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
     // The markers, the points' labels clear of one another, of the legend and of the scale bar.
     const QFont legendFont = mapFont(int(std::lround(10 * k)));
     const QFontMetricsF metrics(legendFont);
-    std::vector<QRectF> keepClear{legendBox(outlines, metrics, size, k)};
+    std::vector<MapOutline> legend = buildingsLegend(buildings);
+    legend.insert(legend.end(), outlines.begin(), outlines.end());
+    std::vector<QRectF> keepClear{legendBox(legend, metrics, size, k)};
     if (hasScaleBar(map))
         keepClear.push_back(scaleBarBox(
             scaleBarStart(size, k),
@@ -166,12 +220,12 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
 
     // The legend, top right: each line and what it is drawn at, the one on top first.
     const double line = legendLineHeight(metrics, k);
-    const QRectF box = legendBox(outlines, metrics, size, k);
+    const QRectF box = legendBox(legend, metrics, size, k);
     painter.setPen(QPen(Qt::black, 0.8 * k));
     painter.setBrush(QColor(255, 255, 255, 230));
     painter.drawRect(box);
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
-        const MapOutline &outline = outlines[outlines.size() - 1 - i];
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        const MapOutline &outline = legend[legend.size() - 1 - i];
         const double y = box.top() + 4.0 * k + line * double(i) + line / 2.0;
         painter.setPen(QPen(outline.colour, 2.4 * k, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(box.left() + 5.0 * k, y), QPointF(box.left() + 23.0 * k, y));

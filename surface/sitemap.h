@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QStringList>
 
@@ -42,7 +43,23 @@ struct SiteMap
     // The calibration's reference point, from which the tables give metres, in canvas
     // pixels; empty on a plan not calibrated.
     std::optional<QPointF> reference;
+    // Per building of the site, whether every level complies; empty when it was not verified.
+    std::vector<bool> buildingsComply;
 };
+
+// The colour of a building's outline: green when every level complies, red when one does not,
+// grey when it was not verified.
+QColor buildingColour(std::optional<bool> complies);
+
+// The buildings the map draws, each an outline in its colour named as the tables name it, in
+// the site's order.
+struct MapBuilding
+{
+    QColor colour;
+    QString name;
+    QPolygonF outline; // canvas pixels
+};
+std::vector<MapBuilding> siteMapBuildings(const SiteMap &map);
 
 // The canvas the map stands for, in canvas pixels: the background's size when it is the
 // canvas's own picture, else planCanvasSize.
@@ -67,11 +84,12 @@ std::vector<MapOutline> siteMapOutlines(const SiteMap &map);
 QStringList siteMapPointLabels(const Site &site);
 
 // Paints the map into `target` (painter units), the canvas's pixels scaled to fill it: the
-// background; siteMapOutlines() as lines; the sections from A to B; the reference point;
-// the sources as markers S1, S2, ... (one per mast: "S1–S3") with an arrow along each one's
-// direction; each verification point as a square with siteMapPointLabels(), moved aside where
-// it would cover another; a legend naming each line; and a scale bar in metres when the plan
-// is calibrated.
+// background; siteMapBuildings() as outlines; siteMapOutlines() as lines; the sections from A
+// to B; the reference point; the sources as markers S1, S2, ... (one per mast: "S1–S3") with
+// an arrow along each one's direction; the buildings' names; each verification point as a
+// square with siteMapPointLabels(), moved aside where it would cover another; a legend naming
+// each line and each colour of the buildings; and a scale bar in metres when the plan is
+// calibrated.
 void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map);
 
 // The canvas made again from the site: the plan as opened, then each source's lobes as its

@@ -1,3 +1,4 @@
+#include "model/buildings.h"
 #include "model/calibration.h"
 #include "model/compliance.h"
 #include "model/field.h"
@@ -50,6 +51,11 @@ private slots:
     void coordinatesOfSourcesAndPoints();
     void georeferencedSiteSaysWhereItIs_data();
     void georeferencedSiteSaysWhereItIs();
+    void buildingFloorsInTheTable_data();
+    void buildingFloorsInTheTable();
+    void buildingsSentenceNamesWhatFails();
+    void noBuildingsNoWordOnThem();
+    void unverifiedBuildingsListedWithoutValues();
 };
 
 void TestReport::sourcesTableCalibrated()
@@ -730,6 +736,160 @@ void TestReport::georeferencedSiteSaysWhereItIs()
     QCOMPARE(text.coordinates.rows[1][2], QString::number(p1.y(), 'f', 2));
     QVERIFY2(text.coordinates.rows[0][5].startsWith("102."),
              qPrintable(text.coordinates.rows[0][5]));
+}
+
+namespace {
+
+// A tower of two floors and a walkable roof, 6 m high, over the pixels 150 ... 169 by
+// 230 ... 250, and an isotropic 900 MHz source 1.5 m up at (100, 240), 0.1 m a pixel: its
+// nearest pixel, (150, 240), is 5 m away, 5 m right of and 14 m below the reference point
+// (100, 100); the first floor is verified at the source's height, the second 3 m and the roof
+// 6 m above it.
+ReportInput towerSite(float powerW, Norm norm)
+{
+    ReportInput input;
+    input.metresPerPixel = 0.1f;
+    input.reference = QPointF(100, 100);
+    input.norm = norm;
+    Source source = test::circleSource(100, 240, powerW, 0.1f);
+    source.frequencyMHz = 900.0;
+    source.height = 1.5;
+    input.site.sources = {source};
+    Building tower;
+    tower.name = QStringLiteral("Torre");
+    tower.outline = {{149.5, 229.5}, {169.5, 229.5}, {169.5, 250.5}, {149.5, 250.5}};
+    tower.height = 6.0;
+    tower.floors = 2;
+    tower.roof = true;
+    input.site.buildings = {tower};
+    return input;
+}
+
+} // namespace
+
+// E = sqrt(30 P) / R, R = 5, sqrt(34) and sqrt(61) m. 10 W: 3.46, 2.97 and 2.22 V/m, quotients
+// (E / 20)^2 = 0.030, 0.022, 0.012. 250 W: 17.32, 14.85, 11.09 V/m, 0.750, 0.551, 0.307: the
+// first floor above the 15 V/m attention value, the second below it, the roof (only the limit)
+// complies. ICNIRP's 41.25 V/m at 900 MHz: 0.176, 0.130, 0.072, no 24-hour field.
+void TestReport::buildingFloorsInTheTable_data()
+{
+    QTest::addColumn<float>("powerW");
+    QTest::addColumn<Norm>("norm");
+    QTest::addColumn<QList<QStringList>>("values");
+    const QString ok = QStringLiteral("conforme");
+    QTest::newRow("conforme") << 10.0f << Norm::It2024
+                              << QList<QStringList>{{"3.46", "3.46", "0.030", "5", "14", ok},
+                                                    {"2.97", "2.97", "0.022", "5", "14", ok},
+                                                    {"2.22", "2.22", "0.012", "5", "14", ok}};
+    QTest::newRow("attenzione") << 250.0f << Norm::It2024
+                                << QList<QStringList>{{"17.32", "17.32", "0.750", "5", "14",
+                                                       "supera il valore di attenzione"},
+                                                      {"14.85", "14.85", "0.551", "5", "14", ok},
+                                                      {"11.09", "11.09", "0.307", "5", "14", ok}};
+    QTest::newRow("icnirp") << 250.0f << Norm::Icnirp2020
+                            << QList<QStringList>{{"17.32", "—", "0.176", "5", "14", ok},
+                                                  {"14.85", "—", "0.130", "5", "14", ok},
+                                                  {"11.09", "—", "0.072", "5", "14", ok}};
+}
+
+void TestReport::buildingFloorsInTheTable()
+{
+    QFETCH(float, powerW);
+    QFETCH(Norm, norm);
+    QFETCH(QList<QStringList>, values);
+    const ReportInput input = towerSite(powerW, norm);
+    const ReportText text = reportText(input);
+    QCOMPARE(text.buildings.headers,
+             (QStringList{"N.", "Edificio", "Piano", "Quota (m)", "Ambiente", "Campo (V/m)",
+                          "Campo 24 h (V/m)", "Quoziente", "x dal rif. (m)", "y dal rif. (m)",
+                          "Esito"}));
+    const QList<QStringList> levels = {
+        {"E1", "Torre", "Piano terra", "1.5", "interno con finestre"},
+        {"E1", "Torre", "Piano 1", "4.5", "interno con finestre"},
+        {"E1", "Torre", "Copertura", "7.5", "solo limite di esposizione"}};
+    QCOMPARE(text.buildings.rows.size(), levels.size());
+    for (qsizetype i = 0; i < levels.size(); ++i)
+        QCOMPARE(text.buildings.rows[i], levels[i] + values[i]);
+    // The numbers are those of the verification the command line prints.
+    const SiteVerification verification = verifySite(input.site, norm);
+    QCOMPARE(verification.buildings.size(), std::size_t(1));
+    QCOMPARE(text.buildingsComply, std::vector<bool>{verification.buildings[0].complies});
+    const LevelVerdict &first = verification.buildings[0].levels[0];
+    QCOMPARE(text.buildings.rows[0][5], fieldValueText(first.field));
+    QCOMPARE(text.buildings.rows[0][8],
+             positionText(first.quotientAt.x() - 100.0, input.metresPerPixel));
+    QCOMPARE(text.buildings.rows[0][10], levelVerdictText(first));
+}
+
+// The sentence counts buildings, floors and roofs, and names the buildings that fail by
+// number and name beside the verification's own sentence, which names each level; an antenna
+// in a floor's volume fails it.
+void TestReport::buildingsSentenceNamesWhatFails()
+{
+    ReportInput input = towerSite(10.0f, Norm::It2024);
+    Building shed;
+    shed.outline = {{300, 300}, {320, 300}, {320, 320}};
+    shed.height = 3.0;
+    input.site.buildings.push_back(shed);
+    ReportText text = reportText(input);
+    QCOMPARE(text.buildingsSentence,
+             QString("Edifici verificati: 2 edifici, 3 piani e 1 copertura, tutti conformi."));
+    QVERIFY(text.complianceSentence.startsWith("Tutti i punti di verifica e tutti i piani"));
+    QCOMPARE(text.buildings.rows.back().mid(0, 3), (QStringList{"E2", "", "Piano terra"}));
+    QVERIFY(text.method.join(' ').contains("Edifici: ogni piano è verificato a 1.50 m sopra"));
+    QVERIFY(text.conventions.contains("Nella tabella degli edifici"));
+    QVERIFY(text.mapCaption.contains("Gli edifici in verde"));
+
+    input = towerSite(250.0f, Norm::It2024);
+    input.site.verificationPoints = {VerificationPoint(100, 400)}; // 16 m away: 1.08 V/m
+    text = reportText(input);
+    QCOMPARE(text.buildingsSentence, QString("Edifici verificati: 1 edificio, 2 piani e 1 "
+                                             "copertura; non conformi 1 piano di 1 edificio (E1 "
+                                             "Torre)."));
+    QVERIFY(text.complianceSentence.endsWith(": E1 piano terra supera il valore di attenzione."));
+    QCOMPARE(text.buildingsComply, std::vector<bool>{false});
+
+    // The antenna moved into the tower, 1.5 m up: in the ground floor's volume.
+    input.site.sources.front().originX = 160.0f;
+    text = reportText(input);
+    QCOMPARE(text.buildings.rows[0].mid(5, 3), (QStringList{"> 9999", "> 9999", "> 9999"}));
+    QVERIFY(text.buildings.rows[0].back().endsWith("antenna nel volume dell'edificio"));
+}
+
+// Without buildings the report says what it said before.
+void TestReport::noBuildingsNoWordOnThem()
+{
+    ReportInput input = towerSite(250.0f, Norm::It2024);
+    input.site.buildings.clear();
+    input.site.verificationPoints = {VerificationPoint(100, 400)};
+    const ReportText text = reportText(input);
+    QVERIFY(text.buildings.headers.isEmpty());
+    QVERIFY(text.buildings.rows.isEmpty());
+    QVERIFY(text.buildingsComply.empty());
+    QVERIFY(text.buildingsSentence.isEmpty());
+    QVERIFY(!text.method.join(' ').contains("Edifici"));
+    QVERIFY(!text.conventions.contains("edifici"));
+    QVERIFY(!text.mapCaption.contains("edifici"));
+}
+
+// A source without its frequency: the floors are listed, at the heights above a plan's plane
+// 2 m up, without values or verdicts, and the map has no colour of verdict for them.
+void TestReport::unverifiedBuildingsListedWithoutValues()
+{
+    ReportInput input = towerSite(10.0f, Norm::It2024);
+    input.site.sources.front().frequencyMHz = 0.0;
+    input.site.planeHeight = 2.0;
+    const ReportText text = reportText(input);
+    QCOMPARE(text.buildings.headers,
+             (QStringList{"N.", "Edificio", "Piano", "Quota (m)", "Ambiente"}));
+    QCOMPARE(
+        text.buildings.rows,
+        (QList<QStringList>{{"E1", "Torre", "Piano terra", "3.5", "interno con finestre"},
+                            {"E1", "Torre", "Piano 1", "6.5", "interno con finestre"},
+                            {"E1", "Torre", "Copertura", "9.5", "solo limite di esposizione"}}));
+    QVERIFY(text.buildingsComply.empty());
+    QVERIFY(text.buildingsSentence.isEmpty());
+    QVERIFY(text.compliance.join(' ').startsWith("Il sito non si può verificare."));
 }
 
 QTEST_GUILESS_MAIN(TestReport)

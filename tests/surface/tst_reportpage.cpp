@@ -157,6 +157,7 @@ private slots:
     void noWordBelowSevenPoints();
     void legendStaysWithItsMap_data();
     void legendStaysWithItsMap();
+    void buildingsTableOnItsPage();
 
 private:
     // The report of `file` with one page more painted by a callback; its path.
@@ -506,6 +507,58 @@ void TestReportPage::legendStaysWithItsMap()
         return text.contains(captionAndLegend);
     });
     QVERIFY2(page != texts.end(), qPrintable(texts.join(QStringLiteral("\n----\n"))));
+}
+
+// A site with buildings has the table "Edifici", a row per floor and roof with the values of
+// the verification, the sentence that counts them and the legend of their colours; the same
+// site without them names none.
+void TestReportPage::buildingsTableOnItsPage()
+{
+    SiteFile file = fullSite();
+    const QString plain = withoutBlanks(
+        tool(QStringLiteral("pdftotext"), {fullReport(file, QStringLiteral("senza.pdf")), "-"}));
+    if (plain.isEmpty())
+        QSKIP("pdftotext is missing");
+    QVERIFY(!plain.contains(QStringLiteral("Edific")));
+    Building tower;
+    tower.name = QStringLiteral("Torre");
+    tower.outline = {{250, 170}, {290, 170}, {290, 210}, {250, 210}};
+    tower.height = 9.0;
+    tower.floors = 3;
+    tower.roof = true;
+    Building shed;
+    shed.name = QStringLiteral("Magazzino");
+    shed.outline = {{560, 400}, {600, 400}, {600, 440}, {560, 440}};
+    shed.height = 3.0;
+    // Over the second antenna, which stands in its ground floor.
+    Building canopy;
+    canopy.name = QStringLiteral("Tettoia");
+    canopy.outline = {{430, 230}, {450, 230}, {450, 250}, {430, 250}};
+    canopy.height = 3.0;
+    file.site.buildings = {tower, shed, canopy};
+    const QString pdf = fullReport(file, QStringLiteral("edifici.pdf"));
+    const QString text = withoutBlanks(tool(QStringLiteral("pdftotext"), {pdf, "-"}));
+    const ReportText expected = reportText(reportInputOf(file, QString(), QDate(2026, 12, 14)));
+    QCOMPARE(expected.buildings.rows.size(), 6);
+    const QStringList pages = pageTexts(pdf);
+    const QRegularExpression heading(QStringLiteral("^Edifici\\s*$"),
+                                     QRegularExpression::MultilineOption);
+    QCOMPARE(std::count_if(pages.begin(), pages.end(),
+                           [&](const QString &page) { return heading.match(page).hasMatch(); }),
+             1);
+    const QString laidOut = withoutBlanks(pages.join(QString()));
+    // The numbers of each row side by side, whatever the names' columns wrap.
+    for (const QStringList &row : expected.buildings.rows)
+        QVERIFY2(laidOut.contains(withoutBlanks(row.mid(5, 5).join(QString()))),
+                 qPrintable(row.join(' ')));
+    QVERIFY(text.contains(withoutBlanks(expected.buildingsSentence)));
+    QVERIFY(expected.buildingsSentence.startsWith(
+        QStringLiteral("Edifici verificati: 3 edifici, 5 piani e 1 copertura; non conformi 1 "
+                       "piano di 1 edificio (E3 Tettoia).")));
+    // The legend of the first map names the colours that it shows.
+    const QString first = withoutBlanks(pages.front());
+    QVERIFY(first.contains(QStringLiteral("Edificioconforme")));
+    QVERIFY(first.contains(QStringLiteral("Edificiononconforme")));
 }
 
 QTEST_MAIN(TestReportPage)

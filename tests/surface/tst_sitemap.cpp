@@ -261,6 +261,9 @@ private slots:
     void mapCoversItsPartOfTheCanvas_data();
     void mapCoversItsPartOfTheCanvas();
     void reportEmbedsTheFullPlanOnce();
+    void buildingsInTheirColours_data();
+    void buildingsInTheirColours();
+    void crowdedBuildingNamesKeepClear();
 
 private:
     // The rooftop's report, worked out once: its heights take a few seconds.
@@ -905,6 +908,89 @@ void TestSiteMap::reportEmbedsTheFullPlanOnce()
     QVERIFY(reportMaps(reportText(reportInputOf(file, QString(), QDate(2026, 12, 14))),
                        siteMap(plan, file.site, scale))
                 .heights.size() >= 2);
+}
+
+// Each building's outline in its verdict's colour, named over its middle, the unnamed by their
+// number; a map without verdicts draws its buildings grey.
+void TestSiteMap::buildingsInTheirColours_data()
+{
+    QTest::addColumn<std::vector<bool>>("comply");
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    const QColor green = buildingColour(true);
+    const QColor red = buildingColour(false);
+    const QColor grey = buildingColour(std::nullopt);
+    QTest::newRow("conforme e no") << std::vector<bool>{true, false} << green << red;
+    QTest::newRow("non verificati") << std::vector<bool>{} << grey << grey;
+}
+
+void TestSiteMap::buildingsInTheirColours()
+{
+    QFETCH(std::vector<bool>, comply);
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    Site site;
+    Building school;
+    school.name = QStringLiteral("Scuola");
+    school.outline = {{100, 100}, {200, 100}, {200, 160}, {100, 160}};
+    school.height = 9.0;
+    Building unnamed = school;
+    unnamed.name.clear();
+    unnamed.outline = {{400, 300}, {500, 300}, {500, 400}, {450, 400}, {450, 350}, {400, 350}};
+    site.buildings = {school, unnamed};
+    SiteMap map = siteMap(white(), site, scale);
+    map.buildingsComply = comply;
+
+    const std::vector<MapBuilding> buildings = siteMapBuildings(map);
+    QCOMPARE(buildings.size(), std::size_t(2));
+    QCOMPARE(buildings[0].name, QString("Scuola"));
+    QCOMPARE(buildings[1].name, QString("E2"));
+    QCOMPARE(buildings[0].colour, first);
+    QCOMPARE(buildings[1].colour, second);
+    const QImage picture = mapPicture(map);
+    // On the edges, away from the names: the left edge of each and the L's inner corner.
+    QVERIFY(colouredNear(picture, QPointF(100, 115), first));
+    QVERIFY(colouredNear(picture, QPointF(400, 310), second));
+    QVERIFY(colouredNear(picture, QPointF(450, 390), second));
+    QVERIFY(!colouredNear(picture, QPointF(300, 115), first));
+
+    const MapMarkers markers = mapMarkers(map, planCanvasSize, {});
+    QCOMPARE(markers.buildingLabels.size(), std::size_t(2));
+    QCOMPARE(markers.buildingLabels[0].text, QString("Scuola"));
+    QVERIFY(markers.buildingLabels[0].box.contains(QPointF(150, 130)));
+    QVERIFY(markers.buildingLabels[1].box.contains(QPointF(450, 350)));
+}
+
+// Buildings closer than their names: each name takes a free place or gives way to its number,
+// and one that finds no free place is left to the table; no two cover each other, none leaves
+// the map.
+void TestSiteMap::crowdedBuildingNamesKeepClear()
+{
+    Site site;
+    for (int b = 0; b < 60; ++b) {
+        Building building;
+        building.name = QStringLiteral("Condominio di via Roma %1").arg(b + 1);
+        const double x = 2.0 + 32.0 * (b % 20);
+        const double y = 40.0 + 40.0 * (b / 20);
+        building.outline = {{x, y}, {x + 20, y}, {x + 20, y + 14}, {x, y + 14}};
+        building.height = 9.0;
+        site.buildings.push_back(building);
+    }
+    SiteMap map = siteMap(white(), site, scale);
+    map.textScale = 1.3;
+    const MapMarkers markers = mapMarkers(map, planCanvasSize, {});
+    QVERIFY(!markers.buildingLabels.empty());
+    QVERIFY(markers.buildingLabels.size() <= site.buildings.size());
+    bool numbered = false;
+    for (std::size_t i = 0; i < markers.buildingLabels.size(); ++i) {
+        const MapText &label = markers.buildingLabels[i];
+        numbered = numbered || label.text.startsWith(QLatin1Char('E'));
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(planCanvasSize)).contains(label.box));
+        for (std::size_t j = 0; j < i; ++j)
+            QVERIFY2(!label.box.intersects(markers.buildingLabels[j].box),
+                     qPrintable(label.text + " / " + markers.buildingLabels[j].text));
+    }
+    QVERIFY(numbered);
 }
 
 QTEST_MAIN(TestSiteMap)
