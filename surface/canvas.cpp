@@ -131,6 +131,29 @@ void Canvas::touch(const QRect &area)
     m_dirty |= area.intersected(m_image.rect());
 }
 
+namespace {
+
+// The pixels a line through the points, with a small mark at each, may cover.
+QRect pixelsAround(const std::vector<QPointF> &points)
+{
+    QRectF around;
+    for (const QPointF &p : points)
+        around |= QRectF(p, QSizeF(0, 0)).adjusted(-3, -3, 3, 3);
+    return around.toAlignedRect();
+}
+
+} // namespace
+
+void Canvas::setPreview(std::vector<QPointF> points)
+{
+    if (points == m_preview)
+        return;
+    touch(pixelsAround(m_preview));
+    m_preview = std::move(points);
+    touch(pixelsAround(m_preview));
+    emit changed();
+}
+
 QRect Canvas::takeDirtyRect()
 {
     const QRect dirty = m_dirty;

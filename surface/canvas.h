@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace ondaviva {
 
@@ -100,6 +101,11 @@ public:
     // The image as shown: background and drawing together.
     const QImage &image() const { return m_image; }
 
+    // A line through these points that whatever shows the canvas draws over the image, not
+    // into it: an outline being drawn, before it is closed. Empty: none.
+    void setPreview(std::vector<QPointF> points);
+    const std::vector<QPointF> &preview() const { return m_preview; }
+
     // The font that printText uses at the current font size.
     QFont font() const;
     // The part of the image changed since the last call, empty when nothing changed. Meant
@@ -128,6 +134,7 @@ private:
     DrawStyle m_style = DrawStyle::Solid;
     int m_fontSize = 8;
     QRect m_dirty;
+    std::vector<QPointF> m_preview;
 };
 
 } // namespace ondaviva

@@ -8,9 +8,11 @@ namespace ondaviva {
 enum class PaletteIndex : int {
     Black = 0,
     Blue = 1,
+    Green = 2,
     LightBlue = 9,
     LightGreen = 10,
     LightRed = 12,
+    LightMagenta = 13,
     BrightWhite = 15,
 };
 

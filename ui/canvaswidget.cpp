@@ -1,5 +1,7 @@
 #include "ui/canvaswidget.h"
 
+#include "surface/palette.h"
+
 #include <qdrawutil.h>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,6 +87,20 @@ void CanvasWidget::paintEvent(QPaintEvent *event)
         painter.fillRect(rest, palette().window());
     if (!shown.isEmpty())
         painter.drawImage(shown, m_canvas->image(), shown.translated(-m_border, -m_border));
+    if (m_canvas && !m_canvas->preview().empty()) {
+        // Over the picture, never into it: the outline being drawn and a square at each
+        // corner, in a colour the lobes do not use.
+        painter.save();
+        painter.setClipRect(shown);
+        painter.translate(m_border, m_border);
+        painter.setPen(paletteColor(PaletteIndex::LightMagenta));
+        const std::vector<QPointF> &points = m_canvas->preview();
+        for (std::size_t i = 1; i < points.size(); ++i)
+            painter.drawLine(points[i - 1].toPoint(), points[i].toPoint());
+        for (const QPointF &corner : points)
+            painter.drawRect(QRect(corner.toPoint() - QPoint(1, 1), QSize(2, 2)));
+        painter.restore();
+    }
     if (m_border > 0 && !QRect(m_border, m_border, width() - 2 * m_border, height() - 2 * m_border)
                              .contains(area)) {
         // Two pixels give the classic sunken frame of a picture box.
@@ -100,6 +116,15 @@ void CanvasWidget::mousePressEvent(QMouseEvent *event)
     const QPointF at = event->position() - QPointF(m_border, m_border);
     emit mousePressed(buttonBits(event->button()), shiftBits(event->modifiers()),
                       static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press as before, then a double click.
+    mousePressEvent(event);
+    const QPointF at = event->position() - QPointF(m_border, m_border);
+    emit doubleClicked(buttonBits(event->button()), static_cast<float>(at.x()),
+                       static_cast<float>(at.y()));
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent *event)

@@ -33,11 +33,14 @@ signals:
     void mousePressed(int button, int shift, float x, float y);
     // button: the buttons held, 0 for none.
     void mouseMoved(int button, int shift, float x, float y);
+    // After the mousePressed of a double click's second press.
+    void doubleClicked(int button, float x, float y);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void scheduleRepaint();

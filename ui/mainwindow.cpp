@@ -9,6 +9,7 @@
 #include "ui/canvaswidget.h"
 #include "ui/commands/annotationcommands.h"
 #include "ui/commands/antennacommands.h"
+#include "ui/commands/buildingcommands.h"
 #include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/commands/helpcommands.h"
@@ -153,6 +154,7 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
         setWindowTitle(name.isEmpty() ? QStringLiteral("Ondaviva")
                                       : QStringLiteral("Ondaviva - %1").arg(name));
     });
+    m_buildingCommands = new BuildingCommands(*m_context, this);
     m_calibration =
         std::make_unique<CalibrationCommands>(*m_context, m_text4, m_label16, m_label17);
     m_siteFileCommands = std::make_unique<SiteFileCommands>(
@@ -187,6 +189,20 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_siteCommands, &SiteCommands::cancelSection);
     connect(escape, &QShortcut::activated, this, [this] { m_calibration->cancelControlPoints(); });
+    connect(escape, &QShortcut::activated, m_buildingCommands, &BuildingCommands::cancelDrawing);
+    // Enter closes a building's outline; only while one is drawn, so that it reaches the boxes
+    // at any other time.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *enter = new QShortcut(QKeySequence(key), this);
+        enter->setEnabled(false);
+        connect(enter, &QShortcut::activated, m_buildingCommands, &BuildingCommands::finishDrawing);
+        connect(m_buildingCommands, &BuildingCommands::drawingChanged, enter,
+                &QShortcut::setEnabled);
+    }
+    connect(m_picture1, &CanvasWidget::doubleClicked, this, [this](int button, float, float) {
+        if (button == 1)
+            m_buildingCommands->finishDrawing();
+    });
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
     // The restored window: a client area of 792 x 535 under the menu bar, widened to the
@@ -375,7 +391,8 @@ void MainWindow::buildMenus()
           {"mquote", "Quote di valutazione...", {}, &MainWindow::mquoteClick},
           {"msezione", "Sezione verticale...", {}, &MainWindow::msezioneClick},
           {"mridisegna", "Ridisegna dal sito", {}, &MainWindow::mridisegnaClick},
-          {"mdati", "Dati del sito...", {}, &MainWindow::mdatiClick}}},
+          {"mdati", "Dati del sito...", {}, &MainWindow::mdatiClick},
+          {"medifici", "Edifici...", {}, &MainWindow::medificiClick}}},
         {"melp",
          "Help",
          {{"mabaut", "About", {}, &MainWindow::mabautClick},
@@ -532,6 +549,11 @@ void MainWindow::mdatiClick()
     m_siteCommands->mdatiClick();
 }
 
+void MainWindow::medificiClick()
+{
+    m_buildingCommands->medificiClick();
+}
+
 void MainWindow::mquoteClick()
 {
     m_siteCommands->mquoteClick();
@@ -640,6 +662,9 @@ void MainWindow::picture1MouseDown(int button, int shift, float x, float y)
         return;
     m_planCanvas->setDrawStyle(Canvas::DrawStyle::Invisible);
     m_planCanvas->setPoint(QPointF(x, y));
+    // While a building is drawn, its corners take the clicks: no lobe, no mark.
+    if (m_buildingCommands->drawingClick(button, m_planCanvas->currentPosition()))
+        return;
     if (m_siteCommands->sectionClick(button, m_planCanvas->currentPosition()))
         return;
     if (button == 1 && m_calibration->controlPointClick(m_planCanvas->currentPosition()))
@@ -698,6 +723,7 @@ void MainWindow::picture1MouseMove(int, int, float x, float y)
     m_label13->setText(readout.y);
     m_label14->setText(readout.distance);
     m_lastPointer = m_planCanvas->currentPosition();
+    m_buildingCommands->pointerMoved(*m_lastPointer);
     m_text11->setText(m_document->fieldText(*m_lastPointer));
     showMapPoint();
 }

@@ -20,6 +20,7 @@ namespace ondaviva {
 
 class AnnotationCommands;
 class AntennaCommands;
+class BuildingCommands;
 class TableCommands;
 class CalibrationCommands;
 class Canvas;
@@ -55,6 +56,7 @@ public:
     Canvas &dialCanvas() { return *m_dialCanvas; }
     CommandContext &context() { return *m_context; }
     SiteCommands &siteCommands() { return *m_siteCommands; }
+    BuildingCommands &buildingCommands() { return *m_buildingCommands; }
     SiteFileCommands &siteFileCommands() { return *m_siteFileCommands; }
     SessionGuard &sessionGuard() { return *m_sessionGuard; }
 
@@ -93,6 +95,7 @@ public:
     void msezioneClick();
     void mridisegnaClick();
     void mdatiClick();
+    void medificiClick();
     void mlivelliClick();
     void mapresitoClick();
     void msalvasitoClick();
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<CommandContext> m_context;
     std::unique_ptr<CalibrationCommands> m_calibration;
     SiteCommands *m_siteCommands = nullptr;
+    BuildingCommands *m_buildingCommands = nullptr;
     std::unique_ptr<SiteFileCommands> m_siteFileCommands;
     std::unique_ptr<AntennaCommands> m_antennaCommands;
     std::unique_ptr<PlanCommands> m_planCommands;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <initializer_list>
+#include <utility>
 
 namespace ondaviva {
 
@@ -30,7 +32,14 @@ FieldLevelSet loadLevels()
     return levelsFromSettingsText(settings.value(levelsKey).toString()).value_or(dpcm2003Levels);
 }
 
-bool saveLevels(const FieldLevelSet &levels, QString *reason)
+namespace {
+
+const QString heightKey = QStringLiteral("edifici/altezza");
+const QString floorsKey = QStringLiteral("edifici/piani");
+const QString nameKey = QStringLiteral("edifici/nome");
+
+// Writes the values over those of the settings file, every other key kept.
+bool saveSettings(std::initializer_list<std::pair<QString, QString>> values, QString *reason)
 {
     // QSettings writes its file as Qt 6.4's QSaveFile does, which on a full disk can put a
     // cut-short file in place of a whole one and report success. The new text is made in a
@@ -52,7 +61,8 @@ bool saveLevels(const FieldLevelSet &levels, QString *reason)
         return draftFailed(draft, errno);
     {
         QSettings settings(draft, QSettings::IniFormat);
-        settings.setValue(levelsKey, levelsText(levels));
+        for (const auto &[key, value] : values)
+            settings.setValue(key, value);
         errno = 0;
         settings.sync();
         const int errorNumber = errno;
@@ -61,6 +71,28 @@ bool saveLevels(const FieldLevelSet &levels, QString *reason)
     }
     const std::optional<QByteArray> text = readWholeFile(draft, maxTextFileBytes, reason);
     return text && writeFileWhole(path, *text, reason);
+}
+
+} // namespace
+
+bool saveLevels(const FieldLevelSet &levels, QString *reason)
+{
+    return saveSettings({{levelsKey, levelsText(levels)}}, reason);
+}
+
+std::optional<BuildingFields> loadBuildingFields()
+{
+    const QSettings settings(settingsPath(), QSettings::IniFormat);
+    if (!settings.contains(heightKey))
+        return std::nullopt;
+    return BuildingFields{settings.value(heightKey).toString(),
+                          settings.value(floorsKey).toString(), settings.value(nameKey).toString()};
+}
+
+bool saveBuildingFields(const BuildingFields &fields, QString *reason)
+{
+    return saveSettings(
+        {{heightKey, fields.height}, {floorsKey, fields.floors}, {nameKey, fields.name}}, reason);
 }
 
 } // namespace ondaviva

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/buildingimport.h"
 #include "model/levels.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace ondaviva {
 
@@ -13,5 +16,11 @@ FieldLevelSet loadLevels();
 // Keeps the levels for the next run. False when the settings file cannot be written, with the
 // reason in Italian when asked for; the file in place then stays as it was.
 bool saveLevels(const FieldLevelSet &levels, QString *reason = nullptr);
+
+// The attributes chosen last in Importa edifici (empty where "nessuno" was chosen); none
+// before the first import.
+std::optional<BuildingFields> loadBuildingFields();
+// Keeps them for the next import, as saveLevels() keeps the levels.
+bool saveBuildingFields(const BuildingFields &fields, QString *reason = nullptr);
 
 } // namespace ondaviva

@@ -45,6 +45,8 @@ private slots:
     void moveReportsButtonsHeld_data();
     void moveReportsButtonsHeld();
     void showsCanvasInsideBorder();
+    void previewIsShownOverTheCanvasNotInIt();
+    void doubleClickIsAPressThenADoubleClick();
     void manyPointsRepaintOnceOnlyTheirArea();
     void outlivesItsCanvas();
 };
@@ -173,6 +175,44 @@ void TestCanvasWidget::showsCanvasInsideBorder()
     QVERIFY(shown.pixel(0, 0) != canvas.image().pixel(0, 0));
     QVERIFY(shown.pixel(1, 1) != canvas.image().pixel(0, 0));
     QCOMPARE(widget.cursor().shape(), Qt::CrossCursor);
+}
+
+// An outline being drawn: a line through its points over the picture, which stays as it was.
+void TestCanvasWidget::previewIsShownOverTheCanvasNotInIt()
+{
+    Canvas canvas(QSize(60, 40), Qt::white, true);
+    const QImage before = canvas.image().copy();
+    QSignalSpy changes(&canvas, &Canvas::changed);
+    canvas.setPreview({{10, 10}, {40, 10}, {40, 30}});
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(canvas.image(), before);
+    CanvasWidget widget(&canvas, 2);
+    widget.resize(widget.sizeHint());
+    const QColor magenta(255, 0, 255);
+    QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QPoint p : {QPoint(25, 10), QPoint(40, 20), QPoint(40, 30)})
+        QCOMPARE(shown.pixelColor(p + QPoint(2, 2)), magenta);
+    QCOMPARE(shown.pixelColor(QPoint(25, 20) + QPoint(2, 2)), QColor(Qt::white));
+    canvas.setPreview({});
+    shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.copy(2, 2, 60, 40), before);
+}
+
+void TestCanvasWidget::doubleClickIsAPressThenADoubleClick()
+{
+    Canvas canvas(QSize(60, 40), Qt::white, true);
+    CanvasWidget widget(&canvas, 2);
+    widget.resize(widget.sizeHint());
+    QStringList events;
+    connect(&widget, &CanvasWidget::mousePressed, &widget, [&](int button, int, float x, float y) {
+        events << QStringLiteral("press %1 %2 %3").arg(button).arg(x).arg(y);
+    });
+    connect(&widget, &CanvasWidget::doubleClicked, &widget, [&](int button, float x, float y) {
+        events << QStringLiteral("double %1 %2 %3").arg(button).arg(x).arg(y);
+    });
+    QTest::mouseDClick(&widget, Qt::LeftButton, {}, QPoint(12, 7));
+    // The double click is still the press it always was, then the double click.
+    QCOMPARE(events, (QStringList{"press 1 10 5", "double 1 10 5"}));
 }
 
 void TestCanvasWidget::manyPointsRepaintOnceOnlyTheirArea()

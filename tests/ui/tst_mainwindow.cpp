@@ -263,6 +263,7 @@ void TestMainWindow::menus()
         "msezione=Sezione verticale...=",
         "mridisegna=Ridisegna dal sito=",
         "mdati=Dati del sito...=",
+        "medifici=Edifici...=",
         "melp=Help",
         "mabaut=About=",
         "minfoant=Informazioni antenna=",

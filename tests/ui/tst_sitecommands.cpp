@@ -59,6 +59,7 @@ private slots:
     void failedSnapshotSaidOnceAndPrintKeepsTheDrawing();
     void pointsWindowShowsTheVerdicts();
     void verificationPaintsTheLimitAndTheAttentionValue();
+    void verificationPaintsEachBuildingInItsVerdict();
     void evaluationHeightsAndTheEnvelope();
     void sectionFromTheWindow();
     void undoTakesTheSourceAway();
@@ -294,6 +295,57 @@ void TestSiteCommands::verificationPaintsTheLimitAndTheAttentionValue()
     const QImage icnirp = f->planImage();
     QCOMPARE(icnirp.pixelColor(323, 200), QColor(Qt::white));
     QCOMPARE(f->window->siteFileCommands().currentSite().norm, Norm::Icnirp2020);
+}
+
+// A 900 MHz antenna of 100 W at 0 dBi, 54.77 V/m at 1 m: a building whose floor, 1.5 m up,
+// comes 0.5 m near it gets 54.77 / 1.581 = 34.64 V/m and fails, outlined in red; one 10 m away
+// and more (5.48 V/m at most) complies, outlined in green; each with its name at its right.
+void TestSiteCommands::verificationPaintsEachBuildingInItsVerdict()
+{
+    f->calibrate("10", {100, 400}, {300, 400}); // 0.05 m a pixel
+    f->loadAntenna(test::circleAntenna());
+    placeCircle(300, 200, "100");
+    f->window->msorgentiClick();
+    f->window->findChild<Sorgenti *>()->findChild<QTableWidget *>()->item(0, 14)->setText("900");
+    Building near;
+    near.name = QStringLiteral("Vicino");
+    near.outline = {{309.5, 169.5}, {359.5, 169.5}, {359.5, 229.5}, {309.5, 229.5}};
+    near.height = 3.0;
+    Building far = near;
+    far.name = QStringLiteral("Lontano");
+    far.outline = {{499.5, 99.5}, {539.5, 99.5}, {539.5, 139.5}, {499.5, 139.5}};
+    Site next = f->window->document().site();
+    next.buildings = {near, far};
+    f->window->document().setSite(next);
+    f->plan().setBackground(test::whitePlan());
+    f->window->document().edited();
+    f->prompts->choiceAnswers = {0};
+    f->window->mverificaClick();
+    QVERIFY(f->prompts->asked.last().icon == Prompts::Icon::Warning);
+    const QImage image = f->planImage();
+    const QColor green(0, 128, 0);
+    // The edges, each corner rounded to its nearest pixel, away from the field's outlines (20
+    // V/m at 55 pixels, 15 V/m at 73).
+    for (const QPoint failing : {QPoint(340, 170), QPoint(360, 200), QPoint(310, 230)})
+        QCOMPARE(image.pixelColor(failing), red);
+    for (const QPoint complying : {QPoint(520, 100), QPoint(540, 120), QPoint(500, 140)})
+        QCOMPARE(image.pixelColor(complying), green);
+    // Inside, the plan as it was.
+    QCOMPARE(image.pixelColor(520, 120), QColor(Qt::white));
+    // The names, in black, at the right of each outline.
+    const auto blackIn = [&image](const QRect &area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) == black)
+                    return true;
+        return false;
+    };
+    QVERIFY(blackIn(QRect(364, 190, 60, 20)));
+    QVERIFY(blackIn(QRect(544, 110, 60, 20)));
+    QVERIFY(!blackIn(QRect(380, 60, 60, 20)));
+    // One Annulla takes the colours away with the rest of the verification.
+    f->window->mannullaClick();
+    QCOMPARE(f->planImage().pixelColor(520, 100), QColor(Qt::white));
 }
 
 // Three floors from the ground, 3 m apart: 1.5, 4.5 and 7.5 m; a bad height keeps the dialog

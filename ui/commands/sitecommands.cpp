@@ -7,6 +7,7 @@
 #include "model/report.h"
 #include "model/section.h"
 #include "model/worksheet.h"
+#include "surface/buildingdrawing.h"
 #include "surface/canvas.h"
 #include "surface/sitecanvas.h"
 #include "surface/sitedrawing.h"
@@ -427,9 +428,12 @@ void SiteCommands::mverificaClick()
     const QSize size = m_context.plan.size();
     const std::optional<double> attention = attentionValue(norm);
     LimitMaps maps;
+    SiteVerification verification;
     const Site site = m_doc.site();
-    if (!runLongWork(m_context.window, QStringLiteral("Verifica dei limiti..."),
-                     [&] { maps = limitMaps(site, where, norm, size); }))
+    if (!runLongWork(m_context.window, QStringLiteral("Verifica dei limiti..."), [&] {
+            maps = limitMaps(site, where, norm, size);
+            verification = verifySite(site, norm);
+        }))
         return;
     // Undo puts the norm before back with the canvas.
     const SiteFile before = m_doc.settingsNow();
@@ -440,8 +444,9 @@ void SiteCommands::mverificaClick()
         const FieldLevel daily{float(*attention), fieldLevels[2].colour};
         paintFieldOutlines(m_context.plan, *maps.daily, std::span(&daily, 1));
     }
+    // Over the outlines, each building in the colour of its verdict.
+    drawBuildingVerdicts(m_context.plan, site.buildings, verification.buildings);
     m_doc.editedReplacing(before);
-    const SiteVerification verification = verifySite(m_doc.site(), m_doc.norm());
     m_context.prompts.message(verification.complies ? Prompts::Icon::Information
                                                     : Prompts::Icon::Warning,
                               QStringLiteral("Verifica limiti"),
@@ -464,11 +469,13 @@ void SiteCommands::mcancsitoClick()
     if (!m_context.prompts.askYesNo(Prompts::Icon::Warning, texts::attention,
                                     texts::clearSiteQuestion.arg(sources).arg(points), true))
         return;
-    // The sources and points go; the plan they stand on and who and where stay.
+    // The sources and points go; the plan they stand on, the buildings around them and who
+    // and where stay.
     Site next;
     next.planPng = m_doc.site().planPng;
     next.planScale = m_doc.site().planScale;
     next.info = m_doc.site().info;
+    next.buildings = m_doc.site().buildings;
     const QImage plan = sitePlanOnCanvas(next);
     m_doc.setSite(std::move(next));
     // The canvas shows the plan as it was opened, without the drawings of the sources gone.

@@ -1,0 +1,76 @@
+#include "ui/importaedifici.h"
+
+#include "ui/texts.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace ondaviva {
+
+namespace {
+
+const QString none = QStringLiteral("nessuno");
+
+QComboBox *attributeList(QWidget *parent, const char *name, const QStringList &fields,
+                         bool optional, const QString &current)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    if (optional)
+        list->addItem(none, QString());
+    for (const QString &field : fields)
+        list->addItem(field, field);
+    const int at = list->findData(current);
+    list->setCurrentIndex(at >= 0 ? at : 0);
+    return list;
+}
+
+} // namespace
+
+ImportaEdifici::ImportaEdifici(const QStringList &fields, const QString &height,
+                               const QString &floors, const QString &name, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("importaEdifici"));
+    setWindowTitle(QStringLiteral("Importa edifici"));
+    m_height = attributeList(this, "altezza", fields, false, height);
+    m_floors = attributeList(this, "piani", fields, true, floors);
+    m_name = attributeList(this, "nome", fields, true, name);
+
+    auto *form = new QFormLayout(this);
+    auto *intro = new QLabel(
+        QStringLiteral("Quali attributi del livello danno i valori di ogni edificio? Senza il "
+                       "numero di piani, un piano ogni 3 m di altezza."),
+        this);
+    intro->setWordWrap(true);
+    form->addRow(intro);
+    form->addRow(QStringLiteral("Altezza in gronda (m)"), m_height);
+    form->addRow(QStringLiteral("Piani"), m_floors);
+    form->addRow(QStringLiteral("Nome"), m_name);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(texts::cancel);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QString ImportaEdifici::height() const
+{
+    return m_height->currentData().toString();
+}
+
+QString ImportaEdifici::floors() const
+{
+    return m_floors->currentData().toString();
+}
+
+QString ImportaEdifici::name() const
+{
+    return m_name->currentData().toString();
+}
+
+} // namespace ondaviva

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+
+namespace ondaviva {
+
+// The dialog "Importa edifici": which of a layer's attributes holds the height, which the
+// floors and which the name; the floors and the name may be "nessuno". Each list starts at
+// the attribute given, when the layer has it.
+class ImportaEdifici : public QDialog
+{
+    Q_OBJECT
+public:
+    ImportaEdifici(const QStringList &fields, const QString &height, const QString &floors,
+                   const QString &name, QWidget *parent = nullptr);
+
+    // The attributes chosen; empty for "nessuno".
+    QString height() const;
+    QString floors() const;
+    QString name() const;
+
+private:
+    QComboBox *m_height;
+    QComboBox *m_floors;
+    QComboBox *m_name;
+};
+
+} // namespace ondaviva
