@@ -6,6 +6,7 @@
 #include "model/numbers.h"
 #include "model/report.h"
 #include "model/worksheet.h"
+#include "surface/buildingdrawing.h"
 #include "surface/canvas.h"
 #include "surface/mapmarkers.h"
 #include "surface/palette.h"
@@ -271,6 +272,9 @@ void redrawSite(Canvas &canvas, const QImage &plan, const Site &site, const Fiel
     for (std::size_t i = 0; i < totals.size(); ++i)
         drawVerificationPoint(canvas, site.verificationPoints[i].at,
                               fieldValueText(totals[i]) + QStringLiteral(" V/m"));
+    // The buildings as drawing or importing them drew them.
+    for (const Building &building : site.buildings)
+        drawBuilding(canvas, building, canvas.foreground());
 }
 
 } // namespace ondaviva

@@ -94,7 +94,8 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map);
 
 // The canvas made again from the site: the plan as opened, then each source's lobes as its
 // click drew them (at `levels` and the site's scale), then the marks of the verification
-// points with the total field at each one's height.
+// points with the total field at each one's height, then the buildings' outlines with their
+// names, as drawing them did.
 void redrawSite(Canvas &canvas, const QImage &plan, const Site &site, const FieldLevelSet &levels);
 
 } // namespace ondaviva

@@ -66,6 +66,7 @@ private slots:
     void importRefusesAFileThatIsNoLayer();
     void keptInTheSession();
     void clearSiteKeepsTheBuildings();
+    void redrawnAsDrawn();
 
 private:
     // A 900 MHz antenna of 10 W at 0 dBi at (300, 200), 0.05 m a pixel: 17.32 V/m at 1 m.
@@ -525,6 +526,17 @@ void TestBuildingCommands::clearSiteKeepsTheBuildings()
     f->window->mcancsitoClick();
     QVERIFY(site().sources.empty());
     QCOMPARE(site().buildings, buildings);
+}
+
+// Ridisegna dal sito draws the buildings again as Disegna drew them: the same pixels.
+void TestBuildingCommands::redrawnAsDrawn()
+{
+    placeAntenna();
+    drawBuilding({{100, 100}, {200, 100}, {200, 180}, {120, 200}}, "10");
+    QCOMPARE(site().buildings.size(), std::size_t(1));
+    const QImage byClicks = f->planImage();
+    f->window->mridisegnaClick();
+    QCOMPARE(f->planImage(), byClicks);
 }
 
 QTEST_MAIN(TestBuildingCommands)
