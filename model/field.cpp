@@ -6,6 +6,7 @@
 #include "model/workprogress.h"
 
 #include <QtConcurrent/QtConcurrentMap>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,15 @@
 namespace ondaviva {
 
 namespace {
+
+// The maps' threads, apart from the global pool: Qt paints large fills on the global pool's
+// threads and waits for them, so maps kept there would hold the window's painting, and the
+// progress dialog's, until they ended.
+QThreadPool &mapThreads()
+{
+    static QThreadPool pool;
+    return pool;
+}
 
 double cross(double ax, double ay, double bx, double by)
 {
@@ -570,7 +580,7 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
     std::vector<std::optional<ReachTable>> builtVertical(outlines.size());
     std::vector<std::size_t> which(outlines.size());
     std::iota(which.begin(), which.end(), std::size_t(0));
-    QtConcurrent::blockingMap(which, [&](std::size_t i) {
+    QtConcurrent::blockingMap(&mapThreads(), which, [&](std::size_t i) {
         built[i].emplace(outlines[i]);
         const std::optional<SourceElevation> &elevation = outlines[i].elevation;
         if (elevation && !elevation->verticalCorners.empty()) {
@@ -604,7 +614,7 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
     }
     std::vector<int> ys(static_cast<std::size_t>(height));
     std::iota(ys.begin(), ys.end(), 0);
-    QtConcurrent::blockingMap(ys, [&](int y) {
+    QtConcurrent::blockingMap(&mapThreads(), ys, [&](int y) {
         if (progress && progress->stopped()) {
             return;
         }
@@ -688,7 +698,7 @@ OutlinesByHeight::OutlinesByHeight(const Site &site) : m_kept(site.sources.size(
     std::vector<std::size_t> which(site.sources.size());
     std::iota(which.begin(), which.end(), std::size_t(0));
     // Each source on a core of its own: its tables cost more than a section's rows.
-    QtConcurrent::blockingMap(which, [&](std::size_t i) {
+    QtConcurrent::blockingMap(&mapThreads(), which, [&](std::size_t i) {
         const Source &source = site.sources[i];
         Kept &kept = m_kept[i];
         kept.heightMetres = source.height;
@@ -792,7 +802,7 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
     }
     std::vector<std::size_t> rowsOfMap(heights.size());
     std::iota(rowsOfMap.begin(), rowsOfMap.end(), std::size_t(0));
-    QtConcurrent::blockingMap(rowsOfMap, [&](std::size_t row) {
+    QtConcurrent::blockingMap(&mapThreads(), rowsOfMap, [&](std::size_t row) {
         if (progress && progress->stopped()) {
             return;
         }
