@@ -47,6 +47,19 @@ Read<double> geographicAzimuth(const Georeference &georeference, QPointF eastNor
     return ondaviva::geographicAzimuth(direction, *northBearing, georeference.rotation);
 }
 
+Read<std::optional<double>> sourceAzimuth(const Source &source, const Georeference &georeference,
+                                          float metresPerPixel)
+{
+    if (source.lobeKind == QLatin1String("1"))
+        return std::optional<double>();
+    const QPointF eastNorth =
+        mapPoint(georeference, metresPerPixel, QPointF(source.originX, source.originY));
+    const Read<double> azimuth = geographicAzimuth(georeference, eastNorth, source.direction);
+    if (!azimuth)
+        return Read<std::optional<double>>::failed(azimuth.error());
+    return std::optional<double>(*azimuth);
+}
+
 Read<SiteCoordinates> siteCoordinates(const Site &site, const Georeference &georeference,
                                       float metresPerPixel)
 {
@@ -58,15 +71,11 @@ Read<SiteCoordinates> siteCoordinates(const Site &site, const Georeference &geor
         if (!place)
             return Read<SiteCoordinates>::failed(place.error());
         coordinates.sources.push_back(*place);
-        if (source.lobeKind == QLatin1String("1")) {
-            coordinates.azimuths.emplace_back();
-            continue;
-        }
-        const Read<double> azimuth =
-            geographicAzimuth(georeference, place->eastNorth, source.direction);
+        const Read<std::optional<double>> azimuth =
+            sourceAzimuth(source, georeference, metresPerPixel);
         if (!azimuth)
             return Read<SiteCoordinates>::failed(azimuth.error());
-        coordinates.azimuths.emplace_back(*azimuth);
+        coordinates.azimuths.push_back(*azimuth);
     }
     for (const VerificationPoint &point : site.verificationPoints) {
         const Read<MapPlace> place = mapPlace(georeference, metresPerPixel, point.at);

@@ -41,6 +41,11 @@ Read<MapPlace> mapPlace(const Georeference &georeference, float metresPerPixel, 
 Read<double> geographicAzimuth(const Georeference &georeference, QPointF eastNorth,
                                double direction);
 
+// A source's azimuth from geographic north, in [0, 360), at its own point; none for a vertical
+// pattern, whose direction is its tilt.
+Read<std::optional<double>> sourceAzimuth(const Source &source, const Georeference &georeference,
+                                          float metresPerPixel);
+
 // Every source and verification point of the site, in the site's order.
 Read<SiteCoordinates> siteCoordinates(const Site &site, const Georeference &georeference,
                                       float metresPerPixel);

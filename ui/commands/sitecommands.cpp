@@ -58,7 +58,8 @@ SiteCommands::SiteCommands(CommandContext &context, Hooks hooks, QObject *parent
 void SiteCommands::refreshWindow()
 {
     if (m_sorgenti)
-        m_sorgenti->showSite(m_doc.site(), m_doc.ws().metresPerPixel, m_doc.levels());
+        m_sorgenti->showSite(m_doc.site(), m_doc.ws().metresPerPixel, m_doc.levels(),
+                             m_doc.ws().georeference);
     if (m_punti) {
         const std::optional<QString> problem = unverifiableProblem(m_doc.site());
         const QString summary =
