@@ -187,6 +187,13 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_siteCommands, &SiteCommands::cancelSection);
     connect(escape, &QShortcut::activated, this, [this] { m_calibration->cancelControlPoints(); });
+    // Clicks awaited on a plan that went would land on the next one: given up, the help box
+    // goes on as for any new plan.
+    connect(m_document, &Document::planTaken, this, [this] {
+        const bool controlPoints = m_calibration->dropControlPoints();
+        if (m_siteCommands->dropSection() || controlPoints)
+            m_context->setHelp(texts::help2);
+    });
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
     // The restored window: a client area of 792 x 535 under the menu bar, widened to the

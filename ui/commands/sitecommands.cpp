@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ondaviva {
 
@@ -260,10 +261,13 @@ void SiteCommands::msezioneClick()
 
 void SiteCommands::cancelSection()
 {
-    if (!m_sectionPick)
-        return;
-    m_sectionPick.reset();
-    m_context.setHelp(QStringLiteral("Sezione verticale annullata."));
+    if (dropSection())
+        m_context.setHelp(QStringLiteral("Sezione verticale annullata."));
+}
+
+bool SiteCommands::dropSection()
+{
+    return std::exchange(m_sectionPick, std::nullopt).has_value();
 }
 
 bool SiteCommands::sectionClick(int button, QPointF at)
