@@ -50,6 +50,9 @@ TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelS
                      QStringLiteral("y (%1)").arg(unit(metresPerPixel))};
     for (float level : levels)
         table.headers.append(QStringLiteral("%1 V/m (m)").arg(plainNumber(level)));
+    std::optional<MapProjection> projection;
+    if (georeference)
+        projection.emplace(georeference->crs);
     int number = 0;
     for (const Source &source : site.sources) {
         // A vertical pattern is turned by its tilt, which the panel shows in its place.
@@ -59,7 +62,7 @@ TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelS
         if (georeference && !vertical) {
             // A point PROJ cannot take has no azimuth to show.
             const Read<std::optional<double>> azimuth =
-                sourceAzimuth(source, *georeference, metresPerPixel);
+                sourceAzimuth(source, *georeference, metresPerPixel, *projection);
             turn = azimuth && *azimuth ? azimuthText(**azimuth) : QStringLiteral("—");
         }
         QStringList row = {plainNumber(++number),
