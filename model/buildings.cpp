@@ -238,7 +238,7 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
     WorkProgress *const progress = WorkProgress::ofThisThread();
     if (progress)
         progress->expect(qint64(which.size()));
-    QtConcurrent::blockingMap(which, [&](std::size_t b) {
+    QtConcurrent::blockingMap(&mapThreads(), which, [&](std::size_t b) {
         if (progress && progress->stopped())
             return;
         verdicts[b] = verify(site.buildings[b]);

@@ -6,6 +6,7 @@
 #include "model/workprogress.h"
 
 #include <QtConcurrent/QtConcurrentMap>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,12 @@
 #include <optional>
 
 namespace ondaviva {
+
+QThreadPool &mapThreads()
+{
+    static QThreadPool pool;
+    return pool;
+}
 
 namespace {
 
@@ -570,7 +577,7 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
     std::vector<std::optional<ReachTable>> builtVertical(outlines.size());
     std::vector<std::size_t> which(outlines.size());
     std::iota(which.begin(), which.end(), std::size_t(0));
-    QtConcurrent::blockingMap(which, [&](std::size_t i) {
+    QtConcurrent::blockingMap(&mapThreads(), which, [&](std::size_t i) {
         built[i].emplace(outlines[i]);
         const std::optional<SourceElevation> &elevation = outlines[i].elevation;
         if (elevation && !elevation->verticalCorners.empty()) {
@@ -604,7 +611,7 @@ FieldMap largestFieldMap(std::span<const std::span<const SourceOutline>> perHeig
     }
     std::vector<int> ys(static_cast<std::size_t>(height));
     std::iota(ys.begin(), ys.end(), 0);
-    QtConcurrent::blockingMap(ys, [&](int y) {
+    QtConcurrent::blockingMap(&mapThreads(), ys, [&](int y) {
         if (progress && progress->stopped()) {
             return;
         }
@@ -688,7 +695,7 @@ OutlinesByHeight::OutlinesByHeight(const Site &site) : m_kept(site.sources.size(
     std::vector<std::size_t> which(site.sources.size());
     std::iota(which.begin(), which.end(), std::size_t(0));
     // Each source on a core of its own: its tables cost more than a section's rows.
-    QtConcurrent::blockingMap(which, [&](std::size_t i) {
+    QtConcurrent::blockingMap(&mapThreads(), which, [&](std::size_t i) {
         const Source &source = site.sources[i];
         Kept &kept = m_kept[i];
         kept.heightMetres = source.height;
@@ -886,7 +893,7 @@ OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const dou
     if (rows == Rows::OnThisThread) {
         std::for_each(rowsOfMap.begin(), rowsOfMap.end(), sumRow);
     } else {
-        QtConcurrent::blockingMap(rowsOfMap, sumRow);
+        QtConcurrent::blockingMap(&mapThreads(), rowsOfMap, sumRow);
     }
     if (progress) {
         progress->finishMap();

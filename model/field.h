@@ -37,7 +37,14 @@
 #include <span>
 #include <vector>
 
+class QThreadPool;
+
 namespace ondaviva {
+
+// The threads the field's maps (and the buildings' floors) run on, apart from the global pool:
+// Qt paints large fills on the global pool's threads and waits for them, so maps kept there
+// would hold the window's painting, and the progress dialog's, until they ended.
+QThreadPool &mapThreads();
 
 // The edges of an outline sorted by the directions from its centre that cross them, so that a
 // ray is cast against the few edges it can meet rather than against all: the same crossings,

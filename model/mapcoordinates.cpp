@@ -27,49 +27,71 @@ QString sexagesimal(double degrees, QChar positive, QChar negative)
         .arg(side);
 }
 
-} // namespace
-
-Read<MapPlace> mapPlace(const Georeference &georeference, float metresPerPixel, QPointF canvas)
+Read<MapPlace> placeOf(const Georeference &georeference, float metresPerPixel, QPointF canvas,
+                       const MapProjection &projection)
 {
     const QPointF eastNorth = mapPoint(georeference, metresPerPixel, canvas);
-    const Read<QPointF> longitudeLatitude = toLongitudeLatitude(georeference.crs, eastNorth);
+    const Read<QPointF> longitudeLatitude = projection.toLongitudeLatitude(eastNorth);
     if (!longitudeLatitude)
         return Read<MapPlace>::failed(longitudeLatitude.error());
     return MapPlace{eastNorth, *longitudeLatitude};
 }
 
+Read<double> azimuthAt(const Georeference &georeference, QPointF eastNorth, double direction,
+                       const MapProjection &projection)
+{
+    const Read<double> northBearing = projection.northGridBearing(eastNorth);
+    if (!northBearing)
+        return northBearing;
+    return geographicAzimuth(direction, *northBearing, georeference.rotation);
+}
+
+} // namespace
+
+Read<MapPlace> mapPlace(const Georeference &georeference, float metresPerPixel, QPointF canvas)
+{
+    return placeOf(georeference, metresPerPixel, canvas, MapProjection(georeference.crs));
+}
+
 Read<double> geographicAzimuth(const Georeference &georeference, QPointF eastNorth,
                                double direction)
 {
-    const Read<double> northBearing = northGridBearing(georeference.crs, eastNorth);
-    if (!northBearing)
-        return northBearing;
-    return ondaviva::geographicAzimuth(direction, *northBearing, georeference.rotation);
+    return azimuthAt(georeference, eastNorth, direction, MapProjection(georeference.crs));
+}
+
+Read<std::optional<double>> sourceAzimuth(const Source &source, const Georeference &georeference,
+                                          float metresPerPixel, const MapProjection &projection)
+{
+    if (source.lobeKind == QLatin1String("1"))
+        return std::optional<double>();
+    const QPointF eastNorth =
+        mapPoint(georeference, metresPerPixel, QPointF(source.originX, source.originY));
+    const Read<double> azimuth = azimuthAt(georeference, eastNorth, source.direction, projection);
+    if (!azimuth)
+        return Read<std::optional<double>>::failed(azimuth.error());
+    return std::optional<double>(*azimuth);
 }
 
 Read<SiteCoordinates> siteCoordinates(const Site &site, const Georeference &georeference,
                                       float metresPerPixel)
 {
+    const MapProjection projection(georeference.crs);
     SiteCoordinates coordinates;
     coordinates.crs = georeference.crs;
     for (const Source &source : site.sources) {
-        const Read<MapPlace> place =
-            mapPlace(georeference, metresPerPixel, QPointF(source.originX, source.originY));
+        const Read<MapPlace> place = placeOf(georeference, metresPerPixel,
+                                             QPointF(source.originX, source.originY), projection);
         if (!place)
             return Read<SiteCoordinates>::failed(place.error());
         coordinates.sources.push_back(*place);
-        if (source.lobeKind == QLatin1String("1")) {
-            coordinates.azimuths.emplace_back();
-            continue;
-        }
-        const Read<double> azimuth =
-            geographicAzimuth(georeference, place->eastNorth, source.direction);
+        const Read<std::optional<double>> azimuth =
+            sourceAzimuth(source, georeference, metresPerPixel, projection);
         if (!azimuth)
             return Read<SiteCoordinates>::failed(azimuth.error());
-        coordinates.azimuths.emplace_back(*azimuth);
+        coordinates.azimuths.push_back(*azimuth);
     }
     for (const VerificationPoint &point : site.verificationPoints) {
-        const Read<MapPlace> place = mapPlace(georeference, metresPerPixel, point.at);
+        const Read<MapPlace> place = placeOf(georeference, metresPerPixel, point.at, projection);
         if (!place)
             return Read<SiteCoordinates>::failed(place.error());
         coordinates.points.push_back(*place);

@@ -6,6 +6,7 @@
 // take them from here.
 
 #include "model/georeference.h"
+#include "model/mapprojection.h"
 #include "model/read.h"
 #include "model/site.h"
 
@@ -40,6 +41,12 @@ Read<MapPlace> mapPlace(const Georeference &georeference, float metresPerPixel, 
 // D + θ − β, β the grid bearing of geographic north there.
 Read<double> geographicAzimuth(const Georeference &georeference, QPointF eastNorth,
                                double direction);
+
+// A source's azimuth from geographic north, in [0, 360), at its own point; none for a vertical
+// pattern, whose direction is its tilt. `projection` is of the georeference's system, one for
+// all the sources of a site.
+Read<std::optional<double>> sourceAzimuth(const Source &source, const Georeference &georeference,
+                                          float metresPerPixel, const MapProjection &projection);
 
 // Every source and verification point of the site, in the site's order.
 Read<SiteCoordinates> siteCoordinates(const Site &site, const Georeference &georeference,

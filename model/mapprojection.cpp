@@ -35,8 +35,8 @@ QString unknownCrs(const QString &crs)
         .arg(crs);
 }
 
-// A change between two systems. Each call has its own context: PROJ's objects may not be
-// shared between threads.
+// A change between two systems, with a context of its own: PROJ's objects may not be shared
+// between threads.
 struct Change
 {
     Context context;
@@ -129,6 +129,66 @@ QString outside(const QString &crs, QPointF point)
 
 } // namespace
 
+struct MapProjection::SetUp
+{
+    std::optional<Change> change;
+    QString error;
+};
+
+MapProjection::MapProjection(QString crs) : m_crs(std::move(crs)) {}
+MapProjection::~MapProjection() = default;
+MapProjection::MapProjection(const MapProjection &) = default;
+MapProjection &MapProjection::operator=(const MapProjection &) = default;
+
+const MapProjection::SetUp *MapProjection::setUp(QString *error) const
+{
+    if (!m_setUp) {
+        m_setUp = std::make_shared<SetUp>();
+        m_setUp->change = changeFrom(m_crs, &m_setUp->error);
+    }
+    *error = m_setUp->error;
+    return m_setUp->change ? m_setUp.get() : nullptr;
+}
+
+Read<QPointF> MapProjection::toLongitudeLatitude(QPointF eastNorth) const
+{
+    QString error;
+    const SetUp *set = setUp(&error);
+    if (!set)
+        return Read<QPointF>::failed(error);
+    if (const std::optional<QPointF> out = apply(*set->change, eastNorth, PJ_FWD))
+        return *out;
+    return Read<QPointF>::failed(outside(m_crs, eastNorth));
+}
+
+Read<QPointF> MapProjection::fromLongitudeLatitude(QPointF longitudeLatitude) const
+{
+    QString error;
+    const SetUp *set = setUp(&error);
+    if (!set)
+        return Read<QPointF>::failed(error);
+    if (const std::optional<QPointF> out = apply(*set->change, longitudeLatitude, PJ_INV))
+        return *out;
+    return Read<QPointF>::failed(outside(m_crs, longitudeLatitude));
+}
+
+Read<double> MapProjection::northGridBearing(QPointF eastNorth) const
+{
+    QString error;
+    const SetUp *set = setUp(&error);
+    if (!set)
+        return Read<double>::failed(error);
+    const std::optional<QPointF> here = apply(*set->change, eastNorth, PJ_FWD);
+    if (!here)
+        return Read<double>::failed(outside(m_crs, eastNorth));
+    const std::optional<QPointF> north =
+        apply(*set->change, *here + QPointF(0.0, northStepDegrees), PJ_INV);
+    if (!north)
+        return Read<double>::failed(outside(m_crs, eastNorth));
+    const QPointF step = *north - eastNorth;
+    return std::atan2(step.x(), step.y()) * 180.0 / std::numbers::pi;
+}
+
 std::optional<QString> crsProblem(const QString &crs)
 {
     QString error;
@@ -139,28 +199,19 @@ std::optional<QString> crsProblem(const QString &crs)
 
 Read<QPointF> toLongitudeLatitude(const QString &crs, QPointF eastNorth)
 {
-    QString error;
-    const std::optional<Change> change = changeFrom(crs, &error);
-    if (!change)
-        return Read<QPointF>::failed(error);
-    if (const std::optional<QPointF> out = apply(*change, eastNorth, PJ_FWD))
-        return *out;
-    return Read<QPointF>::failed(outside(crs, eastNorth));
+    return MapProjection(crs).toLongitudeLatitude(eastNorth);
 }
 
 Read<std::vector<QPointF>> toLongitudeLatitude(const QString &crs,
                                                const std::vector<QPointF> &eastNorth)
 {
-    QString error;
-    const std::optional<Change> change = changeFrom(crs, &error);
-    if (!change)
-        return Read<std::vector<QPointF>>::failed(error);
+    const MapProjection projection(crs);
     std::vector<QPointF> out;
     out.reserve(eastNorth.size());
     for (const QPointF point : eastNorth) {
-        const std::optional<QPointF> changed = apply(*change, point, PJ_FWD);
+        const Read<QPointF> changed = projection.toLongitudeLatitude(point);
         if (!changed)
-            return Read<std::vector<QPointF>>::failed(outside(crs, point));
+            return Read<std::vector<QPointF>>::failed(changed.error());
         out.push_back(*changed);
     }
     return out;
@@ -187,28 +238,12 @@ Read<std::vector<QPointF>> changeSystem(const QString &from, const QString &to,
 
 Read<QPointF> fromLongitudeLatitude(const QString &crs, QPointF longitudeLatitude)
 {
-    const Read<std::vector<QPointF>> changed =
-        changeSystem(QLatin1String(wgs84), crs, {longitudeLatitude});
-    if (!changed)
-        return Read<QPointF>::failed(changed.error());
-    return changed->front();
+    return MapProjection(crs).fromLongitudeLatitude(longitudeLatitude);
 }
 
 Read<double> northGridBearing(const QString &crs, QPointF eastNorth)
 {
-    QString error;
-    const std::optional<Change> change = changeFrom(crs, &error);
-    if (!change)
-        return Read<double>::failed(error);
-    const std::optional<QPointF> here = apply(*change, eastNorth, PJ_FWD);
-    if (!here)
-        return Read<double>::failed(outside(crs, eastNorth));
-    const std::optional<QPointF> north =
-        apply(*change, *here + QPointF(0.0, northStepDegrees), PJ_INV);
-    if (!north)
-        return Read<double>::failed(outside(crs, eastNorth));
-    const QPointF step = *north - eastNorth;
-    return std::atan2(step.x(), step.y()) * 180.0 / std::numbers::pi;
+    return MapProjection(crs).northGridBearing(eastNorth);
 }
 
 } // namespace ondaviva

@@ -10,10 +10,37 @@
 #include <QPointF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace ondaviva {
+
+// The change between `crs` and WGS84, set up once for all the points of a table or a site:
+// PROJ's setting up reads its database and costs far more than the points. Set up at its
+// first use, and then kept, as is the message when it cannot be. Copies share it; it is not
+// to be used on two threads at once, as PROJ's objects may not be.
+class MapProjection
+{
+public:
+    explicit MapProjection(QString crs);
+    ~MapProjection();
+    MapProjection(const MapProjection &);
+    MapProjection &operator=(const MapProjection &);
+
+    const QString &crs() const { return m_crs; }
+    Read<QPointF> toLongitudeLatitude(QPointF eastNorth) const;
+    Read<QPointF> fromLongitudeLatitude(QPointF longitudeLatitude) const;
+    Read<double> northGridBearing(QPointF eastNorth) const;
+
+private:
+    struct SetUp;
+    // The change set up, or none and the message why.
+    const SetUp *setUp(QString *error) const;
+
+    QString m_crs;
+    mutable std::shared_ptr<SetUp> m_setUp; // none until first used
+};
 
 // Why PROJ cannot use `crs` as a projected system of map coordinates; nothing when it can.
 std::optional<QString> crsProblem(const QString &crs);
@@ -35,6 +62,7 @@ Read<std::vector<QPointF>> changeSystem(const QString &from, const QString &to,
 // The grid bearing of geographic north at a point of `crs`, in degrees clockwise from grid
 // north: the point and the one 0.00001 degrees of latitude north of it, projected, and the
 // bearing of the second from the first. East of a zone's central meridian it is negative.
+// Each of these sets up a change of its own: a MapProjection serves many points.
 Read<double> northGridBearing(const QString &crs, QPointF eastNorth);
 
 } // namespace ondaviva

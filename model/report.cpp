@@ -37,29 +37,40 @@ QStringList pointHeaders()
 
 } // namespace
 
-TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels)
+TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels,
+                       const std::optional<Georeference> &georeference)
 {
     TextTable table;
     table.headers = {QStringLiteral("N."),
                      QStringLiteral("Antenna"),
                      QStringLiteral("Guadagno (dBi)"),
                      QStringLiteral("Potenza (W)"),
-                     QStringLiteral("Direzione o tilt (°)"),
+                     georeference ? QStringLiteral("Azimut dal nord geografico o tilt (°)")
+                                  : QStringLiteral("Direzione o tilt (°)"),
                      QStringLiteral("x (%1)").arg(unit(metresPerPixel)),
                      QStringLiteral("y (%1)").arg(unit(metresPerPixel))};
     for (float level : levels)
         table.headers.append(QStringLiteral("%1 V/m (m)").arg(plainNumber(level)));
+    std::optional<MapProjection> projection;
+    if (georeference)
+        projection.emplace(georeference->crs);
     int number = 0;
     for (const Source &source : site.sources) {
         // A vertical pattern is turned by its tilt, which the panel shows in its place.
         const bool vertical = source.lobeKind == QLatin1String("1");
-        const double turn =
-            vertical ? tiltFor(int(std::lround(source.direction))) : source.direction;
+        QString turn =
+            plainNumber(vertical ? tiltFor(int(std::lround(source.direction))) : source.direction);
+        if (georeference && !vertical) {
+            // A point PROJ cannot take has no azimuth to show.
+            const Read<std::optional<double>> azimuth =
+                sourceAzimuth(source, *georeference, metresPerPixel, *projection);
+            turn = azimuth && *azimuth ? azimuthText(**azimuth) : QStringLiteral("—");
+        }
         QStringList row = {plainNumber(++number),
                            source.antennaName,
                            plainNumber(source.gainDbi),
                            plainNumber(source.powerW),
-                           plainNumber(turn),
+                           turn,
                            positionText(source.originX, metresPerPixel),
                            positionText(source.originY, metresPerPixel)};
         for (double d : shownDistances(source, levels))

@@ -29,8 +29,10 @@ struct TextTable
 
 // The sources as the sources window lists them: number, antenna, gain, power,
 // direction (the tilt for a vertical pattern), position (metres when calibrated, else
-// pixels) and the distance of each level, highest first.
-TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels);
+// pixels) and the distance of each level, highest first. On a georeferenced site the
+// direction is the azimuth from geographic north, and its header says so.
+TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels,
+                       const std::optional<Georeference> &georeference = std::nullopt);
 
 // A field as the program shows it: two decimals in the user's number format, "> 9999" above
 // that (the antenna's own spot).

@@ -184,7 +184,7 @@ std::optional<QString> missingPlaceColumns(const Table &table)
 
 // The row's map point: its east and north, or its latitude and longitude projected. The
 // column named in a message is the first of the pair the row uses.
-Read<QPointF> mapPointOf(const Row &row, const QString &crs, const char **firstColumn)
+Read<QPointF> mapPointOf(const Row &row, const MapProjection &projection, const char **firstColumn)
 {
     if (row.has("est") || row.has("nord") || !(row.has("lat") || row.has("lon"))) {
         *firstColumn = "est";
@@ -209,7 +209,7 @@ Read<QPointF> mapPointOf(const Row &row, const QString &crs, const char **firstC
     if (std::abs(*longitude) > 180.0)
         return Read<QPointF>::failed(
             row.problem("lon", QStringLiteral("la longitudine va da -180 a 180 gradi")));
-    const Read<QPointF> map = fromLongitudeLatitude(crs, QPointF(*longitude, *latitude));
+    const Read<QPointF> map = projection.fromLongitudeLatitude(QPointF(*longitude, *latitude));
     if (!map)
         return Read<QPointF>::failed(row.problem("lat", map.error()));
     return *map;
@@ -230,14 +230,15 @@ std::optional<QString> rangeProblem(const Row &row, const char *column, double v
     return row.problem(column, *problem);
 }
 
-Read<SourceRow> sourceRowOf(const Row &row, const Georeference &georeference, float metresPerPixel)
+Read<SourceRow> sourceRowOf(const Row &row, const Georeference &georeference, float metresPerPixel,
+                            const MapProjection &projection)
 {
     using Failed = Read<SourceRow>;
     SourceRow source;
     source.row = row.number();
     source.name = row.text("nome");
     const char *placeColumn = "est";
-    const Read<QPointF> map = mapPointOf(row, georeference.crs, &placeColumn);
+    const Read<QPointF> map = mapPointOf(row, projection, &placeColumn);
     if (!map)
         return Failed::failed(map.error());
     source.map = *map;
@@ -260,7 +261,7 @@ Read<SourceRow> sourceRowOf(const Row &row, const Georeference &georeference, fl
     const Read<double> azimuth = row.number("azimut");
     if (!azimuth)
         return Failed::failed(azimuth.error());
-    const Read<double> north = northGridBearing(georeference.crs, source.map);
+    const Read<double> north = projection.northGridBearing(source.map);
     if (!north)
         return Failed::failed(row.problem(placeColumn, north.error()));
     source.direction = canvasDirection(*azimuth, *north, georeference.rotation);
@@ -315,13 +316,14 @@ std::optional<Environment> environmentOf(const QString &text)
     return environmentFromId(text);
 }
 
-Read<PointRow> pointRowOf(const Row &row, const Georeference &georeference, float metresPerPixel)
+Read<PointRow> pointRowOf(const Row &row, const Georeference &georeference, float metresPerPixel,
+                          const MapProjection &projection)
 {
     using Failed = Read<PointRow>;
     PointRow point;
     point.row = row.number();
     const char *placeColumn = "est";
-    const Read<QPointF> map = mapPointOf(row, georeference.crs, &placeColumn);
+    const Read<QPointF> map = mapPointOf(row, projection, &placeColumn);
     if (!map)
         return Failed::failed(map.error());
     const QPointF canvas = canvasPoint(georeference, metresPerPixel, *map);
@@ -364,13 +366,15 @@ Read<std::vector<RowValue>> readRows(const QByteArray &bytes, const Georeference
         return Failed::failed(*missing);
     if (auto missing = missingPlaceColumns(*table))
         return Failed::failed(*missing);
+    // One change of system for every row: setting one up costs far more than a row.
+    const MapProjection projection(georeference.crs);
     std::vector<RowValue> rows;
     for (std::size_t i = 0; i < table->rows.size(); ++i) {
         const QStringList &cells = table->rows[i];
         if (blankRow(cells))
             continue;
         const Row row(*table, cells, int(i) + 2);
-        Read<RowValue> value = readRow(row, georeference, metresPerPixel);
+        Read<RowValue> value = readRow(row, georeference, metresPerPixel, projection);
         if (!value)
             return Failed::failed(value.error());
         rows.push_back(std::move(*value));
@@ -421,6 +425,7 @@ Read<QByteArray> sourcesTableText(const Site &site, const Georeference &georefer
 {
     QStringList lines{
         QStringLiteral("nome;est;nord;quota;azimut;tilt;potenza;antenna;frequenza;alpha24h")};
+    const MapProjection projection(georeference.crs);
     for (std::size_t i = 0; i < site.sources.size(); ++i) {
         const Source &source = site.sources[i];
         if (source.lobeKind != QLatin1String("2"))
@@ -435,7 +440,7 @@ Read<QByteArray> sourcesTableText(const Site &site, const Georeference &georefer
         // The bearing of north where the table puts the source, so that reading the table
         // works out the same direction.
         const Read<double> beta =
-            northGridBearing(georeference.crs, QPointF(east.toDouble(), north.toDouble()));
+            projection.northGridBearing(QPointF(east.toDouble(), north.toDouble()));
         if (!beta)
             return Read<QByteArray>::failed(beta.error());
         double azimuth = geographicAzimuth(source.direction, *beta, georeference.rotation);

@@ -74,7 +74,10 @@ bool Document::undo(const std::function<void(const SiteFile &)> &putBack,
     SiteUndo::Undone back = m_undo.undone();
     if (back.replaced && putBack)
         putBack(*back.replaced);
+    const bool otherPlan = back.site.planPng != m_site.planPng;
     setSite(std::move(back.site));
+    if (otherPlan)
+        emit planTaken();
     if (remembered)
         *remembered = m_rememberedBeforeUndo;
     m_rememberedBeforeUndo.reset();
@@ -103,6 +106,7 @@ void Document::replaceSite(const Site &site)
     // Another site offers other heights: its maps start from its own default.
     m_fieldChoice.reset();
     setSite(site);
+    emit planTaken();
 }
 
 void Document::planReplaced(const QImage &plan, double planScale)
@@ -112,8 +116,7 @@ void Document::planReplaced(const QImage &plan, double planScale)
     next.planPng = std::move(kept.png);
     next.planScale = kept.planScale;
     next.info = m_site.info;
-    m_fieldChoice.reset();
-    setSite(std::move(next));
+    replaceSite(next);
 }
 
 void Document::planShown(const QImage &picture, const QImage &fitted, const QImage &kept)

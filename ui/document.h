@@ -66,7 +66,8 @@ public:
     const Site &site() const { return m_site; }
     // Takes the site at the plan's scale; sources left as they were keep their outlines.
     void setSite(Site site);
-    // A site opened: its maps start from its own default field.
+    // A site opened, or a plan: its maps start from its own default field, and planTaken()
+    // is emitted.
     void replaceSite(const Site &site);
     // A plan was opened or pasted: `plan` is the canvas as it shows it, before anything is
     // drawn on it, or the picture as read when it was scaled to fit, `planScale` canvas pixels
@@ -115,6 +116,9 @@ public:
 signals:
     // The work changed: once per user action that changed it.
     void changed();
+    // Another plan is on the canvas: opened, pasted, a site's, or put back by Undo. Whatever
+    // waits for clicks on the plan shown before gives up.
+    void planTaken();
 
 private:
     // The undo snapshot of the canvas and the site with it; false when it could not be written.

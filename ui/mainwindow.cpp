@@ -203,6 +203,14 @@ MainWindow::MainWindow(std::unique_ptr<Prompts> prompts, QWidget *parent)
         if (button == 1)
             m_buildingCommands->finishDrawing();
     });
+    // Clicks awaited on a plan that went would land on the next one: given up, the help box
+    // goes on as for any new plan.
+    connect(m_document, &Document::planTaken, this, [this] {
+        const bool controlPoints = m_calibration->dropControlPoints();
+        const bool building = m_buildingCommands->dropDrawing();
+        if (m_siteCommands->dropSection() || controlPoints || building)
+            m_context->setHelp(texts::help2);
+    });
     // The toolbar's buttons run the same commands as the menu items.
     m_toolbar->runMenuCommandsOf(this);
     // The restored window: a client area of 792 x 535 under the menu bar, widened to the

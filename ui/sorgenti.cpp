@@ -49,9 +49,10 @@ Sorgenti::Sorgenti(QWidget *parent) : QWidget(parent, Qt::Window)
     });
 }
 
-void Sorgenti::showSite(const Site &site, float metresPerPixel, const std::array<float, 4> &levels)
+void Sorgenti::showSite(const Site &site, float metresPerPixel, const std::array<float, 4> &levels,
+                        const std::optional<Georeference> &georeference)
 {
-    const TextTable table = sourcesTable(site, metresPerPixel, levels);
+    const TextTable table = sourcesTable(site, metresPerPixel, levels, georeference);
     QStringList headers = table.headers;
     headers << QStringLiteral("Quota antenna (m)") << QStringLiteral("Tilt meccanico (°)")
             << QStringLiteral("Diagramma verticale") << QStringLiteral("Frequenza (MHz)")

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "model/georeference.h"
 #include "model/site.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -23,8 +25,10 @@ public:
     explicit Sorgenti(QWidget *parent = nullptr);
 
     // Fills the table. Positions are in metres when the plan is calibrated (a scale other
-    // than 1), else in pixels; the distances are those of the levels, highest first.
-    void showSite(const Site &site, float metresPerPixel, const std::array<float, 4> &levels);
+    // than 1), else in pixels; the distances are those of the levels, highest first. On a
+    // georeferenced plan the directions are azimuths from geographic north.
+    void showSite(const Site &site, float metresPerPixel, const std::array<float, 4> &levels,
+                  const std::optional<Georeference> &georeference = std::nullopt);
 
     // The columns after those of the report's table; all but VerticalCutColumn are edited.
     enum Column { HeightColumn = 11, TiltColumn, VerticalCutColumn, FrequencyColumn, AlphaColumn };

@@ -32,6 +32,7 @@ private slots:
     void wgs84();
     void unknownCrs_data();
     void unknownCrs();
+    void oneProjectionForManyPoints();
     void pictureOnTheMap_data();
     void pictureOnTheMap();
     void readOut();
@@ -201,6 +202,34 @@ void TestGeoreference::unknownCrs()
     if (said)
         QCOMPARE(*said, problem.arg(crs));
     QVERIFY(!toLongitudeLatitude(crs, QPointF(500000, 0)) == !known);
+}
+
+// One change of system set up for many points gives each, in any order, exactly what a
+// change of its own gives; a system PROJ cannot use gives its message at every point.
+void TestGeoreference::oneProjectionForManyPoints()
+{
+    const QString crs = QStringLiteral("EPSG:32632");
+    const MapProjection projection(crs);
+    for (int round = 0; round < 2; ++round) {
+        for (const QPointF point :
+             {QPointF(514000, 5034000), QPointF(480000, 4600000), QPointF(500000, 0)}) {
+            const Read<double> beta = projection.northGridBearing(point);
+            QVERIFY(beta && *beta == *northGridBearing(crs, point));
+            const Read<QPointF> there = projection.toLongitudeLatitude(point);
+            const Read<QPointF> alone = toLongitudeLatitude(crs, point);
+            QVERIFY(there && there->x() == alone->x() && there->y() == alone->y());
+            const Read<QPointF> back = projection.fromLongitudeLatitude(*there);
+            const Read<QPointF> backAlone = fromLongitudeLatitude(crs, *there);
+            QVERIFY(back && back->x() == backAlone->x() && back->y() == backAlone->y());
+        }
+    }
+    const MapProjection unknown(QStringLiteral("EPSG:999999"));
+    for (int round = 0; round < 2; ++round) {
+        const Read<double> beta = unknown.northGridBearing(QPointF(500000, 0));
+        QVERIFY(!beta);
+        QCOMPARE(beta.error(), *crsProblem(QStringLiteral("EPSG:999999")));
+        QCOMPARE(unknown.toLongitudeLatitude(QPointF(500000, 0)).error(), beta.error());
+    }
 }
 
 // GDAL's transforms against the canvas's: a pixel's centre is half a picture pixel in, and a

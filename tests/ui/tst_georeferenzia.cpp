@@ -6,7 +6,9 @@
 #include "ui/georeferenzia.h"
 #include "ui/texts.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -63,6 +65,8 @@ private slots:
     void cancelledDialogChangesNothing();
     void givingUpTheClicks_data();
     void givingUpTheClicks();
+    void anotherPlanGivesUpTheClicks_data();
+    void anotherPlanGivesUpTheClicks();
     void systemOfferedIsTheSites_data();
     void systemOfferedIsTheSites();
     void calibrationByClicksDropsThePlace();
@@ -363,6 +367,76 @@ void TestGeoreferenzia::givingUpTheClicks()
     f->press(1, 350, 100);
     QCOMPARE(dialogsAsked(), 0);
     QVERIFY(!f->ws().georeference);
+}
+
+// Another plan while the clicks are awaited, by every way one comes: the clicks are given up
+// without a word, the help box goes on as for any new plan, and the next clicks are the new
+// plan's. A section's two points too.
+void TestGeoreferenzia::anotherPlanGivesUpTheClicks_data()
+{
+    QTest::addColumn<QString>("awaited"); // "georeferenzia" or "sezione"
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("clicksBefore");
+    for (const char *how : {"Apri planimetria", "Incolla", "Apri sito", "Annulla"})
+        QTest::addRow("georeferenzia, %s", how) << "georeferenzia" << how << 1;
+    QTest::newRow("georeferenzia, before the first click") << "georeferenzia"
+                                                           << "Apri planimetria" << 0;
+    QTest::newRow("sezione, Apri planimetria") << "sezione"
+                                               << "Apri planimetria" << 1;
+    QTest::newRow("sezione, Annulla") << "sezione"
+                                      << "Annulla" << 1;
+}
+
+void TestGeoreferenzia::anotherPlanGivesUpTheClicks()
+{
+    QFETCH(QString, awaited);
+    QFETCH(QString, how);
+    QFETCH(int, clicksBefore);
+    const auto planFile = [&](const QString &name, QColor colour) {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path = m_dir.filePath(name);
+        picture.save(path);
+        return path;
+    };
+    // A site to open, then a plan opened: the step Annulla takes back.
+    const QString site = m_dir.filePath("sito.ondaviva");
+    f->prompts->fileAnswers = {site};
+    f->window->msalvasitoClick();
+    f->prompts->fileAnswers = {planFile("prima.png", Qt::yellow)};
+    f->window->maprimappaClick();
+    QCOMPARE(f->planImage().pixelColor(10, 10), QColor(Qt::yellow));
+
+    if (awaited == "georeferenzia")
+        f->window->mgeorefClick();
+    else
+        f->window->msezioneClick();
+    if (clicksBefore > 0)
+        f->press(1, 100, 100);
+    const QString waiting = f->help();
+    if (how == "Apri planimetria") {
+        f->prompts->fileAnswers = {planFile("seconda.png", Qt::cyan)};
+        f->window->maprimappaClick();
+    } else if (how == "Incolla") {
+        QGuiApplication::clipboard()->setImage(QImage(planFile("seconda.png", Qt::cyan)));
+        f->window->mincollaClick();
+    } else if (how == "Apri sito") {
+        f->prompts->fileAnswers = {site};
+        f->window->mapresitoClick();
+    } else {
+        f->window->mannullaClick();
+    }
+    QVERIFY(f->planImage().pixelColor(10, 10) != QColor(Qt::yellow));
+    QVERIFY(f->help() != waiting);
+    QCOMPARE(f->help(), texts::help2);
+
+    // The clicks are the plan's again: no coordinates asked, no heights of a section.
+    const qsizetype asked = f->prompts->asked.size();
+    f->press(1, 300, 100);
+    f->press(1, 350, 100);
+    QCOMPARE(f->prompts->asked.size(), asked);
+    QVERIFY(!f->ws().georeference);
+    QVERIFY(f->window->document().site().sections.empty());
 }
 
 void TestGeoreferenzia::systemOfferedIsTheSites_data()

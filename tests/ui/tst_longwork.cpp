@@ -4,6 +4,7 @@
 
 #include "model/compliance.h"
 #include "model/fieldchoice.h"
+#include "model/section.h"
 #include "model/workprogress.h"
 #include "surface/canvas.h"
 #include "tests/circlesite.h"
@@ -20,8 +21,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace ondaviva;
 
@@ -86,13 +90,15 @@ private slots:
     void shortWorkShowsNothing();
     void longWorkShowsProgressAndStops();
     void mapsCountTheirRowsAndStop();
+    void mapsLeaveTheGlobalPoolFree();
     void stoppedCommandsLeaveEverything_data();
     void stoppedCommandsLeaveEverything();
 
 private:
     // Enough sources and heights that the envelope, the limits and the report take seconds:
-    // 400 antennas 6 m up, 40 heights; a section, of one height range, wants more antennas.
-    void placeHeavySite(int count)
+    // 400 antennas 6 m up, 40 heights. A section, of one height range, wants more antennas,
+    // tilted: a tilted antenna's direction and elevation are worked out anew at every height.
+    void placeHeavySite(int count, double tilt = 0.0)
     {
         f->loadAntenna(test::circleAntenna());
         f->box("Text12")->setText("6");
@@ -113,6 +119,7 @@ private:
             source.originX = float(20 + (i % 20) * 30);
             source.originY = std::int16_t(20 + (i / 20) % 20 * 22);
             source.frequencyMHz = 900;
+            source.mechanicalTilt = tilt;
             heavy.sources.push_back(source);
         }
         f->window->document().replaceSite(heavy);
@@ -188,21 +195,49 @@ void TestLongWork::mapsCountTheirRowsAndStop()
     QVERIFY(!WorkProgress::thisThreadStopped());
 }
 
+// Qt paints large fills on the global pool's threads and waits for them: a map holding that
+// pool would keep the window, and the progress dialog, from painting until it ended.
+void TestLongWork::mapsLeaveTheGlobalPoolFree()
+{
+    placeHeavySite(3000, 4.0);
+    const Site site = f->window->document().site();
+    const SectionGeometry geometry =
+        sectionGeometry(QPointF(300, 240), QPointF(340, 240), 1.0f, 0.0, 30.0);
+    WorkProgress progress;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        const WorkProgress::Scope scope(progress);
+        sectionMap(site, geometry);
+    }));
+    thread->start();
+    // Once the rows have begun, a task on the global pool runs at once, not when the rows
+    // run out and the pool's threads come free.
+    while (progress.fraction() == 0.0 && !thread->isFinished())
+        QThread::msleep(1);
+    std::atomic<double> doneWhenRun{-1.0};
+    QThreadPool::globalInstance()->start([&] { doneWhenRun = progress.fraction(); });
+    QThreadPool::globalInstance()->waitForDone();
+    progress.stop();
+    thread->wait();
+    QVERIFY2(doneWhenRun >= 0.0 && doneWhenRun < 0.5, qPrintable(QString::number(doneWhenRun)));
+}
+
 void TestLongWork::stoppedCommandsLeaveEverything_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("sources");
-    QTest::newRow("Campo totale, inviluppo") << "campo" << 400;
-    QTest::newRow("Verifica limiti") << "verifica" << 400;
-    QTest::newRow("Sezione verticale") << "sezione" << 1000;
-    QTest::newRow("Relazione PDF") << "relazione" << 400;
+    QTest::addColumn<double>("tilt");
+    QTest::newRow("Campo totale, inviluppo") << "campo" << 400 << 0.0;
+    QTest::newRow("Verifica limiti") << "verifica" << 400 << 0.0;
+    QTest::newRow("Sezione verticale") << "sezione" << 3000 << 4.0;
+    QTest::newRow("Relazione PDF") << "relazione" << 400 << 0.0;
 }
 
 void TestLongWork::stoppedCommandsLeaveEverything()
 {
     QFETCH(QString, command);
     QFETCH(int, sources);
-    placeHeavySite(sources);
+    QFETCH(double, tilt);
+    placeHeavySite(sources, tilt);
     const QString report = f->home->path("relazione.pdf");
     {
         QFile older(report);
@@ -226,10 +261,11 @@ void TestLongWork::stoppedCommandsLeaveEverything()
         f->prompts->choiceAnswers = {1};
         f->window->mverificaClick();
     } else if (command == "sezione") {
+        // 40 m across 30 m up fill the whole picture: a row for every pixel up.
         f->window->msezioneClick();
-        f->press(1, 20, 240);
+        f->press(1, 300, 240);
         f->prompts->inputAnswers = {"0; 30"};
-        f->press(1, 620, 240);
+        f->press(1, 340, 240);
     } else {
         f->prompts->fileAnswers = {report};
         f->window->mrelazioneClick();

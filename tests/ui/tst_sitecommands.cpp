@@ -3,6 +3,7 @@
 // verification points.
 
 #include "model/field.h"
+#include "model/mapprojection.h"
 #include "model/report.h"
 #include "model/section.h"
 #include "surface/sitedrawing.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using namespace ondaviva;
 
@@ -73,6 +75,8 @@ private slots:
     void totalFieldWithoutSourcesSaysWhatToDo();
     void totalFieldPaintsTheLevelsInTheLobeColours();
     void sourcesWindowListsAndRemoves();
+    void sourcesWindowAzimuthsFromNorth_data();
+    void sourcesWindowAzimuthsFromNorth();
     void clearSiteIsUndoable();
     void heightsFromTheSourcesWindow();
     void heightsRefused_data();
@@ -771,6 +775,70 @@ void TestSiteCommands::heightsFromTheSourcesWindow()
     QCOMPARE(f->window->document().site().sources.front().frequencyMHz, 3700.0);
     f->window->mannullaClick();
     QCOMPARE(f->window->document().site().sources.front().alpha24h, 1.0);
+}
+
+// On a plan placed on the map the direction column gives each source's azimuth from
+// geographic north at its own point: the direction typed, plus the plan's turn θ, less the
+// grid bearing β of geographic north there. In UTM 32N at 45°N, β is 0 on the central meridian
+// (9°E) and ∓0.7071° one degree east or west of it (tan γ = sin 45° · tan 1°, the ellipsoid
+// adding 0.00004°). A vertical pattern's column stays its tilt.
+void TestSiteCommands::sourcesWindowAzimuthsFromNorth_data()
+{
+    QTest::addColumn<bool>("georeferenced");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("rotation");
+    QTest::addColumn<QByteArray>("lobeKind");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("shown");
+    const QString fromNorth = "Azimut dal nord geografico o tilt (°)";
+    QTest::newRow("non georeferenziata") << false << 9.0 << 0.0 << QByteArray("2") << "90"
+                                         << "Direzione o tilt (°)"
+                                         << "90";
+    QTest::newRow("meridiano centrale")
+        << true << 9.0 << 0.0 << QByteArray("2") << "90" << fromNorth << "90.0";
+    QTest::newRow("planimetria ruotata")
+        << true << 9.0 << 31.5 << QByteArray("2") << "340" << fromNorth << "11.5";
+    QTest::newRow("un grado a est")
+        << true << 10.0 << 0.0 << QByteArray("2") << "90" << fromNorth << "90.7";
+    QTest::newRow("un grado a ovest")
+        << true << 8.0 << 0.0 << QByteArray("2") << "0" << fromNorth << "359.3";
+    QTest::newRow("diagramma verticale")
+        << true << 10.0 << 31.5 << QByteArray("1") << "100" << fromNorth << "10";
+}
+
+void TestSiteCommands::sourcesWindowAzimuthsFromNorth()
+{
+    QFETCH(bool, georeferenced);
+    QFETCH(double, longitude);
+    QFETCH(double, rotation);
+    QFETCH(QByteArray, lobeKind);
+    QFETCH(QString, direction);
+    QFETCH(QString, header);
+    QFETCH(QString, shown);
+    // Canvas (100, 50) at 45°N on the given meridian, 1 m a pixel, the plan's up at θ.
+    const QPointF at(100, 50);
+    const Read<QPointF> map = fromLongitudeLatitude("EPSG:32632", QPointF(longitude, 45.0));
+    QVERIFY(map);
+    const double t = rotation * std::numbers::pi / 180.0;
+    if (georeferenced) {
+        f->ws().georeference =
+            Georeference{"EPSG:32632", map->x() - (at.x() * std::cos(t) - at.y() * std::sin(t)),
+                         map->y() + (at.x() * std::sin(t) + at.y() * std::cos(t)), rotation,
+                         Georeference::From::ControlPoints};
+        f->ws().metresPerPixel = 1.0f;
+        QVERIFY(std::abs(mapPoint(*f->ws().georeference, 1.0f, at).x() - map->x()) < 1e-6);
+    }
+    f->loadAntenna(test::axisAntenna("Settore", "15", lobeKind.constData()));
+    f->box("Text2")->setText(direction);
+    placeCircle(float(at.x()), float(at.y()));
+    QCOMPARE(f->window->document().site().sources.size(), std::size_t(1));
+    f->window->msorgentiClick();
+    auto *table = f->window->findChild<Sorgenti *>()->findChild<QTableWidget *>();
+    QCOMPARE(table->horizontalHeaderItem(4)->text(), header);
+    QCOMPARE(table->item(0, 4)->text(), shown);
+    // Shown, not edited: the direction is typed in the panel before the click.
+    QVERIFY(!(table->item(0, 4)->flags() & Qt::ItemIsEditable));
 }
 
 void TestSiteCommands::heightsRefused_data()

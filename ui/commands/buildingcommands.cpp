@@ -296,12 +296,20 @@ void BuildingCommands::cancelDrawing()
         endDrawing(QStringLiteral("Disegno dell'edificio annullato: il sito non è cambiato."));
 }
 
-void BuildingCommands::endDrawing(const QString &help)
+bool BuildingCommands::dropDrawing()
 {
+    if (!m_corners)
+        return false;
     m_corners.reset();
     m_context.plan.setPreview({});
-    m_context.setHelp(help);
     emit drawingChanged(false);
+    return true;
+}
+
+void BuildingCommands::endDrawing(const QString &help)
+{
+    dropDrawing();
+    m_context.setHelp(help);
 }
 
 void BuildingCommands::importClick()

@@ -45,6 +45,8 @@ public:
     void finishDrawing();
     // Esc: gives up the outline being drawn, if any.
     void cancelDrawing();
+    // Gives up a drawing without a word, for a plan that went: whether one was being drawn.
+    bool dropDrawing();
 
     // "Importa...": the buildings of a map layer, on a georeferenced site.
     void importClick();

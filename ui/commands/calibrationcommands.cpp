@@ -218,11 +218,14 @@ bool CalibrationCommands::controlPointClick(QPointF at)
 
 void CalibrationCommands::cancelControlPoints()
 {
-    if (!m_awaitingControlPoints)
-        return;
-    m_awaitingControlPoints = false;
+    if (dropControlPoints())
+        m_context.setHelp(texts::georeferenceGivenUp);
+}
+
+bool CalibrationCommands::dropControlPoints()
+{
     m_firstControlPoint.reset();
-    m_context.setHelp(texts::georeferenceGivenUp);
+    return std::exchange(m_awaitingControlPoints, false);
 }
 
 void CalibrationCommands::mcancrifClick()

@@ -52,6 +52,8 @@ public:
     bool controlPointClick(QPointF at);
     // Esc: gives up awaiting the points, if they are awaited.
     void cancelControlPoints();
+    // The same without a word, for a plan that went: true when the points were awaited.
+    bool dropControlPoints();
 
 private:
     void drawMark(QPointF at, const QColor &colour);

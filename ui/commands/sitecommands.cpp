@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ondaviva {
 
@@ -59,7 +60,8 @@ SiteCommands::SiteCommands(CommandContext &context, Hooks hooks, QObject *parent
 void SiteCommands::refreshWindow()
 {
     if (m_sorgenti)
-        m_sorgenti->showSite(m_doc.site(), m_doc.ws().metresPerPixel, m_doc.levels());
+        m_sorgenti->showSite(m_doc.site(), m_doc.ws().metresPerPixel, m_doc.levels(),
+                             m_doc.ws().georeference);
     if (m_punti) {
         const std::optional<QString> problem = unverifiableProblem(m_doc.site());
         const QString summary =
@@ -260,10 +262,13 @@ void SiteCommands::msezioneClick()
 
 void SiteCommands::cancelSection()
 {
-    if (!m_sectionPick)
-        return;
-    m_sectionPick.reset();
-    m_context.setHelp(QStringLiteral("Sezione verticale annullata."));
+    if (dropSection())
+        m_context.setHelp(QStringLiteral("Sezione verticale annullata."));
+}
+
+bool SiteCommands::dropSection()
+{
+    return std::exchange(m_sectionPick, std::nullopt).has_value();
 }
 
 bool SiteCommands::sectionClick(int button, QPointF at)

@@ -56,6 +56,8 @@ public:
     bool sectionClick(int button, QPointF at);
     // Esc while a section is being picked.
     void cancelSection();
+    // The same without a word, for a plan that went: true when the points were awaited.
+    bool dropSection();
     // The site's sections, in the order they were made.
     const std::vector<SiteSection> &sections() const;
     // Verifica limiti...: chooses the norm, paints the outlines of the limit and of the
