@@ -3,6 +3,7 @@
 #include "model/numbers.h"
 #include "tests/geotiffsample.h"
 #include "tests/ui/windowfixture.h"
+#include "ui/commands/buildingcommands.h"
 #include "ui/georeferenzia.h"
 #include "ui/texts.h"
 
@@ -374,7 +375,7 @@ void TestGeoreferenzia::givingUpTheClicks()
 // plan's. A section's two points too.
 void TestGeoreferenzia::anotherPlanGivesUpTheClicks_data()
 {
-    QTest::addColumn<QString>("awaited"); // "georeferenzia" or "sezione"
+    QTest::addColumn<QString>("awaited"); // "georeferenzia", "sezione" or "edificio"
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("clicksBefore");
     for (const char *how : {"Apri planimetria", "Incolla", "Apri sito", "Annulla"})
@@ -385,6 +386,10 @@ void TestGeoreferenzia::anotherPlanGivesUpTheClicks_data()
                                                << "Apri planimetria" << 1;
     QTest::newRow("sezione, Annulla") << "sezione"
                                       << "Annulla" << 1;
+    QTest::newRow("edificio, Apri planimetria") << "edificio"
+                                                << "Apri planimetria" << 1;
+    QTest::newRow("edificio, Apri sito") << "edificio"
+                                         << "Apri sito" << 1;
 }
 
 void TestGeoreferenzia::anotherPlanGivesUpTheClicks()
@@ -409,8 +414,10 @@ void TestGeoreferenzia::anotherPlanGivesUpTheClicks()
 
     if (awaited == "georeferenzia")
         f->window->mgeorefClick();
-    else
+    else if (awaited == "sezione")
         f->window->msezioneClick();
+    else
+        f->window->buildingCommands().startDrawing();
     if (clicksBefore > 0)
         f->press(1, 100, 100);
     const QString waiting = f->help();
@@ -437,6 +444,9 @@ void TestGeoreferenzia::anotherPlanGivesUpTheClicks()
     QCOMPARE(f->prompts->asked.size(), asked);
     QVERIFY(!f->ws().georeference);
     QVERIFY(f->window->document().site().sections.empty());
+    QVERIFY(!f->window->buildingCommands().isDrawing());
+    QVERIFY(f->plan().preview().empty());
+    QVERIFY(f->window->document().site().buildings.empty());
 }
 
 void TestGeoreferenzia::systemOfferedIsTheSites_data()
