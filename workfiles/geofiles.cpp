@@ -12,10 +12,13 @@
 #include <cpl_string.h>
 #include <cpl_vsi.h>
 #include <gdal.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
+#include <optional>
+#include <utility>
 
 namespace ondaviva {
 
@@ -114,17 +117,50 @@ Read<QImage> readPixels(GDALDatasetH dataset, QSize size, const QString &path)
     // A reduction averages, as a picture scaled to fit is smoothed.
     if (size != QSize(width, height))
         extra.eResampleAlg = GRIORA_Average;
-    std::vector<unsigned char> band(std::size_t(size.width()) * std::size_t(size.height()));
+    const std::size_t count = std::size_t(size.width()) * std::size_t(size.height());
+    std::vector<unsigned char> band(count);
+    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
+    GDALColorTableH palette = first ? GDALGetRasterColorTable(first) : nullptr;
+    // Bands of more than a byte (a 16-bit scan, a raster of floats) would read white above 255:
+    // they are stretched from their lowest value to their highest, one range for the colours,
+    // as GIS viewers show them.
+    std::optional<std::pair<double, double>> stretch;
+    if (first && GDALGetRasterDataType(first) != GDT_Byte && !palette) {
+        double lowest = std::numeric_limits<double>::infinity();
+        double highest = -lowest;
+        for (int b = 1; b <= (bands < 3 ? 1 : 3); ++b) {
+            double range[2] = {0.0, 0.0};
+            GDALRasterBandH h = GDALGetRasterBand(dataset, b);
+            if (h && GDALComputeRasterMinMax(h, TRUE, range) == CE_None) {
+                lowest = std::min(lowest, range[0]);
+                highest = std::max(highest, range[1]);
+            }
+        }
+        if (std::isfinite(lowest) && std::isfinite(highest) && lowest < highest)
+            stretch = std::pair(lowest, highest);
+    }
+    std::vector<double> wide(stretch ? count : 0);
     const auto read = [&](int index) {
         GDALRasterBandH h = GDALGetRasterBand(dataset, index);
-        return h && GDALRasterIOEx(h, GF_Read, 0, 0, width, height, band.data(), size.width(),
-                                   size.height(), GDT_Byte, 0, 0, &extra) == CE_None;
+        if (!h)
+            return false;
+        if (!stretch)
+            return GDALRasterIOEx(h, GF_Read, 0, 0, width, height, band.data(), size.width(),
+                                  size.height(), GDT_Byte, 0, 0, &extra) == CE_None;
+        if (GDALRasterIOEx(h, GF_Read, 0, 0, width, height, wide.data(), size.width(),
+                           size.height(), GDT_Float64, 0, 0, &extra) != CE_None)
+            return false;
+        const auto [lowest, highest] = *stretch;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double v = std::round((wide[i] - lowest) / (highest - lowest) * 255.0);
+            band[i] = std::isfinite(v) ? static_cast<unsigned char>(std::clamp(v, 0.0, 255.0))
+                                       : static_cast<unsigned char>(255);
+        }
+        return true;
     };
     const auto pixel = [&](int x, int y) {
         return reinterpret_cast<QRgb *>(image.scanLine(y)) + x;
     };
-    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
-    GDALColorTableH palette = first ? GDALGetRasterColorTable(first) : nullptr;
     if (bands < 3) {
         if (palette)
             extra.eResampleAlg = GRIORA_NearestNeighbour; // indices do not average

@@ -58,6 +58,8 @@ private slots:
     void refusesWhatIsNoPlan();
     void geoTiffSaysWhereItLies();
     void geoTiffWithoutSystemIsRefused();
+    void wideBandsKeepTheirGreys_data();
+    void wideBandsKeepTheirGreys();
 };
 
 void TestPlanFormats::init()
@@ -227,6 +229,41 @@ void TestPlanFormats::geoTiffWithoutSystemIsRefused()
                                           "riferimento si trova: la planimetria non è cambiata.")
                                .arg(QDir::toNativeSeparators(path)));
     QVERIFY(!read.error().contains(QLatin1Char('\n')));
+}
+
+// A GeoTIFF of 16-bit or float bands, its black 300 and its white 1000: stretched from its
+// lowest value to its highest, it shows black and white, not white all over.
+void TestPlanFormats::wideBandsKeepTheirGreys_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("bands");
+    QTest::newRow("16-bit grey") << "UInt16"
+                                 << "1";
+    QTest::newRow("16-bit colour") << "UInt16"
+                                   << "3";
+    QTest::newRow("floats") << "Float32"
+                            << "1";
+}
+
+void TestPlanFormats::wideBandsKeepTheirGreys()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, bands);
+    QTemporaryDir dir;
+    QStringList options = test::utmPlanOptions();
+    options << "-ot" << type << "-scale"
+            << "0"
+            << "255"
+            << "300"
+            << "1000";
+    for (int b = 1; b <= bands.toInt(); ++b)
+        options << "-b" << QString::number(b);
+    const QString path = test::writeGeoTiff(dir.path(), "largo.tif", QSize(64, 48), options);
+    QVERIFY(!path.isEmpty());
+    const Read<OpenedPlan> read = readPlan(path, {});
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->picture.pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(read->picture.pixel(1, 1), qRgb(255, 255, 255));
 }
 
 QTEST_MAIN(TestPlanFormats)
