@@ -12,6 +12,7 @@
 #include "model/sitefile.h"
 #include "surface/canvas.h"
 #include "surface/sitecanvas.h"
+#include "ui/commands/buildingcommands.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/commands/tablecommands.h"
 #include "ui/document.h"
@@ -246,10 +247,12 @@ std::optional<QString> importBuildingLayer(Document &document, const CommandArgu
         importBuildings(*layer, fields, ws.georeference, ws.metresPerPixel, planCanvasSize);
     if (!imported)
         return QStringLiteral("--edifici: ") + imported.error();
-    Site site = document.site();
-    site.buildings.insert(site.buildings.end(), imported->buildings.begin(),
-                          imported->buildings.end());
-    document.setSite(std::move(site));
+    // Added and drawn on the plan as Importa edifici adds them.
+    NobodyAsked prompts;
+    CommandContext context{document, document.plan(), prompts, nullptr, [](const QString &) {}};
+    BuildingCommands buildings(context);
+    if (!buildings.addBuildings(imported->buildings))
+        return QStringLiteral("--edifici: ") + prompts.said;
     if (imported->skipped > 0 && note)
         *note = imported->skipped == 1
                     ? QStringLiteral("--edifici: 1 edificio fuori dalla planimetria non è stato "

@@ -1364,6 +1364,10 @@ void TestCommandLine::siteWithBuildings()
     const Building &other = file->site.buildings[1];
     QCOMPARE(other.name, QString("Edificio 2"));
     QCOMPARE(other.floors, 2);
+    // Drawn on the plan, as Importa edifici draws them: the school's top edge in black.
+    const QImage canvas = QImage::fromData(file->canvasPng, "PNG");
+    QCOMPARE(canvas.pixelColor(110, 80), QColor(Qt::black));
+    QCOMPARE(QImage::fromData(file->site.planPng, "PNG").pixelColor(220, 160), QColor(Qt::white));
 
     // Refused, one line naming --edifici, nothing written.
     const QString drawing = dir.filePath("disegno.png");

@@ -170,10 +170,10 @@ void BuildingCommands::removeBuilding(int index)
     m_doc.edited();
 }
 
-void BuildingCommands::addBuildings(std::vector<Building> buildings)
+bool BuildingCommands::addBuildings(std::vector<Building> buildings)
 {
     if (buildings.empty())
-        return;
+        return true;
     Site next = m_doc.site();
     if (next.buildings.size() + buildings.size() > std::size_t(maxSiteBuildings)) {
         m_context.prompts.message(
@@ -183,7 +183,7 @@ void BuildingCommands::addBuildings(std::vector<Building> buildings)
                 .arg(maxSiteBuildings)
                 .arg(next.buildings.size())
                 .arg(buildings.size()));
-        return;
+        return false;
     }
     for (const Building &building : buildings)
         drawBuilding(m_context.plan, building, m_context.plan.foreground());
@@ -192,6 +192,7 @@ void BuildingCommands::addBuildings(std::vector<Building> buildings)
     m_doc.setSite(std::move(next));
     // One Annulla takes them all back, with their outlines.
     m_doc.edited();
+    return true;
 }
 
 void BuildingCommands::startDrawing()
@@ -381,9 +382,7 @@ void BuildingCommands::importLayer(const QString &path)
         return;
     }
     const std::size_t count = imported->buildings.size();
-    const std::size_t before = m_doc.site().buildings.size();
-    addBuildings(imported->buildings);
-    if (m_doc.site().buildings.size() == before)
+    if (!addBuildings(imported->buildings))
         return;
     QString help = count == 1
                        ? QStringLiteral("Importato 1 edificio da \"%1\".").arg(file)

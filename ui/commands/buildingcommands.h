@@ -52,6 +52,9 @@ public:
     void importClick();
     // The buildings of the layer in the file, the attributes asked.
     void importLayer(const QString &path);
+    // The buildings added at the end of the site, drawn on the plan, as one undo step; false,
+    // with a message, when the site would hold more than maxSiteBuildings.
+    bool addBuildings(std::vector<Building> buildings);
 
 signals:
     // The drawing started or ended: Enter closes an outline only while one is being drawn.
@@ -66,8 +69,6 @@ private:
     void editBuilding(int index, const std::function<void(Building &)> &change);
     void typeValue(int index, int column, const QString &text);
     void removeBuilding(int index);
-    // The buildings added at the end of the site, drawn on the plan, as one undo step.
-    void addBuildings(std::vector<Building> buildings);
 
     CommandContext &m_context;
     Document &m_doc;
