@@ -3,6 +3,7 @@
 
 #include "model/compliance.h"
 #include "model/mapprojection.h"
+#include "model/report.h"
 #include "model/section.h"
 #include "model/sitefile.h"
 #include "tests/circlesite.h"
@@ -140,6 +141,7 @@ private slots:
     void siteFromAGeoTiff();
     void siteWithBuildings();
     void verificationOnTheMap();
+    void buildingsVerified();
     void geoJsonOfTheSite();
 
 private:
@@ -1168,6 +1170,67 @@ void TestCommandLine::geoJsonOfTheSite()
     }
     const Run offTheMap = run({"--geojson", m_site, refusedOut});
     QVERIFY2(offTheMap.err.contains("non è georeferenziato"), qPrintable(offTheMap.err));
+}
+
+// --verifica counts a building floor by floor, with the values the report's "Edifici" table
+// shows. 1000 W at 0 dBi, 20 m up, 5 m from the nearest pixel: d = 173.207 m, so the ground
+// floor (1.5 m) has 173.207 / sqrt(5^2 + 18.5^2) = 9.038 V/m, the walkable roof (10.5 m)
+// 16.134 V/m, over 15 V/m but judged by the limit alone.
+void TestCommandLine::buildingsVerified()
+{
+    QTemporaryDir dir;
+    SiteFile file;
+    file.metresPerPixel = 0.1f;
+    Source source = test::circleSource(100, 240, 1000.0f, 0.1f);
+    source.height = 20.0;
+    source.frequencyMHz = 900.0;
+    file.site.sources = {source};
+    Building school;
+    school.name = QStringLiteral("Scuola");
+    school.outline = {{149.5, 229.5}, {169.5, 229.5}, {169.5, 249.5}, {149.5, 249.5}};
+    school.height = 9.0;
+    school.floors = 3;
+    school.roof = true;
+    file.site.buildings = {school};
+    const QString site = dir.filePath("edifici.ondaviva");
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+
+    const Run result = run({"--verifica", site});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.code, 0);
+    const QJsonObject root = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QVERIFY(root.value("complies").toBool());
+    const QJsonArray buildings = root.value("buildings").toArray();
+    QCOMPARE(buildings.size(), 1);
+    const QJsonArray floors = buildings.at(0).toObject().value("floors").toArray();
+    QCOMPARE(floors.size(), 4);
+    QCOMPARE(QString::number(floors.at(0).toObject().value("field").toDouble(), 'f', 3),
+             QString("9.038"));
+    const QJsonObject roof = floors.at(3).toObject();
+    QCOMPARE(QString::number(roof.value("field24h").toDouble(), 'f', 3), QString("16.134"));
+    QVERIFY(roof.value("complies").toBool());
+
+    // The report's rows: the same values, as its table writes them.
+    const Read<SiteFile> read = readSiteFile(site);
+    QVERIFY(read);
+    const SiteVerification verification = verifySite(read->site, read->norm);
+    const TextTable table =
+        buildingsTable(read->site, &verification, read->metresPerPixel, QPointF());
+    QCOMPARE(table.rows.size(), floors.size());
+    const qsizetype fieldColumn = table.headers.indexOf(QStringLiteral("Campo (V/m)"));
+    QVERIFY(fieldColumn > 0);
+    for (qsizetype k = 0; k < floors.size(); ++k)
+        QCOMPARE(table.rows[k][fieldColumn],
+                 fieldValueText(floors.at(k).toObject().value("field").toDouble()));
+
+    // Against 6 V/m every floor exceeds: exit code 1.
+    file.norm = Norm::It2003;
+    QVERIFY(test::writeBytes(site, siteFileText(file)));
+    const Run failing = run({"--verifica", site});
+    QCOMPARE(failing.code, 1);
+    const QJsonObject failed = QJsonDocument::fromJson(failing.out.toUtf8()).object();
+    QVERIFY(!failed.value("complies").toBool());
+    QVERIFY(failed.value("points").toArray().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
