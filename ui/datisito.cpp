@@ -1,13 +1,11 @@
 #include "ui/datisito.h"
 
 #include "model/sitefile.h"
-#include "ui/texts.h"
+#include "ui/okcancel.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -50,12 +48,7 @@ DatiSito::DatiSito(const SiteInfo &current, QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Gestore"), m_operator);
     form->addRow(QStringLiteral("Tecnico"), m_author);
     form->addRow(QStringLiteral("Note"), m_notes);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(texts::cancel);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(okCancelButtons(this));
     m_name->setFocus();
 }
 

@@ -5,15 +5,14 @@
 #include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/document.h"
+#include "ui/okcancel.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <utility>
 
@@ -65,12 +64,7 @@ Georeferenzia::Georeferenzia(Prompts &prompts, QPointF canvas1, QPointF canvas2,
     else if (!crs.isEmpty())
         m_crs->setEditText(crs);
     form->addRow(controlBoxCaption(ControlBox::Crs), m_crs);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setText(texts::cancel);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &Georeferenzia::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Georeferenzia::reject);
+    form->addRow(okCancelButtons(this));
     m_boxes[0]->setFocus();
 }
 

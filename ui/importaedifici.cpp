@@ -1,12 +1,10 @@
 #include "ui/importaedifici.h"
 
-#include "ui/texts.h"
+#include "ui/okcancel.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
 
 namespace ondaviva {
 
@@ -50,12 +48,7 @@ ImportaEdifici::ImportaEdifici(const QStringList &fields, const QString &height,
     form->addRow(QStringLiteral("Altezza in gronda (m)"), m_height);
     form->addRow(QStringLiteral("Piani"), m_floors);
     form->addRow(QStringLiteral("Nome"), m_name);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(texts::cancel);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(okCancelButtons(this));
 }
 
 QString ImportaEdifici::height() const

@@ -4,13 +4,12 @@
 #include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/document.h"
+#include "ui/okcancel.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace ondaviva {
 
@@ -30,12 +29,7 @@ ScalaDisegno::ScalaDisegno(Prompts &prompts, double knownDpi, QWidget *parent)
     }
     form->addRow(scaleBoxCaption(), m_scale);
     form->addRow(resolutionBoxCaption(), m_dpi);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setText(texts::cancel);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ScalaDisegno::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ScalaDisegno::reject);
+    form->addRow(okCancelButtons(this));
     m_scale->setFocus();
 }
 
