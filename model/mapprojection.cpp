@@ -150,26 +150,26 @@ const MapProjection::SetUp *MapProjection::setUp(QString *error) const
     return m_setUp->change ? m_setUp.get() : nullptr;
 }
 
-Read<QPointF> MapProjection::toLongitudeLatitude(QPointF eastNorth) const
+Read<QPointF> MapProjection::changed(QPointF point, bool toLongitudeLatitude) const
 {
     QString error;
     const SetUp *set = setUp(&error);
     if (!set)
         return Read<QPointF>::failed(error);
-    if (const std::optional<QPointF> out = apply(*set->change, eastNorth, PJ_FWD))
+    if (const std::optional<QPointF> out =
+            apply(*set->change, point, toLongitudeLatitude ? PJ_FWD : PJ_INV))
         return *out;
-    return Read<QPointF>::failed(outside(m_crs, eastNorth));
+    return Read<QPointF>::failed(outside(m_crs, point));
+}
+
+Read<QPointF> MapProjection::toLongitudeLatitude(QPointF eastNorth) const
+{
+    return changed(eastNorth, true);
 }
 
 Read<QPointF> MapProjection::fromLongitudeLatitude(QPointF longitudeLatitude) const
 {
-    QString error;
-    const SetUp *set = setUp(&error);
-    if (!set)
-        return Read<QPointF>::failed(error);
-    if (const std::optional<QPointF> out = apply(*set->change, longitudeLatitude, PJ_INV))
-        return *out;
-    return Read<QPointF>::failed(outside(m_crs, longitudeLatitude));
+    return changed(longitudeLatitude, false);
 }
 
 Read<double> MapProjection::northGridBearing(QPointF eastNorth) const

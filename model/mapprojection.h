@@ -37,6 +37,8 @@ private:
     struct SetUp;
     // The change set up, or none and the message why.
     const SetUp *setUp(QString *error) const;
+    // A point changed into WGS84 longitude and latitude, or back.
+    Read<QPointF> changed(QPointF point, bool toLongitudeLatitude) const;
 
     QString m_crs;
     mutable std::shared_ptr<SetUp> m_setUp; // none until first used
