@@ -254,12 +254,7 @@ std::optional<QString> importBuildingLayer(Document &document, const CommandArgu
     if (!buildings.addBuildings(imported->buildings))
         return QStringLiteral("--edifici: ") + prompts.said;
     if (imported->skipped > 0 && note)
-        *note = imported->skipped == 1
-                    ? QStringLiteral("--edifici: 1 edificio fuori dalla planimetria non è stato "
-                                     "importato")
-                    : QStringLiteral("--edifici: %1 edifici fuori dalla planimetria non sono "
-                                     "stati importati")
-                          .arg(imported->skipped);
+        *note = QStringLiteral("--edifici: ") + skippedBuildingsText(imported->skipped);
     return std::nullopt;
 }
 

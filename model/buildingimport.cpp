@@ -198,4 +198,14 @@ Read<ImportedBuildings> importBuildings(const MapLayer &layer, const BuildingFie
     return imported;
 }
 
+QString skippedBuildingsText(int skipped)
+{
+    if (skipped <= 0)
+        return {};
+    if (skipped == 1)
+        return QStringLiteral("1 edificio fuori dalla planimetria non è stato importato");
+    return QStringLiteral("%1 edifici fuori dalla planimetria non sono stati importati")
+        .arg(skipped);
+}
+
 } // namespace ondaviva

@@ -39,6 +39,10 @@ struct ImportedBuildings
     int skipped = 0;                 // wholly off the canvas: no corner and no pixel on it
 };
 
+// The buildings left off the plan in words, "1 edificio fuori dalla planimetria non è stato
+// importato"; empty when there are none.
+QString skippedBuildingsText(int skipped);
+
 // The layer's buildings on a canvas of `size`: each polygon's outer ring changed from the
 // layer's system (the site's when the layer names none) into the site's and placed by the
 // georeference; floors from their attribute or defaultFloors() of the height; base 0, floors

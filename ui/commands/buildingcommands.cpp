@@ -387,11 +387,8 @@ void BuildingCommands::importLayer(const QString &path)
     QString help = count == 1
                        ? QStringLiteral("Importato 1 edificio da \"%1\".").arg(file)
                        : QStringLiteral("Importati %1 edifici da \"%2\".").arg(count).arg(file);
-    if (skipped == 1)
-        help += QStringLiteral(" 1 edificio fuori dalla planimetria non è stato importato.");
-    else if (skipped > 1)
-        help += QStringLiteral(" %1 edifici fuori dalla planimetria non sono stati importati.")
-                    .arg(skipped);
+    if (skipped > 0)
+        help += QStringLiteral(" ") + skippedBuildingsText(skipped) + QStringLiteral(".");
     m_context.setHelp(help + QStringLiteral(" Annulla li toglie."));
 }
 
