@@ -35,6 +35,22 @@ QStringList pointHeaders()
             QStringLiteral("Quoziente"),      QStringLiteral("Esito")};
 }
 
+// A source's direction as the tables give it: the tilt for a vertical pattern; on a
+// georeferenced site the azimuth from geographic north ("—" where PROJ cannot place it), else
+// the direction on the plan.
+QString directionCell(const Source &source, const std::optional<Georeference> &georeference,
+                      float metresPerPixel, const std::optional<MapProjection> &projection)
+{
+    // A vertical pattern is turned by its tilt, which the panel shows in its place.
+    const bool vertical = source.lobeKind == QLatin1String("1");
+    if (!georeference || vertical || !projection)
+        return plainNumber(vertical ? tiltFor(int(std::lround(source.direction)))
+                                    : source.direction);
+    const Read<std::optional<double>> azimuth =
+        sourceAzimuth(source, *georeference, metresPerPixel, *projection);
+    return azimuth && *azimuth ? azimuthText(**azimuth) : QStringLiteral("—");
+}
+
 } // namespace
 
 TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelSet &levels,
@@ -56,16 +72,7 @@ TextTable sourcesTable(const Site &site, float metresPerPixel, const FieldLevelS
         projection.emplace(georeference->crs);
     int number = 0;
     for (const Source &source : site.sources) {
-        // A vertical pattern is turned by its tilt, which the panel shows in its place.
-        const bool vertical = source.lobeKind == QLatin1String("1");
-        QString turn =
-            plainNumber(vertical ? tiltFor(int(std::lround(source.direction))) : source.direction);
-        if (georeference && !vertical) {
-            // A point PROJ cannot take has no azimuth to show.
-            const Read<std::optional<double>> azimuth =
-                sourceAzimuth(source, *georeference, metresPerPixel, *projection);
-            turn = azimuth && *azimuth ? azimuthText(**azimuth) : QStringLiteral("—");
-        }
+        const QString turn = directionCell(source, georeference, metresPerPixel, projection);
         QStringList row = {plainNumber(++number),
                            source.antennaName,
                            plainNumber(source.gainDbi),
@@ -410,7 +417,8 @@ struct Placing
 } // namespace
 
 TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF reference,
-                             const FieldLevelSet &levels, Norm norm)
+                             const FieldLevelSet &levels, Norm norm,
+                             const std::optional<Georeference> &georeference)
 {
     const Placing placing{metresPerPixel, reference};
     const bool limits = verifiable(site);
@@ -422,16 +430,17 @@ TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF ref
         table.headers << QStringLiteral("Limite (V/m)");
     table.headers << QStringLiteral("α24h") << QStringLiteral("P (W)") << QStringLiteral("G (dBi)")
                   << QStringLiteral("EIRP (W)") << placing.headers() << QStringLiteral("Quota (m)")
-                  << QStringLiteral("Dir. o tilt (°)") << QStringLiteral("Tilt mecc. (°)");
+                  << (georeference ? QStringLiteral("Az. o tilt (°)")
+                                   : QStringLiteral("Dir. o tilt (°)"))
+                  << QStringLiteral("Tilt mecc. (°)");
+    std::optional<MapProjection> projection;
+    if (georeference)
+        projection.emplace(georeference->crs);
     for (float level : levels)
         table.headers.append(QStringLiteral("%1 V/m (m)").arg(plainNumber(level)));
     for (std::size_t i = 0; i < site.sources.size(); ++i) {
         const Source &source = site.sources[i];
         const double eirp = double(source.powerW) * std::pow(10.0, double(source.gainDbi) / 10.0);
-        // A vertical pattern is turned by its tilt, which the panel shows in its place.
-        const bool vertical = source.lobeKind == QLatin1String("1");
-        const double turn =
-            vertical ? tiltFor(int(std::lround(source.direction))) : source.direction;
         QStringList row = {mapSourceLabel(i), source.antennaName,
                            source.frequencyMHz > 0.0 ? plainNumber(source.frequencyMHz)
                                                      : QStringLiteral("—")};
@@ -440,7 +449,8 @@ TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF ref
         row << plainNumber(source.alpha24h) << plainNumber(source.powerW)
             << plainNumber(source.gainDbi) << fixedNumber(eirp, 2)
             << placing.cells(QPointF(source.originX, source.originY)) << plainNumber(source.height)
-            << plainNumber(turn) << plainNumber(source.mechanicalTilt);
+            << directionCell(source, georeference, metresPerPixel, projection)
+            << plainNumber(source.mechanicalTilt);
         for (double d : shownDistances(source, levels))
             row.append(plainNumber(d));
         table.rows.append(row);
@@ -692,7 +702,7 @@ ReportText reportText(const ReportInput &input)
         text.legend.append(plainNumber(level) + QStringLiteral(" V/m"));
     text.conventions = conventionsText(input.metresPerPixel);
     text.sources = reportSourcesTable(input.site, input.metresPerPixel, input.reference,
-                                      input.levels, input.norm);
+                                      input.levels, input.norm, input.georeference);
     // A site with sources is verified once, its points and buildings together, or says why it
     // cannot be.
     const std::optional<QString> problem = unverifiableProblem(input.site);
@@ -716,8 +726,9 @@ ReportText reportText(const ReportInput &input)
             siteCoordinates(input.site, *input.georeference, input.metresPerPixel);
         if (coordinates) {
             text.coordinates = coordinatesTable(*coordinates);
-            text.conventions += QStringLiteral(" Nella tabella delle coordinate gli azimut sono "
-                                               "in gradi in senso orario dal nord geografico.");
+            text.conventions += QStringLiteral(" Nella tabella delle sorgenti (Az.) e in quella "
+                                               "delle coordinate gli azimut sono in gradi in "
+                                               "senso orario dal nord geografico.");
         } else {
             placeProblem = coordinates.error();
         }

@@ -132,9 +132,11 @@ QStringList siteInfoLines(const SiteInfo &info);
 // source has its frequency), alpha24h, power (W), gain (dBi), EIRP = P * G (W), position from
 // the reference point (metres; before calibration pixels from the canvas's corner, as the
 // header says), height (m), direction (the tilt for a vertical pattern), mechanical tilt and
-// the distance of each drawing level, highest first.
+// the distance of each drawing level, highest first. On a georeferenced site the direction
+// is the azimuth from geographic north, as the sources window gives it.
 TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF reference,
-                             const FieldLevelSet &levels, Norm norm);
+                             const FieldLevelSet &levels, Norm norm,
+                             const std::optional<Georeference> &georeference = std::nullopt);
 
 // The report's verification points: "P1" as on the map, name, position as the sources have
 // it, height, environment, total field at the point's height, the highest drawing level it

@@ -718,8 +718,9 @@ void TestReport::georeferencedSiteSaysWhereItIs()
     QCOMPARE(method.contains("Planimetria calibrata da una distanza"), !georeferenced);
     QCOMPARE(text.conventions, georeferenced
                                    ? conventionsText(0.5f) +
-                                         " Nella tabella delle coordinate gli azimut sono in "
-                                         "gradi in senso orario dal nord geografico."
+                                         " Nella tabella delle sorgenti (Az.) e in quella delle "
+                                         "coordinate gli azimut sono in gradi in senso orario "
+                                         "dal nord geografico."
                                    : conventionsText(0.5f));
     if (!georeferenced) {
         QVERIFY(text.coordinates.rows.isEmpty());
@@ -736,6 +737,10 @@ void TestReport::georeferencedSiteSaysWhereItIs()
     QCOMPARE(text.coordinates.rows[1][2], QString::number(p1.y(), 'f', 2));
     QVERIFY2(text.coordinates.rows[0][5].startsWith("102."),
              qPrintable(text.coordinates.rows[0][5]));
+    // The sources table gives the same azimuth, as the coordinates do.
+    const qsizetype turn = text.sources.headers.indexOf("Az. o tilt (°)");
+    QVERIFY(turn > 0);
+    QCOMPARE(text.sources.rows[0][turn], text.coordinates.rows[0][5]);
 }
 
 namespace {
