@@ -77,9 +77,14 @@ std::optional<QString> buildingProblem(const Building &building)
         return QStringLiteral("%1 ha meno di 3 vertici.").arg(name);
     if (building.outline.size() > std::size_t(maxBuildingCorners))
         return QStringLiteral("%1 ha più di %2 vertici.").arg(name).arg(maxBuildingCorners);
-    for (const QPointF &corner : building.outline)
+    for (const QPointF &corner : building.outline) {
         if (!std::isfinite(corner.x()) || !std::isfinite(corner.y()))
             return QStringLiteral("%1 ha un vertice che non è un numero.").arg(name);
+        if (std::abs(corner.x()) > maxBuildingCoordinate ||
+            std::abs(corner.y()) > maxBuildingCoordinate)
+            return QStringLiteral("%1 ha un vertice a più di %2 pixel dalla planimetria.")
+                .arg(name, plainNumber(maxBuildingCoordinate));
+    }
     const auto outOfRange = [&](Quantity quantity, double value) -> std::optional<QString> {
         const ValueRange &range = rangeOf(quantity);
         if (range.contains(value))

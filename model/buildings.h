@@ -35,7 +35,7 @@ std::vector<BuildingLevel> buildingLevels(const Building &building, double plane
 
 // What is wrong with a building, in Italian: an outline of fewer than 3 corners, a height not
 // above 0 or over 1,000 m, floors 0 or over 200, a base outside the heights' range, a corner
-// that is no finite number; nothing when it is usable.
+// that is no finite number or lies beyond maxBuildingCoordinate; nothing when it is usable.
 std::optional<QString> buildingProblem(const Building &building);
 
 // The pixels of a canvas of `size` whose centres lie inside the outline, by the even-odd rule,

@@ -705,8 +705,7 @@ private:
         return true;
     }
 
-    // The buildings; none when absent. Each a usable building (buildingProblem()), its corners
-    // finite numbers within maxBuildingCoordinate of the canvas's corner.
+    // The buildings; none when absent. Each a usable building (buildingProblem()).
     bool readBuildings(const QJsonObject &root, std::vector<Building> &buildings)
     {
         if (!root.contains(QLatin1String("buildings"))) {
@@ -744,11 +743,6 @@ private:
                     const QString coordinate = itemPath(cornerName, k);
                     if (!asNumber(pair.at(k), coordinate)) {
                         return false;
-                    }
-                    if (std::abs(m_number) > maxBuildingCoordinate) {
-                        return fail(keyText(coordinate) +
-                                    QStringLiteral(" è fuori intervallo: da -%1 a %1")
-                                        .arg(plainNumber(maxBuildingCoordinate)));
                     }
                     xy[k] = m_number;
                 }

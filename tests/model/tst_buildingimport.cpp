@@ -51,6 +51,7 @@ private slots:
     void badValuesRefused();
     void missingAttributeRefusedByName();
     void notGeoreferencedRefused();
+    void cornerTooFarRefused();
     void guessedFields_data();
     void guessedFields();
 };
@@ -213,6 +214,22 @@ void TestBuildingImport::guessedFields()
     QFETCH(QString, floors);
     QFETCH(QString, name);
     QCOMPARE(guessedBuildingFields(fields), (BuildingFields{height, floors, name}));
+}
+
+// A building that reaches the plan but has a corner 2,000 km off (a region's outline, say)
+// would make a site file that cannot be read again: refused, naming the feature.
+void TestBuildingImport::cornerTooFarRefused()
+{
+    const MapLayer layer = layerOf({
+        {{QPointF(514010, 5034470), QPointF(514020, 5034470), QPointF(2514020, 5034470)},
+         {QStringLiteral("Regione"), 9.0, 3},
+         4},
+    });
+    const Read<ImportedBuildings> read = importBuildings(layer, allFields, utmPlan(), 1.0f);
+    QVERIFY(!read);
+    QVERIFY2(read.error().startsWith("Elemento 4 del livello: ") &&
+                 read.error().contains("a più di 1000000 pixel"),
+             qPrintable(read.error()));
 }
 
 QTEST_APPLESS_MAIN(TestBuildingImport)

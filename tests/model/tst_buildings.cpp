@@ -139,6 +139,9 @@ private slots:
         Building corner = square();
         corner.outline[1].setX(std::nan(""));
         QTest::newRow("a corner not a number") << corner << "non è un numero";
+        Building far = square();
+        far.outline[2].setY(-1e6 - 1);
+        QTest::newRow("a corner far off") << far << "a più di 1000000 pixel";
         QTest::newRow("usable") << square(1000.0, 200) << "";
     }
 
@@ -365,7 +368,7 @@ private slots:
                                       << "Piani";
         QTest::newRow("far away") << QByteArray(R"({"outline": [[0, 0], [1, 1], [0, 1e7]],
                                                     "height": 9, "floors": 3})")
-                                  << "fuori intervallo";
+                                  << "a più di 1000000 pixel";
         QTest::newRow("unknown environment")
             << QByteArray(R"({"outline": [[0, 0], [1, 1], [0, 1]], "height": 9, "floors": 3,
                               "environment": "cantina"})")
