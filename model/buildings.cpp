@@ -3,6 +3,7 @@
 #include "model/field.h"
 #include "model/numbers.h"
 #include "model/ranges.h"
+#include "model/sitefile.h"
 #include "model/workprogress.h"
 
 #include <QStringList>
@@ -73,6 +74,9 @@ std::optional<QString> buildingProblem(const Building &building)
     const QString name = building.name.isEmpty()
                              ? QStringLiteral("L'edificio")
                              : QStringLiteral("L'edificio \"%1\"").arg(building.name);
+    if (building.name.size() > maxSiteTextLength)
+        return QStringLiteral("Il nome dell'edificio ha più di %1 caratteri.")
+            .arg(maxSiteTextLength);
     if (building.outline.size() < 3)
         return QStringLiteral("%1 ha meno di 3 vertici.").arg(name);
     if (building.outline.size() > std::size_t(maxBuildingCorners))

@@ -33,7 +33,8 @@ int defaultFloors(double height);
 // plane at `planeHeight`.
 std::vector<BuildingLevel> buildingLevels(const Building &building, double planeHeight = 0.0);
 
-// What is wrong with a building, in Italian: an outline of fewer than 3 corners, a height not
+// What is wrong with a building, in Italian: a name longer than a site's texts, an outline of
+// fewer than 3 corners, a height not
 // above 0 or over 1,000 m, floors 0 or over 200, a base outside the heights' range, a corner
 // that is no finite number or lies beyond maxBuildingCoordinate; nothing when it is usable.
 std::optional<QString> buildingProblem(const Building &building);

@@ -762,10 +762,6 @@ private:
                 !get(object, buildingName, "name", building.name, &SiteReader::asText)) {
                 return false;
             }
-            if (building.name.size() > maxSiteTextLength) {
-                return fail(keyText(keyPath(buildingName, "name")) +
-                            QStringLiteral(" ha più di %1 caratteri").arg(maxSiteTextLength));
-            }
             if (object.contains(QLatin1String("environment")) &&
                 !readEnvironment(object, buildingName, building.environment)) {
                 return false;

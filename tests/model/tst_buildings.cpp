@@ -142,6 +142,9 @@ private slots:
         Building far = square();
         far.outline[2].setY(-1e6 - 1);
         QTest::newRow("a corner far off") << far << "a più di 1000000 pixel";
+        Building named = square();
+        named.name = QString(501, QLatin1Char('a'));
+        QTest::newRow("a name of 501 characters") << named << "più di 500 caratteri";
         QTest::newRow("usable") << square(1000.0, 200) << "";
     }
 
@@ -151,8 +154,10 @@ private slots:
         QFETCH(QString, problem);
         const std::optional<QString> found = buildingProblem(building);
         QCOMPARE(found.has_value(), !problem.isEmpty());
+        // The message names the building, unless its name is what is wrong.
         if (found)
-            QVERIFY2(found->contains(problem) && found->contains(QStringLiteral("Scuola")),
+            QVERIFY2(found->contains(problem) && (building.name != QStringLiteral("Scuola") ||
+                                                  found->contains(QStringLiteral("Scuola"))),
                      qPrintable(*found));
     }
 
