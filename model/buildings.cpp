@@ -40,7 +40,10 @@ std::vector<double> rowCrossings(std::span<const QPointF> outline, double y)
 
 int defaultFloors(double height)
 {
-    return std::max(1, static_cast<int>(std::lround(height / 3.0)));
+    // Within the floors' range, whatever the height: a height out of range is refused apart.
+    const double most = rangeOf(Quantity::BuildingFloors).maximum;
+    const double floors = std::round(height / 3.0);
+    return floors >= 1.0 ? static_cast<int>(std::min(floors, most)) : 1;
 }
 
 std::vector<BuildingLevel> buildingLevels(const Building &building, double planeHeight)

@@ -26,7 +26,7 @@ inline constexpr int maxBuildingCorners = 100000;
 inline constexpr double maxBuildingCoordinate = 1e6;
 
 // The number of floors a building of this eaves height has when nobody says: round(height / 3),
-// at least 1.
+// at least 1 and at most the floors' range allows.
 int defaultFloors(double height);
 
 // The floors from the lowest, then the roof when it is walkable; heights above the plan's

@@ -116,6 +116,8 @@ private slots:
         QTest::newRow("low") << 1.0 << 1;
         QTest::newRow("a half rounds away") << 4.5 << 2;
         QTest::newRow("eight floors") << 24.0 << 8;
+        QTest::newRow("beyond 200 floors") << 3000.0 << 200;
+        QTest::newRow("not a height") << -9.0 << 1;
     }
 
     void defaultFloorsFromHeight()

@@ -67,6 +67,7 @@ private slots:
     void keptInTheSession();
     void clearSiteKeepsTheBuildings();
     void redrawnAsDrawn();
+    void drawnNameIsNotTaken();
 
 private:
     // A 900 MHz antenna of 10 W at 0 dBi at (300, 200), 0.05 m a pixel: 17.32 V/m at 1 m.
@@ -537,6 +538,19 @@ void TestBuildingCommands::redrawnAsDrawn()
     const QImage byClicks = f->planImage();
     f->window->mridisegnaClick();
     QCOMPARE(f->planImage(), byClicks);
+}
+
+// A building drawn after another took its number's name gets the next free one.
+void TestBuildingCommands::drawnNameIsNotTaken()
+{
+    placeAntenna();
+    drawBuilding({{100, 100}, {200, 100}, {200, 180}}, "10");
+    Site renamed = site();
+    renamed.buildings.front().name = QStringLiteral("Edificio 2");
+    f->window->document().setSite(renamed);
+    drawBuilding({{300, 300}, {350, 300}, {350, 350}}, "10");
+    QCOMPARE(site().buildings.size(), std::size_t(2));
+    QCOMPARE(site().buildings[1].name, QStringLiteral("Edificio 3"));
 }
 
 QTEST_MAIN(TestBuildingCommands)

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -274,7 +275,14 @@ void BuildingCommands::finishDrawing()
         return;
     }
     Building building;
-    building.name = QStringLiteral("Edificio %1").arg(m_doc.site().buildings.size() + 1);
+    // Named after its place in the site, or the next number no building has taken.
+    const std::vector<Building> &buildings = m_doc.site().buildings;
+    for (std::size_t n = buildings.size() + 1; building.name.isEmpty(); ++n) {
+        const QString name = QStringLiteral("Edificio %1").arg(n);
+        if (std::none_of(buildings.begin(), buildings.end(),
+                         [&](const Building &other) { return other.name == name; }))
+            building.name = name;
+    }
     building.outline = *m_corners;
     building.height = userNumber(*typed).value_or(std::numeric_limits<double>::quiet_NaN());
     building.floors = std::isfinite(building.height) ? defaultFloors(building.height) : 1;
