@@ -6,6 +6,7 @@
 #include "model/report.h"
 #include "model/section.h"
 #include "model/sitefile.h"
+#include "tests/buildingsample.h"
 #include "tests/circlesite.h"
 #include "tests/geotiffsample.h"
 #include "tests/model/sitefixtures.h"
@@ -1181,17 +1182,9 @@ void TestCommandLine::buildingsVerified()
     QTemporaryDir dir;
     SiteFile file;
     file.metresPerPixel = 0.1f;
-    Source source = test::circleSource(100, 240, 1000.0f, 0.1f);
-    source.height = 20.0;
-    source.frequencyMHz = 900.0;
-    file.site.sources = {source};
-    Building school;
-    school.name = QStringLiteral("Scuola");
-    school.outline = {{149.5, 229.5}, {169.5, 229.5}, {169.5, 249.5}, {149.5, 249.5}};
-    school.height = 9.0;
-    school.floors = 3;
-    school.roof = true;
-    file.site.buildings = {school};
+    file.site.sources = {test::raisedCircleSource(100, 240, 1000.0f, 0.1f, 20.0, 900.0)};
+    file.site.buildings = {
+        test::buildingOver(QStringLiteral("Scuola"), 150, 230, 169, 249, 9.0, 3, true)};
     const QString site = dir.filePath("edifici.ondaviva");
     QVERIFY(test::writeBytes(site, siteFileText(file)));
 

@@ -5,7 +5,7 @@
 #include "model/buildings.h"
 #include "model/compliance.h"
 #include "model/sitefile.h"
-#include "tests/circlesite.h"
+#include "tests/buildingsample.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,28 +29,13 @@ constexpr double antennaAt = 20.0; // metres above the plane
 // The isotropic antenna at (100, 240), 20 m up, 1000 W at 900 MHz (limit 20 V/m).
 Source mast(float x = 100.0f, std::int16_t y = 240, double height = antennaAt)
 {
-    Source source = test::circleSource(x, y, 1000.0f, scale);
-    source.height = height;
-    source.frequencyMHz = 900.0;
-    return source;
-}
-
-// A rectangle of whole pixels: the centres from (x0, y0) to (x1, y1) inside it.
-std::vector<QPointF> rectangle(int x0, int y0, int x1, int y1)
-{
-    return {QPointF(x0 - 0.5, y0 - 0.5), QPointF(x1 + 0.5, y0 - 0.5), QPointF(x1 + 0.5, y1 + 0.5),
-            QPointF(x0 - 0.5, y1 + 0.5)};
+    return test::raisedCircleSource(x, y, 1000.0f, scale, height, 900.0);
 }
 
 // Pixels 150 ... 169 across and 230 ... 249 down: 5 m from the mast at its nearest, (150, 240).
 Building square(double height = 9.0, int floors = 3)
 {
-    Building building;
-    building.name = QStringLiteral("Scuola");
-    building.outline = rectangle(150, 230, 169, 249);
-    building.height = height;
-    building.floors = floors;
-    return building;
+    return test::buildingOver(QStringLiteral("Scuola"), 150, 230, 169, 249, height, floors);
 }
 
 double fieldAtDistance(double horizontal, double dh)
@@ -177,8 +162,8 @@ private slots:
         for (const QPoint &p : pixels)
             QVERIFY(insideOutline(l, p));
         // Cut by the canvas's edges.
-        QCOMPARE(int(pixelsInside(rectangle(-5, -5, 4, 4)).size()), 25);
-        QCOMPARE(int(pixelsInside(rectangle(-5, -5, 4, 4), QSize(3, 2)).size()), 6);
+        QCOMPARE(int(pixelsInside(test::pixelRectangle(-5, -5, 4, 4)).size()), 25);
+        QCOMPARE(int(pixelsInside(test::pixelRectangle(-5, -5, 4, 4), QSize(3, 2)).size()), 6);
     }
 
     // Each floor's largest field at the pixel nearest the mast, 5 m away; the quotient and the

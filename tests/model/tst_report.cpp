@@ -4,6 +4,7 @@
 #include "model/field.h"
 #include "model/numbers.h"
 #include "model/report.h"
+#include "tests/buildingsample.h"
 #include "tests/circlesite.h"
 
 #include <QLocale>
@@ -756,17 +757,9 @@ ReportInput towerSite(float powerW, Norm norm)
     input.metresPerPixel = 0.1f;
     input.reference = QPointF(100, 100);
     input.norm = norm;
-    Source source = test::circleSource(100, 240, powerW, 0.1f);
-    source.frequencyMHz = 900.0;
-    source.height = 1.5;
-    input.site.sources = {source};
-    Building tower;
-    tower.name = QStringLiteral("Torre");
-    tower.outline = {{149.5, 229.5}, {169.5, 229.5}, {169.5, 250.5}, {149.5, 250.5}};
-    tower.height = 6.0;
-    tower.floors = 2;
-    tower.roof = true;
-    input.site.buildings = {tower};
+    input.site.sources = {test::raisedCircleSource(100, 240, powerW, 0.1f, 1.5, 900.0)};
+    input.site.buildings = {
+        test::buildingOver(QStringLiteral("Torre"), 150, 230, 169, 250, 6.0, 2, true)};
     return input;
 }
 
