@@ -1,6 +1,7 @@
 #include "model/mapprojection.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -81,8 +82,10 @@ std::optional<Change> changeBetween(const QString &from, Kind fromKind, const QS
         *error = unknownCrs(from);
         return std::nullopt;
     }
-    // Not a word of PROJ's own on the standard error.
+    // Not a word of PROJ's own on the standard error, and never a grid from the network,
+    // whatever the environment or proj.ini say.
     proj_log_level(change.context.get(), PJ_LOG_NONE);
+    proj_context_set_enable_network(change.context.get(), 0);
     for (const auto &[crs, kind] : {std::pair(from, fromKind), std::pair(to, toKind)})
         if (const std::optional<QString> problem = kindProblem(change.context.get(), crs, kind)) {
             *error = *problem;
@@ -127,12 +130,42 @@ QString outside(const QString &crs, QPointF point)
         .arg(crs);
 }
 
+// The system's area of use in its own map coordinates, widened as areaOfUseProblem says;
+// nothing when PROJ gives none.
+std::optional<QRectF> areaOfUse(const Change &change, const QString &crs)
+{
+    PJ_CONTEXT *context = change.context.get();
+    const Proj system(proj_create(context, crs.trimmed().toUtf8().constData()));
+    double west = 0.0, south = 0.0, east = 0.0, north = 0.0;
+    if (!system ||
+        !proj_get_area_of_use(context, system.get(), &west, &south, &east, &north, nullptr))
+        return std::nullopt;
+    // An area across the antimeridian, or none given (-1000 is PROJ's "unknown").
+    if (!(west < east) || !(south < north) || west < -180.0 || east > 180.0)
+        return std::nullopt;
+    double xMin = 0.0, yMin = 0.0, xMax = 0.0, yMax = 0.0;
+    if (!proj_trans_bounds(context, change.pj.get(), PJ_INV, west, south, east, north, &xMin, &yMin,
+                           &xMax, &yMax, 21) ||
+        !std::isfinite(xMin) || !std::isfinite(yMin) || !std::isfinite(xMax) ||
+        !std::isfinite(yMax) || !(xMin < xMax) || !(yMin < yMax))
+        return std::nullopt;
+    const double width = xMax - xMin;
+    const double height = yMax - yMin;
+    return QRectF(QPointF(xMin - width, yMin - height), QPointF(xMax + width, yMax + height));
+}
+
+QString metres(double value)
+{
+    return QString::number(value, 'f', 0);
+}
+
 } // namespace
 
 struct MapProjection::SetUp
 {
     std::optional<Change> change;
     QString error;
+    std::optional<QRectF> area;
 };
 
 MapProjection::MapProjection(QString crs) : m_crs(std::move(crs)) {}
@@ -145,6 +178,8 @@ const MapProjection::SetUp *MapProjection::setUp(QString *error) const
     if (!m_setUp) {
         m_setUp = std::make_shared<SetUp>();
         m_setUp->change = changeFrom(m_crs, &m_setUp->error);
+        if (m_setUp->change)
+            m_setUp->area = areaOfUse(*m_setUp->change, m_crs);
     }
     *error = m_setUp->error;
     return m_setUp->change ? m_setUp.get() : nullptr;
@@ -187,6 +222,32 @@ Read<double> MapProjection::northGridBearing(QPointF eastNorth) const
         return Read<double>::failed(outside(m_crs, eastNorth));
     const QPointF step = *north - eastNorth;
     return std::atan2(step.x(), step.y()) * 180.0 / std::numbers::pi;
+}
+
+std::optional<QString> MapProjection::areaOfUseProblem(QPointF eastNorth) const
+{
+    QString error;
+    const SetUp *set = setUp(&error);
+    if (!set)
+        return error;
+    const double e = eastNorth.x();
+    const double n = eastNorth.y();
+    if (!std::isfinite(e) || !std::isfinite(n))
+        return QStringLiteral("non è un numero finito");
+    if (!set->area)
+        return std::nullopt;
+    const QRectF &a = *set->area;
+    if (e >= a.left() && e <= a.right() && n >= a.top() && n <= a.bottom())
+        return std::nullopt;
+    return QStringLiteral("è fuori dall'area d'uso del sistema \"%1\" (est da %2 a %3 m, nord "
+                          "da %4 a %5 m)")
+        .arg(m_crs.trimmed(), metres(a.left()), metres(a.right()), metres(a.top()),
+             metres(a.bottom()));
+}
+
+std::optional<QString> areaOfUseProblem(const QString &crs, QPointF eastNorth)
+{
+    return MapProjection(crs).areaOfUseProblem(eastNorth);
 }
 
 std::optional<QString> crsProblem(const QString &crs)

@@ -32,6 +32,8 @@ public:
     Read<QPointF> toLongitudeLatitude(QPointF eastNorth) const;
     Read<QPointF> fromLongitudeLatitude(QPointF longitudeLatitude) const;
     Read<double> northGridBearing(QPointF eastNorth) const;
+    // Why the point lies outside the system's area of use; nothing when it lies within.
+    std::optional<QString> areaOfUseProblem(QPointF eastNorth) const;
 
 private:
     struct SetUp;
@@ -46,6 +48,13 @@ private:
 
 // Why PROJ cannot use `crs` as a projected system of map coordinates; nothing when it can.
 std::optional<QString> crsProblem(const QString &crs);
+
+// Why a point of `crs` lies outside the area where the system is used, as a phrase to follow
+// the value it judges ("è fuori dall'area d'uso del sistema ..."); nothing when it lies within
+// or when the system gives no area. The area is PROJ's bounds of the system in map coordinates,
+// widened by its own width and height each way: national data often run a zone beyond its strip
+// (all of Italy in UTM 32N), but a point a continent away is a mistake.
+std::optional<QString> areaOfUseProblem(const QString &crs, QPointF eastNorth);
 
 // A point of `crs` as WGS84 longitude and latitude, and back.
 Read<QPointF> toLongitudeLatitude(const QString &crs, QPointF eastNorth);

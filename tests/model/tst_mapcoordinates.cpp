@@ -3,6 +3,8 @@
 // the point 0.00001 degrees north of each, projected the same way.
 
 #include "model/mapcoordinates.h"
+#include "model/mapprojection.h"
+#include "model/messages.h"
 #include "tests/circlesite.h"
 
 #include <QLocale>
@@ -40,6 +42,10 @@ private slots:
     void degreesMinutesSeconds();
     void sevenDecimals();
     void azimuthShown();
+    void areaOfUse_data();
+    void areaOfUse();
+    void valuesQuotedOnOneLine_data();
+    void valuesQuotedOnOneLine();
 };
 
 // (100, 40) at 0.5 m a pixel is 50 m east and 20 m south of the corner: exactly.
@@ -162,6 +168,60 @@ void TestMapCoordinates::azimuthShown()
     QCOMPARE(azimuthText(90.901833), QString("90,9"));
     QCOMPARE(azimuthText(359.97), QString("0,0"));
     QCOMPARE(azimuthText(0.0), QString("0,0"));
+}
+
+void TestMapCoordinates::areaOfUse_data()
+{
+    QTest::addColumn<QString>("crs");
+    QTest::addColumn<QPointF>("eastNorth");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("Milano, UTM 32N") << "EPSG:32632" << QPointF(514030, 5034110) << true;
+    // National data keep all of Italy in zone 32: Otranto lies 6.5 degrees east of the strip.
+    QTest::newRow("Otranto, UTM 32N") << "EPSG:32632" << QPointF(1053000, 4460000) << true;
+    QTest::newRow("Pacific, UTM 32N") << "EPSG:32632" << QPointF(-5000000, 5000000) << false;
+    QTest::newRow("far north, UTM 32N") << "EPSG:32632" << QPointF(500000, 1e9) << false;
+    QTest::newRow("1e308, UTM 32N") << "EPSG:32632" << QPointF(1e308, 5000000) << false;
+    QTest::newRow("Roma, Gauss-Boaga") << "EPSG:3004" << QPointF(2310000, 4640000) << true;
+    QTest::newRow("Milano, Gauss-Boaga east") << "EPSG:3004" << QPointF(-8000000, 5034000) << false;
+}
+
+void TestMapCoordinates::areaOfUse()
+{
+    QFETCH(QString, crs);
+    QFETCH(QPointF, eastNorth);
+    QFETCH(bool, inside);
+    const std::optional<QString> problem = areaOfUseProblem(crs, eastNorth);
+    QCOMPARE(!problem, inside);
+    if (problem && std::isfinite(eastNorth.x()))
+        QVERIFY2(problem->contains(crs), qPrintable(*problem));
+    // One projection set up for many points answers the same.
+    QCOMPARE(!MapProjection(crs).areaOfUseProblem(eastNorth), inside);
+}
+
+void TestMapCoordinates::valuesQuotedOnOneLine_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("short") << "Caffè"
+                           << "Caffè";
+    QTest::newRow("line break") << "a\nb\tc"
+                                << "a\\x0ab\\x09c";
+    QTest::newRow("exactly 60") << QString(60, 'x') << QString(60, 'x');
+    QTest::newRow("61") << QString(61, 'x') << QString(60, 'x') + QChar(0x2026);
+    // A character beyond the 16-bit plane counts once and is never cut in half.
+    QTest::newRow("pair") << QString(59, 'x') + QString::fromUtf8("\xf0\x9f\x93\xa1") + "y"
+                          << QString(59, 'x') + QString::fromUtf8("\xf0\x9f\x93\xa1") +
+                                 QChar(0x2026);
+    QTest::newRow("lone surrogate") << QString(QChar(0xd800)) << "\\xd800";
+}
+
+void TestMapCoordinates::valuesQuotedOnOneLine()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, quoted);
+    QCOMPARE(quotedValue(value), quoted);
+    QVERIFY(!oneLine(QStringLiteral("uno\ndue")).contains('\n'));
+    QCOMPARE(oneLine(QString(100, 'x')), QString(100, 'x'));
 }
 
 QTEST_GUILESS_MAIN(TestMapCoordinates)
