@@ -125,9 +125,8 @@ Read<TableText> tableText(const QByteArray &bytes)
             return Failed::failed(
                 QStringLiteral("La tabella non è né in UTF-8 né in Windows-1252 (ha il byte "
                                "0x%1, che Windows-1252 non usa): ")
-                    .arg(int(static_cast<unsigned char>(undefined)), 2, 16, QLatin1Char('0'))
-                    .toUpper()
-                    .replace(QLatin1String("0X"), QLatin1String("0x")) +
+                    .arg(
+                        QString::number(int(static_cast<unsigned char>(undefined)), 16).toUpper()) +
                 saveAsUtf8);
     return TableText{decodeText(body.toByteArray()), TableEncoding::Windows1252};
 }
