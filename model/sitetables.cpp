@@ -201,12 +201,13 @@ Read<Table> splitTable(QStringView text, std::initializer_list<Column> used)
                 return QStringLiteral("L'intestazione ha più di %1 colonne").arg(maxTableColumns);
             headerCells.append(cell.trimmed().toLower());
         } else if (keeps(column)) {
-            QString value = cell.trimmed();
+            // Bounded as a site's texts are, without the mark a written table adds.
+            QString value = unmarked(cell.trimmed());
             if (value.size() > maxTableCellChars)
                 return tableCellProblem(
                     record, headerCells[column],
                     QStringLiteral("il valore ha più di %1 caratteri").arg(maxTableCellChars));
-            cells[std::size_t(slotOf[column])] = unmarked(std::move(value));
+            cells[std::size_t(slotOf[column])] = std::move(value);
         }
         cell.clear();
         ++column;
