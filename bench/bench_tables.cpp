@@ -2,7 +2,8 @@
 // clicks with the same antenna: the import should cost no more than the clicks it replaces,
 // which each write the undo snapshot. And the reading of tables with a wide header, which should
 // take time in proportion to their size: 1, 4 and 16 MB under a header of the most columns a
-// table may have, and 16 MB under a header wider than that, which is refused at once.
+// table may have, and 1, 4 and 16 MB that are mostly a header wider than that beside 10,000 short
+// rows, which are refused at once.
 #include "bench/oneFile.h"
 #include "model/georeference.h"
 #include "model/site.h"
@@ -146,17 +147,31 @@ void readWideTable(benchmark::State &state)
 }
 BENCHMARK(readWideTable)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// A header as wide as `bytes` allows beside 10,000 short rows: the columns are found once, and
+// a header of more than maxTableColumns is refused before any row is read.
+QByteArray wideHeader(qsizetype bytes)
+{
+    QByteArray rows;
+    for (int i = 0; i < ondaviva::maxTableRows; ++i)
+        rows += "S" + QByteArray::number(i) + ";" + QByteArray::number(500000 + i % 100) +
+                ";4982900;20;90;20;settore.ant\n";
+    QByteArray header = "nome;est;nord;quota;azimut;potenza;antenna";
+    for (int i = 7; header.size() + rows.size() < bytes; ++i)
+        header += ";c" + QByteArray::number(i);
+    return header + '\n' + rows;
+}
+
 void refuseWiderHeader(benchmark::State &state)
 {
-    const QByteArray table = wideTable(16 * 1000 * 1000, 100000);
+    const QByteArray table = wideHeader(state.range(0) * 1000 * 1000);
     for (auto _ : state) {
         const auto rows = ondaviva::readSourcesTable(table, georeference, 1.0f);
         if (rows)
-            state.SkipWithError("a header of 100000 columns was read");
+            state.SkipWithError("a header of more columns than a table may have was read");
         benchmark::DoNotOptimize(rows);
     }
     state.SetBytesProcessed(state.iterations() * table.size());
 }
-BENCHMARK(refuseWiderHeader)->Unit(benchmark::kMillisecond);
+BENCHMARK(refuseWiderHeader)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
