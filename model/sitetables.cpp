@@ -78,7 +78,7 @@ const QString saveAsUtf8 =
     QStringLiteral("va salvata in UTF-8 (\"CSV UTF-8\" nel foglio di calcolo)");
 
 // Text in UTF-16 without its byte-order mark: most of one byte in two is nul.
-bool looksLikeUtf16(const QByteArray &bytes)
+bool looksLikeUtf16(QByteArrayView bytes)
 {
     const qsizetype n = std::min<qsizetype>(bytes.size(), 512) & ~qsizetype(1);
     if (n < 4)
@@ -110,7 +110,7 @@ Read<TableText> tableText(const QByteArray &bytes)
     }
     const QByteArrayView body =
         bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
-    if (looksLikeUtf16(body.toByteArray()))
+    if (looksLikeUtf16(body))
         return Failed::failed(
             QStringLiteral("La tabella sembra in UTF-16 senza il segno d'ordine dei byte (BOM): ") +
             saveAsUtf8);
