@@ -214,6 +214,10 @@ CommandArgumentsRead readCommandArguments(const QStringList &arguments)
             }
             values << arguments[++i];
         }
+        // Given twice, one of the two would be dropped without a word.
+        if (read.options.contains(QLatin1String(option->name)))
+            return fail(QStringLiteral("%1 è dato due volte: ogni opzione va data una volta sola")
+                            .arg(optionName));
         read.options.insert(QLatin1String(option->name), values);
     }
     return {read, {}};

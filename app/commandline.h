@@ -12,8 +12,8 @@
 
 namespace ondaviva {
 
-// The arguments as read: each option given, by its long name without the dashes, with the
-// values of its last use; and the other arguments in their order.
+// The arguments as read: each option given, by its long name without the dashes, with its
+// values; and the other arguments in their order.
 struct CommandArguments
 {
     QHash<QString, QStringList> options;
@@ -33,7 +33,7 @@ struct CommandArgumentsRead
 // Reads the arguments that follow the program's name. An argument that starts with a minus
 // followed by a digit or a point is a number, not an option ("-32.5"); an option's values are
 // the arguments after it ("--quota -3"), unless one is itself an option ("--..."); "--name=value"
-// gives the first value; "--" ends the options.
+// gives the first value; "--" ends the options. An option given twice is refused.
 CommandArgumentsRead readCommandArguments(const QStringList &arguments);
 
 // What --help prints: the commands, the options and the conventions, in Italian.

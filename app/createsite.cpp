@@ -205,8 +205,10 @@ public:
     QString said;
 };
 
-// The tables imported as Importa sorgenti and Importa punti import them.
-std::optional<QString> importTables(Document &document, const CommandArguments &arguments)
+// The tables imported as Importa sorgenti and Importa punti import them; what their reading
+// has to tell (a table read as Windows-1252) in `note`.
+std::optional<QString> importTables(Document &document, const CommandArguments &arguments,
+                                    QString *note)
 {
     NobodyAsked prompts;
     CommandContext context{document, document.plan(), prompts, nullptr, [](const QString &) {}};
@@ -214,12 +216,22 @@ std::optional<QString> importTables(Document &document, const CommandArguments &
     const auto refused = [&](const char *option) {
         return QStringLiteral("--%1: %2").arg(QLatin1String(option), prompts.said);
     };
-    if (arguments.isSet(QStringLiteral("sorgenti")) &&
-        !tables.importSources(arguments.value(QStringLiteral("sorgenti"))))
-        return refused("sorgenti");
-    if (arguments.isSet(QStringLiteral("punti")) &&
-        !tables.importPoints(arguments.value(QStringLiteral("punti"))))
-        return refused("punti");
+    QStringList notes;
+    const auto noted = [&](const char *option) {
+        if (tables.readingNote())
+            notes << QStringLiteral("--%1: ").arg(QLatin1String(option)) + *tables.readingNote();
+    };
+    if (arguments.isSet(QStringLiteral("sorgenti"))) {
+        if (!tables.importSources(arguments.value(QStringLiteral("sorgenti"))))
+            return refused("sorgenti");
+        noted("sorgenti");
+    }
+    if (arguments.isSet(QStringLiteral("punti"))) {
+        if (!tables.importPoints(arguments.value(QStringLiteral("punti"))))
+            return refused("punti");
+        noted("punti");
+    }
+    *note = notes.join(QLatin1Char(' '));
     return std::nullopt;
 }
 
@@ -315,7 +327,8 @@ std::optional<QString> createSite(const CommandArguments &arguments, QString *no
     if (arguments.isSet(QStringLiteral("controllo")))
         if (const std::optional<QString> problem = placeOnMap(document, arguments))
             return problem;
-    if (const std::optional<QString> problem = importTables(document, arguments))
+    QString tablesNote;
+    if (const std::optional<QString> problem = importTables(document, arguments, &tablesNote))
         return problem;
     if (arguments.isSet(QStringLiteral("edifici")))
         if (const std::optional<QString> problem = importBuildingLayer(document, arguments, note))
@@ -325,6 +338,9 @@ std::optional<QString> createSite(const CommandArguments &arguments, QString *no
         site.evaluationHeights = heights;
         document.setSite(std::move(site));
     }
+
+    if (note && !tablesNote.isEmpty())
+        *note = note->isEmpty() ? tablesNote : tablesNote + QLatin1Char(' ') + *note;
 
     SiteFile file = siteFileOf(document.ws(), document.site(), document.levels(), plan.image());
     file.norm = document.norm();

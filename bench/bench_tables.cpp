@@ -1,9 +1,13 @@
 // A table of 100 sources imported at once against the same 100 sources placed by 100 left
 // clicks with the same antenna: the import should cost no more than the clicks it replaces,
-// which each write the undo snapshot.
+// which each write the undo snapshot. And the reading of tables with a wide header, which should
+// take time in proportion to their size: 1, 4 and 16 MB under a header of the most columns a
+// table may have, and 1, 4 and 16 MB that are mostly a header wider than that beside 10,000 short
+// rows, which are refused at once.
 #include "bench/oneFile.h"
 #include "model/georeference.h"
 #include "model/site.h"
+#include "model/sitetables.h"
 #include "ui/document.h"
 #include "ui/mainwindow.h"
 #include "ui/prompts.h"
@@ -112,5 +116,62 @@ void hundredClicks(benchmark::State &state)
     }
 }
 BENCHMARK(hundredClicks)->Unit(benchmark::kMillisecond);
+
+// A table of about `bytes` under a header of `columns` columns: the seven a source needs, then
+// columns nobody reads, each row filling them all.
+QByteArray wideTable(qsizetype bytes, int columns)
+{
+    QByteArray header = "nome;est;nord;quota;azimut;potenza;antenna";
+    QByteArray filler;
+    for (int i = 7; i < columns; ++i) {
+        header += ";colonna" + QByteArray::number(i);
+        filler += ";x";
+    }
+    QByteArray table = header + '\n';
+    for (int i = 0; table.size() < bytes && i < ondaviva::maxTableRows; ++i)
+        table += "S" + QByteArray::number(i) + ";" + QByteArray::number(500000 + i % 100) +
+                 ";4982900;20;90;20;settore.ant" + filler + '\n';
+    return table;
+}
+
+void readWideTable(benchmark::State &state)
+{
+    const QByteArray table = wideTable(state.range(0) * 1000 * 1000, ondaviva::maxTableColumns);
+    for (auto _ : state) {
+        const auto rows = ondaviva::readSourcesTable(table, georeference, 1.0f);
+        if (!rows)
+            state.SkipWithError(qPrintable(rows.error()));
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetBytesProcessed(state.iterations() * table.size());
+}
+BENCHMARK(readWideTable)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// A header as wide as `bytes` allows beside 10,000 short rows: the columns are found once, and
+// a header of more than maxTableColumns is refused before any row is read.
+QByteArray wideHeader(qsizetype bytes)
+{
+    QByteArray rows;
+    for (int i = 0; i < ondaviva::maxTableRows; ++i)
+        rows += "S" + QByteArray::number(i) + ";" + QByteArray::number(500000 + i % 100) +
+                ";4982900;20;90;20;settore.ant\n";
+    QByteArray header = "nome;est;nord;quota;azimut;potenza;antenna";
+    for (int i = 7; header.size() + rows.size() < bytes; ++i)
+        header += ";c" + QByteArray::number(i);
+    return header + '\n' + rows;
+}
+
+void refuseWiderHeader(benchmark::State &state)
+{
+    const QByteArray table = wideHeader(state.range(0) * 1000 * 1000);
+    for (auto _ : state) {
+        const auto rows = ondaviva::readSourcesTable(table, georeference, 1.0f);
+        if (rows)
+            state.SkipWithError("a header of more columns than a table may have was read");
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetBytesProcessed(state.iterations() * table.size());
+}
+BENCHMARK(refuseWiderHeader)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace

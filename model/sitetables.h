@@ -1,7 +1,7 @@
 #pragma once
 
-// Sources and verification points as a table (CSV, UTF-8, a header row, one source or point a
-// row), placed on a georeferenced plan: a row's map point, from its east and north or from
+// Sources and verification points as a table (CSV, a header row, one source or point a row),
+// placed on a georeferenced plan: a row's map point, from its east and north or from
 // its WGS84 latitude and longitude, lands on the canvas where a click would put it, and an
 // azimuth from geographic north becomes the direction box's value. The sources table is
 // written back in the same columns.
@@ -20,8 +20,20 @@
 
 namespace ondaviva {
 
-// A table holds at most this many rows besides its header.
+// A table holds at most this many rows besides its header, at most this many columns, lines of
+// at most this many characters, and cells the reader uses of at most a site text's length.
 inline constexpr int maxTableRows = 10000;
+inline constexpr int maxTableColumns = 1000;
+inline constexpr qsizetype maxTableLineChars = 1000 * 1000;
+inline constexpr qsizetype maxTableCellChars = 500;
+
+// How a table's bytes were read: UTF-8 (with or without its mark), UTF-16 with its byte-order
+// mark, or, when the bytes are not UTF-8, Windows-1252, which Italian spreadsheets write as CSV.
+enum class TableEncoding { Utf8, Utf16, Windows1252 };
+
+// What the user is told of a table read other than as UTF-8 or UTF-16: one line; nothing when
+// there is nothing to tell.
+std::optional<QString> tableEncodingNote(TableEncoding encoding);
 
 // One row of a sources table, checked, with what a click would have given.
 struct SourceRow
@@ -48,21 +60,35 @@ struct PointRow
 };
 
 // The rows of a sources table, or one line naming the row and the column of the first
-// mistake: a missing column, a value that is no number or out of its range, a place off the
-// canvas, more than maxTableRows rows. The antennas are only named here.
-Read<std::vector<SourceRow>>
-readSourcesTable(const QByteArray &bytes, const Georeference &georeference, float metresPerPixel);
+// mistake: a missing column or one named twice, a value that is no number or out of its range,
+// a place off the canvas or outside the system's area of use, a quote left open, a nul
+// character, an encoding that is none of those above, more rows, columns or characters than
+// the bounds above. The antennas are only named here. A cell that starts with "'" before what
+// a spreadsheet would run (see sourcesTableText()) loses that "'". Work run with a
+// WorkProgress hears of the rows read, and when stopped gives up with an empty message.
+// `encoding`, when given, tells how the bytes were read.
+Read<std::vector<SourceRow>> readSourcesTable(const QByteArray &bytes,
+                                              const Georeference &georeference,
+                                              float metresPerPixel,
+                                              TableEncoding *encoding = nullptr);
 
 // The rows of a points table, as above.
 Read<std::vector<PointRow>> readPointsTable(const QByteArray &bytes,
-                                            const Georeference &georeference, float metresPerPixel);
+                                            const Georeference &georeference, float metresPerPixel,
+                                            TableEncoding *encoding = nullptr);
 
 // "Riga 4, colonna "antenna": <problem>", for what is found wrong with a row after reading.
 QString tableCellProblem(int row, const QString &column, const QString &problem);
 
+// A cell as a CSV the program writes holds it: a text a spreadsheet would run as a formula
+// (starting with "=", "+", "@", a tab, a carriage return, or "-" not before a digit) gets a
+// leading "'", as does such a text that already has one, so that reading takes exactly one off.
+QString spreadsheetSafeText(const QString &text);
+
 // The table of the site's sources, which readSourcesTable() reads back to the same sources:
-// ";" between the columns, a decimal point, the azimuth from geographic north. A source of a
-// vertical section is refused, as is a place PROJ cannot turn.
+// ";" between the columns, a decimal point, the azimuth from geographic north, every cell
+// spreadsheetSafeText(). A source of a vertical section is refused, as is a place PROJ cannot
+// turn.
 Read<QByteArray> sourcesTableText(const Site &site, const Georeference &georeference,
                                   float metresPerPixel);
 

@@ -84,28 +84,39 @@ std::optional<AntennaFile> readAntenna(CommandContext &context, const QString &p
     return antenna;
 }
 
-Read<AntennaFile> readAntennaQuietly(const QString &path, std::optional<AntennaFile> *verticalCut)
+Read<QuietAntenna> readAntennaQuietly(const QString &path)
 {
     Read<AntennaInFile> read = readAntennaIn(path);
     if (!read)
-        return Read<AntennaFile>::failed(read.error());
-    if (read->antenna)
-        return std::move(*read->antenna);
+        return Read<QuietAntenna>::failed(read.error());
+    QuietAntenna quiet;
+    if (read->antenna) {
+        quiet.antenna = std::move(*read->antenna);
+        return quiet;
+    }
     // A table is for floor plans: the horizontal cut when there is one.
     const AntennaCut *chosen = nullptr;
     for (const AntennaCut &each : read->cuts)
         if (!chosen || (each.cut == MsiCut::Horizontal && chosen->cut != MsiCut::Horizontal))
             chosen = &each;
     if (!chosen || !chosen->antenna)
-        return Read<AntennaFile>::failed(texts::msiUnusable.arg(QDir::toNativeSeparators(path)));
+        return Read<QuietAntenna>::failed(texts::msiUnusable.arg(QDir::toNativeSeparators(path)));
     for (const AntennaCut &each : read->cuts) {
         if (!each.antenna)
             continue;
-        keepImportedAntenna(nullptr, *each.antenna, each.cut);
+        quiet.toKeep.push_back(each);
         if (&each != chosen && each.cut == MsiCut::Vertical)
-            *verticalCut = each.antenna;
+            quiet.verticalCut = each.antenna;
     }
-    return *chosen->antenna;
+    quiet.antenna = *chosen->antenna;
+    return quiet;
+}
+
+void keepAntennaCutsQuietly(const std::vector<AntennaCut> &cuts)
+{
+    for (const AntennaCut &each : cuts)
+        if (each.antenna)
+            keepImportedAntenna(nullptr, *each.antenna, each.cut);
 }
 
 } // namespace ondaviva

@@ -128,8 +128,10 @@ inline const QString tooManySources = QStringLiteral(
     "Con la tabella il sito avrebbe più di %1 sorgenti: non è stato importato niente.");
 inline const QString tooManyPoints = QStringLiteral(
     "Con la tabella il sito avrebbe più di %1 punti di verifica: non è stato importato niente.");
-inline const QString tableAntennaMissing = QStringLiteral(
-    "il file \"%1\" non c'è né nella cartella delle antenne né accanto alla tabella");
+inline const QString tableAntennaNotAntenna = QStringLiteral("\"%1\" non è un file antenna");
+inline const QString tableAntennaUnreadable = QStringLiteral("il file \"%1\" non si può leggere");
+inline const QString tableAntennaTooLarge =
+    QStringLiteral("\"%1\" non è un file antenna: è più grande di %2 MB");
 inline const QString tableAntennaVertical = QStringLiteral(
     "\"%1\" è un diagramma verticale: una tabella porta solo le antenne di una pianta");
 inline const QString tableAntennaEmpty =

@@ -227,19 +227,22 @@ void TestTableCommands::exportThenImportGivesTheSameSite()
     QCOMPARE(again.planImage(), f->planImage());
 }
 
-// A manufacturer's file named by its path: its horizontal cut with the vertical one, its
-// frequency, the file's name for the report; both cuts kept in the antenna folder.
+// A manufacturer's file named by its path under the table's folder: its horizontal cut with
+// the vertical one, its frequency, the file's name for the report; both cuts kept in the
+// antenna folder.
 void TestTableCommands::manufacturersFileByPath()
 {
-    const QString path = test::realPatternFile("AMB4520R8v06_1845_M45_04T_y1.msi");
-    if (path.isEmpty())
+    const QString real = test::realPatternFile("AMB4520R8v06_1845_M45_04T_y1.msi");
+    if (real.isEmpty())
         QSKIP("the manufacturers' pattern files are not beside the project");
+    QVERIFY(QDir(f->home->root()).mkpath("produttori"));
+    QVERIFY(QFile::copy(real, f->home->path("produttori/AMB4520R8v06_1845_M45_04T_y1.msi")));
     const QDir antennaFolder(f->home->path("antenne"));
     const QStringList cuts = {"*orizzontale.ant", "*verticale.ant"};
     const QStringList before = antennaFolder.entryList(cuts);
     trigger("mimportasorgenti", writeTable("nome;est;nord;quota;azimut;potenza;antenna\n"
-                                           "A;500000;4982900;20;0;20;" +
-                                           path.toUtf8() + "\n"));
+                                           "A;500000;4982900;20;0;20;"
+                                           "produttori/AMB4520R8v06_1845_M45_04T_y1.msi\n"));
     QVERIFY2(f->prompts->asked.size() == 1, qPrintable(f->prompts->asked.last().text)); // the file
     const Source &source = f->window->document().site().sources.at(0);
     QCOMPARE(source.lobeKind, QString("2"));

@@ -4,16 +4,20 @@
 #include "model/exposure.h"
 #include "model/field.h"
 #include "model/filebytes.h"
+#include "model/messages.h"
 #include "model/report.h"
 #include "model/site.h"
 #include "model/sitefile.h"
 #include "model/sitetables.h"
+#include "model/tableantenna.h"
+#include "model/workprogress.h"
 #include "surface/canvas.h"
 #include "surface/palette.h"
 #include "surface/sitedrawing.h"
 #include "ui/antennaimport.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/document.h"
+#include "ui/longwork.h"
 #include "ui/texts.h"
 #include "workfiles/antennafrequencies.h"
 #include "workfiles/installpaths.h"
@@ -35,34 +39,31 @@ constexpr qint64 maxTableBytes = 16 * 1000 * 1000;
 // An antenna as Apri antenna would load it, read once for all the rows that name it.
 struct TableAntenna
 {
-    QString path;
+    QString path; // canonical
     AntennaFile file;
     std::vector<QPointF> verticalCut;
-    double frequencyMHz = 0.0; // 0: the antenna names none
+    double frequencyMHz = 0.0;      // 0: the antenna names none
+    std::vector<AntennaCut> toKeep; // a manufacturer's cuts, kept once the table is imported
 };
 
-// The antenna folder first, then beside the table (a relative path) or the path itself.
-QString antennaPathFor(const QString &written, const QString &tablePath)
+// The antenna at a path the table's rule gave. The file came from a table, which anybody may
+// have written: what it holds is never quoted, only its name as the row writes it.
+Read<TableAntenna> loadTableAntenna(const QString &path, const QString &written)
 {
-    const QString inFolder =
-        QDir(hostPath(QString::fromLatin1(paths::antennaFolder))).filePath(written);
-    if (QFileInfo(inFolder).isFile())
-        return inFolder;
-    const QString beside = QFileInfo(tablePath).dir().filePath(written);
-    if (QFileInfo(beside).isFile())
-        return beside;
-    return QString();
-}
-
-Read<TableAntenna> loadTableAntenna(const QString &path)
-{
-    std::optional<AntennaFile> verticalCut;
-    Read<AntennaFile> file = readAntennaQuietly(path, &verticalCut);
-    if (!file)
-        return Read<TableAntenna>::failed(file.error());
+    const QFileInfo info(path);
+    if (!info.isReadable())
+        return Read<TableAntenna>::failed(texts::tableAntennaUnreadable.arg(quotedValue(written)));
+    if (info.size() > maxPatternFileBytes)
+        return Read<TableAntenna>::failed(texts::tableAntennaTooLarge.arg(quotedValue(written))
+                                              .arg(maxPatternFileBytes / 1000000));
+    Read<QuietAntenna> read = readAntennaQuietly(path);
+    if (!read)
+        return Read<TableAntenna>::failed(texts::tableAntennaNotAntenna.arg(quotedValue(written)));
     TableAntenna antenna;
     antenna.path = path;
-    antenna.file = std::move(*file);
+    antenna.file = std::move(read->antenna);
+    antenna.toKeep = std::move(read->toKeep);
+    std::optional<AntennaFile> verticalCut = std::move(read->verticalCut);
     if (antenna.file.lobeKind == QLatin1String("2") && !verticalCut)
         verticalCut = readVerticalCompanion(path);
     if (antenna.file.lobeKind == QLatin1String("2") && verticalCut)
@@ -71,6 +72,71 @@ Read<TableAntenna> loadTableAntenna(const QString &path)
     antenna.frequencyMHz =
         antenna.file.frequencyMHz != 0.0 ? antenna.file.frequencyMHz : antennaFrequency(path);
     return antenna;
+}
+
+// What an import of sources reads before anything changes: the rows, and the antennas they
+// name, each read once.
+struct SourcesRead
+{
+    std::vector<SourceRow> rows;
+    std::vector<TableAntenna> antennas;
+    std::vector<std::size_t> rowAntenna; // each row's, in antennas
+    TableEncoding encoding = TableEncoding::Utf8;
+};
+
+Read<SourcesRead> readSources(const QByteArray &bytes, const Georeference &georeference,
+                              float metresPerPixel, const QString &tablePath)
+{
+    using Failed = Read<SourcesRead>;
+    SourcesRead read;
+    Read<std::vector<SourceRow>> rows =
+        readSourcesTable(bytes, georeference, metresPerPixel, &read.encoding);
+    if (!rows)
+        return Failed::failed(rows.error());
+    read.rows = std::move(*rows);
+    const QString antennaFolder = hostPath(QString::fromLatin1(paths::antennaFolder));
+    const QString tableFolder = QFileInfo(tablePath).absolutePath();
+    std::map<QString, std::size_t> byPath;
+    for (const SourceRow &row : read.rows) {
+        if (WorkProgress::thisThreadStopped())
+            return Failed::failed(QString());
+        const auto refuse = [&row](const QString &column, const QString &problem) {
+            return Failed::failed(tableCellProblem(row.row, column, problem));
+        };
+        const QString antennaColumn = QStringLiteral("antenna");
+        const Read<TableAntennaFile> path =
+            tableAntennaPath(row.antenna, antennaFolder, tableFolder);
+        if (!path)
+            return refuse(antennaColumn, path.error());
+        auto found = byPath.find(path->path);
+        if (found == byPath.end()) {
+            Read<TableAntenna> antenna = loadTableAntenna(path->path, row.antenna);
+            if (!antenna)
+                return refuse(antennaColumn, antenna.error());
+            read.antennas.push_back(std::move(*antenna));
+            found = byPath.emplace(path->path, read.antennas.size() - 1).first;
+        }
+        const TableAntenna &antenna = read.antennas[found->second];
+        // A pattern of its origin alone draws no lobe, and such a click places no source.
+        bool drawn = false;
+        for (std::size_t p = 1; p < antenna.file.x.size() && p < antenna.file.y.size(); ++p)
+            drawn = drawn || antenna.file.x[p] != antenna.file.x[0] ||
+                    antenna.file.y[p] != antenna.file.y[0];
+        if (!drawn)
+            return refuse(antennaColumn, texts::tableAntennaEmpty.arg(quotedValue(row.antenna)));
+        if (antenna.file.lobeKind != QLatin1String("2"))
+            return refuse(antennaColumn, texts::tableAntennaVertical.arg(quotedValue(row.antenna)));
+        if (!row.frequencyMHz && !usableFrequency(antenna.frequencyMHz))
+            return refuse(QStringLiteral("frequenza"), texts::tableFrequencyMissing);
+        read.rowAntenna.push_back(found->second);
+    }
+    return read;
+}
+
+// The help box's line after an import, with what the table's reading has to tell.
+QString importedText(const QString &done, const std::optional<QString> &note)
+{
+    return note ? done + QLatin1Char(' ') + *note : done;
 }
 
 // A number as the power and direction boxes would hold it, every digit kept.
@@ -153,8 +219,19 @@ std::optional<QByteArray> TableCommands::readTable(const QString &path)
     return bytes;
 }
 
+bool TableCommands::readLong(const QString &label, const std::function<void()> &work)
+{
+    // Without a window (--crea-sito) there is nobody to show progress to or to press Annulla.
+    if (!m_context.window) {
+        work();
+        return true;
+    }
+    return runLongWork(m_context.window, label, work);
+}
+
 bool TableCommands::importSources(const QString &path)
 {
+    m_readingNote.reset();
     const std::optional<QByteArray> bytes = readTable(path);
     if (!bytes)
         return false;
@@ -163,53 +240,29 @@ bool TableCommands::importSources(const QString &path)
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, message);
         return false;
     };
-    const Read<std::vector<SourceRow>> rows =
-        readSourcesTable(*bytes, *document.ws().georeference, document.ws().metresPerPixel);
-    if (!rows)
-        return refuse(rows.error());
+    // Every row checked and every antenna read before anything changes, on a thread of its own.
+    const Georeference georeference = *document.ws().georeference;
+    const float metresPerPixel = document.ws().metresPerPixel;
+    std::optional<Read<SourcesRead>> reading;
+    if (!readLong(QStringLiteral("Lettura della tabella delle sorgenti..."), [&] {
+            reading.emplace(readSources(*bytes, georeference, metresPerPixel, path));
+        }))
+        return false;
+    if (!*reading)
+        return refuse(reading->error());
+    SourcesRead &read = **reading;
+    const std::vector<SourceRow> *rows = &read.rows;
     if (document.site().sources.size() + rows->size() > std::size_t(maxSiteSources))
         return refuse(texts::tooManySources.arg(maxSiteSources));
-
-    // Every antenna read and every row checked before anything changes.
-    std::map<QString, TableAntenna> antennas;
-    std::vector<const TableAntenna *> rowAntennas;
-    for (const SourceRow &row : *rows) {
-        const QString antennaPath = antennaPathFor(row.antenna, path);
-        if (antennaPath.isEmpty())
-            return refuse(tableCellProblem(row.row, QStringLiteral("antenna"),
-                                           texts::tableAntennaMissing.arg(row.antenna)));
-        auto found = antennas.find(antennaPath);
-        if (found == antennas.end()) {
-            Read<TableAntenna> antenna = loadTableAntenna(antennaPath);
-            if (!antenna)
-                return refuse(
-                    tableCellProblem(row.row, QStringLiteral("antenna"), antenna.error()));
-            found = antennas.emplace(antennaPath, std::move(*antenna)).first;
-        }
-        const TableAntenna &antenna = found->second;
-        // A pattern of its origin alone draws no lobe, and such a click places no source.
-        bool drawn = false;
-        for (std::size_t p = 1; p < antenna.file.x.size() && p < antenna.file.y.size(); ++p)
-            drawn = drawn || antenna.file.x[p] != antenna.file.x[0] ||
-                    antenna.file.y[p] != antenna.file.y[0];
-        if (!drawn)
-            return refuse(tableCellProblem(row.row, QStringLiteral("antenna"),
-                                           texts::tableAntennaEmpty.arg(row.antenna)));
-        if (antenna.file.lobeKind != QLatin1String("2"))
-            return refuse(tableCellProblem(row.row, QStringLiteral("antenna"),
-                                           texts::tableAntennaVertical.arg(row.antenna)));
-        if (!row.frequencyMHz && !usableFrequency(antenna.frequencyMHz))
-            return refuse(tableCellProblem(row.row, QStringLiteral("frequenza"),
-                                           texts::tableFrequencyMissing));
-        rowAntennas.push_back(&antenna);
-    }
+    for (const TableAntenna &antenna : read.antennas)
+        keepAntennaCutsQuietly(antenna.toKeep);
 
     // Each row as the antenna's opening and a click.
     const std::size_t first = document.site().sources.size();
     const TableAntenna *loaded = nullptr;
     for (std::size_t i = 0; i < rows->size(); ++i) {
         const SourceRow &row = rows->at(i);
-        const TableAntenna &antenna = *rowAntennas[i];
+        const TableAntenna &antenna = read.antennas[read.rowAntenna[i]];
         if (loaded != &antenna || row.frequencyMHz) {
             storeAntenna(document.ws(), antenna.file, antenna.path);
             document.antennaLoaded(antenna.verticalCut,
@@ -243,7 +296,8 @@ bool TableCommands::importSources(const QString &path)
         document.setSite(std::move(site));
     if (m_hooks.showAntenna)
         m_hooks.showAntenna();
-    m_context.setHelp(texts::sourcesImported.arg(rows->size()));
+    m_readingNote = tableEncodingNote(read.encoding);
+    m_context.setHelp(importedText(texts::sourcesImported.arg(rows->size()), m_readingNote));
     document.edited();
     return true;
 }
@@ -273,12 +327,20 @@ bool TableCommands::exportSources(const QString &path)
 
 bool TableCommands::importPoints(const QString &path)
 {
+    m_readingNote.reset();
     const std::optional<QByteArray> bytes = readTable(path);
     if (!bytes)
         return false;
     Document &document = m_context.document;
-    const Read<std::vector<PointRow>> rows =
-        readPointsTable(*bytes, *document.ws().georeference, document.ws().metresPerPixel);
+    const Georeference georeference = *document.ws().georeference;
+    const float metresPerPixel = document.ws().metresPerPixel;
+    TableEncoding encoding = TableEncoding::Utf8;
+    std::optional<Read<std::vector<PointRow>>> reading;
+    if (!readLong(QStringLiteral("Lettura della tabella dei punti..."), [&] {
+            reading.emplace(readPointsTable(*bytes, georeference, metresPerPixel, &encoding));
+        }))
+        return false;
+    const Read<std::vector<PointRow>> &rows = *reading;
     QString problem = rows.error();
     if (rows &&
         document.site().verificationPoints.size() + rows->size() > std::size_t(maxSitePoints))
@@ -297,7 +359,8 @@ bool TableCommands::importPoints(const QString &path)
         drawVerificationPoint(m_context.plan, row.point.at,
                               fieldValueText(volts) + QStringLiteral(" V/m"));
     }
-    m_context.setHelp(texts::pointsImported.arg(rows->size()));
+    m_readingNote = tableEncodingNote(encoding);
+    m_context.setHelp(importedText(texts::pointsImported.arg(rows->size()), m_readingNote));
     document.edited();
     return true;
 }

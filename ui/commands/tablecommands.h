@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace ondaviva {
 
@@ -33,16 +34,24 @@ public:
     bool exportSources(const QString &path);
     bool importPoints(const QString &path);
 
+    // What the reading of the last table imported had to tell (one line: a table read as
+    // Windows-1252), for a caller without a help box; nothing when all was plain.
+    const std::optional<QString> &readingNote() const { return m_readingNote; }
+
 private:
     bool georeferenced();
     // The table's bytes, for a georeferenced site; nothing, after the message, otherwise.
     std::optional<QByteArray> readTable(const QString &path);
+    // Runs the reading of a table, with progress and Annulla in the window once it takes half a
+    // second; false when Annulla stopped it.
+    bool readLong(const QString &label, const std::function<void()> &work);
 
     CommandContext &m_context;
     Hooks m_hooks;
     FileDialogSettings m_sourcesOpen;
     FileDialogSettings m_sourcesSave;
     FileDialogSettings m_pointsOpen;
+    std::optional<QString> m_readingNote;
 };
 
 } // namespace ondaviva
