@@ -175,6 +175,20 @@ void keepChildWithinBounds(int argc, char *argv[])
     forbidNetwork();
 }
 
+ChildBounds narrowedByEnvironment(ChildBounds bounds)
+{
+    const QStringList given =
+        qEnvironmentVariable("ONDAVIVA_LIMITI_LETTURA").split(QLatin1Char(','));
+    bool ok = false;
+    const qint64 memory = given.value(0).trimmed().toLongLong(&ok);
+    if (ok && memory > 0 && memory < bounds.memory)
+        bounds.memory = memory;
+    const double seconds = given.value(1).trimmed().toDouble(&ok);
+    if (ok && seconds > 0 && seconds * 1000 < double(bounds.time.count()))
+        bounds.time = std::chrono::milliseconds(qint64(seconds * 1000));
+    return bounds;
+}
+
 QString signalName(int signalNumber)
 {
     const char *name = ::sigabbrev_np(signalNumber);

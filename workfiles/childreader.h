@@ -21,6 +21,10 @@ struct ChildBounds
     qint64 memory = 2'000'000'000;          // the reader's address space, in bytes
 };
 
+// The bounds narrowed by ONDAVIVA_LIMITI_LETTURA ("BYTES,SECONDS", either may be empty): a
+// machine, or a test of the whole program, may keep its readers tighter; never wider.
+ChildBounds narrowedByEnvironment(ChildBounds bounds);
+
 // What the user sees while the reader works. begin gets the means to stop it: the reading is
 // then given up, without a message. end follows every begin.
 struct ChildWait

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 
 #include <algorithm>
@@ -356,16 +358,52 @@ GisRefusal refusal(GisRefusal::Reason reason, qint64 first = 0, qint64 second = 
     return GisRefusal{reason, first, second};
 }
 
-// A GeoJSON that names its system by an address: GDAL, without the network, gives it none.
+// The "crs" member of GeoJSON text, when one is found as an object; empty otherwise.
+QJsonObject crsMember(const QByteArray &text)
+{
+    const qsizetype key = text.indexOf("\"crs\"");
+    const qsizetype open = key < 0 ? -1 : text.indexOf('{', key);
+    if (open < 0)
+        return {};
+    int depth = 0;
+    for (qsizetype i = open; i < text.size() && i < open + 64 * 1024; ++i) {
+        if (text[i] == '{')
+            ++depth;
+        else if (text[i] == '}' && --depth == 0)
+            return QJsonDocument::fromJson(text.mid(open, i + 1 - open)).object();
+    }
+    return {};
+}
+
+// A GeoJSON whose "crs" is a link, or a name that is an address GDAL would fetch: without the
+// network GDAL takes it for WGS84, so it is refused instead. The member is looked for where
+// files put it, before the features, and at the end.
 bool namesSystemOnline(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray text = file.read(1 << 20);
-    const qsizetype crs = text.indexOf("\"crs\"");
-    return crs >= 0 && (text.indexOf("http://", crs) >= 0 || text.indexOf("https://", crs) >= 0 ||
-                        text.indexOf("\"link\"", crs) >= 0);
+    QByteArray head = file.read(1 << 20);
+    QByteArray tail;
+    if (file.size() > head.size() &&
+        file.seek(std::max(file.size() - (64 << 10), qint64(head.size()))))
+        tail = file.readAll();
+    for (QByteArray *text : {&head, &tail}) {
+        const QJsonObject crs = crsMember(*text);
+        const QString type = crs.value(QLatin1String("type")).toString().toLower();
+        const QString name = crs.value(QLatin1String("properties"))
+                                 .toObject()
+                                 .value(QLatin1String("name"))
+                                 .toString();
+        if (type == QLatin1String("link") || type == QLatin1String("url"))
+            return true;
+        if (type == QLatin1String("name") &&
+            (name.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+             name.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) &&
+            !name.contains(QLatin1String("opengis.net/def/crs"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 template <typename T> Read<T> worded(GisRead<T> read, const QString &path)
@@ -496,11 +534,8 @@ GisRead<MapLayer> readMapLayerChecked(const QString &path)
         if (read.shapes.empty())
             continue;
         OGRSpatialReferenceH system = OGR_L_GetSpatialRef(layer);
-        // A GeoJSON without "crs" is WGS84 to GDAL: one without a system named it in a way
-        // GDAL could not follow.
-        if (!system && geoJson)
-            return refusal(namesSystemOnline(path) ? Reason::SystemOnlyOnline
-                                                   : Reason::LayerNoEpsgCode);
+        if (geoJson && namesSystemOnline(path))
+            return refusal(Reason::SystemOnlyOnline);
         // A layer that names no system at all (a DXF never does) lies in the site's.
         read.crs = epsgCodeOf(system);
         if (read.crs == QLatin1String("?"))

@@ -127,7 +127,8 @@ QByteArray geoTiffAnswer(const QString &path, int maxSide)
 
 ChildBounds &gisBounds()
 {
-    static ChildBounds bounds{QString(), std::chrono::seconds(60), 2'000'000'000};
+    static ChildBounds bounds =
+        narrowedByEnvironment(ChildBounds{QString(), std::chrono::seconds(60), 2'000'000'000});
     return bounds;
 }
 

@@ -207,7 +207,7 @@ Read<QImage> renderPage(const QString &whole, const QString &shown, int page, QS
 
 PdfBounds &pdfBounds()
 {
-    static PdfBounds bounds;
+    static PdfBounds bounds = narrowedByEnvironment(PdfBounds{});
     return bounds;
 }
 
