@@ -134,6 +134,7 @@ private slots:
     void childThatDiesIsNamed();
     void networkNeverReached_data();
     void networkNeverReached();
+    void virtualNamesNeverReachTheNetwork();
     void filesBesideAGeoTiffChangeNothing();
     void worldFileAloneOpensAPicture();
     void geoTiffOutsideItsSystemRefused();
@@ -437,6 +438,23 @@ void TestGisChild::networkNeverReached()
     QCOMPARE(connections, 0);
     QVERIFY(!server.hasPendingConnections());
     QVERIFY2(clock.elapsed() < 5'000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// GDAL's names of files on a server are no files: refused, the server never asked.
+void TestGisChild::virtualNamesNeverReachTheNetwork()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { ++connections; });
+    const QString url = QStringLiteral("/vsicurl/http://127.0.0.1:%1/").arg(server.serverPort());
+    QVERIFY(!readLayerFile(url + "edifici.geojson"));
+    QVERIFY(!readMapLayer(url + "edifici.geojson"));
+    QVERIFY(!readPlan(url + "ortofoto.tif", {}));
+    QVERIFY(!readGeoTiff(url + "ortofoto.tif", maxPlanSide));
+    QTest::qWait(200);
+    QCOMPARE(connections, 0);
+    QVERIFY(!server.hasPendingConnections());
 }
 
 // An .aux.xml that moves the plan to another zone at another scale is not read.
