@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -155,8 +156,15 @@ Read<GeoPicture> readGeoTiffPlan(const QString &path, int maxSide, const ChildWa
     QBuffer buffer(&png);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "PNG");
-    // Only the picture that was announced is decoded.
+    // Only the picture that was announced is decoded, and Qt's limit of 128 MB is raised for
+    // this read to what it holds as 8-bit RGB, which is what the child sends: a plan of
+    // 8,000 × 8,000 pixels takes 256 MB.
+    const int previous = QImageReader::allocationLimit();
+    const qint64 megabytes = (qint64(picture->size.width()) * picture->size.height() * 4 >> 20) + 1;
+    if (previous > 0)
+        QImageReader::setAllocationLimit(std::max(previous, int(megabytes)));
     const QImage decoded = reader.size() == picture->size ? reader.read() : QImage();
+    QImageReader::setAllocationLimit(previous);
     if (decoded.size() != picture->size)
         return failed(geoTiffFailure(nonsense(path)));
     GeoPicture geo;

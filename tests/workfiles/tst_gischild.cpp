@@ -130,6 +130,7 @@ private slots:
     void hostileLayerRefusedWithinTheBound();
     void stoppedLayerSaysNothing();
     void geoTiffBombRefusedFromItsHeader();
+    void largeGeoTiffComesBackWhole();
     void childThatDiesIsNamed_data();
     void childThatDiesIsNamed();
     void networkNeverReached_data();
@@ -350,6 +351,20 @@ void TestGisChild::geoTiffBombRefusedFromItsHeader()
     QCOMPARE(begun, 0);
     // The child, should it be asked, refuses it by the same header before any pixel.
     QCOMPARE(readGeoTiff(path, maxPlanSide).error(), says);
+}
+
+// 6,000 × 6,000 pixels, 144 MB as the program holds them: over Qt's usual limit for one
+// picture, and still read whole.
+void TestGisChild::largeGeoTiffComesBackWhole()
+{
+    const QString path = m_dir.filePath("grande.tif");
+    QVERIFY(test::writeBytes(path, test::tiffBytes(6000, 6000)));
+    const Read<OpenedPlan> read = readPlan(path, {});
+    QVERIFY2(read, qPrintable(read.error()));
+    QCOMPARE(read->picture.size(), QSize(6000, 6000));
+    QVERIFY(read->placed);
+    const std::array<double, 6> transform = {514000, 1, 0, 5034480, 0, -1};
+    QCOMPARE(read->placed->transform, transform);
 }
 
 void TestGisChild::childThatDiesIsNamed_data()
