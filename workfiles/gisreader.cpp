@@ -117,8 +117,8 @@ QByteArray geoTiffAnswer(const QString &path, int maxSide)
     QBuffer buffer(&picture.png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
-    // Sent once through a pipe: fast beats small.
-    writer.setCompression(1);
+    // Sent once through a pipe: fast beats small (Qt's quality 90 is zlib's level 1).
+    writer.setQuality(90);
     if (!writer.write(geo.picture.convertToFormat(QImage::Format_RGB32)))
         return gisAnswerBytes(GisRefusal{GisRefusal::Reason::PixelsUnreadable, 0, 0});
     return gisAnswerBytes(picture);
