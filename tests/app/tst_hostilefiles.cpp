@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace ondaviva;
@@ -30,8 +31,8 @@ struct Run
 const QRegularExpression
     foreignWords(QStringLiteral("Unknown|Missing|Usage|Error|ERROR|GDAL|OGR|[Ww]arning|Failed"));
 
-// The processes whose parent is `parent` and whose command line holds `word`.
-QList<qint64> childrenOf(qint64 parent, const QByteArray &word)
+// The processes whose parent is `parent` and whose command line holds each of `words`.
+QList<qint64> childrenOf(qint64 parent, const QByteArrayList &words)
 {
     QList<qint64> found;
     QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
@@ -43,8 +44,10 @@ QList<qint64> childrenOf(qint64 parent, const QByteArray &word)
             continue;
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const QByteArray arguments = command.readAll();
         if (fields.size() > 1 && fields.at(1).toLongLong() == parent &&
-            command.readAll().contains(word))
+            std::all_of(words.begin(), words.end(),
+                        [&](const QByteArray &word) { return arguments.contains(word); }))
             found << QFileInfo(folder).fileName().toLongLong();
     }
     return found;
@@ -188,7 +191,8 @@ void TestHostileFiles::killedReaderIsNamed()
             QElapsedTimer clock;
             clock.start();
             while (!killed && clock.elapsed() < 20'000) {
-                for (const qint64 reader : childrenOf(pid, "--lettore-gis"))
+                // The layer's reader, not the plan's.
+                for (const qint64 reader : childrenOf(pid, {"--lettore-gis", "ucciso.dxf"}))
                     killed += ::kill(pid_t(reader), SIGKILL) == 0;
                 QTest::qWait(100);
             }
