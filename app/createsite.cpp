@@ -17,7 +17,7 @@
 #include "ui/commands/tablecommands.h"
 #include "ui/document.h"
 #include "ui/prompts.h"
-#include "workfiles/geofiles.h"
+#include "workfiles/gisreader.h"
 #include "workfiles/planformats.h"
 
 #include <QDialog>
@@ -241,7 +241,7 @@ std::optional<QString> importBuildingLayer(Document &document, const CommandArgu
                                            QString *note)
 {
     const QString path = arguments.value(QStringLiteral("edifici"));
-    const Read<MapLayer> layer = readMapLayer(path);
+    const Read<MapLayer> layer = readLayerFile(path);
     if (!layer)
         return QStringLiteral("--edifici: ") + layer.error();
     BuildingFields fields = guessedBuildingFields(layer->fields);

@@ -1,6 +1,7 @@
 #include "app/batch.h"
 #include "ui/mainwindow.h"
 #include "ui/sessionguard.h"
+#include "workfiles/gisreader.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/instancelock.h"
 #include "workfiles/pdfpages.h"
@@ -44,10 +45,12 @@ void noScreen(QtMsgType type, const QMessageLogContext &, const QString &)
 
 int main(int argc, char *argv[])
 {
-    // The window runs this program again to read a PDF drawing within bounds; that run needs
-    // no lock, no window and no command line.
+    // The window runs this program again to read a PDF drawing, a GeoTIFF or a GIS layer
+    // within bounds; that run needs no lock, no window and no command line.
     if (argc > 1 && std::strcmp(argv[1], ondaviva::pdfReaderOption) == 0)
         ondaviva::runPdfReader(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], ondaviva::gisReaderOption) == 0)
+        ondaviva::runGisReader(argc, argv);
     // Batch work ends here, before any window or display is needed.
     const ondaviva::StartRequest request = ondaviva::runCommandLine(argc, argv);
     if (request.exitCode)

@@ -22,11 +22,12 @@ struct MapLayer
     struct Shape
     {
         // The outer ring, not closed (the last corner is not the first again), in the layer's
-        // system: east and north, or longitude and latitude. Holes are left out: a courtyard
-        // is verified with its building.
+        // system: east and north, or longitude and latitude.
         std::vector<QPointF> ring;
         QVariantList values; // one per field: int, qlonglong, double, QString; null when unset
         int feature = 0; // the feature's row in the layer, from 1; a multipolygon's parts share it
+        // The polygon's inner rings (courtyards), each as the outer ring is given.
+        std::vector<std::vector<QPointF>> holes{};
     };
     std::vector<Shape> shapes; // in the layer's order, a multipolygon's parts in theirs
 };

@@ -1,14 +1,19 @@
 #include "workfiles/geofiles.h"
 
+#include "model/gisanswer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
 #include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_http.h>
 #include <cpl_string.h>
 #include <cpl_vsi.h>
 #include <gdal.h>
@@ -24,14 +29,41 @@ namespace ondaviva {
 
 namespace {
 
-// Drivers registered once; GDAL's own messages go nowhere, ours say what went wrong.
+// Every address GDAL would fetch (a GeoJSON's "crs" link, a remote definition) fails at once.
+CPLHTTPResult *noNetwork(const char *, CSLConstList, GDALProgressFunc, void *,
+                         CPLHTTPFetchWriteFunc, void *, void *)
+{
+    auto *result = static_cast<CPLHTTPResult *>(CPLCalloc(1, sizeof(CPLHTTPResult)));
+    result->nStatus = 1;
+    result->pszErrBuf = CPLStrdup("no network");
+    return result;
+}
+
+// Drivers registered once; GDAL's own messages go nowhere, ours say what went wrong. A file is
+// read as it is: no network, no files beside it (.aux.xml, world files, overviews).
 void startGdal()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         CPLSetErrorHandler(CPLQuietErrorHandler);
+        CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
+        CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
+        CPLSetConfigOption("PROJ_NETWORK", "OFF");
+        CPLSetConfigOption("GDAL_HTTP_TIMEOUT", "1");
+        CPLSetConfigOption("GDAL_HTTP_MAX_RETRY", "0");
+        CPLHTTPSetFetchCallback(noNetwork, nullptr);
+        OSRSetPROJEnableNetwork(FALSE);
         GDALAllRegister();
     });
+}
+
+// A name GDAL would take for something else than a file on disk: its virtual file systems
+// (/vsicurl/, /vsizip/...) and its drivers' prefixes ("GPKG:...").
+bool notPlainFileName(const QString &path)
+{
+    const QString whole = QFileInfo(path).absoluteFilePath();
+    return whole.startsWith(QLatin1String("/vsi"), Qt::CaseInsensitive) ||
+           !QFileInfo(path).isFile();
 }
 
 struct DatasetCloser
@@ -58,12 +90,14 @@ QString shown(const QString &path)
 Dataset openTiff(const QString &path)
 {
     startGdal();
-    if (!QFileInfo(path).isFile())
+    if (notPlainFileName(path))
         return nullptr;
     const char *const drivers[] = {"GTiff", nullptr};
-    const QByteArray name = QFile::encodeName(path);
+    // Its own tags say where it lies, never a file beside it.
+    const char *const options[] = {"GEOREF_SOURCES=INTERNAL", nullptr};
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     return Dataset(
-        GDALOpenEx(name.constData(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+        GDALOpenEx(name.constData(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers, options, nullptr));
 }
 
 bool hasTransform(GDALDatasetH dataset, std::array<double, 6> &transform)
@@ -262,34 +296,48 @@ std::vector<QPointF> cornersOf(OGRGeometryH line)
     return corners;
 }
 
-// The outer ring of every polygon in the geometry, not closed. Curves count as their lines,
-// and a closed line as a polygon: that is how a DXF draws an outline.
-void outerRings(OGRGeometryH geometry, std::vector<std::vector<QPointF>> &rings)
+struct Polygon
+{
+    std::vector<QPointF> ring;
+    std::vector<std::vector<QPointF>> holes;
+};
+
+std::vector<QPointF> notClosed(std::vector<QPointF> corners)
+{
+    if (corners.size() >= 2 && corners.front() == corners.back())
+        corners.pop_back();
+    return corners;
+}
+
+// Every polygon in the geometry, its rings not closed. Curves count as their lines, and a
+// closed line as a polygon: that is how a DXF draws an outline.
+void polygonsOf(OGRGeometryH geometry, std::vector<Polygon> &polygons)
 {
     if (!geometry || OGR_G_IsEmpty(geometry))
         return;
     if (OGR_G_HasCurveGeometry(geometry, TRUE)) {
         OGRGeometryH linear = OGR_G_GetLinearGeometry(geometry, 0.0, nullptr);
         if (linear && !OGR_G_HasCurveGeometry(linear, TRUE))
-            outerRings(linear, rings);
+            polygonsOf(linear, polygons);
         OGR_G_DestroyGeometry(linear);
         return;
     }
-    const auto closedRing = [&](std::vector<QPointF> corners) {
-        if (corners.size() >= 2 && corners.front() == corners.back())
-            corners.pop_back();
-        rings.push_back(std::move(corners));
-    };
     switch (OGR_GT_Flatten(OGR_G_GetGeometryType(geometry))) {
     case wkbPolygon:
-    case wkbTriangle:
-        if (OGR_G_GetGeometryCount(geometry) > 0)
-            closedRing(cornersOf(OGR_G_GetGeometryRef(geometry, 0)));
+    case wkbTriangle: {
+        const int rings = OGR_G_GetGeometryCount(geometry);
+        if (rings < 1)
+            break;
+        Polygon polygon{notClosed(cornersOf(OGR_G_GetGeometryRef(geometry, 0))), {}};
+        for (int r = 1; r < rings; ++r)
+            polygon.holes.push_back(notClosed(cornersOf(OGR_G_GetGeometryRef(geometry, r))));
+        polygons.push_back(std::move(polygon));
         break;
+    }
     case wkbLineString: {
         std::vector<QPointF> corners = cornersOf(geometry);
         if (corners.size() >= 4 && corners.front() == corners.back())
-            closedRing(std::move(corners));
+            polygons.push_back({notClosed(std::move(corners)), {}});
         break;
     }
     case wkbMultiPolygon:
@@ -298,67 +346,104 @@ void outerRings(OGRGeometryH geometry, std::vector<std::vector<QPointF>> &rings)
     case wkbPolyhedralSurface:
     case wkbTIN:
         for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)
-            outerRings(OGR_G_GetGeometryRef(geometry, i), rings);
+            polygonsOf(OGR_G_GetGeometryRef(geometry, i), polygons);
         break;
     default:
         break;
     }
 }
 
-} // namespace
-
-bool isGeoTiff(const QString &path)
+GisRefusal refusal(GisRefusal::Reason reason, qint64 first = 0, qint64 second = 0)
 {
-    const Dataset dataset = openTiff(path);
-    if (!dataset)
-        return false;
-    auto *h = static_cast<GDALDatasetH>(dataset.get());
-    std::array<double, 6> transform{};
-    return hasTransform(h, transform) || GDALGetSpatialRef(h) != nullptr;
+    return GisRefusal{reason, first, second};
 }
 
-Read<GeoPicture> readGeoTiff(const QString &path, int maxSide)
+// The "crs" member of GeoJSON text, when one is found as an object; empty otherwise.
+QJsonObject crsMember(const QByteArray &text)
 {
+    const qsizetype key = text.indexOf("\"crs\"");
+    const qsizetype open = key < 0 ? -1 : text.indexOf('{', key);
+    if (open < 0)
+        return {};
+    int depth = 0;
+    for (qsizetype i = open; i < text.size() && i < open + 64 * 1024; ++i) {
+        if (text[i] == '{')
+            ++depth;
+        else if (text[i] == '}' && --depth == 0)
+            return QJsonDocument::fromJson(text.mid(open, i + 1 - open)).object();
+    }
+    return {};
+}
+
+// A GeoJSON whose "crs" is a link, or a name that is an address GDAL would fetch: without the
+// network GDAL takes it for WGS84, so it is refused instead. The member is looked for where
+// files put it, before the features, and at the end.
+bool namesSystemOnline(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = file.read(1 << 20);
+    QByteArray tail;
+    if (file.size() > head.size() &&
+        file.seek(std::max(file.size() - (64 << 10), qint64(head.size()))))
+        tail = file.readAll();
+    for (QByteArray *text : {&head, &tail}) {
+        const QJsonObject crs = crsMember(*text);
+        const QString type = crs.value(QLatin1String("type")).toString().toLower();
+        const QString name = crs.value(QLatin1String("properties"))
+                                 .toObject()
+                                 .value(QLatin1String("name"))
+                                 .toString();
+        if (type == QLatin1String("link") || type == QLatin1String("url"))
+            return true;
+        if (type == QLatin1String("name") &&
+            (name.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+             name.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) &&
+            !name.contains(QLatin1String("opengis.net/def/crs"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+template <typename T> Read<T> worded(GisRead<T> read, const QString &path)
+{
+    if (auto *value = std::get_if<T>(&read))
+        return std::move(*value);
+    return Read<T>::failed(gisRefusalText(std::get<GisRefusal>(read), shown(path)));
+}
+
+} // namespace
+
+GisRead<GeoPicture> readGeoTiffChecked(const QString &path, int maxSide)
+{
+    using Reason = GisRefusal::Reason;
     const Dataset dataset = openTiff(path);
     if (!dataset)
-        return Read<GeoPicture>::failed(
-            QStringLiteral("Il file \"%1\" non è un GeoTIFF che si possa leggere: la planimetria "
-                           "non è cambiata.")
-                .arg(shown(path)));
+        return refusal(Reason::NotGeoTiff);
     auto *h = static_cast<GDALDatasetH>(dataset.get());
+    // The size from the header, before any pixel is touched.
+    const int width = GDALGetRasterXSize(h);
+    const int height = GDALGetRasterYSize(h);
+    if (width < 1 || height < 1 || width > maxGeoTiffSide || height > maxGeoTiffSide)
+        return refusal(Reason::TooLarge, width, height);
     GeoPicture geo;
     const QString crs = epsgCode(h);
     if (crs.isEmpty() || !hasTransform(h, geo.transform))
-        return Read<GeoPicture>::failed(
-            QStringLiteral("Il GeoTIFF \"%1\" non dice in quale sistema di riferimento si trova: "
-                           "la planimetria non è cambiata.")
-                .arg(shown(path)));
+        return refusal(Reason::NoSystem);
     if (crs == QLatin1String("?"))
-        return Read<GeoPicture>::failed(
-            QStringLiteral("Il sistema di riferimento del GeoTIFF \"%1\" non ha un codice EPSG: "
-                           "la planimetria non è cambiata.")
-                .arg(shown(path)));
+        return refusal(Reason::NoEpsgCode);
     geo.crs = crs;
-    const std::array<double, 6> &t = geo.transform;
-    const double across = std::hypot(t[1], t[4]);
-    const double down = std::hypot(t[2], t[5]);
     // Square pixels, turned but not sheared or flipped: the canvas's metres per pixel is one.
-    const double determinant = t[1] * t[5] - t[2] * t[4];
-    if (!(across > 0.0) || !(down > 0.0) || std::abs(across - down) > 1e-6 * across ||
-        std::abs(t[1] * t[2] + t[4] * t[5]) > 1e-6 * across * down || !(determinant < 0.0))
-        return Read<GeoPicture>::failed(
-            QStringLiteral("I pixel del GeoTIFF \"%1\" non sono quadrati: la planimetria non è "
-                           "cambiata.")
-                .arg(shown(path)));
-    const int width = GDALGetRasterXSize(h);
-    const int height = GDALGetRasterYSize(h);
+    if (!squarePixels(geo.transform))
+        return refusal(Reason::PixelsNotSquare);
     QSize size(width, height);
     if (width > maxSide || height > maxSide)
         size.scale(maxSide, maxSide, Qt::KeepAspectRatio);
     size = size.expandedTo(QSize(1, 1));
     const Read<QImage> pixels = readPixels(h, size, path);
     if (!pixels)
-        return Read<GeoPicture>::failed(pixels.error());
+        return refusal(Reason::PixelsUnreadable);
     geo.picture = *pixels;
     // The same ground under fewer, larger pixels.
     const double sx = double(width) / size.width();
@@ -367,25 +452,30 @@ Read<GeoPicture> readGeoTiff(const QString &path, int maxSide)
     geo.transform[4] *= sx;
     geo.transform[2] *= sy;
     geo.transform[5] *= sy;
+    geo.fileSize = QSize(width, height);
     return geo;
 }
 
-Read<MapLayer> readMapLayer(const QString &path)
+Read<GeoPicture> readGeoTiff(const QString &path, int maxSide)
 {
+    return worded(readGeoTiffChecked(path, maxSide), path);
+}
+
+GisRead<MapLayer> readMapLayerChecked(const QString &path)
+{
+    using Reason = GisRefusal::Reason;
     startGdal();
-    const QString unreadable =
-        QStringLiteral("Il file \"%1\" non è un livello GIS che si possa leggere (GeoPackage, "
-                       "Shapefile, GeoJSON o DXF).")
-            .arg(shown(path));
-    if (!QFileInfo(path).isFile())
-        return Read<MapLayer>::failed(unreadable);
+    if (notPlainFileName(path))
+        return refusal(QFileInfo(path).isFile() ? Reason::NotAFile : Reason::NotLayer);
     const char *const drivers[] = {"GPKG", "ESRI Shapefile", "GeoJSON", "DXF", nullptr};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     const Dataset dataset(
         GDALOpenEx(name.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
     if (!dataset)
-        return Read<MapLayer>::failed(unreadable);
+        return refusal(Reason::NotLayer);
     auto *h = static_cast<GDALDatasetH>(dataset.get());
+    GDALDriverH driver = GDALGetDatasetDriver(h);
+    const bool geoJson = driver && QByteArray(GDALGetDriverShortName(driver)) == "GeoJSON";
     // The first layer of the file that has polygons: a GeoPackage may hold others beside it.
     for (int l = 0; l < GDALDatasetGetLayerCount(h); ++l) {
         OGRLayerH layer = GDALDatasetGetLayer(h, l);
@@ -394,36 +484,70 @@ Read<MapLayer> readMapLayer(const QString &path)
         MapLayer read;
         OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
         const int fieldCount = OGR_FD_GetFieldCount(definition);
+        if (fieldCount > maxLayerFields)
+            return refusal(Reason::TooManyFields, fieldCount);
         for (int i = 0; i < fieldCount; ++i)
-            read.fields << QString::fromUtf8(
-                OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(definition, i)));
+            read.fields << QString::fromUtf8(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(definition, i)))
+                               .left(maxLayerTextLength);
         OGR_L_ResetReading(layer);
         int row = 0;
+        qint64 corners = 0;
+        // Only the outlines and the values are kept, counted as they come.
         while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
             ++row;
+            std::vector<Polygon> polygons;
+            polygonsOf(OGR_F_GetGeometryRef(feature), polygons);
             QVariantList values;
-            for (int i = 0; i < fieldCount; ++i)
-                values << fieldValue(feature, i);
-            std::vector<std::vector<QPointF>> rings;
-            outerRings(OGR_F_GetGeometryRef(feature), rings);
+            if (!polygons.empty())
+                for (int i = 0; i < fieldCount; ++i) {
+                    QVariant value = fieldValue(feature, i);
+                    if (value.typeId() == QMetaType::QString &&
+                        value.toString().size() > maxLayerTextLength)
+                        value = value.toString().trimmed().left(maxLayerTextLength);
+                    values << value;
+                }
             OGR_F_Destroy(feature);
-            for (std::vector<QPointF> &ring : rings)
-                read.shapes.push_back({std::move(ring), values, row});
+            for (Polygon &polygon : polygons) {
+                if (read.shapes.size() >= std::size_t(maxLayerBuildings))
+                    return refusal(Reason::TooManyBuildings);
+                if (polygon.holes.size() > std::size_t(maxLayerHoles))
+                    return refusal(Reason::TooManyCorners, row);
+                const auto unusable = [&](const std::vector<QPointF> &ring) {
+                    corners += qint64(ring.size());
+                    if (ring.size() > std::size_t(maxLayerRingCorners) || corners > maxLayerCorners)
+                        return std::optional(refusal(Reason::TooManyCorners, row));
+                    for (const QPointF &p : ring)
+                        if (!(std::abs(p.x()) <= maxLayerCoordinate) ||
+                            !(std::abs(p.y()) <= maxLayerCoordinate))
+                            return std::optional(refusal(Reason::BadCoordinate, row));
+                    return std::optional<GisRefusal>();
+                };
+                if (const std::optional<GisRefusal> problem = unusable(polygon.ring))
+                    return *problem;
+                for (const std::vector<QPointF> &hole : polygon.holes)
+                    if (const std::optional<GisRefusal> problem = unusable(hole))
+                        return *problem;
+                read.shapes.push_back(
+                    {std::move(polygon.ring), values, row, std::move(polygon.holes)});
+            }
         }
         if (read.shapes.empty())
             continue;
+        OGRSpatialReferenceH system = OGR_L_GetSpatialRef(layer);
+        if (geoJson && namesSystemOnline(path))
+            return refusal(Reason::SystemOnlyOnline);
         // A layer that names no system at all (a DXF never does) lies in the site's.
-        read.crs = epsgCodeOf(OGR_L_GetSpatialRef(layer));
+        read.crs = epsgCodeOf(system);
         if (read.crs == QLatin1String("?"))
-            return Read<MapLayer>::failed(
-                QStringLiteral("Il sistema di riferimento del livello \"%1\" non ha un codice "
-                               "EPSG.")
-                    .arg(shown(path)));
+            return refusal(Reason::LayerNoEpsgCode);
         return read;
     }
-    return Read<MapLayer>::failed(
-        QStringLiteral("Il livello \"%1\" non ha poligoni: non ci sono edifici da leggere.")
-            .arg(shown(path)));
+    return refusal(Reason::NoPolygons);
+}
+
+Read<MapLayer> readMapLayer(const QString &path)
+{
+    return worded(readMapLayerChecked(path), path);
 }
 
 Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features)

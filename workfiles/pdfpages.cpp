@@ -7,37 +7,16 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QProcess>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <new>
-#include <sys/resource.h>
-#include <unistd.h>
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#endif
-
-// AddressSanitizer reserves terabytes of address space for its shadow memory: a bound on the
-// address space would stop the reader before it starts.
-#if defined(__SANITIZE_ADDRESS__)
-#define ONDAVIVA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ONDAVIVA_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace ondaviva {
 
@@ -50,7 +29,6 @@ constexpr char answerPassword[] = "password";      // protected by a password
 constexpr char answerDamaged[] = "danneggiato";    // not a document that can be opened
 constexpr char answerNoSize[] = "vuota";           // a page without size
 constexpr char answerNotDrawn[] = "non disegnata"; // the render failed
-constexpr char answerMemory[] = "memoria";         // the reader ran out of its address space
 
 // The render's size: the page fitted with its proportions, so one pixel stands for the same
 // length either way.
@@ -74,94 +52,6 @@ QSize renderSize(QSizeF points, QSize fit, double dpi = 0)
 }
 
 // ---- The reader, in the child process.
-
-qint64 readerMemory = 0;  // the bound set, 0 when none could be
-long readerPageBytes = 0; // known before a signal handler needs it
-
-// Written with write(): also from a signal handler, and never held in a buffer.
-void say(const char *bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
-        if (written <= 0)
-            return;
-        bytes += written;
-        size -= std::size_t(written);
-    }
-}
-
-void sayMemory()
-{
-    say(answerMemory, std::strlen(answerMemory));
-    say("\n", 1);
-}
-
-// True when the reader's address space is well on its way to the bound: a crash then comes
-// from an allocation that failed. Safe in a signal handler.
-bool nearMemoryBound()
-{
-    if (readerMemory <= 0 || readerPageBytes <= 0)
-        return false;
-    const int fd = ::open("/proc/self/statm", O_RDONLY);
-    if (fd < 0)
-        return false;
-    char text[32];
-    const ssize_t got = ::read(fd, text, sizeof text);
-    ::close(fd);
-    qint64 pages = 0;
-    for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i)
-        pages = pages * 10 + (text[i] - '0');
-    return pages * readerPageBytes >= readerMemory / 2;
-}
-
-extern "C" void readerCrashed(int signalNumber)
-{
-    if (nearMemoryBound())
-        sayMemory();
-    // SA_RESETHAND gave the signal back its own action: the reader ends as it would have.
-    std::raise(signalNumber);
-}
-
-void onAllocationFailed()
-{
-    sayMemory();
-    std::_Exit(3);
-}
-
-void keepWithinBounds(qint64 memory, long seconds)
-{
-#ifndef ONDAVIVA_ADDRESS_SANITIZER
-    if (memory > 0) {
-        const rlimit space{rlim_t(memory), rlim_t(memory)};
-        if (::setrlimit(RLIMIT_AS, &space) == 0)
-            readerMemory = memory;
-    }
-#else
-    Q_UNUSED(memory);
-#endif
-    // The window ends the reader at its time bound; this holds should the window be gone.
-    if (seconds > 0) {
-        const rlimit cpu{rlim_t(seconds), rlim_t(seconds + 1)};
-        ::setrlimit(RLIMIT_CPU, &cpu);
-    }
-#ifdef Q_OS_LINUX
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-#endif
-    readerPageBytes = ::sysconf(_SC_PAGESIZE);
-    std::set_new_handler(onAllocationFailed);
-    // A stack of its own, for the handler to run after the stack ran out.
-    static char signalStack[64 * 1024];
-    stack_t alternate{};
-    alternate.ss_sp = signalStack;
-    alternate.ss_size = sizeof signalStack;
-    ::sigaltstack(&alternate, nullptr);
-    struct sigaction action = {};
-    action.sa_handler = readerCrashed;
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (const int crash : {SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGABRT, SIGFPE})
-        ::sigaction(crash, &action, nullptr);
-}
 
 QByteArray line(const char *answer, const QByteArray &rest = {})
 {
@@ -217,79 +107,6 @@ QByteArray readerAnswer(const QStringList &arguments)
 
 // ---- The window's side.
 
-struct ReaderRun
-{
-    enum class End { Answered, Died, Late, TooLong, Stopped, NotStarted };
-    End end = End::Died;
-    QByteArray output;
-};
-
-// Runs the reader on `arguments` and waits in an event loop, so that the window keeps
-// painting, for its answer: no more than maxOutput bytes, within the time bound.
-ReaderRun runReader(const QStringList &arguments, qint64 maxOutput, const PdfWait &wait)
-{
-    const PdfBounds &bounds = pdfBounds();
-    const long timeSeconds =
-        long((bounds.time.count() + 999) / 1000); // whole seconds, never less than the bound
-    QProcess reader;
-    reader.setProgram(bounds.program.isEmpty() ? QCoreApplication::applicationFilePath()
-                                               : bounds.program);
-    reader.setArguments(QStringList{QString::fromLatin1(pdfReaderOption),
-                                    QString::number(bounds.memory),
-                                    QString::number(timeSeconds + 5)} +
-                        arguments);
-    reader.setStandardInputFile(QProcess::nullDevice());
-    // The PDF library's own notes would only puzzle a user who started from a terminal.
-    reader.setStandardErrorFile(QProcess::nullDevice());
-
-    ReaderRun run;
-    bool running = true;
-    QEventLoop loop;
-    const auto finish = [&](ReaderRun::End end) {
-        if (!running)
-            return;
-        running = false;
-        run.end = end;
-        loop.quit();
-    };
-    QObject::connect(
-        &reader, &QProcess::finished, &loop, [&](int exitCode, QProcess::ExitStatus status) {
-            finish(status == QProcess::NormalExit && exitCode == 0 ? ReaderRun::End::Answered
-                                                                   : ReaderRun::End::Died);
-        });
-    QObject::connect(&reader, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            finish(ReaderRun::End::NotStarted);
-    });
-    QObject::connect(&reader, &QProcess::readyReadStandardOutput, &loop, [&] {
-        if (reader.bytesAvailable() > maxOutput)
-            finish(ReaderRun::End::TooLong);
-    });
-    QTimer late;
-    late.setSingleShot(true);
-    QObject::connect(&late, &QTimer::timeout, &loop, [&] { finish(ReaderRun::End::Late); });
-
-    reader.start(QIODevice::ReadOnly);
-    late.start(bounds.time);
-    if (wait.begin)
-        wait.begin([&] { finish(ReaderRun::End::Stopped); });
-    if (running)
-        loop.exec();
-    if (wait.end)
-        wait.end();
-    if (reader.state() != QProcess::NotRunning) {
-        reader.kill();
-        reader.waitForFinished();
-    }
-    if (run.end == ReaderRun::End::Answered || run.end == ReaderRun::End::Died) {
-        if (reader.bytesAvailable() > maxOutput)
-            run.end = ReaderRun::End::TooLong;
-        else
-            run.output = reader.readAllStandardOutput();
-    }
-    return run;
-}
-
 QString cannotOpen(const QString &reason)
 {
     return QStringLiteral("Il disegno PDF non si può aprire: %1. La planimetria non è cambiata.")
@@ -301,34 +118,30 @@ QString damagedMessage(const QString &shown)
     return cannotOpen(QStringLiteral("il file \"%1\" è danneggiato").arg(shown));
 }
 
-// The message for a run that gave no answer; empty when it was stopped by the user.
-QString runFailure(const ReaderRun &run, const QString &shown)
+// The message for a run that gave no answer; empty when it was stopped by the user. A reader
+// that died is taken to have met a damaged file.
+QString runFailure(const ChildRun &run, const QString &shown)
 {
-    const PdfBounds &bounds = pdfBounds();
     switch (run.end) {
-    case ReaderRun::End::Answered:
-    case ReaderRun::End::Stopped:
+    case ChildRun::End::Answered:
+    case ChildRun::End::Stopped:
         return {};
-    case ReaderRun::End::Late: {
-        const double seconds = bounds.time.count() / 1000.0;
-        return cannotOpen(
-            QStringLiteral("la lettura di \"%1\" ha superato %2")
-                .arg(shown, seconds == 1
-                                ? QStringLiteral("un secondo")
-                                : QStringLiteral("i %1 secondi").arg(plainNumber(seconds))));
-    }
-    case ReaderRun::End::NotStarted:
-        return cannotOpen(QStringLiteral("il programma che lo legge non si è avviato"));
-    case ReaderRun::End::Died:
-        if (run.output.startsWith(answerMemory))
-            return cannotOpen(QStringLiteral("la lettura di \"%1\" richiede più di %2 GB di "
-                                             "memoria")
-                                  .arg(shown, plainNumber(bounds.memory / 1e9)));
+    case ChildRun::End::TooLong:
         return damagedMessage(shown);
-    case ReaderRun::End::TooLong:
-        return damagedMessage(shown);
+    case ChildRun::End::Died:
+        if (!run.output.startsWith(childMemoryAnswer))
+            return damagedMessage(shown);
+        break;
+    case ChildRun::End::Late:
+    case ChildRun::End::NotStarted:
+        break;
     }
-    return damagedMessage(shown);
+    return cannotOpen(childFailureReason(run, pdfBounds(), shown));
+}
+
+ChildRun runReader(const QStringList &arguments, qint64 maxOutput, const PdfWait &wait)
+{
+    return runChild(pdfBounds(), pdfReaderOption, arguments, maxOutput, wait);
 }
 
 // The reader's first line, and what follows it.
@@ -354,8 +167,8 @@ Read<QImage> renderPage(const QString &whole, const QString &shown, int page, QS
                           QString::number(fit.height())};
     if (dpi > 0)
         arguments.append(QString::number(dpi, 'g', 17));
-    const ReaderRun drawn = runReader(arguments, maxPng, wait);
-    if (drawn.end != ReaderRun::End::Answered) {
+    const ChildRun drawn = runReader(arguments, maxPng, wait);
+    if (drawn.end != ChildRun::End::Answered) {
         return failed(runFailure(drawn, shown));
     }
     QByteArray png;
@@ -394,7 +207,7 @@ Read<QImage> renderPage(const QString &whole, const QString &shown, int page, QS
 
 PdfBounds &pdfBounds()
 {
-    static PdfBounds bounds;
+    static PdfBounds bounds = narrowedByEnvironment(PdfBounds{});
     return bounds;
 }
 
@@ -415,8 +228,8 @@ Read<PdfPlan> readPdfPlan(const QString &path, QSize fit,
     // The reader is handed the whole name: one that starts with a dash is no option of its.
     const QString whole = QFileInfo(path).absoluteFilePath();
 
-    const ReaderRun counted = runReader({whole}, 4096, wait);
-    if (counted.end != ReaderRun::End::Answered) {
+    const ChildRun counted = runReader({whole}, 4096, wait);
+    if (counted.end != ChildRun::End::Answered) {
         return failed(runFailure(counted, shown));
     }
     const QByteArray answer = firstLine(counted.output);
@@ -479,13 +292,10 @@ Read<PdfPlan> readPdfPlan(const QString &path, QSize fit,
 void runPdfReader(int argc, char *argv[])
 {
     // Bounded before anything of the document is touched.
-    const qint64 memory = argc > 2 ? std::strtoll(argv[2], nullptr, 10) : 0;
-    const long seconds = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
-    keepWithinBounds(memory, seconds);
+    keepChildWithinBounds(argc, argv);
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(4);
-    const QByteArray answer = readerAnswer(arguments);
-    say(answer.constData(), std::size_t(answer.size()));
+    sayToParent(readerAnswer(arguments));
     // Nothing is left to tidy: the process ends here.
     std::_Exit(0);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "model/read.h"
+#include "workfiles/childreader.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -28,23 +28,12 @@ struct PdfPlan
 
 // A PDF drawing is opened and rendered by a child process of this program, the reader: a
 // hostile page can loop for ever or take all the memory, and only the reader suffers for it.
-struct PdfBounds
-{
-    QString program;                        // run as the reader; empty: this program itself
-    std::chrono::milliseconds time{30'000}; // each run of the reader, waited for in the window
-    qint64 memory = 2'000'000'000;          // the reader's address space, in bytes
-};
+using PdfBounds = ChildBounds;
 
 // The bounds every reading keeps to; tests name the built program and narrow them.
 PdfBounds &pdfBounds();
 
-// What the user sees while the reader works. begin gets the means to stop it: the reading is
-// then given up, without a message. end follows every begin.
-struct PdfWait
-{
-    std::function<void(const std::function<void()> &stop)> begin;
-    std::function<void()> end;
-};
+using PdfWait = ChildWait;
 
 // Renders one page of a PDF to fit `fit`, and once more for the site to keep (a second run of
 // the reader: should that one fail, only the first render is given). choosePage gets the number of

@@ -2,7 +2,8 @@
 
 #include "model/filebytes.h"
 #include "model/sitefile.h"
-#include "workfiles/geofiles.h"
+#include "model/tiffheader.h"
+#include "workfiles/gisreader.h"
 #include "workfiles/planfiles.h"
 
 #include <QDir>
@@ -29,7 +30,20 @@ Read<OpenedPlan> readPicture(const QString &path, const PlanReading &)
     const Read<QImage> read = readPlanPicture(path);
     if (!read)
         return Read<OpenedPlan>::failed(read.error().isEmpty() ? notAPlan(path) : read.error());
-    return OpenedPlan{*read, recordedResolution(path), false, {}, {}};
+    OpenedPlan plan{*read, recordedResolution(path), false, {}, {}, {}};
+    // Half a georeference places nothing: the plan is calibrated as any picture.
+    if (const std::optional<TiffHeader> header = readTiffHeader(path);
+        header && (header->transform || header->system))
+        plan.note = header->transform
+                        ? QStringLiteral("Il TIFF \"%1\" ha una trasformazione ma nessun sistema "
+                                         "di riferimento: non è georeferenziato, e si apre come "
+                                         "un'immagine.")
+                              .arg(QDir::toNativeSeparators(path))
+                        : QStringLiteral("Il TIFF \"%1\" ha un sistema di riferimento ma nessuna "
+                                         "trasformazione: non è georeferenziato, e si apre come "
+                                         "un'immagine.")
+                              .arg(QDir::toNativeSeparators(path));
+    return plan;
 }
 
 Read<OpenedPlan> readDrawing(const QString &path, const PlanReading &reading)
@@ -37,21 +51,25 @@ Read<OpenedPlan> readDrawing(const QString &path, const PlanReading &reading)
     const Read<PdfPlan> read = readPdfPlan(path, reading.fit, reading.choosePage, reading.wait);
     if (!read)
         return Read<OpenedPlan>::failed(read.error());
-    return OpenedPlan{read->picture, read->dpi, true, read->kept, {}};
+    return OpenedPlan{read->picture, read->dpi, true, read->kept, {}, {}};
 }
 
+// A TIFF whose own tags give both a transform and a reference system; nothing beside it counts.
 bool isGeoTiffFile(const QString &path)
 {
-    return !notRegularFileProblem(path) && isGeoTiff(path);
+    if (notRegularFileProblem(path))
+        return false;
+    const std::optional<TiffHeader> header = readTiffHeader(path);
+    return header && header->placed();
 }
 
-Read<OpenedPlan> readPlacedPicture(const QString &path, const PlanReading &)
+Read<OpenedPlan> readPlacedPicture(const QString &path, const PlanReading &reading)
 {
-    const Read<GeoPicture> read = readGeoTiff(path, maxPlanSide);
+    const Read<GeoPicture> read = readGeoTiffPlan(path, maxPlanSide, reading.wait);
     if (!read)
         return Read<OpenedPlan>::failed(read.error());
     // Its scale comes from the map, not from paper.
-    return OpenedPlan{read->picture, 0, false, {}, PlacedPicture{read->transform, read->crs}};
+    return OpenedPlan{read->picture, 0, false, {}, PlacedPicture{read->transform, read->crs}, {}};
 }
 
 const std::array<PlanFormat, 3> formats = {{

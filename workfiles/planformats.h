@@ -42,6 +42,9 @@ struct OpenedPlan
     QImage kept;
     // A GeoTIFF's place on the map; nothing for a picture that does not say it.
     std::optional<PlacedPicture> placed;
+    // What the user should know of how it was read (a TIFF with half a georeference, opened as
+    // a plain picture), for the help box; empty when nothing.
+    QString note;
 };
 
 // What reading a plan may need of the one who opens it.

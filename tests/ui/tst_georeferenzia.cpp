@@ -57,8 +57,8 @@ private slots:
     void lastItemOfModifica();
     void geoTiffPlanIsPlaced_data();
     void geoTiffPlanIsPlaced();
-    void geoTiffOutOfRangeOpensUnplaced();
-    void geoTiffWithoutSystemChangesNothing();
+    void geoTiffOutOfRangeRefused();
+    void geoTiffWithoutSystemOpensAsPicture();
     void plainTiffOpensAsAPicture();
     void twoPointsPlaceThePlan();
     void refusedValuesKeepTheDialogOpen_data();
@@ -160,43 +160,47 @@ void TestGeoreferenzia::geoTiffPlanIsPlaced()
     QCOMPARE(f->planImage().pixelColor(0, 0), QColor(255, 255, 255));
 }
 
-// 1e7 m a pixel: beyond any calibration.
-void TestGeoreferenzia::geoTiffOutOfRangeOpensUnplaced()
+// 1e7 m a pixel: beyond any calibration, refused from its tags; nothing changes.
+void TestGeoreferenzia::geoTiffOutOfRangeRefused()
 {
     const QString path =
         geoTiff("mondo.tif", QSize(64, 48),
                 {"-a_srs", "EPSG:32632", "-a_ullr", "0", "480000000", "640000000", "0"});
     QVERIFY(!path.isEmpty());
-    f->prompts->fileAnswers = {path};
-    f->window->maprimappaClick();
-    QVERIFY(!f->ws().georeference);
-    QCOMPARE(f->ws().metresPerPixel, 1.0f);
-    QCOMPARE(f->ws().planPath, path);
-    QCOMPARE(f->planImage().pixelColor(0, 0), QColor(0, 0, 0));
-    QCOMPARE(f->prompts->asked.last().kind, QStringLiteral("message"));
-    QCOMPARE(f->prompts->asked.last().text,
-             QStringLiteral("Il GeoTIFF ha 10000000 m per pixel, fuori dall'intervallo della "
-                            "calibrazione: la planimetria è stata aperta senza "
-                            "georeferenziazione."));
-}
-
-void TestGeoreferenzia::geoTiffWithoutSystemChangesNothing()
-{
-    const QString path = geoTiff("senzasistema.tif", QSize(64, 48), test::utmPlanOptions(false));
-    QVERIFY(!path.isEmpty());
     const QImage image = f->planImage();
     const QByteArray snapshot = test::readBytes(f->snapshotFile());
     f->prompts->fileAnswers = {path};
     f->window->maprimappaClick();
-    QCOMPARE(f->prompts->asked.last().kind, QStringLiteral("message"));
-    QCOMPARE(f->prompts->asked.last().text,
-             QStringLiteral("Il GeoTIFF \"%1\" non dice in quale sistema di riferimento si "
-                            "trova: la planimetria non è cambiata.")
-                 .arg(QDir::toNativeSeparators(path)));
-    QCOMPARE(f->planImage(), image);
-    QVERIFY(f->ws().planPath.isEmpty());
     QVERIFY(!f->ws().georeference);
+    QVERIFY(f->ws().planPath.isEmpty());
+    QCOMPARE(f->planImage(), image);
     QCOMPARE(test::readBytes(f->snapshotFile()), snapshot);
+    QCOMPARE(f->prompts->asked.last().kind, QStringLiteral("message"));
+    const QString text = f->prompts->asked.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Il GeoTIFF \"%1\" ha 10000000 m per pixel, fuori dai "
+                                            "limiti della calibrazione")
+                                 .arg(QDir::toNativeSeparators(path))),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(": la planimetria non è cambiata.")), qPrintable(text));
+}
+
+// A transform without its system says where, but not in which map: its own tags do not place
+// it, and it opens as any picture, the help box saying why.
+void TestGeoreferenzia::geoTiffWithoutSystemOpensAsPicture()
+{
+    const QString path = geoTiff("senzasistema.tif", QSize(64, 48), test::utmPlanOptions(false));
+    QVERIFY(!path.isEmpty());
+    const qsizetype asked = f->prompts->asked.size();
+    f->prompts->fileAnswers = {path};
+    f->window->maprimappaClick();
+    QCOMPARE(f->prompts->asked.size(), asked + 1); // the file dialog only
+    QCOMPARE(f->ws().planPath, path);
+    QVERIFY(!f->ws().georeference);
+    QCOMPARE(f->planImage().pixelColor(0, 0), QColor(0, 0, 0));
+    QVERIFY2(f->help().startsWith(QStringLiteral("Il TIFF \"%1\" ha una trasformazione ma nessun "
+                                                 "sistema di riferimento: non è georeferenziato")
+                                      .arg(QDir::toNativeSeparators(path))),
+             qPrintable(f->help()));
 }
 
 void TestGeoreferenzia::plainTiffOpensAsAPicture()

@@ -57,7 +57,7 @@ private slots:
     void readsWithTheFormatTheContentTells();
     void refusesWhatIsNoPlan();
     void geoTiffSaysWhereItLies();
-    void geoTiffWithoutSystemIsRefused();
+    void geoTiffWithoutSystemIsAPicture();
     void wideBandsKeepTheirGreys_data();
     void wideBandsKeepTheirGreys();
 };
@@ -215,20 +215,23 @@ void TestPlanFormats::geoTiffSaysWhereItLies()
     QCOMPARE(read->placed->transform, transform);
 }
 
-// A transform without its system says where, but not in which map: refused in one line.
-void TestPlanFormats::geoTiffWithoutSystemIsRefused()
+// A transform without its system says where, but not in which map: a plain picture, with a
+// note for the help box.
+void TestPlanFormats::geoTiffWithoutSystemIsAPicture()
 {
     QTemporaryDir dir;
     const QString path = test::writeGeoTiff(dir.path(), "senzasistema.tif", QSize(64, 48),
                                             test::utmPlanOptions(false));
     QVERIFY(!path.isEmpty());
-    QCOMPARE(planFormatFor(path), &planFormats()[GeoTiffs]);
+    QCOMPARE(planFormatFor(path), &planFormats()[Pictures]);
     const Read<OpenedPlan> read = readPlan(path, {});
-    QVERIFY(!read.ok());
-    QCOMPARE(read.error(), QStringLiteral("Il GeoTIFF \"%1\" non dice in quale sistema di "
-                                          "riferimento si trova: la planimetria non è cambiata.")
-                               .arg(QDir::toNativeSeparators(path)));
-    QVERIFY(!read.error().contains(QLatin1Char('\n')));
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->picture.size(), QSize(64, 48));
+    QVERIFY(!read->placed);
+    QCOMPARE(read->note, QStringLiteral("Il TIFF \"%1\" ha una trasformazione ma nessun sistema di "
+                                        "riferimento: non è georeferenziato, e si apre come "
+                                        "un'immagine.")
+                             .arg(QDir::toNativeSeparators(path)));
 }
 
 // A GeoTIFF of 16-bit or float bands, its black 300 and its white 1000: stretched from its

@@ -10,9 +10,10 @@
 #include "ui/document.h"
 #include "ui/edifici.h"
 #include "ui/importaedifici.h"
+#include "ui/readerwait.h"
 #include "ui/singlewindow.h"
 #include "ui/texts.h"
-#include "workfiles/geofiles.h"
+#include "workfiles/gisreader.h"
 #include "workfiles/settings.h"
 
 #include <QFileInfo>
@@ -338,9 +339,15 @@ void BuildingCommands::importClick()
 
 void BuildingCommands::importLayer(const QString &path)
 {
-    const Read<MapLayer> layer = readMapLayer(path);
+    ReaderWait shown(
+        m_context.window, m_layerOpen.title,
+        QStringLiteral("Lettura del livello \"%1\"...").arg(QFileInfo(path).fileName()),
+        QStringLiteral("letturaLivello"));
+    const Read<MapLayer> layer = readLayerFile(path, shown.wait());
     if (!layer) {
-        m_context.prompts.message(Prompts::Icon::Critical, texts::attention, layer.error());
+        // Annulla gave the reading up: nothing to say.
+        if (!layer.error().isEmpty())
+            m_context.prompts.message(Prompts::Icon::Critical, texts::attention, layer.error());
         return;
     }
     const QString file = QFileInfo(path).fileName();

@@ -55,7 +55,8 @@ bool PlanCommands::openPlan(const QString &path)
     // Scaled to fit, each pixel covers more paper.
     m_context.document.ws().planDpi = dpi * fitted.width() / picture.width();
     m_hooks.refreshDirection();
-    m_context.setHelp(texts::help2);
+    m_context.setHelp(opened->note.isEmpty() ? texts::help2
+                                             : opened->note + QLatin1Char(' ') + texts::help2);
     // The marks belonged to the old plan, and went with it; so did its antennas.
     m_calibration.forgetCalibration();
     m_context.document.planShown(picture, fitted, opened->kept);
