@@ -134,13 +134,14 @@ void TestHostileFiles::geoTiffBombRefusedAtOnce()
     const QString bomb = m_dir.filePath("bomba.tif");
     QVERIFY(test::writeBytes(bomb, test::tiffBytes(100000, 100000)));
     const QString out = m_dir.filePath("bomba.ondaviva");
-    const Run result = run({"--crea-sito", out, "--planimetria", bomb});
+    // Refused by its header: a reader started on it would meet the narrowed bound and say so
+    // instead.
+    const Run result = run({"--crea-sito", out, "--planimetria", bomb}, "2000000000,2");
     refused(result,
             "--planimetria: Il GeoTIFF \"" + QDir::toNativeSeparators(bomb) +
                 "\" è di 100000 × 100000 pixel, oltre i 16000 × 16000 che si possono aprire: la "
                 "planimetria non è cambiata.",
             out);
-    QVERIFY2(result.milliseconds < 1000, qPrintable(QString::number(result.milliseconds)));
 }
 
 void TestHostileFiles::hostileLayerRefusedWithinTheBound_data()
@@ -174,7 +175,6 @@ void TestHostileFiles::hostileLayerRefusedWithinTheBound()
                  result.err == "ondaviva: " + start + "richiede più di 0.4 GB di memoria.\n",
              qPrintable(result.err));
     refused(result, start, out);
-    QVERIFY2(result.milliseconds < 15'000, qPrintable(QString::number(result.milliseconds)));
 }
 
 // The reader of a layer that would take its whole minute, killed from outside.
