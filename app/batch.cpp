@@ -497,7 +497,7 @@ StartRequest runCommandLine(int argc, char *argv[])
             if (problem)
                 return refuse(*problem);
             if (!note.isEmpty())
-                say(stderr, QStringLiteral("ondaviva: ") + note);
+                say(stderr, QStringLiteral("ondaviva: ") + oneLine(note));
             return 0;
         });
     } else if (const std::optional<QString> lonely = siteBuildingOption(arguments)) {

@@ -121,6 +121,11 @@ std::optional<QString> openPlan(Document &document, const QString &path)
             return QStringLiteral("--planimetria: il GeoTIFF \"%1\" ha %2 m per pixel, fuori dai "
                                   "limiti della calibrazione")
                 .arg(shown(path), plainNumber(fit.metresPerPixel));
+        // The GeoTIFF's own fault, said as such rather than as the site's that would be written.
+        if (const std::optional<QString> problem = placeProblem(fit.georeference))
+            return QStringLiteral("--planimetria: il GeoTIFF \"%1\" non si può porre sulla carta: "
+                                  "%2")
+                .arg(quotedValue(shown(path)), *problem);
         document.scaleChanged();
     }
     return std::nullopt;

@@ -78,6 +78,17 @@ ControlFit pictureFit(const std::array<double, 6> &t, const QString &crs, double
     return fit;
 }
 
+std::optional<QString> placeProblem(const Georeference &georeference)
+{
+    if (const std::optional<QString> problem = crsProblem(georeference.crs))
+        return problem;
+    const QPointF corner(georeference.east0, georeference.north0);
+    if (const std::optional<QString> outside = areaOfUseProblem(georeference.crs, corner))
+        return QStringLiteral("L'angolo della planimetria, E %1 N %2, %3.")
+            .arg(plainNumber(corner.x()), plainNumber(corner.y()), *outside);
+    return std::nullopt;
+}
+
 QString mapPointText(QPointF map)
 {
     return QStringLiteral("E %1  N %2").arg(fixedNumber(map.x(), 2), fixedNumber(map.y(), 2));

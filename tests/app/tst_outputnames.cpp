@@ -7,6 +7,7 @@
 #include "model/sitefile.h"
 #include "surface/sitecanvas.h"
 #include "tests/circlesite.h"
+#include "tests/geotiffsample.h"
 #include "tests/testutils.h"
 
 #include <QFileInfo>
@@ -86,6 +87,8 @@ private slots:
     void controlPointOutsideTheSystemsArea_data();
     void controlPointOutsideTheSystemsArea();
     void geographicSystemSaidAsSuch();
+    void geoTiffsFaultIsTheGeoTiffs_data();
+    void geoTiffsFaultIsTheGeoTiffs();
     void refusalsAreOneLine_data();
     void refusalsAreOneLine();
 
@@ -378,6 +381,41 @@ void TestOutputNames::geographicSystemSaidAsSuch()
     QCOMPARE(verified.code, 2);
     QVERIFY2(verified.err.contains("\"georeference.crs\" vale \"EPSG:4326\": " + said),
              qPrintable(verified.err));
+}
+
+void TestOutputNames::geoTiffsFaultIsTheGeoTiffs_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("degrees") << QStringList{"-a_srs",  "EPSG:4326", "-a_ullr", "9.0",
+                                            "45.0048", "9.0064",    "45.0"}
+                             << "EPSG:4326 è un sistema geografico: serve un sistema proiettato, "
+                                "in metri, per esempio EPSG:32632.";
+    QTest::newRow("in the Pacific")
+        << QStringList{"-a_srs",  "EPSG:32632", "-a_ullr", "-5000000",
+                       "5034480", "-4999360",   "5034000"}
+        << "L'angolo della planimetria, E -4999999.5 N 5034479.5, è fuori dall'area d'uso del "
+           "sistema \"EPSG:32632\" (est da -501936 a 1501936 m, nord da -9329005 a 18658010 m).";
+}
+
+// A GeoTIFF whose place no site can keep is refused naming the GeoTIFF, not the site that
+// would have been written; nothing is.
+void TestOutputNames::geoTiffsFaultIsTheGeoTiffs()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, why);
+    const QTemporaryDir dir;
+    const QString plan = test::writeGeoTiff(dir.path(), "lontano.tif", QSize(640, 480), options);
+    if (plan.isEmpty())
+        QSKIP("gdal_translate is not installed");
+    const QString out = dir.filePath("Sito.ondaviva");
+    const Run result = run({"--crea-sito", out, "--planimetria", plan});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(result.err,
+             QStringLiteral("ondaviva: --planimetria: il GeoTIFF \"%1\" non si può porre sulla "
+                            "carta: %2\n")
+                 .arg(plan, why));
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 void TestOutputNames::refusalsAreOneLine_data()
