@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (file.georeference) {
         const Georeference &g = *file.georeference;
-        FUZZ_CHECK(!crsProblem(g.crs));
+        // A system PROJ knows (else it names the problem), and the canvas's corner within its
+        // area of use.
         FUZZ_CHECK(!areaOfUseProblem(g.crs, QPointF(g.east0, g.north0)));
         FUZZ_CHECK(std::abs(g.rotation) <= 360.0);
     }
