@@ -1067,7 +1067,8 @@ private:
 
     bool fail(const QString &what)
     {
-        m_error = invalidSiteFile(m_path, what);
+        // One line, whatever a rule's own message quotes of the file.
+        m_error = invalidSiteFile(m_path, oneLine(what));
         return false;
     }
 

@@ -149,6 +149,17 @@ void TestSiteFileBounds::messagesAreOneLine_data()
     QTest::newRow("a point's environment")
         << withKey("points", QJsonArray{QJsonObject{{"x", 1}, {"y", 1}, {"environment", longText}}})
         << "\"" + QString(60, 'x') + "…\"";
+    // As the fuzzer found it: a building refused by its own rule, its name quoted there.
+    QTest::newRow("a building's name")
+        << withKey("buildings",
+                   QJsonArray{QJsonObject{
+                       {"name", QStringLiteral("Scu\x01"
+                                               "a")},
+                       {"outline", QJsonArray{QJsonArray{150, 230}, QJsonArray{170, 230},
+                                              QJsonArray{170, 250}}},
+                       {"height", 0},
+                       {"floors", 3}}})
+        << "Scu\\x01a";
 }
 
 // Whatever the file holds, its refusal is one line that quotes a value cut short.
