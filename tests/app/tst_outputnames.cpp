@@ -152,6 +152,12 @@ private:
         return "il sito";
     }
 
+    // The output's name as the refusal quotes it; the report's, shared with the window, whole.
+    static QString shownName(const QString &name, const QString &out)
+    {
+        return name == "relazione" ? out : quotedValue(out);
+    }
+
     QString m_program;
     QTemporaryDir m_home;
     QTemporaryDir m_files;
@@ -218,10 +224,9 @@ void TestOutputNames::outputNameRefused()
     const Run result = run(arguments(command, out));
     QCOMPARE(result.code, 2);
     QVERIFY2(result.err.endsWith('\n') && result.err.count('\n') == 1, qPrintable(result.err));
-    QVERIFY2(
-        result.err.startsWith(
-            QStringLiteral("ondaviva: %1 \"%2\" non si è scritt").arg(writtenAs(command), out)),
-        qPrintable(result.err));
+    QVERIFY2(result.err.startsWith(QStringLiteral("ondaviva: %1 \"%2\" non si è scritt")
+                                       .arg(writtenAs(command), shownName(command, out))),
+             qPrintable(result.err));
     QVERIFY2(result.err.contains(reason), qPrintable(result.err));
     const QFileInfo after(out);
     QCOMPARE(after.isSymLink(), before.isSymLink());
@@ -294,7 +299,7 @@ void TestOutputNames::geoJsonNames()
     QCOMPARE(result.err,
              QStringLiteral("ondaviva: la mappa GeoJSON \"%1\" non si è scritta: il nome del file "
                             "deve finire in .geojson o .json\n")
-                 .arg(out));
+                 .arg(quotedValue(out)));
     QCOMPARE(test::readBytes(out), QByteArray("prima"));
 }
 
@@ -414,7 +419,7 @@ void TestOutputNames::geoTiffsFaultIsTheGeoTiffs()
     QCOMPARE(result.err,
              QStringLiteral("ondaviva: --planimetria: il GeoTIFF \"%1\" non si può porre sulla "
                             "carta: %2\n")
-                 .arg(plan, why));
+                 .arg(quotedValue(plan), why));
     QVERIFY(!QFileInfo::exists(out));
 }
 
@@ -424,9 +429,9 @@ void TestOutputNames::refusalsAreOneLine_data()
     QTest::addColumn<QString>("shown"); // the value as the line quotes it
     const QString longName = QString(100, QLatin1Char('a'));
     QTest::newRow("a line break in the output")
-        << QStringList{"--mappa", "SITE", "due\nrighe.tif"} << "due\\x0arighe.tif";
+        << QStringList{"--mappa", "SITE", "due\nrighe.tif"} << "\"due\\x0arighe.tif\"";
     QTest::newRow("a long output name")
-        << QStringList{"--geojson", "SITE", longName + ".tif"} << QStringLiteral("a…\"");
+        << QStringList{"--geojson", "SITE", longName + ".tif"} << "\"" + QString(60, 'a') + "…\"";
     QTest::newRow("a line break in a height")
         << QStringList{"--mappa", "SITE", "OUT.png", "--quota", "1\n2"} << "1\\x0a2";
     QTest::newRow("a long coordinate")
@@ -450,6 +455,7 @@ void TestOutputNames::refusalsAreOneLine_data()
 }
 
 // Whatever a value holds, the refusal is one line that quotes it cut short and printable.
+// Output names are given relative: refused before anything is written, and quoted whole.
 void TestOutputNames::refusalsAreOneLine()
 {
     QFETCH(QStringList, arguments);
@@ -464,8 +470,7 @@ void TestOutputNames::refusalsAreOneLine()
             argument = m_site;
         else if (argument == "PLAN")
             argument = plan;
-        else if (argument.startsWith("OUT") || argument.contains("righe") ||
-                 argument.endsWith(".tif"))
+        else if (argument.startsWith("OUT"))
             argument = dir.filePath(argument);
     }
     const Run result = run(arguments);
