@@ -8,6 +8,7 @@
 #include "model/fieldchoice.h"
 #include "model/filebytes.h"
 #include "model/mapcoordinates.h"
+#include "model/messages.h"
 #include "model/numbers.h"
 #include "model/ranges.h"
 #include "model/report.h"
@@ -50,12 +51,18 @@ void say(FILE *stream, const QString &line)
     std::fflush(stream);
 }
 
-// One line, whatever the text holds: a file name may hold a line break.
-int refuse(QString why)
+// One line, whatever the text holds: a file name may hold a line break, and no message, a
+// library's least of all, may ever take two.
+int refuse(const QString &why)
 {
-    why.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    say(stderr, QStringLiteral("ondaviva: ") + why);
+    say(stderr, QStringLiteral("ondaviva: ") + oneLine(why));
     return badUse;
+}
+
+// A name or a value from the command line as a message quotes it.
+QString quoted(const QString &value)
+{
+    return quotedValue(QDir::toNativeSeparators(value));
 }
 
 std::optional<double> coordinate(const QString &text)
@@ -84,7 +91,7 @@ HeightOption heightOption(const CommandArguments &arguments)
     if (!metres || !height.contains(*metres))
         return {std::nullopt,
                 QStringLiteral("--quota vuole una quota in metri da %1 a %2, non \"%3\"")
-                    .arg(height.minimumText(), height.maximumText(), text)};
+                    .arg(height.minimumText(), height.maximumText(), quotedValue(text))};
     return {metres, {}};
 }
 
@@ -170,7 +177,7 @@ int printField(const QString &sitePath, const QStringList &position, const Heigh
     const std::optional<double> y = coordinate(position[1]);
     if (!x || !y)
         return refuse(QStringLiteral("le coordinate \"%1 %2\" non sono numeri")
-                          .arg(position[0], position[1]));
+                          .arg(quotedValue(position[0]), quotedValue(position[1])));
     if (!height.problem.isEmpty())
         return refuse(height.problem);
     QString problem;
@@ -195,13 +202,23 @@ int printField(const QString &sitePath, const QStringList &position, const Heigh
     return 0;
 }
 
+// Why `out` may not be written: a name that does not end in one of `suffixes`, or no regular
+// file (outputNameProblem()). Asked before the site is read, so that a refused command writes
+// nothing.
+std::optional<QString> outputProblem(const QString &out, const char *what,
+                                     const QStringList &suffixes)
+{
+    const std::optional<QString> problem = outputNameProblem(out, suffixes);
+    if (!problem)
+        return std::nullopt;
+    return QStringLiteral("la %1 \"%2\" non si è scritta: %3")
+        .arg(QString::fromLatin1(what), quoted(out), *problem);
+}
+
 // A picture written from the command line is a PNG, and its name says so.
 std::optional<QString> pictureNameProblem(const QString &out, const char *what)
 {
-    if (out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return std::nullopt;
-    return QStringLiteral("la %1 \"%2\" non si è scritta: il nome del file deve finire in .png")
-        .arg(QString::fromLatin1(what), QDir::toNativeSeparators(out));
+    return outputProblem(out, what, {QStringLiteral(".png")});
 }
 
 // Why a command may not write `out`: it is the site file it reads, under whatever name. Asked
@@ -213,8 +230,7 @@ std::optional<QString> writesOverTheSite(const QString &out, const char *what,
         return std::nullopt;
     return QStringLiteral("la %1 \"%2\" non si è scritta: è il file del sito stesso, \"%3\", che "
                           "andrebbe perso")
-        .arg(QString::fromLatin1(what), QDir::toNativeSeparators(out),
-             QDir::toNativeSeparators(sitePath));
+        .arg(QString::fromLatin1(what), quoted(out), quoted(sitePath));
 }
 
 // --sezione: the section's picture, and the mapping of its pixels as JSON.
@@ -228,8 +244,8 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const std::optional<double> value = coordinate(rest[qsizetype(i)]);
         if (!value)
-            return refuse(
-                QStringLiteral("la coordinata \"%1\" non è un numero").arg(rest[qsizetype(i)]));
+            return refuse(QStringLiteral("la coordinata \"%1\" non è un numero")
+                              .arg(quotedValue(rest[qsizetype(i)])));
         ends[i] = *value;
     }
     const QString out = rest[4];
@@ -251,7 +267,7 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
         if (!low || !high)
             return refuse(QStringLiteral("--quote vuole due quote in metri, ZMIN e ZMAX, non "
                                          "\"%1 %2\"")
-                              .arg(lowText, highText));
+                              .arg(quotedValue(lowText), quotedValue(highText)));
         zMin = *low;
         zMax = *high;
     }
@@ -273,7 +289,7 @@ int writeSection(int argc, char *argv[], const QString &sitePath, const QStringL
     QString reason;
     if (!writeFileWhole(out, canvasPng(picture), &reason))
         return refuse(QStringLiteral("la sezione \"%1\" non si è potuta scrivere: %2")
-                          .arg(QDir::toNativeSeparators(out), reason));
+                          .arg(quoted(out), reason));
     const QJsonObject mapping{{QLatin1String("originX"), geometry.originX},
                               {QLatin1String("originY"), geometry.originY},
                               {QLatin1String("metresPerPixel"), geometry.metresPerPixel}};
@@ -318,7 +334,7 @@ int writeMap(int argc, char *argv[], const QString &sitePath, const QStringList 
     QString reason;
     if (!writeFileWhole(out, canvasPng(fieldMapPicture(plan, map, file.levels)), &reason))
         return refuse(QStringLiteral("la mappa \"%1\" non si è potuta scrivere: %2")
-                          .arg(QDir::toNativeSeparators(out), reason));
+                          .arg(quoted(out), reason));
     return 0;
 }
 
@@ -331,6 +347,9 @@ int writeGeoJson(int argc, char *argv[], const QString &sitePath, const QStringL
         return refuse(QStringLiteral("--geojson vuole il file del sito e il file GeoJSON da "
                                      "scrivere"));
     const QString out = rest.first();
+    if (const std::optional<QString> problem = outputProblem(
+            out, "mappa GeoJSON", {QStringLiteral(".geojson"), QStringLiteral(".json")}))
+        return refuse(*problem);
     if (const std::optional<QString> problem = writesOverTheSite(out, "mappa GeoJSON", sitePath))
         return refuse(*problem);
     const Read<FieldChoice> choice = mappedField(height, envelope);
@@ -348,7 +367,7 @@ int writeGeoJson(int argc, char *argv[], const QString &sitePath, const QStringL
     QString reason;
     if (!writeFileWhole(out, *text, &reason))
         return refuse(QStringLiteral("la mappa GeoJSON \"%1\" non si è potuta scrivere: %2")
-                          .arg(QDir::toNativeSeparators(out), reason));
+                          .arg(quoted(out), reason));
     return 0;
 }
 
@@ -399,7 +418,7 @@ int writeReport(int argc, char *argv[], const QString &sitePath, const QStringLi
         return refuse(error);
     if (const std::optional<QString> unverifiable = unverifiableProblem(read->file.site))
         refuse(QStringLiteral("la relazione \"%1\" è scritta, ma senza la verifica dei limiti. %2")
-                   .arg(QDir::toNativeSeparators(rest.first()), *unverifiable));
+                   .arg(quoted(rest.first()), *unverifiable));
     return 0;
 }
 
@@ -478,7 +497,7 @@ StartRequest runCommandLine(int argc, char *argv[])
             if (problem)
                 return refuse(*problem);
             if (!note.isEmpty())
-                say(stderr, QStringLiteral("ondaviva: ") + note);
+                say(stderr, QStringLiteral("ondaviva: ") + oneLine(note));
             return 0;
         });
     } else if (const std::optional<QString> lonely = siteBuildingOption(arguments)) {

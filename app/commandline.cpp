@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "model/messages.h"
 #include "model/section.h"
 
 #include <array>
@@ -118,11 +119,11 @@ bool isOption(const QString &argument)
            argument[1] != QLatin1Char('.');
 }
 
-// An argument cut short for a message: a whole argument may be as long as a file.
+// An argument as a message quotes it: a whole argument may be as long as a file, and hold
+// anything.
 QString shown(const QString &argument)
 {
-    constexpr qsizetype longest = 60;
-    return argument.size() <= longest ? argument : argument.left(longest) + QStringLiteral("...");
+    return quotedValue(argument);
 }
 
 QString unknownOption(const QString &argument)

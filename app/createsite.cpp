@@ -6,6 +6,7 @@
 #include "model/filebytes.h"
 #include "model/georeference.h"
 #include "model/mapprojection.h"
+#include "model/messages.h"
 #include "model/numbers.h"
 #include "model/ranges.h"
 #include "model/samefile.h"
@@ -86,7 +87,7 @@ Read<std::vector<double>> heightsOption(const QString &text)
         if (!metres || !usableHeight(*metres))
             return Read<std::vector<double>>::failed(
                 QStringLiteral("--quote: \"%1\" non è una quota in metri da %2 a %3")
-                    .arg(part.trimmed().left(40), range.minimumText(), range.maximumText()));
+                    .arg(quotedValue(part.trimmed()), range.minimumText(), range.maximumText()));
         heights.push_back(*metres);
     }
     return heights;
@@ -120,6 +121,11 @@ std::optional<QString> openPlan(Document &document, const QString &path)
             return QStringLiteral("--planimetria: il GeoTIFF \"%1\" ha %2 m per pixel, fuori dai "
                                   "limiti della calibrazione")
                 .arg(shown(path), plainNumber(fit.metresPerPixel));
+        // The GeoTIFF's own fault, said as such rather than as the site's that would be written.
+        if (const std::optional<QString> problem = placeProblem(fit.georeference))
+            return QStringLiteral("--planimetria: il GeoTIFF \"%1\" non si può porre sulla carta: "
+                                  "%2")
+                .arg(quotedValue(shown(path)), *problem);
         document.scaleChanged();
     }
     return std::nullopt;
@@ -163,11 +169,19 @@ std::optional<QString> placeOnMap(Document &document, const CommandArguments &ar
         if (!n)
             return QStringLiteral("--controllo vuole otto numeri, X1 Y1 E1 N1 X2 Y2 E2 N2: \"%1\" "
                                   "non lo è")
-                .arg(value.left(40));
+                .arg(quotedValue(value));
         numbers.push_back(*n);
     }
     const QPointF canvas1(numbers[0], numbers[1]);
     const QPointF canvas2(numbers[4], numbers[5]);
+    const MapProjection projection(crs);
+    for (const std::size_t point : {0u, 1u}) {
+        const QPointF map(numbers[4 * point + 2], numbers[4 * point + 3]);
+        if (const std::optional<QString> outside = projection.areaOfUseProblem(map))
+            return QStringLiteral("--controllo: il punto %1, E%1 %2 N%1 %3, %4")
+                .arg(point + 1)
+                .arg(plainNumber(map.x()), plainNumber(map.y()), *outside);
+    }
     if (!onCanvas(canvas1.x(), canvas1.y()) || !onCanvas(canvas2.x(), canvas2.y()))
         return QStringLiteral("--controllo: i punti X Y devono stare sulla tela, da 0 a %1 e da "
                               "0 a %2 pixel")
@@ -278,11 +292,11 @@ std::optional<QString> createSite(const CommandArguments &arguments, QString *no
     if (!arguments.positional.isEmpty())
         return QStringLiteral("--crea-sito vuole il file del sito da scrivere e le sue opzioni, "
                               "non \"%1\"")
-            .arg(arguments.positional.first().left(60));
-    if (!out.endsWith(QLatin1String(".ondaviva"), Qt::CaseInsensitive))
-        return QStringLiteral("il sito \"%1\" non si è scritto: il nome del file deve finire in "
-                              ".ondaviva")
-            .arg(shown(out));
+            .arg(quotedValue(arguments.positional.first()));
+    if (const std::optional<QString> problem =
+            outputNameProblem(out, {QStringLiteral(".ondaviva")}))
+        return QStringLiteral("il sito \"%1\" non si è scritto: %2")
+            .arg(quotedValue(shown(out)), *problem);
     QStringList inputs;
     for (const char *name : {"planimetria", "sorgenti", "punti", "edifici"})
         if (arguments.isSet(QLatin1String(name)))
@@ -298,7 +312,7 @@ std::optional<QString> createSite(const CommandArguments &arguments, QString *no
         norm = normFromId(arguments.value(QStringLiteral("norma")));
         if (!norm)
             return QStringLiteral("--norma vuole it-2024, it-2003 o icnirp-2020, non \"%1\"")
-                .arg(arguments.value(QStringLiteral("norma")).left(40));
+                .arg(quotedValue(arguments.value(QStringLiteral("norma"))));
     }
     std::vector<double> heights;
     if (arguments.isSet(QStringLiteral("quote"))) {

@@ -1,6 +1,7 @@
 #include "model/antennafile.h"
 
 #include "model/filebytes.h"
+#include "model/messages.h"
 #include "model/numbers.h"
 #include "model/ranges.h"
 #include "model/site.h"
@@ -162,21 +163,11 @@ QString invalidFile(const QString &path, int line, const QString &what)
     return QStringLiteral("%1: riga %2, %3.").arg(head, QString::number(line), what);
 }
 
-// A field as an error text quotes it. A binary file picked by mistake would fill the message
-// with control characters, so these show as "?" and a long field is cut short.
+// A field as an error text quotes it: a binary file picked by mistake would fill the message
+// with control characters, and a long field would take lines.
 QString quotedField(const QString &text)
 {
-    constexpr qsizetype longest = 40;
-    QString shown = text.left(longest);
-    for (QChar &c : shown) {
-        if (!c.isPrint()) {
-            c = QLatin1Char('?');
-        }
-    }
-    if (text.size() > longest) {
-        shown += QChar(0x2026); // ellipsis
-    }
-    return QStringLiteral("(\"%1\")").arg(shown);
+    return QStringLiteral("(\"%1\")").arg(quotedValue(text));
 }
 
 // Which field is read, named only when an error needs it: naming every field of a long file

@@ -78,6 +78,17 @@ ControlFit pictureFit(const std::array<double, 6> &t, const QString &crs, double
     return fit;
 }
 
+std::optional<QString> placeProblem(const Georeference &georeference)
+{
+    if (const std::optional<QString> problem = crsProblem(georeference.crs))
+        return problem;
+    const QPointF corner(georeference.east0, georeference.north0);
+    if (const std::optional<QString> outside = areaOfUseProblem(georeference.crs, corner))
+        return QStringLiteral("L'angolo della planimetria, E %1 N %2, %3.")
+            .arg(plainNumber(corner.x()), plainNumber(corner.y()), *outside);
+    return std::nullopt;
+}
+
 QString mapPointText(QPointF map)
 {
     return QStringLiteral("E %1  N %2").arg(fixedNumber(map.x(), 2), fixedNumber(map.y(), 2));
@@ -142,6 +153,21 @@ ControlPointsRead readControlPoints(QPointF canvas1, QPointF canvas2,
         read.badBox = ControlBox::Crs;
         read.error = *problem;
         return read;
+    }
+    // Each point where its system is used: a digit too many or too few puts it a continent away.
+    const MapProjection projection(*crs);
+    for (int point = 0; point < 2; ++point) {
+        const QPointF map(values[std::size_t(2 * point)], values[std::size_t(2 * point + 1)]);
+        if (const std::optional<QString> outside = projection.areaOfUseProblem(map)) {
+            read.badBox = point == 0 ? ControlBox::East1 : ControlBox::East2;
+            read.error =
+                QStringLiteral("Il punto %1, E %2 N %3 (caselle '%4' e '%5'), %6.")
+                    .arg(point + 1)
+                    .arg(plainNumber(map.x()), plainNumber(map.y()),
+                         controlBoxCaption(static_cast<ControlBox>(2 * point)),
+                         controlBoxCaption(static_cast<ControlBox>(2 * point + 1)), *outside);
+            return read;
+        }
     }
     read.fit = fitControlPoints(canvas1, QPointF(values[0], values[1]), canvas2,
                                 QPointF(values[2], values[3]), *crs);

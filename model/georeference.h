@@ -51,6 +51,11 @@ std::optional<ControlFit> fitControlPoints(QPointF canvas1, QPointF map1, QPoint
 ControlFit pictureFit(const std::array<double, 6> &transform, const QString &crs,
                       double canvasPerPicture);
 
+// Why a site cannot be kept at this place, as a sentence: its system is no projected one PROJ
+// knows, or canvas point (0, 0) lies outside the system's area of use (the site file's reader
+// refuses both). Nothing when it can.
+std::optional<QString> placeProblem(const Georeference &georeference);
+
 // The map point as the pointer read-out shows it, in the user's number format:
 // "E 514000.25  N 5034000.50".
 QString mapPointText(QPointF map);

@@ -1,5 +1,7 @@
 #include "model/mapprojection.h"
 
+#include "model/messages.h"
+
 #include <QByteArray>
 #include <QRectF>
 #include <QRegularExpression>
@@ -33,7 +35,7 @@ QString unknownCrs(const QString &crs)
 {
     return QStringLiteral("Il sistema di riferimento \"%1\" non è conosciuto: bisogna indicarne "
                           "uno con il suo codice EPSG, per esempio EPSG:32632.")
-        .arg(crs);
+        .arg(quotedValue(crs));
 }
 
 // A change between two systems, with a context of its own: PROJ's objects may not be shared
@@ -64,14 +66,20 @@ std::optional<QString> kindProblem(PJ_CONTEXT *context, const QString &crs, Kind
     if (kind == Kind::ProjectedOrGeographic &&
         (type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS))
         return std::nullopt;
+    const bool geographic = type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS;
+    // Longitude and latitude in degrees where metres were asked: the usual slip, said as such.
+    if (kind == Kind::Projected && geographic)
+        return QStringLiteral("%1 è un sistema geografico: serve un sistema proiettato, in metri, "
+                              "per esempio EPSG:32632.")
+            .arg(quotedValue(crs.trimmed()));
     if (kind == Kind::Projected)
         return QStringLiteral("Il sistema di riferimento \"%1\" non dà coordinate est e nord "
                               "in metri: bisogna indicarne uno proiettato, per esempio "
                               "EPSG:32632.")
-            .arg(crs);
+            .arg(quotedValue(crs));
     return QStringLiteral("Il sistema di riferimento \"%1\" non dà né coordinate est e nord né "
                           "longitudine e latitudine.")
-        .arg(crs);
+        .arg(quotedValue(crs));
 }
 
 std::optional<Change> changeBetween(const QString &from, Kind fromKind, const QString &to,
@@ -127,7 +135,7 @@ QString outside(const QString &crs, QPointF point)
     return QStringLiteral("Il punto (%1; %2) non si può trasformare nel sistema \"%3\".")
         .arg(point.x(), 0, 'f', 3)
         .arg(point.y(), 0, 'f', 3)
-        .arg(crs);
+        .arg(quotedValue(crs));
 }
 
 // The system's area of use in its own map coordinates, widened as areaOfUseProblem says;
@@ -241,7 +249,7 @@ std::optional<QString> MapProjection::areaOfUseProblem(QPointF eastNorth) const
         return std::nullopt;
     return QStringLiteral("è fuori dall'area d'uso del sistema \"%1\" (est da %2 a %3 m, nord "
                           "da %4 a %5 m)")
-        .arg(m_crs.trimmed(), metres(a.left()), metres(a.right()), metres(a.top()),
+        .arg(quotedValue(m_crs.trimmed()), metres(a.left()), metres(a.right()), metres(a.top()),
              metres(a.bottom()));
 }
 
@@ -256,6 +264,24 @@ std::optional<QString> crsProblem(const QString &crs)
     if (!changeFrom(crs, &error))
         return error;
     return std::nullopt;
+}
+
+bool isGeographicCrs(const QString &crs)
+{
+    const Context context(proj_context_create());
+    if (!context)
+        return false;
+    proj_log_level(context.get(), PJ_LOG_NONE);
+    proj_context_set_enable_network(context.get(), 0);
+    static const QRegularExpression epsgCode(QStringLiteral("^EPSG:[0-9]{1,9}$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!epsgCode.match(crs.trimmed()).hasMatch())
+        return false;
+    const Proj system(proj_create(context.get(), crs.trimmed().toUtf8().constData()));
+    if (!system)
+        return false;
+    const PJ_TYPE type = proj_get_type(system.get());
+    return type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS;
 }
 
 Read<QPointF> toLongitudeLatitude(const QString &crs, QPointF eastNorth)

@@ -49,6 +49,9 @@ private:
 // Why PROJ cannot use `crs` as a projected system of map coordinates; nothing when it can.
 std::optional<QString> crsProblem(const QString &crs);
 
+// True when `crs` is an EPSG code of a geographic system (longitude and latitude in degrees).
+bool isGeographicCrs(const QString &crs);
+
 // Why a point of `crs` lies outside the area where the system is used, as a phrase to follow
 // the value it judges ("è fuori dall'area d'uso del sistema ..."); nothing when it lies within
 // or when the system gives no area. The area is PROJ's bounds of the system in map coordinates,

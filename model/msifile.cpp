@@ -1,6 +1,7 @@
 #include "model/msifile.h"
 
 #include "model/filebytes.h"
+#include "model/messages.h"
 #include "model/site.h"
 
 #include <QDir>
@@ -320,12 +321,13 @@ Read<MsiPattern> parseMsiText(const QByteArray &bytes, const QString &path)
                 return failure(
                     invalidMsi(path, line.number,
                                QStringLiteral("non è una coppia angolo attenuazione (\"%1\")")
-                                   .arg(line.text)));
+                                   .arg(quotedValue(line.text))));
             }
             if (std::abs(*angle) > 360.0) {
-                return failure(invalidMsi(
-                    path, line.number,
-                    QStringLiteral("l'angolo è fuori da -360 ... 360 (\"%1\")").arg(fields[0])));
+                return failure(
+                    invalidMsi(path, line.number,
+                               QStringLiteral("l'angolo è fuori da -360 ... 360 (\"%1\")")
+                                   .arg(quotedValue(fields[0]))));
             }
             block->data->emplace_back(*angle, std::abs(*attenuation));
             inBlock = !block->complete();
@@ -346,7 +348,7 @@ Read<MsiPattern> parseMsiText(const QByteArray &bytes, const QString &path)
             return failure(invalidMsi(
                 path, line.number,
                 QStringLiteral("un dato fuori dai blocchi HORIZONTAL e VERTICAL (\"%1\")")
-                    .arg(line.text)));
+                    .arg(quotedValue(line.text))));
         }
         lastWasData = false;
 
@@ -366,7 +368,7 @@ Read<MsiPattern> parseMsiText(const QByteArray &bytes, const QString &path)
                         path, line.number,
                         QStringLiteral("il numero di righe del blocco %1 non è un numero intero "
                                        "(\"%2\")")
-                            .arg(blockName(*cut), words.rest)));
+                            .arg(blockName(*cut), quotedValue(words.rest))));
                 }
                 if (*count > maxBlockLines) {
                     return failure(
@@ -374,7 +376,7 @@ Read<MsiPattern> parseMsiText(const QByteArray &bytes, const QString &path)
                                    QStringLiteral("il blocco %1 annuncia più di %2 righe (\"%3\")")
                                        .arg(blockName(*cut))
                                        .arg(maxBlockLines)
-                                       .arg(words.rest)));
+                                       .arg(quotedValue(words.rest))));
                 }
                 announced = *count;
             }
@@ -398,7 +400,7 @@ Read<MsiPattern> parseMsiText(const QByteArray &bytes, const QString &path)
                 return failure(
                     invalidMsi(path, line.number,
                                QStringLiteral("il guadagno non è un numero in dBi o dBd (\"%1\")")
-                                   .arg(words.rest)));
+                                   .arg(quotedValue(words.rest))));
             }
             pattern.gainDbi = *gain;
             pattern.gainGiven = true;

@@ -322,10 +322,8 @@ QString limitsMapCaption(const Site &site, const FieldChoice &choice, Norm norm)
 std::optional<QString> reportPathProblem(const QString &pdfPath, const QString &sitePath)
 {
     const QString name = QDir::toNativeSeparators(pdfPath);
-    if (!pdfPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return QStringLiteral("La relazione \"%1\" non si è scritta: il nome del file deve finire "
-                              "in .pdf.")
-            .arg(name);
+    if (const std::optional<QString> problem = outputNameProblem(pdfPath, {QStringLiteral(".pdf")}))
+        return QStringLiteral("La relazione \"%1\" non si è scritta: %2.").arg(name, *problem);
     // The same file under two names (a symbolic or a hard link, "./") counts as the same file.
     if (!sitePath.isEmpty() &&
         (QFileInfo(pdfPath).absoluteFilePath() == QFileInfo(sitePath).absoluteFilePath() ||

@@ -1,6 +1,7 @@
 #include "model/site.h"
 
 #include "model/antennafile.h"
+#include "model/messages.h"
 #include "model/numbers.h"
 
 #include <QRegularExpression>
@@ -59,7 +60,7 @@ Read<std::vector<double>> heightsFromText(const QString &text)
             return Read<std::vector<double>>::failed(
                 QStringLiteral("Nella casella 'Quote (m)' \"%1\" non è una quota in metri "
                                "da %2 a %3")
-                    .arg(part.left(40), rangeOf(Quantity::Height).minimumText(),
+                    .arg(quotedValue(part), rangeOf(Quantity::Height).minimumText(),
                          rangeOf(Quantity::Height).maximumText()));
         }
         heights.push_back(*metres);

@@ -4,6 +4,7 @@
 #include "model/calibration.h"
 #include "model/filebytes.h"
 #include "model/mapprojection.h"
+#include "model/messages.h"
 #include "model/numbers.h"
 #include "model/ranges.h"
 #include "model/worksheet.h"
@@ -346,10 +347,27 @@ private:
             return false;
         }
         if (crsProblem(georeference.crs)) {
+            const QString crs = quotedValue(georeference.crs);
+            if (isGeographicCrs(georeference.crs)) {
+                return fail(keyText(keyPath(name, "crs")) +
+                            QStringLiteral(" vale \"%1\": %2 è un sistema geografico: serve un "
+                                           "sistema proiettato, in metri, per esempio EPSG:32632")
+                                .arg(crs, quotedValue(georeference.crs.trimmed())));
+            }
             return fail(keyText(keyPath(name, "crs")) +
                         QStringLiteral(" vale \"%1\": non è un sistema di riferimento "
                                        "conosciuto (un codice EPSG, per esempio EPSG:32632)")
-                            .arg(georeference.crs));
+                            .arg(crs));
+        }
+        // Canvas point (0, 0) lies on the map where the system is used: a point a continent
+        // away places the site in another one.
+        if (const std::optional<QString> outside = areaOfUseProblem(
+                georeference.crs, QPointF(georeference.east0, georeference.north0))) {
+            return fail(QStringLiteral("le chiavi \"%1\" e \"%2\" pongono il punto (0, 0) della "
+                                       "tela a E %3 N %4, che %5")
+                            .arg(keyPath(name, "east0"), keyPath(name, "north0"),
+                                 plainNumber(georeference.east0), plainNumber(georeference.north0),
+                                 *outside));
         }
         if (!(std::abs(georeference.rotation) <= 360.0)) {
             return fail(keyText(keyPath(name, "rotation")) +
@@ -366,7 +384,7 @@ private:
                 return fail(keyText(keyPath(name, "from")) +
                             QStringLiteral(" vale \"%1\": deve essere \"controlPoints\" o "
                                            "\"geoTiff\"")
-                                .arg(from));
+                                .arg(quotedValue(from)));
             }
         }
         return true;
@@ -699,7 +717,7 @@ private:
                         QStringLiteral(" vale \"%1\": deve valere \"outdoor\", "
                                        "\"indoorWithWindows\", \"indoorNoWindows\" o "
                                        "\"exposureOnly\"")
-                            .arg(id.left(40)));
+                            .arg(quotedValue(id)));
         }
         kept = *environment;
         return true;
@@ -880,7 +898,7 @@ private:
             return fail(keyText(QStringLiteral("norm")) +
                         QStringLiteral(" vale \"%1\": deve valere \"it-2024\", \"it-2003\" o "
                                        "\"icnirp-2020\"")
-                            .arg(id.left(40)));
+                            .arg(quotedValue(id)));
         }
         norm = *read;
         return true;
@@ -1049,7 +1067,8 @@ private:
 
     bool fail(const QString &what)
     {
-        m_error = invalidSiteFile(m_path, what);
+        // One line, whatever a rule's own message quotes of the file.
+        m_error = invalidSiteFile(m_path, oneLine(what));
         return false;
     }
 
@@ -1370,9 +1389,22 @@ Read<SiteFile> parseSiteFile(const QByteArray &bytes, const QString &path)
     return SiteReader(path).run(bytes);
 }
 
+// The largest plan a site keeps, as base64, and its canvas as a PNG of 32-bit pixels, fit in a
+// site file with room to spare for the rest: what the program keeps, it opens again.
+static_assert(maxPlanPngBytes / 3 * 4 + 4 +
+                  2 * qsizetype(planCanvasSize.width()) * planCanvasSize.height() * 4 <
+              maxSiteFileBytes - 16 * 1000 * 1000);
+
 std::optional<QString> unreadableSiteProblem(const SiteFile &file, const QString &path)
 {
-    const Read<SiteFile> back = parseSiteFile(siteFileText(file), path);
+    const QByteArray text = siteFileText(file);
+    // The reader refuses a file past its bound before it reads a byte.
+    if (text.size() > maxSiteFileBytes)
+        return QStringLiteral("il file del sito sarebbe di %1 MB, oltre i %2 MB che un file di "
+                              "sito può avere")
+            .arg(plainNumber(std::round(double(text.size()) / 1e5) / 10.0),
+                 plainNumber(double(maxSiteFileBytes) / 1e6));
+    const Read<SiteFile> back = parseSiteFile(text, path);
     if (back) {
         return std::nullopt;
     }

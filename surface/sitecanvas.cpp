@@ -2,11 +2,43 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace ondaviva {
+
+namespace {
+
+// A PNG the site keeps, decoded. Qt's readers refuse pictures over 128 MB, and a kept plan of
+// maxPlanSide a side takes 256 MB as 32-bit pixels: the limit, which all readers share, is
+// raised for this read to what the header says the picture holds, at the widest pixels a
+// reader decodes into (16-bit RGBA). The header was checked when the file was read.
+QImage decodedPng(const QByteArray &png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size();
+    // One read at a time changes the shared limit, so that each puts back the one it found.
+    static std::mutex limitChange;
+    const std::lock_guard lock(limitChange);
+    const int previous = QImageReader::allocationLimit();
+    if (size.isValid() && size.width() <= maxPlanSide && size.height() <= maxPlanSide &&
+        previous > 0) {
+        const qint64 megabytes = (qint64(size.width()) * size.height() * 8 >> 20) + 1;
+        QImageReader::setAllocationLimit(int(std::max<qint64>(previous, megabytes)));
+    }
+    QImage picture = reader.read();
+    QImageReader::setAllocationLimit(previous);
+    return picture;
+}
+
+} // namespace
 
 QByteArray canvasPng(const QImage &canvas)
 {
@@ -40,7 +72,7 @@ SiteCanvasRead siteCanvas(const SiteFile &file, const QString &path)
     const auto decode = [&](const QByteArray &png, const char *key) -> std::optional<QImage> {
         if (png.isEmpty() || !read.error.isEmpty())
             return std::nullopt;
-        QImage picture = QImage::fromData(png, "PNG");
+        QImage picture = decodedPng(png);
         const bool plan = qstrcmp(key, "plan") == 0;
         const bool sized = plan ? picture.width() <= maxPlanSide && picture.height() <= maxPlanSide
                                 : picture.size() == planCanvasSize;
@@ -91,7 +123,7 @@ QImage fittedToCanvas(const QImage &picture, QSize canvas)
 
 QImage sitePlanOnCanvas(const Site &site)
 {
-    const QImage plan = site.planPng.isEmpty() ? QImage() : QImage::fromData(site.planPng, "PNG");
+    const QImage plan = site.planPng.isEmpty() ? QImage() : decodedPng(site.planPng);
     return plan.isNull() ? QImage() : planOnCanvas(plan, site.planScale);
 }
 

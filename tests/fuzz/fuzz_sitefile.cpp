@@ -5,7 +5,10 @@
 #include "model/buildings.h"
 #include "model/calibration.h"
 #include "model/levels.h"
+#include "model/mapprojection.h"
+#include "model/messages.h"
 #include "model/numbers.h"
+#include "model/ranges.h"
 #include "model/site.h"
 #include "model/sitefile.h"
 #include "model/worksheet.h"
@@ -47,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(result.ok() == result.error().isEmpty());
     if (!result.ok()) {
         FUZZ_CHECK(result.error().contains(path));
+        // One line, whatever the file holds.
+        if (result.error() != oneLine(result.error())) {
+            fuzz::note("error", result.error());
+        }
+        FUZZ_CHECK(result.error() == oneLine(result.error()));
         return 0;
     }
     const SiteFile &file = *result;
@@ -63,6 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (file.drawingScale) {
         FUZZ_CHECK(usableDrawingScale(file.drawingScale->scale) &&
                    usableDrawingDpi(file.drawingScale->dpi));
+    }
+    if (file.georeference) {
+        const Georeference &g = *file.georeference;
+        // A system PROJ knows (else it names the problem), and the canvas's corner within its
+        // area of use.
+        FUZZ_CHECK(!areaOfUseProblem(g.crs, QPointF(g.east0, g.north0)));
+        FUZZ_CHECK(std::abs(g.rotation) <= 360.0);
+    }
+    FUZZ_CHECK(file.site.planScale > 0.0 && file.site.planScale <= maxPlanScale);
+    FUZZ_CHECK(file.site.evaluationHeights.size() <= std::size_t(maxEvaluationHeights));
+    for (const double height : file.site.evaluationHeights) {
+        FUZZ_CHECK(usableHeight(height));
     }
     const SiteInfo &info = file.site.info;
     FUZZ_CHECK(info.notes.size() <= maxSiteNotesLength);

@@ -183,8 +183,8 @@ void TestGeoreference::unknownCrs_data()
     QTest::newRow("no such code") << "EPSG:999999" << false << unknown;
     QTest::newRow("geographic, not a map")
         << "EPSG:4326" << false
-        << "Il sistema di riferimento \"%1\" non dà coordinate est e nord in metri: bisogna "
-           "indicarne uno proiettato, per esempio EPSG:32632.";
+        << "%1 è un sistema geografico: serve un sistema proiettato, in metri, per esempio "
+           "EPSG:32632.";
     QTest::newRow("not a code") << "Roma 40" << false << unknown;
     QTest::newRow("empty") << "" << false << unknown;
     // PROJ reads more than codes, grids and files of its own among them: never given to it.
@@ -365,8 +365,8 @@ void TestGeoreference::controlPointsRefused_data()
                                   << int(ControlBox::Crs) << unknown.arg("EPSG:999999");
     QTest::newRow("geographic")
         << good << "EPSG:4326" << QPointF(100, 0) << int(ControlBox::Crs)
-        << QStringLiteral("Il sistema di riferimento \"EPSG:4326\" non dà coordinate est e nord in "
-                          "metri: bisogna indicarne uno proiettato, per esempio EPSG:32632.");
+        << QStringLiteral("EPSG:4326 è un sistema geografico: serve un sistema proiettato, in "
+                          "metri, per esempio EPSG:32632.");
     QTest::newRow("not a code") << good << "Roma 40" << QPointF(100, 0) << int(ControlBox::Crs)
                                 << unknown.arg("Roma 40");
     QTest::newRow("one canvas point") << good << "EPSG:32632" << QPointF(0, 0) << -1

@@ -382,7 +382,7 @@ void TestMsiFile::errors_data()
         << head + "riga 5, non è una coppia angolo attenuazione (\"1 2 3\").";
     QTest::newRow("attenuation not a number")
         << gainHead + "HORIZONTAL 2\n0 0\n1\tdue\n"
-        << head + "riga 5, non è una coppia angolo attenuazione (\"1\tdue\").";
+        << head + "riga 5, non è una coppia angolo attenuazione (\"1\\x09due\").";
     QTest::newRow("infinite attenuation")
         << gainHead + "HORIZONTAL 1\n0 inf\n"
         << head + "riga 4, non è una coppia angolo attenuazione (\"0 inf\").";

@@ -529,7 +529,7 @@ void TestBadInput::antennaFile_data()
                                 << "" << 0 << "riga 1, manca il nome." << false;
     QTest::newRow("a picture picked by mistake")
         << encoded(speckled(QSize(64, 32)), "JPEG") << "Settore.inf"
-        << "" << 0 << "il guadagno non è un numero (\"??\")." << false;
+        << "" << 0 << "il guadagno non è un numero (\"\\x0c\\x14\")." << false;
     QTest::newRow("name only") << QByteArray("\"Solo nome\"\r\n") << "nome.ant"
                                << "" << 0 << "riga 1, manca il guadagno." << false;
     QTest::newRow("10001 points fit") << manyPoints(10001) << "pieno.ant"

@@ -276,19 +276,33 @@ void TestGeoreferenzia::refusedValuesKeepTheDialogOpen_data()
     QTest::newRow("unknown system") << good << "EPSG:999999" << unknown.arg("EPSG:999999") << "crs";
     QTest::newRow("geographic system")
         << good << "EPSG:4326"
-        << QStringLiteral("Il sistema di riferimento \"EPSG:4326\" non dà coordinate est e nord in "
-                          "metri: bisogna indicarne uno proiettato, per esempio EPSG:32632.")
+        << QStringLiteral("EPSG:4326 è un sistema geografico: serve un sistema proiettato, in "
+                          "metri, per esempio EPSG:32632.")
         << "crs";
     QTest::newRow("one map point")
         << QStringList{"514000", "5034000", "514000", "5034000"} << "EPSG:32632"
         << "I due punti coincidono, sulla planimetria o nelle "
            "coordinate: servono due punti distinti."
         << "";
-    QTest::newRow("out of range") << QStringList{"0", "0", "400000000", "0"} << "EPSG:32632"
-                                  << "I due punti danno 2000000 m per pixel, fuori "
-                                     "dall'intervallo della calibrazione: la planimetria non è "
-                                     "cambiata."
-                                  << "";
+    // A tenth of a millimetre over 200 pixels: no map point far enough for too large a scale
+    // lies on the map.
+    QTest::newRow("out of range")
+        << QStringList{"514000", "5034000", "514000.0001", "5034000"} << "EPSG:32632"
+        << "I due punti danno 5.00000023748726E-07 m per pixel, fuori dall'intervallo della calibrazione: la "
+           "planimetria non è cambiata."
+        << "";
+    QTest::newRow("point a continent away")
+        << QStringList{"0", "0", "400000000", "0"} << "EPSG:32632"
+        << "Il punto 2, E 400000000 N 0 (caselle 'E del punto 2 (m)' e 'N del punto 2 (m)'), è "
+           "fuori dall'area d'uso del sistema \"EPSG:32632\" (est da -501936 a 1501936 m, nord "
+           "da -9329005 a 18658010 m)."
+        << "est2";
+    QTest::newRow("first point west of the zone")
+        << QStringList{"-5000000", "5034000", "514100", "5034000"} << "EPSG:32632"
+        << "Il punto 1, E -5000000 N 5034000 (caselle 'E del punto 1 (m)' e 'N del punto 1 (m)'), "
+           "è fuori dall'area d'uso del sistema \"EPSG:32632\" (est da -501936 a 1501936 m, nord "
+           "da -9329005 a 18658010 m)."
+        << "est1";
 }
 
 void TestGeoreferenzia::refusedValuesKeepTheDialogOpen()
@@ -484,8 +498,9 @@ void TestGeoreferenzia::systemOfferedIsTheSites()
                                   "EPSG:3003 - Monte Mario / Italy 1",
                                   "EPSG:3004 - Monte Mario / Italy 2"}));
 
+    // Where both systems are used.
     placeByClicks(QPointF(100, 100), QPointF(300, 100),
-                  {{"1500000", "5000000", "1500100", "5000000"}, typed});
+                  {{"1000000", "5000000", "1000100", "5000000"}, typed});
     QVERIFY(f->ws().georeference);
     f->window->mgeorefClick();
     f->press(1, 100, 100);

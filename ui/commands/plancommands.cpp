@@ -1,5 +1,6 @@
 #include "ui/commands/plancommands.h"
 
+#include "model/calibration.h"
 #include "model/filebytes.h"
 #include "model/georeference.h"
 #include "model/levels.h"
@@ -62,16 +63,27 @@ bool PlanCommands::openPlan(const QString &path)
     m_context.document.planShown(picture, fitted, opened->kept);
     // A GeoTIFF says where it lies: placed and calibrated in the same undo step as its opening.
     std::optional<double> unplacedScale;
+    std::optional<QString> unplaceable;
     if (opened->placed) {
         const ControlFit fit = pictureFit(opened->placed->transform, opened->placed->crs,
                                           double(fitted.width()) / picture.width());
-        if (!m_calibration.placeOnMap(fit, texts::geoTiffHow))
+        // A place the site could not keep is not taken: said now, as the GeoTIFF's.
+        Worksheet trial = m_context.document.ws();
+        if (takeGeoreference(trial, fit))
+            unplaceable = placeProblem(fit.georeference);
+        if (!unplaceable && !m_calibration.placeOnMap(fit, texts::geoTiffHow))
             unplacedScale = fit.metresPerPixel;
     }
     m_context.document.edited();
     if (unplacedScale)
         m_context.prompts.message(Prompts::Icon::Warning, texts::attention,
                                   texts::geoTiffScaleOutOfRange.arg(plainNumber(*unplacedScale)));
+    if (unplaceable)
+        m_context.prompts.message(Prompts::Icon::Warning, texts::attention,
+                                  QStringLiteral("Il GeoTIFF non si può porre sulla carta: %1 La "
+                                                 "planimetria è stata aperta senza "
+                                                 "georeferenziazione.")
+                                      .arg(*unplaceable));
     // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
     if (opened->asksScale)
         mscaladisegnoClick();
