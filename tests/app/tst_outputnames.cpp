@@ -89,6 +89,7 @@ private slots:
     void geographicSystemSaidAsSuch();
     void geoTiffsFaultIsTheGeoTiffs_data();
     void geoTiffsFaultIsTheGeoTiffs();
+    void geoTiffOutsideItsAreaIsRefused();
     void refusalsAreOneLine_data();
     void refusalsAreOneLine();
 
@@ -363,6 +364,29 @@ void TestOutputNames::controlPointOutsideTheSystemsArea()
     QVERIFY(!QFileInfo::exists(out));
 }
 
+// A GeoTIFF whose corner lies outside its own system's area is refused by its reader, as the
+// GeoTIFF's fault.
+void TestOutputNames::geoTiffOutsideItsAreaIsRefused()
+{
+    const QTemporaryDir dir;
+    const QString plan = test::writeGeoTiff(
+        dir.path(), "lontano.tif", QSize(640, 480),
+        {"-a_srs", "EPSG:32632", "-a_ullr", "-5000000", "5034480", "-4999360", "5034000"});
+    if (plan.isEmpty())
+        QSKIP("gdal_translate is not installed");
+    const QString out = dir.filePath("Sito.ondaviva");
+    const Run result = run({"--crea-sito", out, "--planimetria", plan});
+    QCOMPARE(result.code, 2);
+    QVERIFY2(result.err.startsWith("ondaviva: --planimetria: L'angolo in alto a sinistra del "
+                                   "GeoTIFF \"" +
+                                   quotedValue(plan) +
+                                   "\" (E -5000000, N 5034480) è fuori "
+                                   "dall'area d'uso del sistema \"EPSG:32632\""),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1);
+    QVERIFY(!QFileInfo::exists(out));
+}
+
 // Degrees where metres are needed: said as such, by --crea-sito and by the site reader.
 void TestOutputNames::geographicSystemSaidAsSuch()
 {
@@ -396,11 +420,6 @@ void TestOutputNames::geoTiffsFaultIsTheGeoTiffs_data()
                                             "45.0048", "9.0064",    "45.0"}
                              << "EPSG:4326 è un sistema geografico: serve un sistema proiettato, "
                                 "in metri, per esempio EPSG:32632.";
-    QTest::newRow("in the Pacific")
-        << QStringList{"-a_srs",  "EPSG:32632", "-a_ullr", "-5000000",
-                       "5034480", "-4999360",   "5034000"}
-        << "L'angolo della planimetria, E -4999999.5 N 5034479.5, è fuori dall'area d'uso del "
-           "sistema \"EPSG:32632\" (est da -501936 a 1501936 m, nord da -9329005 a 18658010 m).";
 }
 
 // A GeoTIFF whose place no site can keep is refused naming the GeoTIFF, not the site that

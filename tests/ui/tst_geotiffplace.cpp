@@ -17,6 +17,7 @@ private slots:
 
     void unkeepablePlaceOpensUnplaced_data();
     void unkeepablePlaceOpensUnplaced();
+    void placeOutsideTheAreaRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -31,11 +32,6 @@ void TestGeoTiffPlace::unkeepablePlaceOpensUnplaced_data()
                                             "45.0048", "9.0064",    "45.0"}
                              << "EPSG:4326 è un sistema geografico: serve un sistema proiettato, "
                                 "in metri, per esempio EPSG:32632.";
-    QTest::newRow("in the Pacific")
-        << QStringList{"-a_srs",  "EPSG:32632", "-a_ullr", "-5000000",
-                       "5034480", "-4999360",   "5034000"}
-        << "L'angolo della planimetria, E -4999999.5 N 5034479.5, è fuori dall'area d'uso del "
-           "sistema \"EPSG:32632\" (est da -501936 a 1501936 m, nord da -9329005 a 18658010 m).";
 }
 
 void TestGeoTiffPlace::unkeepablePlaceOpensUnplaced()
@@ -55,6 +51,26 @@ void TestGeoTiffPlace::unkeepablePlaceOpensUnplaced()
     QCOMPARE(f->prompts->asked.last().text,
              "Il GeoTIFF non si può porre sulla carta: " + why +
                  " La planimetria è stata aperta senza georeferenziazione.");
+}
+
+// A corner outside the system's own area is the GeoTIFF's fault, found by its reader: the plan
+// does not open and nothing changes.
+void TestGeoTiffPlace::placeOutsideTheAreaRefused()
+{
+    const QString path = test::writeGeoTiff(
+        m_dir.path(), "pacifico.tif", QSize(640, 480),
+        {"-a_srs", "EPSG:32632", "-a_ullr", "-5000000", "5034480", "-4999360", "5034000"});
+    if (path.isEmpty())
+        QSKIP("gdal_translate is not installed");
+    const QImage before = f->planImage();
+    f->prompts->fileAnswers = {path};
+    f->window->maprimappaClick();
+    QVERIFY(!f->ws().georeference);
+    QVERIFY(f->ws().planPath.isEmpty());
+    QCOMPARE(f->planImage(), before);
+    QCOMPARE(f->prompts->asked.last().kind, QStringLiteral("message"));
+    QVERIFY2(f->prompts->asked.last().text.contains("è fuori dall'area d'uso del sistema"),
+             qPrintable(f->prompts->asked.last().text));
 }
 
 QTEST_MAIN(TestGeoTiffPlace)
