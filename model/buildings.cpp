@@ -1,6 +1,7 @@
 #include "model/buildings.h"
 
 #include "model/field.h"
+#include "model/messages.h"
 #include "model/numbers.h"
 #include "model/ranges.h"
 #include "model/sitefile.h"
@@ -76,7 +77,7 @@ std::optional<QString> buildingProblem(const Building &building)
 {
     const QString name = building.name.isEmpty()
                              ? QStringLiteral("L'edificio")
-                             : QStringLiteral("L'edificio \"%1\"").arg(building.name);
+                             : QStringLiteral("L'edificio \"%1\"").arg(quotedValue(building.name));
     if (building.name.size() > maxSiteTextLength)
         return QStringLiteral("Il nome dell'edificio ha più di %1 caratteri.")
             .arg(maxSiteTextLength);
@@ -92,6 +93,9 @@ std::optional<QString> buildingProblem(const Building &building)
             return QStringLiteral("%1 ha un vertice a più di %2 pixel dalla planimetria.")
                 .arg(name, plainNumber(maxBuildingCoordinate));
     }
+    if (hasNoArea(building.outline))
+        return QStringLiteral("%1 non ha area: i suoi vertici sono ripetuti o allineati.")
+            .arg(name);
     const auto outOfRange = [&](Quantity quantity, double value) -> std::optional<QString> {
         const ValueRange &range = rangeOf(quantity);
         if (range.contains(value))
@@ -111,6 +115,73 @@ std::optional<QString> buildingProblem(const Building &building)
     if (auto problem = outOfRange(Quantity::BuildingFloors, building.floors))
         return problem;
     return outOfRange(Quantity::BuildingBase, building.base);
+}
+
+bool hasNoArea(std::span<const QPointF> outline)
+{
+    if (outline.empty())
+        return true;
+    // The corner farthest from the first spans the outline; every corner within a hair of the
+    // line through both (twice a triangle's area under 1e-9 square pixels) leaves no area.
+    const QPointF first = outline.front();
+    QPointF farthest = first;
+    double reach = 0.0;
+    for (const QPointF &corner : outline) {
+        const QPointF d = corner - first;
+        const double r = QPointF::dotProduct(d, d);
+        if (r > reach) {
+            reach = r;
+            farthest = corner;
+        }
+    }
+    if (reach == 0.0)
+        return true;
+    const QPointF along = farthest - first;
+    return std::all_of(outline.begin(), outline.end(), [&](const QPointF &corner) {
+        const QPointF d = corner - first;
+        return std::abs(along.x() * d.y() - along.y() * d.x()) < 1e-9;
+    });
+}
+
+std::vector<QPointF> outlinePoints(std::span<const QPointF> outline)
+{
+    std::vector<QPointF> points;
+    const std::size_t n = outline.size();
+    if (n == 0)
+        return points;
+    double length = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        length += std::hypot(outline[(i + 1) % n].x() - outline[i].x(),
+                             outline[(i + 1) % n].y() - outline[i].y());
+    // A pixel apart, or farther on an outline longer than a million pixels (one far off the
+    // canvas), to keep the points a building's verification takes within bounds.
+    const double step = std::max(1.0, length / maxOutlinePoints);
+    double area = 0.0;
+    QPointF moment;
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF a = outline[i];
+        const QPointF b = outline[(i + 1) % n];
+        points.push_back(a);
+        const double edge = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const double pieces = std::ceil(edge / step);
+        for (double k = 1; k < pieces; ++k)
+            points.push_back(a + (b - a) * (k / pieces));
+        const double cross = a.x() * b.y() - b.x() * a.y();
+        area += cross;
+        moment += (a + b) * cross;
+    }
+    // The centroid of the area; of the corners, for an outline whose signed area is nil (a
+    // figure of eight).
+    QPointF centroid;
+    if (std::abs(area) > 1e-9) {
+        centroid = moment / (3.0 * area);
+    } else {
+        for (const QPointF &corner : outline)
+            centroid += corner;
+        centroid /= double(n);
+    }
+    points.push_back(centroid);
+    return points;
 }
 
 bool insideOutline(std::span<const QPointF> outline, QPointF point)
@@ -172,7 +243,11 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
         BuildingVerdict verdict;
         const std::vector<BuildingLevel> levels = buildingLevels(building, site.planeHeight);
         const std::vector<QPoint> pixels = pixelsInside(building.outline, size);
-        const std::vector<QPointF> points(pixels.begin(), pixels.end());
+        // A building too small or too thin to hold a pixel centre is verified at its own
+        // outline, never left unverified.
+        const std::vector<QPointF> points =
+            pixels.empty() ? outlinePoints(building.outline)
+                           : std::vector<QPointF>(pixels.begin(), pixels.end());
         std::vector<double> heights;
         for (const BuildingLevel &level : levels)
             heights.push_back(level.height);
@@ -186,24 +261,22 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
             if (ownRoof)
                 weights.push_back(roofDaily);
         }
-        // Each building on a core, its floors on the same: one pass over its pixels gives the
-        // directions and reaches every floor reads.
-        const std::vector<std::vector<double>> sums =
-            outlines.powerSums(points, heights, weights, OutlinesByHeight::Rows::OnThisThread);
+        // Each building on a core, its floors on the same: one pass over its points gives the
+        // directions and reaches every floor reads, a block of points at a time.
+        const std::vector<std::vector<std::size_t>> largest =
+            outlines.largestSums(points, heights, weights);
 
         const std::size_t n = points.size();
         for (std::size_t row = 0; row < levels.size(); ++row) {
             const BuildingLevel &level = levels[row];
             LevelVerdict lv;
             lv.level = level;
-            lv.pixels = int(n);
+            lv.pixels = int(pixels.size());
+            lv.points = int(n);
             if (n > 0) {
-                const auto largestOf = [&](std::size_t set) {
-                    const double *values = sums[set].data() + row * n;
-                    return std::size_t(std::max_element(values, values + n) - values);
-                };
+                const auto largestOf = [&](std::size_t set) { return largest[set][row]; };
                 // The largest values are found on the maps' tables, then worked out exactly
-                // at their pixels, as a point there would be.
+                // at their points, as a verification point there would be.
                 const auto verdictAt = [&](std::size_t pixel) {
                     return verdictOf(site, norm, level.environment,
                                      outlines.fieldsAt(level.height, points[pixel]));
@@ -211,16 +284,16 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
                 const std::size_t atField = largestOf(0);
                 const std::size_t atQuotient = largestOf(1);
                 lv.field = verdictAt(atField).field;
-                lv.fieldAt = pixels[atField];
+                lv.fieldAt = points[atField];
                 const PointVerdict byQuotient = verdictAt(atQuotient);
                 lv.exposureQuotient = byQuotient.exposureQuotient;
-                lv.quotientAt = pixels[atQuotient];
+                lv.quotientAt = points[atQuotient];
                 lv.limitHolds = byQuotient.limitHolds;
                 if (attention) {
                     const std::size_t atDaily = largestOf(ownRoof && level.roof ? 3 : 2);
                     const PointVerdict byDaily = verdictAt(atDaily);
                     lv.field24h = byDaily.field24h;
-                    lv.field24hAt = pixels[atDaily];
+                    lv.field24hAt = points[atDaily];
                     lv.attentionHolds = byDaily.attentionHolds;
                 }
             }

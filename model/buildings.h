@@ -2,7 +2,8 @@
 
 // The buildings around a site, verified floor by floor: every canvas pixel whose centre lies
 // inside a building's outline (even-odd rule) counts, at 1.50 m above each floor and above a
-// walkable roof, by the compliance rules at that height.
+// walkable roof, by the compliance rules at that height; a building holding no pixel centre
+// counts at the points of its own outline.
 
 #include "model/compliance.h"
 #include "model/site.h"
@@ -36,12 +37,23 @@ std::vector<BuildingLevel> buildingLevels(const Building &building, double plane
 // What is wrong with a building, in Italian: a name longer than a site's texts, an outline of
 // fewer than 3 corners, a height not
 // above 0 or over 1,000 m, floors 0 or over 200, a base outside the heights' range, a corner
-// that is no finite number or lies beyond maxBuildingCoordinate; nothing when it is usable.
+// that is no finite number or lies beyond maxBuildingCoordinate, an outline without area
+// (hasNoArea()); nothing when it is usable.
 std::optional<QString> buildingProblem(const Building &building);
 
 // The pixels of a canvas of `size` whose centres lie inside the outline, by the even-odd rule,
 // row by row, left to right.
 std::vector<QPoint> pixelsInside(std::span<const QPointF> outline, QSize size = QSize(640, 480));
+
+// Whether the outline encloses no area: its corners repeated or all on one line (twice the
+// area of a triangle of its corners under 1e-9 square pixels).
+bool hasNoArea(std::span<const QPointF> outline);
+
+// A building with no pixel centre inside is verified at these points: its corners, points along
+// its edges at most one pixel apart (farther only on an outline longer than maxOutlinePoints
+// pixels), then its centroid; edge by edge from the first corner.
+inline constexpr int maxOutlinePoints = 1000000;
+std::vector<QPointF> outlinePoints(std::span<const QPointF> outline);
 
 // Whether a canvas point lies inside the outline, by the even-odd rule.
 bool insideOutline(std::span<const QPointF> outline, QPointF point);

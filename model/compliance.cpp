@@ -344,8 +344,10 @@ QByteArray verificationJson(const Site &site, const SiteVerification &verificati
                     {QLatin1String("field24h"), numberOrNull(level.field24h)},
                     {QLatin1String("exposureQuotient"), numberOrNull(level.exposureQuotient)},
                     {QLatin1String("complies"), level.complies},
-                    {QLatin1String("x"), level.quotientAt.x()},
-                    {QLatin1String("y"), level.quotientAt.y()},
+                    {QLatin1String("x"), level.points > 0 ? QJsonValue(level.quotientAt.x())
+                                                          : QJsonValue(QJsonValue::Null)},
+                    {QLatin1String("y"), level.points > 0 ? QJsonValue(level.quotientAt.y())
+                                                          : QJsonValue(QJsonValue::Null)},
                 });
             }
             buildings.append(QJsonObject{

@@ -84,16 +84,17 @@ struct LevelVerdict
 {
     BuildingLevel level;
     double field = 0.0;
-    QPoint fieldAt;
+    QPointF fieldAt; // canvas points: a pixel's centre, or a point of a small building's outline
     std::optional<double> field24h; // none for ICNIRP
-    QPoint field24hAt;
+    QPointF field24hAt;
     double exposureQuotient = 0.0;
-    QPoint quotientAt;
+    QPointF quotientAt;
     std::optional<int> antennaInside; // a source standing in the floor's volume
     bool limitHolds = true;
     bool attentionHolds = true;
     bool complies = true;
     int pixels = 0; // how many pixels of the canvas it covers
+    int points = 0; // how many points it was verified at: its pixels, or else its outline's
 };
 
 struct BuildingVerdict

@@ -773,15 +773,14 @@ FieldMap OutlinesByHeight::overVerticalPlane(std::span<const QPointF> points,
     return map;
 }
 
-std::vector<std::vector<double>>
-OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const double> heights,
-                            std::span<const std::span<const double>> weights, Rows rows) const
+template <typename RowDone>
+void OutlinesByHeight::forEachRow(std::span<const QPointF> points, std::span<const double> heights,
+                                  std::span<const std::span<const double>> weights, Rows rows,
+                                  bool counted, const RowDone &rowDone) const
 {
     const std::size_t n = points.size();
-    std::vector<std::vector<double>> sums(weights.size(),
-                                          std::vector<double>(n * heights.size(), 0.0));
     if (n == 0 || heights.empty() || weights.empty()) {
-        return sums;
+        return;
     }
     // One set of weights all 1 (the total field) adds each source's row straight into its sum;
     // otherwise a row is worked out once and added with each set's weight.
@@ -838,7 +837,7 @@ OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const dou
     }
 
     WorkProgress *const progress = WorkProgress::ofThisThread();
-    if (progress) {
+    if (progress && counted) {
         progress->expect(static_cast<qint64>(heights.size()));
     }
     std::vector<std::size_t> rowsOfMap(heights.size());
@@ -852,11 +851,9 @@ OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const dou
         std::vector<double> rowSum = plain ? flat.front() : std::vector<double>(n);
         std::vector<int> factorIndex(n);
         TurnedRow turned(n);
+        std::vector<std::vector<double>> out;
         if (!plain) {
-            for (std::size_t w = 0; w < weights.size(); ++w) {
-                std::copy(flat[w].begin(), flat[w].end(),
-                          sums[w].begin() + std::ptrdiff_t(row * n));
-            }
+            out = flat;
         }
         for (const Standing &s : standing) {
             const double dh = metresToPixels(s.kept->heightMetres - heights[row], m_metresPerPixel);
@@ -877,16 +874,18 @@ OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const dou
             }
             for (std::size_t w = 0; w < weights.size(); ++w) {
                 const double k = weights[w][s.source];
-                double *const out = sums[w].data() + row * n;
+                double *const sum = out[w].data();
                 for (std::size_t x = 0; x < n; ++x) {
-                    out[x] += k * rowSum[x];
+                    sum[x] += k * rowSum[x];
                 }
             }
         }
         if (plain) {
-            std::copy(rowSum.begin(), rowSum.end(), sums.front().begin() + std::ptrdiff_t(row * n));
+            rowDone(row, std::span<const std::vector<double>>(&rowSum, 1));
+        } else {
+            rowDone(row, std::span<const std::vector<double>>(out));
         }
-        if (progress) {
+        if (progress && counted) {
             progress->advance();
         }
     };
@@ -895,10 +894,56 @@ OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const dou
     } else {
         QtConcurrent::blockingMap(&mapThreads(), rowsOfMap, sumRow);
     }
-    if (progress) {
+    if (progress && counted) {
         progress->finishMap();
     }
+}
+
+std::vector<std::vector<double>>
+OutlinesByHeight::powerSums(std::span<const QPointF> points, std::span<const double> heights,
+                            std::span<const std::span<const double>> weights, Rows rows) const
+{
+    const std::size_t n = points.size();
+    std::vector<std::vector<double>> sums(weights.size(),
+                                          std::vector<double>(n * heights.size(), 0.0));
+    forEachRow(points, heights, weights, rows, true,
+               [&](std::size_t row, std::span<const std::vector<double>> values) {
+                   for (std::size_t w = 0; w < values.size(); ++w) {
+                       std::copy(values[w].begin(), values[w].end(),
+                                 sums[w].begin() + std::ptrdiff_t(row * n));
+                   }
+               });
     return sums;
+}
+
+std::vector<std::vector<std::size_t>>
+OutlinesByHeight::largestSums(std::span<const QPointF> points, std::span<const double> heights,
+                              std::span<const std::span<const double>> weights) const
+{
+    std::vector<std::vector<std::size_t>> largest(weights.size(),
+                                                  std::vector<std::size_t>(heights.size(), 0));
+    std::vector<std::vector<double>> best(
+        weights.size(),
+        std::vector<double>(heights.size(), -std::numeric_limits<double>::infinity()));
+    // A block of points at a time, every height over it: a few megabytes however many
+    // points and heights there are. Each point's sums are the same whatever its block.
+    constexpr std::size_t block = 4096;
+    for (std::size_t first = 0; first < points.size(); first += block) {
+        const std::span<const QPointF> some =
+            points.subspan(first, std::min(block, points.size() - first));
+        forEachRow(some, heights, weights, Rows::OnThisThread, false,
+                   [&](std::size_t row, std::span<const std::vector<double>> values) {
+                       for (std::size_t w = 0; w < values.size(); ++w) {
+                           const auto most = std::max_element(values[w].begin(), values[w].end());
+                           // The first of equal values, as in one block.
+                           if (first == 0 || *most > best[w][row]) {
+                               best[w][row] = *most;
+                               largest[w][row] = first + std::size_t(most - values[w].begin());
+                           }
+                       }
+                   });
+    }
+    return largest;
 }
 
 std::vector<QLineF> isoFieldLines(const FieldMap &map, float level)

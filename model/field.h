@@ -229,6 +229,13 @@ public:
                                                std::span<const std::span<const double>> weights,
                                                Rows rows = Rows::OverCores) const;
 
+    // For each set of weights and each height, the index of the point of the largest sum (the
+    // first of equal ones), as powerSums() would find it, on the calling thread and without
+    // keeping the sums: its memory is a few megabytes however many points and heights.
+    std::vector<std::vector<std::size_t>>
+    largestSums(std::span<const QPointF> points, std::span<const double> heights,
+                std::span<const std::span<const double>> weights) const;
+
     // Each source's field at q (canvas pixels) at `height` metres, exactly, in the site's order:
     // what fieldAt() gives for each of at(height), without copying the outlines.
     std::vector<double> fieldsAt(double height, QPointF q) const;
@@ -243,6 +250,13 @@ private:
         std::shared_ptr<const ReachTable> table;    // of outline
         std::shared_ptr<const ReachTable> vertical; // of its vertical cut, when it has one
     };
+    // Walks the heights over the points, giving rowDone(row, sums) each row's sum of each set
+    // of weights; `counted` reports the rows to this thread's progress.
+    template <typename RowDone>
+    void forEachRow(std::span<const QPointF> points, std::span<const double> heights,
+                    std::span<const std::span<const double>> weights, Rows rows, bool counted,
+                    const RowDone &rowDone) const;
+
     std::vector<Kept> m_kept;
     double m_metresPerPixel = 1.0;
 };

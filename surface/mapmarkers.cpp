@@ -130,6 +130,63 @@ std::vector<QPointF> labelWays(const std::vector<QPointF> &arrows)
     return ways;
 }
 
+// The boxes a label must keep clear of, by the cells of a grid over the map that they cover,
+// so that trying a place reads only the boxes near it.
+class BoxGrid
+{
+public:
+    explicit BoxGrid(const QRectF &area) : m_area(area)
+    {
+        m_columns = area.width() > 0.0 ? 64 : 1;
+        m_rows = area.height() > 0.0 ? 64 : 1;
+        m_cells.resize(std::size_t(m_columns) * std::size_t(m_rows));
+    }
+
+    void add(const QRectF &box)
+    {
+        const std::size_t index = m_boxes.size();
+        m_boxes.push_back(box);
+        forEachCell(box, [&](std::size_t cell) { m_cells[cell].push_back(index); });
+    }
+
+    // Whether the box covers some of a box added: overlapArea() over 0.
+    bool overlaps(const QRectF &box) const
+    {
+        bool found = false;
+        forEachCell(box, [&](std::size_t cell) {
+            for (std::size_t i = 0; !found && i < m_cells[cell].size(); ++i)
+                found = overlapArea(box, m_boxes[m_cells[cell][i]]) > 0.0;
+        });
+        return found;
+    }
+
+private:
+    // The cells a box covers, a box beyond the map in the cells along its edge.
+    int columnOf(double x) const
+    {
+        const double u = (x - m_area.left()) / m_area.width() * m_columns;
+        return m_columns == 1 || !(u > 0.0) ? 0 : int(std::min(u, double(m_columns - 1)));
+    }
+    int rowOf(double y) const
+    {
+        const double v = (y - m_area.top()) / m_area.height() * m_rows;
+        return m_rows == 1 || !(v > 0.0) ? 0 : int(std::min(v, double(m_rows - 1)));
+    }
+    template <typename Visit> void forEachCell(const QRectF &box, const Visit &visit) const
+    {
+        const QRectF b = box.normalized();
+        for (int row = rowOf(b.top()); row <= rowOf(b.bottom()); ++row)
+            for (int column = columnOf(b.left()); column <= columnOf(b.right()); ++column)
+                visit(std::size_t(row) * std::size_t(m_columns) + std::size_t(column));
+    }
+
+    QRectF m_area;
+    int m_columns = 1;
+    int m_rows = 1;
+    std::vector<QRectF> m_boxes;
+    std::vector<std::vector<std::size_t>> m_cells;
+};
+
 // The arrow's head: the tip and the two corners of its base.
 QPolygonF arrowHead(const QLineF &arrow, double k)
 {
@@ -148,9 +205,11 @@ std::vector<PlacedLabel> placePointLabels(const std::vector<QPointF> &points,
                                           const std::vector<QLineF> &keepClearLines)
 {
     const double k = scale > 0.0 ? scale : 1.0;
-    std::vector<QRectF> taken = keepClear;
+    BoxGrid taken(map);
+    for (const QRectF &box : keepClear)
+        taken.add(box);
     for (const QPointF &at : points)
-        taken.push_back(squareAround(at, pointHalfSide * k));
+        taken.add(squareAround(at, pointHalfSide * k));
     // Places round the point, right first, then turning up and down alike towards the left.
     std::vector<QPointF> ways;
     for (int step = 0; step <= 8; ++step)
@@ -166,46 +225,46 @@ std::vector<PlacedLabel> placePointLabels(const std::vector<QPointF> &points,
     for (qsizetype i = 0; i < count; ++i) {
         const QPointF at = points[std::size_t(i)];
         const MapText usual = mapText(labels[i], at + QPointF(6, 4) * k, font, k);
-        const auto cost = [&](const QRectF &box) {
-            double covered = 0.0;
-            for (const QRectF &other : taken)
-                covered += overlapArea(box, other);
-            for (const QLineF &line : keepClearLines)
-                covered += meets(line, box) ? 1.0 : 0.0;
-            return covered;
+        // Measured once: textBeside() of each place is this text moved.
+        const MapText origin = mapText(labels[i], QPointF(0, 0), font, k);
+        const auto beside = [&](QPointF way, double gap) {
+            const auto facing = [](double along) {
+                return std::clamp((1.0 - std::numbers::sqrt2 * along) / 2.0, 0.0, 1.0);
+            };
+            const QPointF anchor(facing(way.x()) * origin.box.width(),
+                                 facing(way.y()) * origin.box.height());
+            return movedTo(origin, QRectF(at + way * gap - anchor, origin.box.size()));
         };
-        const auto inside = [&](const QRectF &box) { return map.contains(box); };
+        // Free: inside the map, clear of every box taken and of the lines, the boxes first.
+        const auto isFree = [&](const QRectF &box) {
+            return map.contains(box) && !taken.overlaps(box) &&
+                   std::none_of(keepClearLines.begin(), keepClearLines.end(),
+                                [&](const QLineF &line) { return meets(line, box); });
+        };
 
         std::optional<MapText> chosen;
-        std::optional<MapText> least;
-        double leastCost = 0.0;
-        const auto consider = [&](const MapText &text) {
-            if (!inside(text.box))
-                return;
-            const double c = cost(text.box);
-            if (c == 0.0)
-                chosen = text;
-            else if (!least || c < leastCost) {
-                least = text;
-                leastCost = c;
-            }
-        };
-        consider(usual);
+        if (isFree(usual.box))
+            chosen = usual;
         for (int round = 0; !chosen && round < labelRounds; ++round)
             for (const QPointF &way : ways) {
-                consider(textBeside(labels[i], at, way, (2.0 + round) * labelStep * k, font, k));
-                if (chosen)
+                const MapText tried = beside(way, (2.0 + round) * labelStep * k);
+                if (isFree(tried.box)) {
+                    chosen = tried;
                     break;
+                }
             }
-        const MapText label = chosen ? *chosen : least ? *least : usual;
-        PlacedLabel result{label, std::nullopt};
+        // Crowded beyond that, the label would only hide others: the table gives the value.
+        if (!chosen)
+            continue;
+        const MapText &label = *chosen;
+        PlacedLabel result{label, std::nullopt, std::size_t(i)};
         if (label.box != usual.box) {
             const QRectF &box = label.box;
             const QPointF edge(std::clamp(at.x(), box.left(), box.right()),
                                std::clamp(at.y(), box.top(), box.bottom()));
             result.leader = QLineF(at, edge);
         }
-        taken.push_back(label.box);
+        taken.add(label.box);
         placed.push_back(result);
     }
     return placed;

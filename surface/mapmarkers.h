@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -38,12 +39,14 @@ struct PlacedLabel
 {
     MapText label;
     std::optional<QLineF> leader; // from the point to the label's nearest edge
+    std::size_t point = 0;        // the point it names, by its place in the points
 };
 
 // Places the points' labels in point order: each at its default place when that is free,
 // else at the first free place around its point at growing distance. A place is free inside
 // `map` and clear of `keepClear`, of `keepClearLines`, of every point's square and of the
-// labels placed before it. A label with no free place takes the one that covers least.
+// labels placed before it. A label with no free place is left off the map, where it would only
+// cover others: the report's table gives the point's value.
 // `scale` is the map's text scale: the font is in canvas pixels already multiplied by it.
 std::vector<PlacedLabel> placePointLabels(const std::vector<QPointF> &points,
                                           const QStringList &labels, const QFont &font,
@@ -64,7 +67,7 @@ struct MapMarkers
     std::vector<MapText> sectionLabels;    // "A1", "B1", "A2", ...
     std::vector<MapText> buildingLabels;   // names (or numbers) of the buildings, where they fit
     std::vector<QPointF> points;
-    std::vector<PlacedLabel> pointLabels;
+    std::vector<PlacedLabel> pointLabels; // those that have room, in the points' order
 };
 
 // The markers of `map` on a canvas of `size`, the point labels kept clear of the markers, of the
