@@ -18,13 +18,9 @@ public:
     // shift bits 1 Shift, 2 Ctrl, 4 Alt): true when the tool took it.
     virtual bool press(int button, int shift, QPointF at) = 0;
     // The pointer over the canvas.
-    virtual void move(QPointF at) { static_cast<void>(at); }
+    virtual void move(QPointF /*at*/) {}
     // After the press of a double click's second click.
-    virtual void doubleClick(int button, QPointF at)
-    {
-        static_cast<void>(button);
-        static_cast<void>(at);
-    }
+    virtual void doubleClick(int /*button*/, QPointF /*at*/) {}
     // Esc: gives up what is being done, saying so.
     virtual void escape() {}
     // Enter: finishes; it reaches only a tool that takes it, the text boxes have it otherwise.
