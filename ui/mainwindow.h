@@ -9,13 +9,6 @@
 
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QScrollBar;
-class QAction;
-class QPrinter;
-
 namespace ondaviva {
 
 class AnnotationCommands;
@@ -30,13 +23,19 @@ class HelpCommands;
 class PlanCommands;
 class PrintCommands;
 class SessionGuard;
+class SidePanel;
 class SiteCommands;
 class SiteFileCommands;
 class Toolbar;
+class BuildingTool;
+class ControlPointsTool;
+class LobesTool;
+class SectionTool;
+class ToolManager;
 struct CommandContext;
 
 // The main window: side panel, menus, help box and the plan canvas. It holds the document
-// and wires each user event to its routine.
+// and wires each user event to its command; the plan's clicks go to the active tool.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -53,12 +52,14 @@ public:
 
     Document &document() { return *m_document; }
     Canvas &planCanvas() { return *m_planCanvas; }
-    Canvas &dialCanvas() { return *m_dialCanvas; }
+    Canvas &dialCanvas();
     CommandContext &context() { return *m_context; }
     SiteCommands &siteCommands() { return *m_siteCommands; }
     BuildingCommands &buildingCommands() { return *m_buildingCommands; }
     SiteFileCommands &siteFileCommands() { return *m_siteFileCommands; }
     SessionGuard &sessionGuard() { return *m_sessionGuard; }
+    SidePanel &panel() { return *m_panel; }
+    ToolManager &tools() { return *m_tools; }
 
     // The commands, as the menus, the toolbar and the command line start them.
     // A file named on the command line: a site file, a plan or an antenna file, opened as
@@ -121,19 +122,14 @@ signals:
     void exitRequested();
 
 private:
-    void buildPanel(QWidget *client);
     void buildMenus();
-    // The loaded antenna's name, gain and the controls of its lobe kind.
-    void showAntenna();
-    void setPanelForLobeKind();
+    // The click modes, Esc, Enter and the double click.
+    void wireTools();
     // Uses the levels for everything that shows one: captions, boxes, lobes, legend, site.
     void showLevels(const FieldLevelSet &levels);
-    // The read-out's E and N of the pointer, shown only where the plan is on the map.
-    void showMapPoint();
 
     std::unique_ptr<Prompts> m_prompts;
     Canvas *m_planCanvas = nullptr;
-    Canvas *m_dialCanvas = nullptr;
     Document *m_document = nullptr; // the work
     std::unique_ptr<CommandContext> m_context;
     std::unique_ptr<CalibrationCommands> m_calibration;
@@ -149,34 +145,15 @@ private:
     SessionGuard *m_sessionGuard = nullptr; // keeps the work in temp/ as it goes
     std::optional<QPointF> m_lastPointer;   // where the pointer was last seen on the plan
 
-    Toolbar *m_toolbar = nullptr;
+    std::unique_ptr<LobesTool> m_lobesTool; // the default: lobes, points and marks
+    std::unique_ptr<BuildingTool> m_buildingTool;
+    std::unique_ptr<SectionTool> m_sectionTool;
+    std::unique_ptr<ControlPointsTool> m_controlPointsTool;
+    std::unique_ptr<ToolManager> m_tools;
 
+    SidePanel *m_panel = nullptr;
+    Toolbar *m_toolbar = nullptr;
     CanvasWidget *m_picture1 = nullptr;
-    CanvasWidget *m_picture2 = nullptr;
-    QLabel *m_label8 = nullptr;
-    QLabel *m_label12 = nullptr;
-    QLabel *m_label13 = nullptr;
-    QLabel *m_label14 = nullptr;
-    QLabel *m_label16 = nullptr;
-    QLabel *m_label17 = nullptr;
-    QLabel *m_label22 = nullptr;
-    QLabel *m_label24 = nullptr;
-    QLabel *m_label5[4] = {};
-    QLabel *m_mapPoint = nullptr; // the pointer's E and N, when the plan is on the map
-    QLineEdit *m_text1 = nullptr;
-    QLineEdit *m_text2 = nullptr;
-    QLineEdit *m_text3 = nullptr;
-    QLineEdit *m_text4 = nullptr;
-    QLineEdit *m_text10 = nullptr;
-    QLineEdit *m_text11 = nullptr; // the total field at the pointer
-    QLineEdit *m_text12 = nullptr; // the next horizontal source's height, metres
-    QLineEdit *m_text13 = nullptr; // and its mechanical tilt, degrees
-    QLabel *m_label26 = nullptr;   // their captions
-    QLabel *m_label27 = nullptr;
-    QLineEdit *m_levelBoxes[4] = {}; // Text8, Text7, Text6, Text5: the levels in drawing order
-    std::array<QLabel *, 4> m_levelCaptions{}; // Label18 ... Label21: highest level first
-    QPlainTextEdit *m_text9 = nullptr;
-    QScrollBar *m_vscroll1 = nullptr;
 };
 
 } // namespace ondaviva

@@ -48,6 +48,7 @@ public:
     // known coordinates, asked for after the second. Chosen again while they are awaited, it
     // gives up.
     void mgeorefClick();
+    bool awaitingControlPoints() const { return m_awaitingControlPoints; }
     // A left click on the plan at `at`: true when it was taken as a point of known coordinates.
     bool controlPointClick(QPointF at);
     // Esc: gives up awaiting the points, if they are awaited.

@@ -51,6 +51,8 @@ public:
     // Sezione verticale...: the next two left clicks on the plan are A and B; then the height
     // range is asked, the section joins the site (undoably) and opens in its own window.
     void msezioneClick();
+    // Whether a section's points are awaited.
+    bool isPickingSection() const { return m_sectionPick.has_value(); }
     // A click on the plan while a section is being picked: true when the section took it (a
     // right click cancels).
     bool sectionClick(int button, QPointF at);
