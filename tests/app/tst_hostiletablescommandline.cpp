@@ -3,6 +3,7 @@
 // exit 2, nothing of the file on standard error; a Windows-1252 table is read and said so in
 // the one line of notes.
 #include "model/sitefile.h"
+#include "tests/programrun.h"
 #include "tests/testutils.h"
 
 #include <QImage>
@@ -13,11 +14,7 @@ using namespace ondaviva;
 
 namespace {
 
-struct Run
-{
-    int code = -1;
-    QString err;
-};
+using Run = test::ProgramRun;
 
 const QString marker = QStringLiteral("MARCATORE-7f3a9c");
 
@@ -35,21 +32,7 @@ private slots:
 private:
     Run run(const QStringList &arguments)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("XDG_RUNTIME_DIR");
-        env.insert("ONDAVIVA_HOME", m_dir.filePath("home"));
-        process.setProcessEnvironment(env);
-        process.start(m_program, arguments);
-        Run result;
-        if (!process.waitForFinished(60000))
-            return result;
-        result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return test::runProgram(m_program, arguments, m_dir.filePath("home"));
     }
     // The plan, placed on the map: E 500000, N 5000000 at canvas (0, 0), 0.5 m a pixel.
     QStringList planOptions() const

@@ -8,6 +8,7 @@
 #include "surface/sitecanvas.h"
 #include "tests/circlesite.h"
 #include "tests/geotiffsample.h"
+#include "tests/programrun.h"
 #include "tests/testutils.h"
 
 #include <QFileInfo>
@@ -24,12 +25,7 @@ using namespace ondaviva;
 
 namespace {
 
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = test::ProgramRun;
 
 // UTM 32N, the canvas's corner at 499840, 5000120, 0.5 m a pixel: one source and one point.
 SiteFile siteOnTheMap()
@@ -96,22 +92,7 @@ private slots:
 private:
     Run run(const QStringList &arguments)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("XDG_RUNTIME_DIR");
-        env.insert("ONDAVIVA_HOME", m_home.path());
-        process.setProcessEnvironment(env);
-        process.start(m_program, arguments);
-        Run result;
-        if (!process.waitForFinished(120000))
-            return result;
-        result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return test::runProgram(m_program, arguments, m_home.path());
     }
 
     // The command's arguments, writing `out`.

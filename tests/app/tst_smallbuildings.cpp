@@ -4,6 +4,7 @@
 
 #include "model/sitefile.h"
 #include "tests/buildingsample.h"
+#include "tests/programrun.h"
 #include "tests/testutils.h"
 
 #include <QJsonArray>
@@ -62,32 +63,11 @@ private slots:
     }
 
 private:
-    struct Run
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
+    using Run = test::ProgramRun;
 
-    // No display and no runtime folder, as on a server.
     Run run(const QStringList &arguments)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("XDG_RUNTIME_DIR");
-        env.insert("ONDAVIVA_HOME", m_home.path());
-        process.setProcessEnvironment(env);
-        process.start(m_program, arguments);
-        Run result;
-        if (!process.waitForFinished(60000))
-            return result;
-        result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return test::runProgram(m_program, arguments, m_home.path());
     }
 
     QString m_program;
