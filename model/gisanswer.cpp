@@ -166,7 +166,8 @@ std::optional<GisAnswer> refusalOf(Reader &in)
         reason > quint8(GisRefusal::Reason::NotAFile))
         return std::nullopt;
     refusal.reason = GisRefusal::Reason(reason);
-    return GisAnswer(refusal);
+    // Made in place: a variant moved into the optional sets GCC's sanitized build guessing.
+    return std::optional<GisAnswer>(std::in_place, std::in_place_index<0>, refusal);
 }
 
 std::optional<GisAnswer> pictureOf(Reader &in, int maxPictureSide)
@@ -196,7 +197,7 @@ std::optional<GisAnswer> pictureOf(Reader &in, int maxPictureSide)
         picture.size.height() > maxPictureSide || picture.size.width() > picture.fileSize.width() ||
         picture.size.height() > picture.fileSize.height())
         return std::nullopt;
-    return GisAnswer(std::move(picture));
+    return std::optional<GisAnswer>(std::in_place, std::in_place_index<1>, std::move(picture));
 }
 
 bool readRing(Reader &in, std::vector<QPointF> &ring, qint64 &corners)
@@ -274,7 +275,7 @@ std::optional<GisAnswer> layerOf(Reader &in)
             return std::nullopt;
         layer.shapes.push_back(std::move(shape));
     }
-    return GisAnswer(std::move(layer));
+    return std::optional<GisAnswer>(std::in_place, std::in_place_index<2>, std::move(layer));
 }
 
 QString plural(qint64 count, const char *one, const char *many)
@@ -370,24 +371,24 @@ std::optional<GisAnswer> parseGisAnswer(const QByteArray &bytes, int maxPictureS
         !bytes.startsWith(QByteArrayView(magic, magicSize)))
         return std::nullopt;
     Reader in(bytes);
-    std::optional<GisAnswer> answer;
+    // Each kind read, then the whole answer taken only when not a byte is left over.
+    const auto whole = [&in](std::optional<GisAnswer> answer) {
+        if (!in.ok() || !in.atEnd())
+            answer.reset();
+        return answer;
+    };
     switch (in.u8()) {
     case 'R':
-        answer = refusalOf(in);
-        break;
+        return whole(refusalOf(in));
     case 'P':
-        answer = pictureOf(in, maxPictureSide);
-        break;
+        return whole(pictureOf(in, maxPictureSide));
     case 'L':
         if (bytes.size() <= maxLayerAnswerBytes)
-            answer = layerOf(in);
-        break;
-    default:
-        break;
-    }
-    if (!in.ok() || !in.atEnd())
+            return whole(layerOf(in));
         return std::nullopt;
-    return answer;
+    default:
+        return std::nullopt;
+    }
 }
 
 QString gisRefusalText(const GisRefusal &refusal, const QString &shown)
