@@ -50,6 +50,9 @@ private slots:
     void needs_data();
     void needs();
     void helpListsEachRowOnce();
+    void programPrintsTheTable();
+    void programRefusesAnOptionOffItsCommand_data();
+    void programRefusesAnOptionOffItsCommand();
 };
 
 void TestOptionTable::goesWith_data()
@@ -197,6 +200,55 @@ void TestOptionTable::helpListsEachRowOnce()
                 ->describes.endsWith(QStringLiteral("senza, EPSG:32632.")));
     QCOMPARE(findOption(QStringLiteral("norma"))->missing,
              QStringLiteral("it-2024, it-2003 o icnirp-2020"));
+}
+
+void TestOptionTable::programPrintsTheTable()
+{
+    for (const char *help : {"--help", "-h"}) {
+        QProcess program;
+        program.start(qEnvironmentVariable("ONDAVIVA_PROGRAM"), {QString::fromLatin1(help)});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), usageText());
+    }
+}
+
+void TestOptionTable::programRefusesAnOptionOffItsCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+    const QString field = QStringLiteral("ondaviva: --quota va con --campo, --mappa o --geojson, "
+                                         "--metri con --campo, --inviluppo con --mappa o "
+                                         "--geojson\n");
+    // The section and the new site have no use for a field's height: refused, not ignored.
+    QTest::newRow("height with a section")
+        << QStringList{"--sezione", "SITE", "1", "2", "300", "4", "OUT", "--quota", "3"} << field;
+    QTest::newRow("metres with a section")
+        << QStringList{"--sezione", "SITE", "1", "2", "300", "4", "OUT", "--metri"} << field;
+    QTest::newRow("envelope with a new site")
+        << QStringList{"--crea-sito", "NEW", "--inviluppo"} << field;
+    QTest::newRow("height with a new site")
+        << QStringList{"--crea-sito", "NEW", "--quota", "3"} << field;
+}
+
+void TestOptionTable::programRefusesAnOptionOffItsCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("sezione.png"));
+    const QString site = dir.filePath(QStringLiteral("nuovo.ondaviva"));
+    arguments.replaceInStrings(QStringLiteral("SITE"), dir.filePath(QStringLiteral("s.ondaviva")));
+    arguments.replaceInStrings(QStringLiteral("OUT"), out);
+    arguments.replaceInStrings(QStringLiteral("NEW"), site);
+    QProcess program;
+    program.start(qEnvironmentVariable("ONDAVIVA_PROGRAM"), arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), problem);
+    QVERIFY(!QFileInfo::exists(out));
+    QVERIFY(!QFileInfo::exists(site));
 }
 
 QTEST_GUILESS_MAIN(TestOptionTable)
