@@ -6,6 +6,7 @@
 
 #include "app/cli/arguments.h"
 
+#include <QFlags>
 #include <QString>
 
 #include <optional>
@@ -14,8 +15,8 @@
 namespace ondaviva {
 
 // The commands, one bit each, so that an option's column can name several.
-enum Command : unsigned {
-    NoCommand = 0,
+enum class Command : unsigned {
+    None = 0,
     Campo = 1u << 0,
     Verifica = 1u << 1,
     Mappa = 1u << 2,
@@ -26,22 +27,23 @@ enum Command : unsigned {
     Help = 1u << 7,
     Version = 1u << 8,
 };
-using Commands = unsigned;
+Q_DECLARE_FLAGS(Commands, Command)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Commands)
 
 struct CommandOption
 {
-    QString name;                // long name, without "--"
-    char shortName = 0;          // 0: none
-    int values = 0;              // how many arguments follow it, at most
-    int fewest = 0;              // and at least
-    QString usage;               // the option as the usage text shows it, with what follows it
-    QString missing;             // what is missing when its values are not there
-    QString describes;           // what it does
-    Command command = NoCommand; // the command it is; NoCommand for an option of a command
-    Commands goesWith = 0;       // for an option, the commands it may be given with
-    QString needs;               // an option it goes with whatever the command; empty: none
+    QString name;                    // long name, without "--"
+    char shortName = 0;              // 0: none
+    int values = 0;                  // how many arguments follow it, at most
+    int fewest = 0;                  // and at least
+    QString usage;                   // the option as the usage text shows it, with what follows it
+    QString missing;                 // what is missing when its values are not there
+    QString describes;               // what it does
+    Command command = Command::None; // the command it is; None for an option of a command
+    Commands goesWith;               // for an option, the commands it may be given with
+    QString needs;                   // an option it goes with whatever the command; empty: none
 
-    bool isCommand() const { return command != NoCommand; }
+    bool isCommand() const { return command != Command::None; }
 };
 
 // The whole table, commands first, then their options; --help lists it in this order.
@@ -52,7 +54,7 @@ const CommandOption *findOption(const QString &name, QChar shortName = {});
 // The commands the arguments give: none, one, or (refused) several.
 Commands givenCommands(const CommandArguments &arguments);
 
-// Why the options given do not go with `command` (NoCommand: the window's start): the first
+// Why the options given do not go with `command` (none: the window's start): the first
 // option whose column does not name it.
 std::optional<QString> optionProblem(const CommandArguments &arguments, Commands command);
 // The first option given without the one it needs; asked by the command, after its own

@@ -16,13 +16,13 @@ namespace {
 using CommandFunction = int (*)(const CommandCall &);
 
 constexpr std::array<std::pair<Command, CommandFunction>, 7> commandFunctions{{
-    {Campo, campoCommand},
-    {Verifica, verificaCommand},
-    {Mappa, mappaCommand},
-    {Geojson, geojsonCommand},
-    {Sezione, sezioneCommand},
-    {Relazione, relazioneCommand},
-    {CreaSito, creaSitoCommand},
+    {Command::Campo, campoCommand},
+    {Command::Verifica, verificaCommand},
+    {Command::Mappa, mappaCommand},
+    {Command::Geojson, geojsonCommand},
+    {Command::Sezione, sezioneCommand},
+    {Command::Relazione, relazioneCommand},
+    {Command::CreaSito, creaSitoCommand},
 }};
 
 // The commands' contract is one line of their own on standard error: Qt's notes (a runtime
@@ -54,18 +54,18 @@ StartRequest runCommandLine(int argc, char *argv[])
     }
     const CommandArguments &arguments = *parsed.arguments;
     const Commands given = givenCommands(arguments);
-    if (given & Help) {
+    if (given.testFlag(Command::Help)) {
         std::fputs(qPrintable(usageText()), stdout);
         std::fflush(stdout);
         request.exitCode = 0;
         return request;
     }
-    if (given & Version) {
+    if (given.testFlag(Command::Version)) {
         say(stdout, QStringLiteral("ondaviva %1").arg(QStringLiteral(ONDAVIVA_VERSION)));
         request.exitCode = 0;
         return request;
     }
-    if (std::popcount(given) > 1) {
+    if (std::popcount(given.toInt()) > 1) {
         request.exitCode = refuse(QStringLiteral("--campo, --relazione, --verifica, --mappa, "
                                                  "--geojson, --sezione e --crea-sito non vanno "
                                                  "insieme"));
@@ -76,7 +76,7 @@ StartRequest runCommandLine(int argc, char *argv[])
         return request;
     }
     for (const auto &[command, function] : commandFunctions)
-        if (given == command) {
+        if (given == Commands(command)) {
             request.exitCode = quietly(function, CommandCall{argc, argv, arguments});
             return request;
         }

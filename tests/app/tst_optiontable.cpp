@@ -17,7 +17,8 @@ QList<const CommandOption *> commandRows()
 {
     QList<const CommandOption *> rows;
     for (const CommandOption &option : optionTable())
-        if (option.isCommand() && option.command != Help && option.command != Version)
+        if (option.isCommand() && option.command != Command::Help &&
+            option.command != Command::Version)
             rows << &option;
     return rows;
 }
@@ -65,9 +66,9 @@ void TestOptionTable::goesWith_data()
     for (const CommandOption &option : optionTable()) {
         if (option.isCommand())
             continue;
-        QVERIFY2(option.goesWith != NoCommand, qPrintable(option.name));
+        QVERIFY2(option.goesWith, qPrintable(option.name));
         for (const CommandOption *command : commands) {
-            const Commands which = command ? Commands(command->command) : Commands(NoCommand);
+            const Commands which = command ? Commands(command->command) : Commands();
             const QString name = command ? command->name : QStringLiteral("finestra");
             QTest::newRow(qPrintable(option.name + QStringLiteral(" con ") + name))
                 << option.name << which << bool(option.goesWith & which);
@@ -84,7 +85,7 @@ void TestOptionTable::goesWith()
     QVERIFY(row);
     const CommandOption *commandRow = nullptr;
     for (const CommandOption *candidate : commandRows())
-        if (candidate->command == command)
+        if (Commands(candidate->command) == command)
             commandRow = candidate;
     // Where it goes, what it needs is given too: then nothing is wrong. Where it does not, the
     // command is wrong before anything it needs.
@@ -140,7 +141,7 @@ void TestOptionTable::refusalTexts()
     QFETCH(QStringList, options);
     QFETCH(QString, problem);
     const CommandOption *commandRow = command.isEmpty() ? nullptr : findOption(command);
-    const Commands which = commandRow ? Commands(commandRow->command) : Commands(NoCommand);
+    const Commands which = commandRow ? Commands(commandRow->command) : Commands();
     const CommandArguments arguments = given(commandRow, options);
     QCOMPARE(givenCommands(arguments), which);
     QCOMPARE(optionProblem(arguments, which), std::optional<QString>(problem));
