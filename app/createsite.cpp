@@ -49,29 +49,6 @@ std::optional<double> number(const QString &text)
     return value;
 }
 
-// The options that only make sense together with another.
-std::optional<QString> lonelyOption(const CommandArguments &arguments)
-{
-    const auto isSet = [&](const char *name) { return arguments.isSet(QLatin1String(name)); };
-    if (isSet("crs") && !isSet("controllo"))
-        return QStringLiteral("--crs va con --controllo");
-    if (isSet("scala") != isSet("dpi"))
-        return QStringLiteral("--scala e --dpi vanno insieme");
-    if (isSet("scala") && isSet("controllo"))
-        return QStringLiteral("--scala e --controllo non vanno insieme: la planimetria si calibra "
-                              "in un modo solo");
-    if ((isSet("scala") || isSet("controllo")) && !isSet("planimetria"))
-        return QStringLiteral("--scala e --controllo vogliono una --planimetria");
-    if ((isSet("sorgenti") || isSet("punti")) && !isSet("planimetria"))
-        return QStringLiteral("--sorgenti e --punti vogliono una --planimetria posta sulla carta");
-    if (isSet("edifici") && !isSet("planimetria"))
-        return QStringLiteral("--edifici vuole una --planimetria posta sulla carta");
-    for (const char *name : {"altezza", "piani", "nome"})
-        if (isSet(name) && !isSet("edifici"))
-            return QStringLiteral("--%1 va con --edifici").arg(QLatin1String(name));
-    return std::nullopt;
-}
-
 // The heights of --quote, "H1;H2;...", each a usable height.
 Read<std::vector<double>> heightsOption(const QString &text)
 {
@@ -305,8 +282,6 @@ std::optional<QString> createSite(const CommandArguments &arguments, QString *no
         return QStringLiteral("il sito \"%1\" non si è scritto: è uno dei file da leggere, "
                               "\"%2\", che andrebbe perso")
             .arg(shown(out), shown(*input));
-    if (const std::optional<QString> problem = lonelyOption(arguments))
-        return problem;
     std::optional<Norm> norm;
     if (arguments.isSet(QStringLiteral("norma"))) {
         norm = normFromId(arguments.value(QStringLiteral("norma")));

@@ -1,4 +1,4 @@
-#include "app/batch.h"
+#include "app/cli/run.h"
 #include "ui/mainwindow.h"
 #include "ui/sessionguard.h"
 #include "workfiles/gisreader.h"

@@ -71,6 +71,14 @@ std::optional<Norm> normFromId(const QString &id)
     return std::nullopt;
 }
 
+QStringList normIds()
+{
+    QStringList ids;
+    for (const NormName &name : normNames)
+        ids << QString::fromLatin1(name.id);
+    return ids;
+}
+
 QString normTitle(Norm norm)
 {
     for (const NormName &name : normNames)

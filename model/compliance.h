@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -23,10 +24,15 @@ enum class Norm {
     Icnirp2020 // ICNIRP 2020, general public, whole body
 };
 
+// A site that names no norm is verified after this one.
+inline constexpr Norm defaultNorm = Norm::It2024;
+
 // The norm's name in site files and on the command line ("it-2024", "it-2003",
 // "icnirp-2020"), and back; empty for a name that is none.
 QString normId(Norm norm);
 std::optional<Norm> normFromId(const QString &id);
+// Every norm's name, in the order the user is offered them.
+QStringList normIds();
 // The norm as the user reads it, with its legal source.
 QString normTitle(Norm norm);
 
@@ -107,7 +113,7 @@ struct BuildingVerdict
 
 struct SiteVerification
 {
-    Norm norm = Norm::It2024;
+    Norm norm = defaultNorm;
     std::optional<double> attentionValue;
     bool complies = true; // every point and every building
     std::vector<PointVerdict> points;

@@ -15,6 +15,9 @@
 
 namespace ondaviva {
 
+// The reference system of control points given without one: WGS 84 / UTM 32N, northern Italy.
+inline constexpr char defaultCrs[] = "EPSG:32632";
+
 struct Georeference
 {
     // How the plan was placed: the report's method says so.

@@ -67,7 +67,7 @@ struct ReportInput
     Site site;
     float metresPerPixel = 1.0f;
     FieldLevelSet levels = dpcm2003Levels;
-    Norm norm = Norm::It2024;
+    Norm norm = defaultNorm;
     QPointF reference;                        // the reference point, canvas pixels
     std::optional<DrawingScale> drawingScale; // the plan was calibrated from its scale
     // Calibrated on two points: the distance between them in metres.

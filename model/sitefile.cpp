@@ -1236,7 +1236,7 @@ QByteArray siteFileText(const SiteFile &file)
         levels.append(singleValue(level));
     }
     root.insert(QLatin1String("levels"), levels);
-    if (file.norm != Norm::It2024) {
+    if (file.norm != defaultNorm) {
         root.insert(QLatin1String("norm"), normId(file.norm));
     }
     if (!file.site.evaluationHeights.empty()) {

@@ -108,7 +108,7 @@ struct SiteFile
     std::optional<DrawingScale> drawingScale; // empty: calibrated on a distance, or not at all
     std::optional<Georeference> georeference; // empty: the site is not placed on the map
     FieldLevelSet levels = dpcm2003Levels;
-    Norm norm = Norm::It2024;
+    Norm norm = defaultNorm;
     Site site;            // each source's metresPerPixel is the file's
     QByteArray canvasPng; // the PNG's bytes; empty when the file keeps no canvas
 

@@ -1,5 +1,6 @@
 #include "ui/georeferenzia.h"
 
+#include "model/georeference.h"
 #include "model/numbers.h"
 #include "model/worksheet.h"
 #include "ui/commands/calibrationcommands.h"
@@ -21,7 +22,7 @@ namespace ondaviva {
 const QStringList &listedSystems()
 {
     static const QStringList systems = {
-        QStringLiteral("EPSG:32632 - WGS 84 / UTM 32N"),
+        QString::fromLatin1(defaultCrs) + QStringLiteral(" - WGS 84 / UTM 32N"),
         QStringLiteral("EPSG:6707 - RDN2008 / UTM 32N"),
         QStringLiteral("EPSG:6708 - RDN2008 / UTM 33N"),
         QStringLiteral("EPSG:32633 - WGS 84 / UTM 33N"),

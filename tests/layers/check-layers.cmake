@@ -29,6 +29,15 @@ foreach(floor IN LISTS floors)
   endforeach()
 endforeach()
 
+# The command line's own folder reaches the work below the windows, never the windows.
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/app/cli/*.h ${SOURCE_DIR}/app/cli/*.cpp)
+foreach(source IN LISTS sources)
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"ui/")
+  foreach(line IN LISTS lines)
+    list(APPEND faults "${source}: ${line} climbs from app/cli/ to ui/")
+  endforeach()
+endforeach()
+
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
   ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
 foreach(source IN LISTS sources)

@@ -1,8 +1,8 @@
 #pragma once
 
-// The words of the command line: its options, how the arguments are read against them and the
-// usage text. Every text is Italian, the language of the program's users; nothing of a
-// library's own (English) texts reaches them.
+// The arguments of the command line, read against the option table (app/cli/options.h). Every
+// text is Italian, the language of the program's users; nothing of a library's own (English)
+// texts reaches them.
 
 #include <QHash>
 #include <QString>
@@ -35,8 +35,5 @@ struct CommandArgumentsRead
 // the arguments after it ("--quota -3"), unless one is itself an option ("--..."); "--name=value"
 // gives the first value; "--" ends the options. An option given twice is refused.
 CommandArgumentsRead readCommandArguments(const QStringList &arguments);
-
-// What --help prints: the commands, the options and the conventions, in Italian.
-QString usageText();
 
 } // namespace ondaviva
