@@ -678,6 +678,12 @@ Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features)
                 break;
             }
             OGRFeatureH row = OGR_F_Create(definition);
+            // Nothing left to draw: a feature without a place (GDAL counts an empty geometry
+            // as invalid).
+            if (feature.shape != GeoFeature::Shape::Point && OGR_G_IsEmpty(geometry)) {
+                OGR_G_DestroyGeometry(geometry);
+                geometry = nullptr;
+            }
             OGR_F_SetGeometryDirectly(row, geometry);
             for (const auto &[key, value] : feature.properties) {
                 const QByteArray k = key.toUtf8();

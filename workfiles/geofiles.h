@@ -70,7 +70,8 @@ struct GeoFeature
 
 // The collection as an RFC 7946 GeoJSON text, coordinates to 7 decimals. Positions that
 // repeat the one before them once rounded are written once; a line left with one position
-// and a ring left with fewer than three corners are left out.
+// and a ring left with fewer than three corners are left out; a line or polygon feature left
+// with nothing is written with a null geometry.
 Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features);
 
 } // namespace ondaviva
