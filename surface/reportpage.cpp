@@ -553,7 +553,7 @@ private:
         const double pad = padding(smallestPoints);
         const double narrow = pad * 0.6;
         // Cuts the widest columns (names, not numbers) down to one width, the largest at which
-        // all fit: only their words then break. Empty when that width would be too narrow.
+        // all fit: only their names then break. Empty when that width would be too narrow.
         const double narrowestCut = 12 * mm;
         const auto cut = [&](const std::vector<double> &least) -> std::optional<double> {
             std::vector<double> sorted = least;
@@ -570,14 +570,12 @@ private:
         const Try steps[] = {
             Try{pad, Pieces::Glued, Pieces::Whole}, Try{pad, Pieces::Glued, Pieces::Glued},
             Try{narrow, Pieces::Glued, Pieces::Glued}, Try{narrow, Pieces::Words, Pieces::Words}};
-        std::vector<std::vector<double>> leasts;
         for (const Try &step : steps) {
             std::vector<double> least(columns, 0.0);
             widest(table.headers, bold, least, step.headers, false);
             for (const QStringList &row : table.rows)
                 widest(row, metrics, least, step.cells);
             least = padded(least, step.pad);
-            leasts.push_back(least);
             const std::vector<double> wanted = padded(whole, step.pad);
             if (sum(least) > width())
                 continue;
@@ -591,34 +589,43 @@ private:
             setting.cells = step.cells;
             return setting;
         }
-        // Not even the pieces fit: the texts break at every blank and mark they have, and the
-        // widest columns are cut to the width that is left, so that as few names as can be
+        // Not even the pieces fit: the cells break at every blank and mark they have, the
+        // headers between their words (a short word held with the next while that fits), and
+        // the widest columns are cut to the width that is left, so that as few names as can be
         // break at the margin.
-        const std::size_t chosen = std::size(steps) - 1;
-        std::optional<double> cap = cut(leasts[chosen]);
-        const std::vector<double> &least = leasts[chosen];
-        if (!cap) {
-            std::vector<double> sorted = least;
-            std::sort(sorted.begin(), sorted.end());
-            cap = std::max(1.0, (width() - (sum(least) - sorted.back())));
+        for (const Pieces headers : {Pieces::Glued, Pieces::Words}) {
+            std::vector<double> least(columns, 0.0);
+            widest(table.headers, bold, least, headers, false);
+            for (const QStringList &row : table.rows)
+                widest(row, metrics, least, Pieces::Words);
+            least = padded(least, narrow);
+            std::optional<double> cap = cut(least);
+            if (!cap && headers == Pieces::Glued)
+                continue;
+            if (!cap) {
+                std::vector<double> sorted = least;
+                std::sort(sorted.begin(), sorted.end());
+                cap = std::max(1.0, (width() - (sum(least) - sorted.back())));
+            }
+            // No column narrower than its header's pieces and its numbers, which never break.
+            std::vector<double> kept(columns, 0.0);
+            widest(table.headers, bold, kept, headers, false);
+            static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+            for (const QStringList &row : table.rows)
+                for (std::size_t c = 0; c < columns && c < std::size_t(row.size()); ++c)
+                    if (!row[qsizetype(c)].contains(letter))
+                        kept[c] = std::max(kept[c], metrics.horizontalAdvance(row[qsizetype(c)]));
+            kept = padded(kept, narrow);
+            setting.wrapAnywhere.assign(columns, false);
+            for (std::size_t c = 0; c < columns; ++c) {
+                setting.wrapAnywhere[c] = least[c] > *cap;
+                setting.widths[c] = std::max(kept[c], std::min(least[c], *cap));
+            }
+            setting.pad = narrow;
+            setting.headers = headers;
+            setting.cells = Pieces::Words;
+            break;
         }
-        // No column narrower than its header's words and its numbers, which never break.
-        std::vector<double> kept(columns, 0.0);
-        widest(table.headers, bold, kept, Pieces::Words, false);
-        for (const QStringList &row : table.rows)
-            for (std::size_t c = 0; c < columns && c < std::size_t(row.size()); ++c)
-                if (!row[qsizetype(c)].contains(QRegularExpression(QStringLiteral("\\p{L}"))))
-                    kept[c] = std::max(kept[c], metrics.horizontalAdvance(row[qsizetype(c)]));
-        kept = padded(kept, steps[chosen].pad);
-        setting.wrapAnywhere.assign(columns, false);
-        for (std::size_t c = 0; c < columns; ++c) {
-            setting.wrapAnywhere[c] = least[c] > *cap;
-            setting.widths[c] = std::max(kept[c], std::min(least[c], *cap));
-        }
-        // The narrowest columns want every break a text has.
-        setting.pad = steps[chosen].pad;
-        setting.headers = Pieces::Words;
-        setting.cells = Pieces::Words;
         return setting;
     }
 
