@@ -1,5 +1,6 @@
 // The report's tables, however crowded, break no word: headers wrap only at their blanks, names
-// only at blanks and after "_", "-" and "/", numbers never; limits are given to 0.01 V/m.
+// only at blanks and after "_", "-" and "/", numbers never; limits are given to 0.01 V/m and
+// the norms are named by their law.
 
 #include "model/compliance.h"
 #include "model/sitefile.h"
@@ -118,6 +119,8 @@ private slots:
     void headersAndNumbersStayWhole_data() { limitsToTheHundredth_data(); }
     void headersAndNumbersStayWhole();
     void namesWrapAtTheirMarks();
+    void normsNamedAsTheLawStands_data();
+    void normsNamedAsTheLawStands();
 
 private:
     QTemporaryDir m_dir;
@@ -260,6 +263,41 @@ void TestReportWords::namesWrapAtTheirMarks()
     }
     for (std::size_t i = 0; i < seen.size(); ++i)
         QVERIFY2(seen[i] > 0, qPrintable(names[qsizetype(i)]));
+}
+
+void TestReportWords::normsNamedAsTheLawStands_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("it-2024") << QStringLiteral("it-2024")
+                             << QStringLiteral("DPCM 8 luglio 2003 come modificato dalla L. "
+                                               "214/2023 (valore di attenzione 15 V/m)");
+    QTest::newRow("it-2003") << QStringLiteral("it-2003")
+                             << QStringLiteral("DPCM 8 luglio 2003 con la media sulle 24 ore "
+                                               "della L. 221/2012 (valore di attenzione 6 V/m)");
+    QTest::newRow("icnirp-2020") << QStringLiteral("icnirp-2020")
+                                 << QStringLiteral("ICNIRP 2020, popolazione, corpo intero");
+}
+
+// The ids stay; the report names each norm by its law, in the verification and the method.
+void TestReportWords::normsNamedAsTheLawStands()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    const std::optional<Norm> norm = normFromId(id);
+    QVERIFY(norm);
+    QCOMPARE(normId(*norm), id);
+    QCOMPARE(normTitle(*norm), name);
+    SiteFile file = crowdedSite({QStringLiteral("Cerchio")});
+    file.norm = *norm;
+    const QString pdf = m_dir.filePath(id + QStringLiteral(".pdf"));
+    QString error;
+    QVERIFY2(writeSiteReport(pdf, file, QString(), &error), qPrintable(error));
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, "-"});
+    QVERIFY(process.waitForFinished(60000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Norma: ") + name), qPrintable(text.left(3000)));
 }
 
 QTEST_MAIN(TestReportWords)
