@@ -26,8 +26,10 @@ struct NormName
 
 constexpr std::array<NormName, 3> normNames{{
     {Norm::It2024, "it-2024",
-     "DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 (dal 2 maggio 2024)"},
-    {Norm::It2003, "it-2003", "DPCM 8 luglio 2003"},
+     "DPCM 8 luglio 2003 come modificato dalla L. 214/2023 (valore di attenzione 15 V/m)"},
+    {Norm::It2003, "it-2003",
+     "DPCM 8 luglio 2003 con la media sulle 24 ore della L. 221/2012 (valore di attenzione 6 "
+     "V/m)"},
     {Norm::Icnirp2020, "icnirp-2020", "ICNIRP 2020, popolazione, corpo intero"},
 }};
 

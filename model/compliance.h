@@ -20,7 +20,7 @@ namespace ondaviva {
 
 enum class Norm {
     It2024,    // DPCM 8 luglio 2003 as amended by L. 214/2023 (the default)
-    It2003,    // DPCM 8 luglio 2003 as first published
+    It2003,    // DPCM 8 luglio 2003 with the 24-hour average of L. 221/2012 (6 V/m)
     Icnirp2020 // ICNIRP 2020, general public, whole body
 };
 

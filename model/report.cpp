@@ -443,7 +443,9 @@ TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF ref
                            source.frequencyMHz > 0.0 ? plainNumber(source.frequencyMHz)
                                                      : QStringLiteral("—")};
         if (limits)
-            row << plainNumber(exposureLimit(norm, source.frequencyMHz));
+            // To the hundredth of a volt per metre: ICNIRP's limits are not whole numbers.
+            row << plainNumber(std::round(exposureLimit(norm, source.frequencyMHz) * 100.0) /
+                               100.0);
         row << plainNumber(source.alpha24h) << plainNumber(source.powerW)
             << plainNumber(source.gainDbi) << fixedNumber(eirp, 2)
             << placing.cells(QPointF(source.originX, source.originY)) << plainNumber(source.height)

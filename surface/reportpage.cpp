@@ -20,6 +20,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -54,14 +55,132 @@ struct ContentsEntry
     int page = 0;
 };
 
-// How a table is set: its type, its columns' widths and whether its cells may wrap.
+// Where a table's texts may wrap: nowhere, between words (a word of one or two letters held
+// with the next, "20 V/m", "x dal"), or between any two words. A cell's name may also wrap
+// after "_", "-" and "/" (see namePieces()); a header only between its words.
+enum class Pieces { Whole, Glued, Words };
+
+// A piece of a text that a line may end after; `blank`: a blank follows it, which goes when
+// the line ends there.
+struct TextPiece
+{
+    QString text;
+    bool blank = false;
+};
+
+// A word of a name cut after each "_", "-" and "/" that has two characters or more on either
+// side, the mark kept at the end of its line: "HBXX-", "6517DS-", "A2M", while "V/m" and a
+// number ("-12.5", "1.5E-05") stay whole.
+QStringList namePieces(const QString &word)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[-+]?[0-9]*[.,]?[0-9]+([eE][-+]?[0-9]+)?$"));
+    if (number.match(word).hasMatch())
+        return {word};
+    const auto isMark = [](QChar c) {
+        return c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('/');
+    };
+    QStringList runs; // each run up to and with its mark
+    QString run;
+    for (const QChar c : word) {
+        run.append(c);
+        if (isMark(c)) {
+            runs.append(run);
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        runs.append(run);
+    const auto core = [&](const QString &r) {
+        return r.size() - (!r.isEmpty() && isMark(r.back()) ? 1 : 0);
+    };
+    QStringList pieces;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (!pieces.isEmpty() && !(core(runs[i - 1]) >= 2 && core(runs[i]) >= 2))
+            pieces.last() += runs[i];
+        else
+            pieces.append(runs[i]);
+    }
+    return pieces;
+}
+
+// The pieces a text may wrap between; `names`: a word may wrap after its marks too.
+std::vector<TextPiece> textPieces(const QString &text, Pieces split, bool names)
+{
+    if (split == Pieces::Whole)
+        return {{text, false}};
+    std::vector<TextPiece> pieces;
+    QStringList words;
+    if (split == Pieces::Words) {
+        words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    } else {
+        // A word of one or two letters stays with the next.
+        QString held;
+        for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            held = held.isEmpty() ? word : held + QLatin1Char(' ') + word;
+            if (word.size() > 2) {
+                words.append(held);
+                held.clear();
+            }
+        }
+        if (!held.isEmpty())
+            words.append(held);
+    }
+    for (const QString &word : words) {
+        const QStringList parts =
+            names && !word.contains(QLatin1Char(' ')) ? namePieces(word) : QStringList{word};
+        for (const QString &part : parts)
+            pieces.push_back({part, false});
+        pieces.back().blank = true;
+    }
+    if (!pieces.empty())
+        pieces.back().blank = false;
+    return pieces;
+}
+
+// The lines of a text set in `width`: as many pieces to a line as fit. A piece wider than the
+// line stands on a line of its own; only where `anywhere` is it broken at the margin.
+QStringList textLines(const std::vector<TextPiece> &pieces, const QFontMetricsF &metrics,
+                      double width, bool anywhere)
+{
+    QStringList lines;
+    QString line;
+    bool blank = false;
+    for (const TextPiece &piece : pieces) {
+        const QString longer = line.isEmpty()
+                                   ? piece.text
+                                   : line + (blank ? QStringLiteral(" ") : QString()) + piece.text;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+            line = longer;
+        } else {
+            lines.append(line);
+            line = piece.text;
+        }
+        while (anywhere && line.size() > 1 && metrics.horizontalAdvance(line) > width) {
+            qsizetype fits = 1;
+            while (fits + 1 < line.size() &&
+                   metrics.horizontalAdvance(line.left(fits + 1)) <= width)
+                ++fits;
+            lines.append(line.left(fits));
+            line = line.mid(fits);
+        }
+        blank = piece.blank;
+    }
+    lines.append(line);
+    return lines;
+}
+
+// How a table is set: its type, its columns' widths and where its texts may wrap.
 struct TableSetting
 {
     double points = 8.0;
     std::vector<double> widths;
     double pad = 0.0; // between columns; 0: the type's own
-    // Per column: even a word may break, only in the widest columns when the columns' words
-    // do not fit; a number is never broken while a name can be.
+    Pieces headers = Pieces::Glued;
+    Pieces cells = Pieces::Glued;
+    // Per column: a name wider than its column breaks at the margin, only in the widest
+    // columns when even the pieces of the columns' texts do not fit; a header or a number
+    // never breaks.
     std::vector<bool> wrapAnywhere;
 };
 
@@ -306,24 +425,29 @@ public:
         const QFontMetricsF metrics(font, &m_writer);
         const double pad = setting.pad > 0.0 ? setting.pad : padding(setting.points);
         const double inset = pad * 0.375;
-        const auto flags = [&](std::size_t c) {
-            const bool anywhere = c < setting.wrapAnywhere.size() && setting.wrapAnywhere[c];
-            return int(Qt::AlignLeft | Qt::AlignVCenter) |
-                   (anywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+        // A cell's lines in its column, a 1-pixel allowance against the rounding of the
+        // measured pieces.
+        const auto cellLines = [&](const QStringList &row, std::size_t c, bool header,
+                                   const QFontMetricsF &type) {
+            const bool anywhere =
+                !header && c < setting.wrapAnywhere.size() && setting.wrapAnywhere[c];
+            return textLines(
+                textPieces(row[qsizetype(c)], header ? setting.headers : setting.cells, !header),
+                type, setting.widths[c] - pad + 1.0, anywhere);
         };
-        const auto cellText = [&](std::size_t c) {
-            // A 1-pixel allowance against the rounding of the measured words.
-            return QRectF(0, 0, setting.widths[c] - pad + 1.0, 1e6);
-        };
-        const auto rowHeight = [&](const QStringList &row, bool header) {
+        const auto rowFontOf = [&](bool header) {
             QFont rowFont = font;
             rowFont.setBold(header);
-            m_painter.setFont(rowFont);
+            return rowFont;
+        };
+        const auto linesHeight = [](const QFontMetricsF &type, qsizetype lines) {
+            return type.height() + type.lineSpacing() * double(std::max<qsizetype>(0, lines - 1));
+        };
+        const auto rowHeight = [&](const QStringList &row, bool header) {
+            const QFontMetricsF type(rowFontOf(header), &m_writer);
             double text = metrics.height();
             for (std::size_t c = 0; c < setting.widths.size() && c < std::size_t(row.size()); ++c)
-                text = std::max(
-                    text,
-                    m_painter.boundingRect(cellText(c), flags(c), row[qsizetype(c)]).height());
+                text = std::max(text, linesHeight(type, cellLines(row, c, header, type).size()));
             return text + metrics.height() * 0.4;
         };
         const auto drawRow = [&](const QStringList &row, bool header) {
@@ -334,12 +458,18 @@ public:
                 m_painter.setPen(QPen(QColor(160, 160, 160), 0));
                 m_painter.drawLine(QPointF(0, m_y + height), QPointF(width(), m_y + height));
                 m_painter.setPen(Qt::black);
+                m_painter.setFont(rowFontOf(header));
+                const QFontMetricsF type(rowFontOf(header), &m_writer);
                 double x = 0;
                 for (std::size_t c = 0; c < setting.widths.size() && c < std::size_t(row.size());
                      ++c) {
-                    m_painter.drawText(
-                        cellText(c).translated(x + inset, m_y).adjusted(0, 0, 0, height - 1e6),
-                        flags(c), row[qsizetype(c)]);
+                    // Each line on its own, the cell's lines centred in the row.
+                    const QStringList lines = cellLines(row, c, header, type);
+                    double top = m_y + (height - linesHeight(type, lines.size())) / 2.0;
+                    for (const QString &line : lines) {
+                        m_painter.drawText(QPointF(x + inset, top + type.ascent()), line);
+                        top += type.lineSpacing();
+                    }
                     x += setting.widths[c];
                 }
             }
@@ -381,17 +511,11 @@ private:
     TableSetting tableSetting(const TextTable &table)
     {
         const std::size_t columns = std::size_t(table.headers.size());
-        enum class Pieces { Whole, Glued, Words };
         const auto widest = [&](const QStringList &row, const QFontMetricsF &metrics,
-                                std::vector<double> &widths, Pieces split) {
-            for (std::size_t c = 0; c < columns && c < std::size_t(row.size()); ++c) {
-                const QString &text = row[qsizetype(c)];
-                const QStringList pieces = split == Pieces::Whole   ? QStringList{text}
-                                           : split == Pieces::Glued ? wrapPieces(text)
-                                                                    : text.split(QLatin1Char(' '));
-                for (const QString &piece : pieces)
-                    widths[c] = std::max(widths[c], metrics.horizontalAdvance(piece));
-            }
+                                std::vector<double> &widths, Pieces split, bool names = true) {
+            for (std::size_t c = 0; c < columns && c < std::size_t(row.size()); ++c)
+                for (const TextPiece &piece : textPieces(row[qsizetype(c)], split, names))
+                    widths[c] = std::max(widths[c], metrics.horizontalAdvance(piece.text));
         };
         const auto padded = [](std::vector<double> widths, double pad) {
             for (double &w : widths)
@@ -429,7 +553,7 @@ private:
         const double pad = padding(smallestPoints);
         const double narrow = pad * 0.6;
         // Cuts the widest columns (names, not numbers) down to one width, the largest at which
-        // all fit: only their words then break. Empty when that width would be too narrow.
+        // all fit: only their names then break. Empty when that width would be too narrow.
         const double narrowestCut = 12 * mm;
         const auto cut = [&](const std::vector<double> &least) -> std::optional<double> {
             std::vector<double> sorted = least;
@@ -446,14 +570,12 @@ private:
         const Try steps[] = {
             Try{pad, Pieces::Glued, Pieces::Whole}, Try{pad, Pieces::Glued, Pieces::Glued},
             Try{narrow, Pieces::Glued, Pieces::Glued}, Try{narrow, Pieces::Words, Pieces::Words}};
-        std::vector<std::vector<double>> leasts;
         for (const Try &step : steps) {
             std::vector<double> least(columns, 0.0);
-            widest(table.headers, bold, least, step.headers);
+            widest(table.headers, bold, least, step.headers, false);
             for (const QStringList &row : table.rows)
                 widest(row, metrics, least, step.cells);
             least = padded(least, step.pad);
-            leasts.push_back(least);
             const std::vector<double> wanted = padded(whole, step.pad);
             if (sum(least) > width())
                 continue;
@@ -463,46 +585,48 @@ private:
             for (std::size_t c = 0; c < columns; ++c)
                 setting.widths[c] = least[c] + (wanted[c] - least[c]) * share;
             setting.pad = step.pad;
+            setting.headers = step.headers;
+            setting.cells = step.cells;
             return setting;
         }
-        // Not even the words fit: the first step whose widest columns can be cut, else the last
-        // cut to whatever width is left.
-        std::size_t chosen = std::size(steps) - 1;
-        std::optional<double> cap;
-        for (std::size_t i = 0; i < std::size(steps) && !cap; ++i)
-            if ((cap = cut(leasts[i])))
-                chosen = i;
-        const std::vector<double> &least = leasts[chosen];
-        if (!cap) {
-            std::vector<double> sorted = least;
-            std::sort(sorted.begin(), sorted.end());
-            cap = std::max(1.0, (width() - (sum(least) - sorted.back())));
-        }
-        setting.wrapAnywhere.assign(columns, false);
-        for (std::size_t c = 0; c < columns; ++c) {
-            setting.wrapAnywhere[c] = least[c] > *cap;
-            setting.widths[c] = std::min(least[c], *cap);
-        }
-        setting.pad = steps[chosen].pad;
-        return setting;
-    }
-
-    // The words a cell may wrap between; a word of one or two letters stays with the next
-    // ("20 V/m", "x dal", "24 h"), so that neither stands alone on a line.
-    static QStringList wrapPieces(const QString &text)
-    {
-        QStringList pieces;
-        QString held;
-        for (const QString &word : text.split(QLatin1Char(' '))) {
-            held = held.isEmpty() ? word : held + QLatin1Char(' ') + word;
-            if (word.size() > 2) {
-                pieces.append(held);
-                held.clear();
+        // Not even the pieces fit: the cells break at every blank and mark they have, the
+        // headers between their words (a short word held with the next while that fits), and
+        // the widest columns are cut to the width that is left, so that as few names as can be
+        // break at the margin.
+        for (const Pieces headers : {Pieces::Glued, Pieces::Words}) {
+            std::vector<double> least(columns, 0.0);
+            widest(table.headers, bold, least, headers, false);
+            for (const QStringList &row : table.rows)
+                widest(row, metrics, least, Pieces::Words);
+            least = padded(least, narrow);
+            std::optional<double> cap = cut(least);
+            if (!cap && headers == Pieces::Glued)
+                continue;
+            if (!cap) {
+                std::vector<double> sorted = least;
+                std::sort(sorted.begin(), sorted.end());
+                cap = std::max(1.0, (width() - (sum(least) - sorted.back())));
             }
+            // No column narrower than its header's pieces and its numbers, which never break.
+            std::vector<double> kept(columns, 0.0);
+            widest(table.headers, bold, kept, headers, false);
+            static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+            for (const QStringList &row : table.rows)
+                for (std::size_t c = 0; c < columns && c < std::size_t(row.size()); ++c)
+                    if (!row[qsizetype(c)].contains(letter))
+                        kept[c] = std::max(kept[c], metrics.horizontalAdvance(row[qsizetype(c)]));
+            kept = padded(kept, narrow);
+            setting.wrapAnywhere.assign(columns, false);
+            for (std::size_t c = 0; c < columns; ++c) {
+                setting.wrapAnywhere[c] = least[c] > *cap;
+                setting.widths[c] = std::max(kept[c], std::min(least[c], *cap));
+            }
+            setting.pad = narrow;
+            setting.headers = headers;
+            setting.cells = Pieces::Words;
+            break;
         }
-        if (!held.isEmpty())
-            pieces.append(held);
-        return pieces;
+        return setting;
     }
 
     // The room between a table's columns.

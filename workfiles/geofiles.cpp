@@ -253,6 +253,22 @@ double signedArea(const std::vector<QPointF> &ring)
     return sum;
 }
 
+// The positions as written, to 7 decimals, each once where it repeats the one before it:
+// neighbouring corners closer than 1 cm are one position in the file, and a line that
+// repeats a position is not a valid simple feature. A closed ring stays closed.
+std::vector<QPointF> writtenPositions(const std::vector<QPointF> &positions)
+{
+    std::vector<QPointF> written;
+    written.reserve(positions.size());
+    for (const QPointF &p : positions) {
+        const QPointF rounded(std::round(p.x() * 1e7) / 1e7 + 0.0,
+                              std::round(p.y() * 1e7) / 1e7 + 0.0);
+        if (written.empty() || written.back() != rounded)
+            written.push_back(rounded);
+    }
+    return written;
+}
+
 OGRFieldType fieldType(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -621,15 +637,19 @@ Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features)
             case GeoFeature::Shape::Point:
                 geometry = OGR_G_CreateGeometry(wkbPoint);
                 if (!feature.parts.empty() && !feature.parts.front().empty()) {
-                    const QPointF p = feature.parts.front().front();
+                    const QPointF p = writtenPositions({feature.parts.front().front()}).front();
                     OGR_G_SetPoint_2D(geometry, 0, p.x(), p.y());
                 }
                 break;
             case GeoFeature::Shape::MultiLineString:
                 geometry = OGR_G_CreateGeometry(wkbMultiLineString);
                 for (const std::vector<QPointF> &line : feature.parts) {
+                    // A line of one position once written is no line.
+                    const std::vector<QPointF> written = writtenPositions(line);
+                    if (written.size() < 2)
+                        continue;
                     OGRGeometryH part = OGR_G_CreateGeometry(wkbLineString);
-                    for (const QPointF &p : line)
+                    for (const QPointF &p : written)
                         OGR_G_AddPoint_2D(part, p.x(), p.y());
                     OGR_G_AddGeometryDirectly(geometry, part);
                 }
@@ -638,7 +658,15 @@ Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features)
                 geometry = OGR_G_CreateGeometry(wkbPolygon);
                 for (std::size_t r = 0; r < feature.parts.size(); ++r) {
                     // The outer ring anticlockwise, holes clockwise, as RFC 7946 asks.
-                    std::vector<QPointF> ring = feature.parts[r];
+                    std::vector<QPointF> ring = writtenPositions(feature.parts[r]);
+                    if (ring.size() > 1 && ring.front() == ring.back())
+                        ring.pop_back();
+                    // A ring of fewer than three corners once written encloses nothing; without
+                    // its outer ring the polygon is empty.
+                    if (ring.size() < 3 && r == 0)
+                        break;
+                    if (ring.size() < 3)
+                        continue;
                     if ((signedArea(ring) < 0.0) == (r == 0))
                         std::reverse(ring.begin(), ring.end());
                     OGRGeometryH part = OGR_G_CreateGeometry(wkbLinearRing);
@@ -650,6 +678,12 @@ Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features)
                 break;
             }
             OGRFeatureH row = OGR_F_Create(definition);
+            // Nothing left to draw: a feature without a place (GDAL counts an empty geometry
+            // as invalid).
+            if (feature.shape != GeoFeature::Shape::Point && OGR_G_IsEmpty(geometry)) {
+                OGR_G_DestroyGeometry(geometry);
+                geometry = nullptr;
+            }
             OGR_F_SetGeometryDirectly(row, geometry);
             for (const auto &[key, value] : feature.properties) {
                 const QByteArray k = key.toUtf8();

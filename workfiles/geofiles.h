@@ -68,7 +68,10 @@ struct GeoFeature
     std::vector<std::pair<QString, QVariant>> properties;
 };
 
-// The collection as an RFC 7946 GeoJSON text, coordinates to 7 decimals.
+// The collection as an RFC 7946 GeoJSON text, coordinates to 7 decimals. Positions that
+// repeat the one before them once rounded are written once; a line left with one position
+// and a ring left with fewer than three corners are left out; a line or polygon feature left
+// with nothing is written with a null geometry.
 Read<QByteArray> geoJsonText(const std::vector<GeoFeature> &features);
 
 } // namespace ondaviva

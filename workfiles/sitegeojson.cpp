@@ -31,6 +31,64 @@ QVariant numberOrNull(std::optional<double> value)
     return value && std::isfinite(*value) ? QVariant(*value) : QVariant();
 }
 
+// A value to a number of decimals, as it is written: a GIS shows 12.35 m, not
+// 12.349999999999.
+double toDecimals(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    return rounded == 0.0 ? 0.0 : rounded; // never -0
+}
+
+// Heights and angles to 0.01, fields to 0.0001 V/m; the exposure quotient, a sum of squared
+// shares of the limits, to 0.000001, as fine as those fields tell it.
+QVariant heightValue(std::optional<double> metres)
+{
+    return numberOrNull(metres ? std::optional(toDecimals(*metres, 2)) : std::nullopt);
+}
+QVariant angleValue(std::optional<double> degrees)
+{
+    return heightValue(degrees);
+}
+QVariant fieldValue(std::optional<double> volts)
+{
+    return numberOrNull(volts && std::isfinite(*volts) ? std::optional(toDecimals(*volts, 4))
+                                                       : std::nullopt);
+}
+QVariant quotientValue(std::optional<double> quotient)
+{
+    return numberOrNull(quotient && std::isfinite(*quotient)
+                            ? std::optional(toDecimals(*quotient, 6))
+                            : std::nullopt);
+}
+
+// The marching squares' pieces that run along the plan's edge: both their ends lie between
+// the outermost pixel centres and the samples outside the canvas, which count as below every
+// level. There the line is the plan's edge, not the level.
+bool alongThePlanEdge(const QLineF &segment, QSize canvas)
+{
+    const auto outside = [canvas](QPointF p) {
+        return p.x() < 0.0 || p.y() < 0.0 || p.x() > canvas.width() - 1 ||
+               p.y() > canvas.height() - 1;
+    };
+    return outside(segment.p1()) && outside(segment.p2());
+}
+
+// Whether a level's region touches the plan's edge: then the plan does not hold the whole
+// outline.
+bool reachesTheEdge(const FieldMap &field, float level)
+{
+    const int width = field.size.width();
+    const int height = field.size.height();
+    for (int x = 0; x < width; ++x)
+        if (field.at(x, 0) >= level || field.at(x, height - 1) >= level)
+            return true;
+    for (int y = 0; y < height; ++y)
+        if (field.at(0, y) >= level || field.at(width - 1, y) >= level)
+            return true;
+    return false;
+}
+
 // The marching squares' segments joined end to end into lines: a GIS shows an outline, not
 // thousands of loose pieces. Ends are compared exactly: neighbouring cells compute a shared
 // crossing alike.
@@ -59,7 +117,7 @@ std::vector<std::vector<QPointF>> joinedLines(const std::vector<QLineF> &segment
     };
     std::vector<std::vector<QPointF>> lines;
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        if (used[i])
+        if (used[i] || segments[i].p1() == segments[i].p2())
             continue;
         used[i] = true;
         std::vector<QPointF> forward{segments[i].p1(), segments[i].p2()};
@@ -71,7 +129,10 @@ std::vector<std::vector<QPointF>> joinedLines(const std::vector<QLineF> &segment
             backward.push_back(*p);
         std::reverse(backward.begin(), backward.end());
         backward.insert(backward.end(), forward.begin(), forward.end());
-        lines.push_back(std::move(backward));
+        // A crossing on a pixel centre ends pieces of no length: one position, not two.
+        backward.erase(std::unique(backward.begin(), backward.end()), backward.end());
+        if (backward.size() >= 2)
+            lines.push_back(std::move(backward));
     }
     return lines;
 }
@@ -107,8 +168,14 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
             {QStringLiteral("powerW"), singleValue(source.powerW)},
             // To the hundredth of a watt, as the report gives it.
             {QStringLiteral("eirpW"), std::round(eirp * 100.0) / 100.0},
-            {QStringLiteral("height"), source.height},
-            {QStringLiteral("azimuth"), numberOrNull(coordinates->azimuths[i])}};
+            {QStringLiteral("height"), heightValue(source.height)},
+            {QStringLiteral("azimuth"), angleValue(coordinates->azimuths[i])},
+            // A vertical pattern's drawing is already its vertical plane: no tilt of its own.
+            {QStringLiteral("mechanicalTilt"),
+             angleValue(source.lobeKind == QLatin1String("1")
+                            ? std::nullopt
+                            : std::optional(source.mechanicalTilt))},
+            {QStringLiteral("alpha24h"), source.alpha24h}};
         features.push_back(std::move(feature));
     }
 
@@ -124,15 +191,15 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
         feature.properties = {
             {QStringLiteral("kind"), QStringLiteral("point")},
             {QStringLiteral("name"), point.name.isEmpty() ? mapPointLabel(i) : point.name},
-            {QStringLiteral("height"), heightOf(point, site)},
+            {QStringLiteral("height"), heightValue(heightOf(point, site))},
             {QStringLiteral("environment"), environmentId(point.environment)},
-            {QStringLiteral("field"), numberOrNull(totals[i])}};
+            {QStringLiteral("field"), fieldValue(totals[i])}};
         if (verifiable) {
             const PointVerdict &verdict = verification.points[i];
             feature.properties.emplace_back(QStringLiteral("field24h"),
-                                            numberOrNull(verdict.field24h));
+                                            fieldValue(verdict.field24h));
             feature.properties.emplace_back(QStringLiteral("exposureQuotient"),
-                                            numberOrNull(verdict.exposureQuotient));
+                                            quotientValue(verdict.exposureQuotient));
             feature.properties.emplace_back(QStringLiteral("complies"), verdict.complies);
         } else {
             for (const char *name : {"field24h", "exposureQuotient", "complies"})
@@ -143,30 +210,40 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
 
     // The outlines, all their corners changed to WGS84 at once.
     const FieldMap field = fieldChoiceMap(site, choice, planCanvasSize);
-    std::vector<std::pair<float, std::vector<std::vector<QPointF>>>> outlines;
+    struct Outline
+    {
+        float level;
+        bool reachesEdge;
+        std::vector<std::vector<QPointF>> lines;
+    };
+    std::vector<Outline> outlines;
     std::vector<QPointF> corners;
     for (const FieldLevel &level : drawingOrder(file.levels)) {
-        std::vector<std::vector<QPointF>> lines = joinedLines(isoFieldLines(field, level.volts));
-        if (lines.empty())
+        std::vector<QLineF> segments = isoFieldLines(field, level.volts);
+        if (segments.empty())
             continue;
+        std::erase_if(segments,
+                      [&](const QLineF &segment) { return alongThePlanEdge(segment, field.size); });
+        std::vector<std::vector<QPointF>> lines = joinedLines(segments);
         for (const std::vector<QPointF> &line : lines)
             for (const QPointF canvas : line)
                 corners.push_back(mapPoint(georeference, file.metresPerPixel, canvas));
-        outlines.emplace_back(level.volts, std::move(lines));
+        outlines.push_back({level.volts, reachesTheEdge(field, level.volts), std::move(lines)});
     }
     const Read<std::vector<QPointF>> changed = toLongitudeLatitude(georeference.crs, corners);
     if (!changed)
         return Features::failed(changed.error());
     std::size_t next = 0;
-    for (auto &[level, lines] : outlines) {
-        for (std::vector<QPointF> &line : lines)
+    for (Outline &outline : outlines) {
+        for (std::vector<QPointF> &line : outline.lines)
             for (QPointF &corner : line)
                 corner = (*changed)[next++];
         GeoFeature feature;
         feature.shape = GeoFeature::Shape::MultiLineString;
-        feature.parts = std::move(lines);
+        feature.parts = std::move(outline.lines);
         feature.properties = {{QStringLiteral("kind"), QStringLiteral("outline")},
-                              {QStringLiteral("level"), singleValue(level)}};
+                              {QStringLiteral("level"), fieldValue(singleValue(outline.level))},
+                              {QStringLiteral("reachesPlanEdge"), outline.reachesEdge}};
         features.push_back(std::move(feature));
     }
 
@@ -189,9 +266,9 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
         next += building.outline.size();
         feature.properties = {{QStringLiteral("kind"), QStringLiteral("building")},
                               {QStringLiteral("name"), building.name},
-                              {QStringLiteral("height"), building.height},
+                              {QStringLiteral("height"), heightValue(building.height)},
                               {QStringLiteral("floors"), building.floors},
-                              {QStringLiteral("base"), building.base},
+                              {QStringLiteral("base"), heightValue(building.base)},
                               {QStringLiteral("environment"), environmentId(building.environment)},
                               {QStringLiteral("roof"), building.roof}};
         const BuildingVerdict *verdict =
@@ -199,14 +276,15 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
         const LevelVerdict *worst =
             verdict && verdict->worst ? &verdict->levels.at(std::size_t(*verdict->worst)) : nullptr;
         if (worst) {
-            feature.properties.emplace_back(QStringLiteral("field"), numberOrNull(worst->field));
+            feature.properties.emplace_back(QStringLiteral("field"), fieldValue(worst->field));
             feature.properties.emplace_back(QStringLiteral("field24h"),
-                                            numberOrNull(worst->field24h));
+                                            fieldValue(worst->field24h));
             feature.properties.emplace_back(QStringLiteral("exposureQuotient"),
-                                            numberOrNull(worst->exposureQuotient));
+                                            quotientValue(worst->exposureQuotient));
             // Every floor's verdict, not only the worst's: a map colours the building by it.
             feature.properties.emplace_back(QStringLiteral("complies"), verdict->complies);
-            feature.properties.emplace_back(QStringLiteral("levelHeight"), worst->level.height);
+            feature.properties.emplace_back(QStringLiteral("levelHeight"),
+                                            heightValue(worst->level.height));
         } else {
             for (const char *name :
                  {"field", "field24h", "exposureQuotient", "complies", "levelHeight"})

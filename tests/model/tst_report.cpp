@@ -218,9 +218,11 @@ void TestReport::methodNamesTheNormsValues()
     const QRegularExpression levelValue(QStringLiteral("(?<![0-9.])") +
                                         QRegularExpression::escape(forbidden));
     QVERIFY2(!law.contains(levelValue), qPrintable(law));
-    // The verification names the norm and leaves its values to the method.
+    // The verification names the norm (whose name holds its attention value) and leaves its
+    // values to the method.
     for (const QString &line : text.compliance)
-        QVERIFY2(!line.contains(QStringLiteral("V/m")), qPrintable(line));
+        QVERIFY2(!QString(line).remove(normTitle(norm)).contains(QStringLiteral("V/m")),
+                 qPrintable(line));
 }
 
 void TestReport::headingAndMethod()
@@ -254,8 +256,8 @@ void TestReport::complianceSection()
     input.site.sources.front().alpha24h = 0.5;
     const ReportText text = reportText(input);
     QCOMPARE(text.compliance,
-             QStringList{"Norma: DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 (dal 2 "
-                         "maggio 2024), come descritta nel Metodo."});
+             QStringList{"Norma: DPCM 8 luglio 2003 come modificato dalla L. 214/2023 (valore di "
+                         "attenzione 15 V/m), come descritta nel Metodo."});
     QCOMPARE(text.sources.headers.mid(0, 5),
              (QStringList{"N.", "Antenna", "Freq. (MHz)", "Limite (V/m)", "α24h"}));
     QCOMPARE(text.sources.rows.front().mid(0, 5),
@@ -267,8 +269,8 @@ void TestReport::complianceSection()
         text.points.rows.front().mid(6),
         (QStringList{"23.09", "20 V/m", "16.33", "0.333", "supera il valore di attenzione", "S1"}));
     QCOMPARE(text.complianceSentence,
-             QString("Non sono conformi (DPCM 8 luglio 2003 come modificato dalla Legge 214/2023 "
-                     "(dal 2 maggio 2024)): P1 supera il valore di attenzione."));
+             QString("Non sono conformi (DPCM 8 luglio 2003 come modificato dalla L. 214/2023 "
+                     "(valore di attenzione 15 V/m)): P1 supera il valore di attenzione."));
 }
 
 // 10 W at 0 dBi in the plan's plane: unbounded where it stands; 3 m above, the largest is

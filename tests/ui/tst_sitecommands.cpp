@@ -281,7 +281,7 @@ void TestSiteCommands::verificationPaintsTheLimitAndTheAttentionValue()
     // The sentence, where the outlines stand, and that the norm is now the site's.
     QCOMPARE(f->prompts->asked.last().text,
              QString("Tutti i punti di verifica sono conformi (DPCM 8 luglio 2003 come modificato "
-                     "dalla Legge 214/2023 (dal 2 maggio 2024)).\n\n"
+                     "dalla L. 214/2023 (valore di attenzione 15 V/m)).\n\n"
                      "Contorni disegnati: sul piano della planimetria (quota 0 m).\n"
                      "Da ora questa è la norma del sito: la usano i punti di verifica, la "
                      "relazione e Salva sito."));

@@ -291,7 +291,7 @@ void TestSiteFileCommands::reportHoldsTheTables()
          {"Valutazione previsionale del campo elettrico", "Sito: Tetto.ondaviva", "Sorgenti",
           "Punti di verifica", "Metodo", "Cerchio",
           // 10 W at 0 dBi: 17.32 m for 1 V/m; 0.9, 1.2, 2.9 and 5.8 m for the four levels.
-          "0.9", "1.2", "2.9", "5.8", "Legge 214/2023", "nessuno"})
+          "0.9", "1.2", "2.9", "5.8", "L. 214/2023", "nessuno"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     // The sources' header names each level's distance, "15 V/m (m)", wrapped in its column.
     QVERIFY2(text.contains(QRegularExpression("Freq\\.[^\\n]*15 V/m")), qPrintable(text));

@@ -100,10 +100,11 @@ void TestSiteGeoJson::sourcesPointsAndOutlines()
     QVERIFY(std::fabs(propertyOf(first, "exposureQuotient").toDouble() -
                       std::pow(field / 20.0, 2)) < 1e-6);
     QCOMPARE(propertyOf(first, "complies").toBool(), true);
-    // The values of --verifica.
+    // The values of --verifica, fields to 0.0001 V/m and the quotient to 0.000001.
     const PointVerdict verdict = verifySite(file.site, file.norm).points[0];
-    QCOMPARE(propertyOf(first, "field").toDouble(), verdict.field);
-    QCOMPARE(propertyOf(first, "exposureQuotient").toDouble(), verdict.exposureQuotient);
+    QCOMPARE(propertyOf(first, "field").toDouble(), std::round(verdict.field * 1e4) / 1e4);
+    QCOMPARE(propertyOf(first, "exposureQuotient").toDouble(),
+             std::round(verdict.exposureQuotient * 1e6) / 1e6);
 
     const GeoFeature &second = (*features)[2];
     QCOMPARE(propertyOf(second, "name").toString(), QString("Balcone"));
@@ -203,10 +204,13 @@ void TestSiteGeoJson::buildingsWithTheirWorstFloor()
                               std::pow(field / 20.0, 2)) < 1e-5);
             QCOMPARE(propertyOf(feature, "levelHeight").toDouble(), 1.5);
             QCOMPARE(propertyOf(feature, "complies").toBool(), true);
-            // The values of --verifica.
+            // The values of --verifica, the quotient to 0.000001.
             const BuildingVerdict verdict = verifySite(file.site, file.norm).buildings.at(0);
-            QCOMPARE(propertyOf(feature, "exposureQuotient").toDouble(),
-                     verdict.levels.at(std::size_t(verdict.worst.value())).exposureQuotient);
+            QCOMPARE(
+                propertyOf(feature, "exposureQuotient").toDouble(),
+                std::round(verdict.levels.at(std::size_t(verdict.worst.value())).exposureQuotient *
+                           1e6) /
+                    1e6);
         } else {
             for (const char *key :
                  {"field", "field24h", "exposureQuotient", "complies", "levelHeight"})
