@@ -250,6 +250,11 @@ QStringList antennaSheetLines(const AntennaSheet &sheet)
     if (sheet.vertical)
         lines << QStringLiteral("Massimo del diagramma verticale a %1")
                      .arg(degreesText(sheet.vertical->peakDegrees));
+    if (sheet.stated.verticalLiftDb != 0.0)
+        lines << QStringLiteral("I due diagrammi si incrociano all'orizzonte, sulla direzione "
+                                "della sorgente, %1 dB sotto il massimo del verticale: il campo "
+                                "li segue entrambi come li dà il file.")
+                     .arg(fixedNumber(sheet.stated.verticalLiftDb, 2));
     lines << QStringLiteral("Angoli orizzontali in senso orario dalla direzione della sorgente, "
                             "verticali positivi sotto l'orizzonte.");
     QStringList sources;

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -320,6 +321,14 @@ void TestCrossingCuts::antennaPageShowsTheFilesOwnFigures()
     QVERIFY2(lineStarting(QStringLiteral("Apertura a -3 dB verticale: "))
                  .endsWith(QStringLiteral("; dichiarata nel file: 36°")),
              qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(
+        lines.contains(
+            QStringLiteral(
+                "I due diagrammi si incrociano all'orizzonte, sulla direzione della sorgente, "
+                "%1 dB sotto il massimo del verticale: il campo li segue entrambi come li dà il "
+                "file.")
+                .arg(QLocale().toString(0.92, 'f', 2))),
+        qPrintable(lines.join(QLatin1Char('\n'))));
 
     // An antenna file of the program's own states nothing: its page is as before.
     site.sources.front().stated = {};
@@ -328,7 +337,7 @@ void TestCrossingCuts::antennaPageShowsTheFilesOwnFigures()
         QVERIFY(!line.startsWith(QLatin1String("Costruttore")));
         QVERIFY(!line.contains(QLatin1String("dichiarata")));
     }
-    QCOMPARE(bare.size(), lines.size() - 1);
+    QCOMPARE(bare.size(), lines.size() - 2);
 }
 
 QTEST_GUILESS_MAIN(TestCrossingCuts)
