@@ -551,8 +551,10 @@ double verticalLiftDb(const MsiPattern &pattern)
     if (!(smallestH > 0.0) || !(smallestV > 0.0) || !(*v > smallestV)) {
         return 0.0;
     }
-    // The vertical cut is read from its value at the horizon, which the horizontal cut shares.
-    return *v - smallestV;
+    // The vertical cut is read from its value at the horizon, which the horizontal cut shares;
+    // a boresight further down than a site file keeps is no crossing to read the field by.
+    const double lift = *v - smallestV;
+    return lift <= maxVerticalLiftDb ? lift : 0.0;
 }
 
 std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut)

@@ -87,7 +87,8 @@ inline constexpr double cutsCrossToleranceDb = 0.05;
 // the boresight at the horizon (0 degrees on both) the same attenuation a_c within
 // cutsCrossToleranceDb and neither cut reaches 0 dB (the file's maximum lies off both), the
 // field G - a_H - a_V + a_c reproduces both cuts, and the lift is a_V(0) minus the vertical cut's
-// smallest attenuation. 0 for any other pattern: each cut is then read below its own peak.
+// smallest attenuation (at most maxVerticalLiftDb). 0 for any other pattern: each cut is then
+// read below its own peak.
 double verticalLiftDb(const MsiPattern &pattern);
 
 // One cut as an antenna of the program's own: lobe kind "2" for the horizontal cut (floor plan),

@@ -230,6 +230,12 @@ void TestCrossingCuts::crossingTold_data()
     QTest::newRow("vertical cut peaks at the horizon")
         << QByteArray("0 2.0\n90 1.0\n180 20\n270 1.0\n")
         << QByteArray("0 2.0\n90 30\n180 20\n270 2.5\n") << 0.0;
+    QTest::newRow("lift beyond what a site keeps")
+        << QByteArray("0 70.0\n90 1.0\n180 20\n270 1.0\n")
+        << QByteArray("0 70.0\n90 30\n180 20\n270 2.0\n") << 0.0;
+    QTest::newRow("lift at the most a site keeps")
+        << QByteArray("0 62.0\n90 1.0\n180 20\n270 1.0\n")
+        << QByteArray("0 62.0\n90 30\n180 20\n270 2.0\n") << 60.0;
     QTest::newRow("no line at the boresight")
         << QByteArray("10 3.0\n90 1.0\n180 20\n270 1.0\n")
         << QByteArray("0 3.0\n90 30\n180 20\n270 2.0\n") << 0.0;
