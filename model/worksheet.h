@@ -44,7 +44,10 @@ struct StatedAntenna
     // peak, so that the field there is the file's value on both cuts; 0 otherwise.
     double verticalLiftDb = 0.0;
 
-    bool empty() const { return *this == StatedAntenna(); }
+    bool empty() const
+    {
+        return make.isEmpty() && !horizontalWidth && !verticalWidth && verticalLiftDb == 0.0;
+    }
     friend bool operator==(const StatedAntenna &, const StatedAntenna &) = default;
 };
 
