@@ -445,6 +445,7 @@ bool storeAntenna(Worksheet &ws, const AntennaFile &antenna, const QString &path
     ws.antennaName = antenna.name;
     ws.gainDbi = antenna.gainDbi;
     ws.lobeKind = antenna.lobeKind;
+    ws.stated = antenna.stated;
     ws.pointCount = static_cast<std::int32_t>(count);
     for (std::size_t i = 0; i < count; ++i) {
         ws.patternX[i] = antenna.x[i];

@@ -51,6 +51,8 @@ struct AntennaFile
     // The electrical downtilt in degrees when a manufacturer's file named it; an antenna file
     // has no place for it either.
     std::optional<double> electricalTilt = std::nullopt;
+    // What a manufacturer's file says beside the cut; an antenna file has no place for it.
+    StatedAntenna stated = {};
 };
 
 // Parses the bytes of an antenna file. `path` only names the file in the error text.

@@ -62,7 +62,7 @@ bool sameAntenna(const Source &a, const Source &b)
 {
     return a.antennaName == b.antennaName && a.antennaFile == b.antennaFile &&
            a.gainDbi == b.gainDbi && a.lobeKind == b.lobeKind && a.outline == b.outline &&
-           a.verticalOutline == b.verticalOutline;
+           a.verticalOutline == b.verticalOutline && a.stated == b.stated;
 }
 
 AntennaSheet sheetOf(const Source &source)
@@ -71,6 +71,7 @@ AntennaSheet sheetOf(const Source &source)
     sheet.name = source.antennaName;
     sheet.file = source.antennaFile;
     sheet.gainDbi = source.gainDbi;
+    sheet.stated = source.stated;
     if (source.lobeKind == QLatin1String("1")) {
         sheet.vertical = cutFigures(source.outline);
     } else {
@@ -87,14 +88,23 @@ QString degreesText(double degrees)
     return fixedNumber(degrees, 1) + QStringLiteral("°");
 }
 
-QString beamwidthLine(const QString &caption, const std::optional<CutFigures> &cut)
+QString workedOutWidth(const std::optional<CutFigures> &cut)
 {
-    const QString start = QStringLiteral("Apertura a -3 dB %1: ").arg(caption);
     if (!cut)
-        return start + QStringLiteral("diagramma non disponibile");
+        return QStringLiteral("diagramma non disponibile");
     if (const std::optional<double> width = cut->beamwidthDegrees())
-        return start + degreesText(*width);
-    return start + QStringLiteral("nessuna (il campo non scende di 3 dB entro 180° dal massimo)");
+        return degreesText(*width);
+    return QStringLiteral("nessuna (il campo non scende di 3 dB entro 180° dal massimo)");
+}
+
+// The width worked out from the cut, and beside it the one the file states, when it does.
+QString beamwidthLine(const QString &caption, const std::optional<CutFigures> &cut,
+                      std::optional<double> stated)
+{
+    QString line = QStringLiteral("Apertura a -3 dB %1: %2").arg(caption, workedOutWidth(cut));
+    if (stated)
+        line += QStringLiteral("; dichiarata nel file: %1°").arg(plainNumber(*stated));
+    return line;
 }
 
 } // namespace
@@ -213,6 +223,8 @@ QStringList antennaSheetLines(const AntennaSheet &sheet)
     lines << QStringLiteral("Antenna: %1").arg(sheet.name);
     lines << QStringLiteral("File: %1")
                  .arg(sheet.file.isEmpty() ? QStringLiteral("non indicato") : sheet.file);
+    if (!sheet.stated.make.isEmpty())
+        lines << QStringLiteral("Costruttore: %1").arg(sheet.stated.make);
     lines << QStringLiteral("Guadagno: %1 dBi").arg(fixedNumber(sheet.gainDbi, 2));
     if (sheet.frequenciesMHz.empty()) {
         lines << QStringLiteral("Frequenza: non indicata");
@@ -224,8 +236,9 @@ QStringList antennaSheetLines(const AntennaSheet &sheet)
     }
     if (sheet.electricalTilt)
         lines << QStringLiteral("Tilt elettrico: %1°").arg(plainNumber(*sheet.electricalTilt));
-    lines << beamwidthLine(QStringLiteral("orizzontale"), sheet.horizontal);
-    lines << beamwidthLine(QStringLiteral("verticale"), sheet.vertical);
+    lines << beamwidthLine(QStringLiteral("orizzontale"), sheet.horizontal,
+                           sheet.stated.horizontalWidth);
+    lines << beamwidthLine(QStringLiteral("verticale"), sheet.vertical, sheet.stated.verticalWidth);
     lines << (sheet.frontToBackDb
                   ? QStringLiteral("Rapporto avanti-indietro: %1 dB")
                         .arg(fixedNumber(*sheet.frontToBackDb, 1))
@@ -237,6 +250,11 @@ QStringList antennaSheetLines(const AntennaSheet &sheet)
     if (sheet.vertical)
         lines << QStringLiteral("Massimo del diagramma verticale a %1")
                      .arg(degreesText(sheet.vertical->peakDegrees));
+    if (sheet.stated.verticalLiftDb != 0.0)
+        lines << QStringLiteral("I due diagrammi si incrociano all'orizzonte, sulla direzione "
+                                "della sorgente, %1 dB sotto il massimo del verticale: il campo "
+                                "li segue entrambi come li dà il file.")
+                     .arg(fixedNumber(sheet.stated.verticalLiftDb, 2));
     lines << QStringLiteral("Angoli orizzontali in senso orario dalla direzione della sorgente, "
                             "verticali positivi sotto l'orizzonte.");
     QStringList sources;

@@ -79,7 +79,9 @@ struct AntennaSheet
     std::optional<CutFigures> horizontal;
     std::optional<CutFigures> vertical;
     std::optional<double> frontToBackDb; // from the horizontal cut
-    std::vector<int> sourceNumbers;      // 1-based, as the report numbers the sources
+    // The maker and beamwidths the manufacturer's file states, shown beside those worked out.
+    StatedAntenna stated;
+    std::vector<int> sourceNumbers; // 1-based, as the report numbers the sources
 
     // The first frequency, 0 when none is named.
     double frequencyMHz() const { return frequenciesMHz.empty() ? 0.0 : frequenciesMHz.front(); }

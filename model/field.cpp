@@ -307,10 +307,20 @@ SourceOutline outlineWithoutFoot(const Source &source, double planeHeight,
         }
         const double peak = farthestFrom(QPointF(0.0, 0.0), corners);
         // A cut with every point on its origin has no shape to read: f_V = 1. The others are
-        // scaled to a peak of 1, so that f_V is the reach itself, squared as a single too.
+        // scaled to a peak of 1 (lifted, see StatedAntenna), so that f_V is the reach itself,
+        // squared as a single too.
         if (peak > 0.0 && std::isfinite(peak)) {
-            for (QPointF &corner : corners) {
-                corner /= peak;
+            if (source.stated.verticalLiftDb == 0.0) {
+                for (QPointF &corner : corners) {
+                    corner /= peak;
+                }
+            } else {
+                // Cuts that cross below both peaks: the vertical one is read from its value at
+                // the horizon, which the horizontal cut shares.
+                const double scale = std::pow(10.0, source.stated.verticalLiftDb / 20.0) / peak;
+                for (QPointF &corner : corners) {
+                    corner *= scale;
+                }
             }
             elevation.verticalCorners = std::move(corners);
             elevation.verticalEdges =

@@ -16,7 +16,9 @@
 // turns the antenna about the axis across its boresight, and its cuts are read at its own
 // angles: phi' = atan2(cos eps sin phi, cos eps cos phi cos t + sin eps sin t) and
 // eps' = asin(sin eps cos t - cos eps cos phi sin t), E = rho(phi') * f_V(eps') / R, rho giving
-// the horizontal cut (d * f_H) and f_V the vertical cut's reach at that angle over its largest.
+// the horizontal cut (d * f_H) and f_V the vertical cut's reach at that angle over its largest
+// (times 10^(lift / 20) for a source whose file's cuts cross below their peaks, see
+// StatedAntenna::verticalLiftDb).
 // Straight above or below the antenna, where no direction is defined, E is the largest of the
 // rule's limits over the directions of approach.
 
@@ -117,7 +119,7 @@ SourceOutline scaledOutline(SourceOutline outline, double k);
 double reachAt(const SourceOutline &outline, double theta);
 
 // f_V(e): the vertical cut's reach along the ray at e radians below the horizon over its
-// largest; 1 without a vertical cut.
+// largest, lifted as the source says; 1 without a vertical cut.
 double verticalFactorAt(const SourceElevation &elevation, double e);
 
 // Fields of several sources add in power: sqrt(sum of w_i E_i^2), summed in the order the

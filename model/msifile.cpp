@@ -501,7 +501,61 @@ std::optional<double> keywordNumber(const MsiPattern &pattern, QLatin1String key
     return std::nullopt;
 }
 
+// The attenuation of a cut's data line at the boresight (0 or 360 degrees), the first such
+// line; empty when the cut has none.
+std::optional<double> attenuationAtBoresight(const std::vector<std::pair<double, double>> &data)
+{
+    for (const auto &[angle, attenuation] : data) {
+        if (std::fmod(angle, 360.0) == 0.0) {
+            return std::abs(attenuation);
+        }
+    }
+    return std::nullopt;
+}
+
+double smallestAttenuation(const std::vector<std::pair<double, double>> &data)
+{
+    double smallest = std::numeric_limits<double>::infinity();
+    for (const auto &[angle, attenuation] : data) {
+        smallest = std::min(smallest, std::abs(attenuation));
+    }
+    return smallest;
+}
+
+// A stated beamwidth: the keyword's first number, when it is one between 0 and 360 degrees.
+std::optional<double> statedWidth(const MsiPattern &pattern, QLatin1String keyword)
+{
+    const std::optional<double> degrees = keywordNumber(pattern, keyword);
+    if (degrees && *degrees > 0.0 && *degrees <= 360.0) {
+        return degrees;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+double verticalLiftDb(const MsiPattern &pattern)
+{
+    if (pattern.horizontal.empty() || pattern.vertical.empty()) {
+        return 0.0;
+    }
+    const std::optional<double> h = attenuationAtBoresight(pattern.horizontal);
+    const std::optional<double> v = attenuationAtBoresight(pattern.vertical);
+    if (!h || !v || std::abs(*h - *v) > cutsCrossToleranceDb) {
+        return 0.0;
+    }
+    // A cut that reaches 0 dB holds the file's maximum: the cuts are then read, as any other
+    // file's, each below its own peak.
+    const double smallestH = smallestAttenuation(pattern.horizontal);
+    const double smallestV = smallestAttenuation(pattern.vertical);
+    if (!(smallestH > 0.0) || !(smallestV > 0.0) || !(*v > smallestV)) {
+        return 0.0;
+    }
+    // The vertical cut is read from its value at the horizon, which the horizontal cut shares;
+    // a boresight further down than a site file keeps is no crossing to read the field by.
+    const double lift = *v - smallestV;
+    return lift <= maxVerticalLiftDb ? lift : 0.0;
+}
 
 std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut)
 {
@@ -511,10 +565,7 @@ std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut)
         return std::nullopt;
     }
 
-    double smallest = std::numeric_limits<double>::infinity();
-    for (const auto &[angle, attenuation] : data) {
-        smallest = std::min(smallest, std::abs(attenuation));
-    }
+    const double smallest = smallestAttenuation(data);
     // The antenna file holds the gain as a single: beyond its range it would be written as "inf",
     // which no antenna file reader takes back.
     const double gainDbi = pattern.gainDbi - smallest;
@@ -538,6 +589,12 @@ std::optional<AntennaFile> antennaFromMsi(const MsiPattern &pattern, MsiCut cut)
             keywordNumber(pattern, QLatin1String("ELECTRICAL_TILT"));
         degrees && usableTilt(*degrees)) {
         antenna.electricalTilt = *degrees;
+    }
+    antenna.stated.make = pattern.make.trimmed();
+    antenna.stated.horizontalWidth = statedWidth(pattern, QLatin1String("H_WIDTH"));
+    antenna.stated.verticalWidth = statedWidth(pattern, QLatin1String("V_WIDTH"));
+    if (cut == MsiCut::Horizontal) {
+        antenna.stated.verticalLiftDb = verticalLiftDb(pattern);
     }
     antenna.lobeKind = cut == MsiCut::Horizontal ? QStringLiteral("2") : QStringLiteral("1");
     antenna.x.reserve(data.size() + 1);

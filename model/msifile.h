@@ -80,6 +80,17 @@ bool hasCut(const MsiPattern &pattern, MsiCut cut);
 // Scale of the outline: a point at the peak lies this far from the origin.
 inline constexpr double msiOutlineScale = 1000.0;
 
+// Within this the two cuts give the boresight at the horizon the same attenuation.
+inline constexpr double cutsCrossToleranceDb = 0.05;
+
+// How far above its own peak, in dB, the field reads the vertical cut: when the two cuts give
+// the boresight at the horizon (0 degrees on both) the same attenuation a_c within
+// cutsCrossToleranceDb and neither cut reaches 0 dB (the file's maximum lies off both), the
+// field G - a_H - a_V + a_c reproduces both cuts, and the lift is a_V(0) minus the vertical cut's
+// smallest attenuation (at most maxVerticalLiftDb). 0 for any other pattern: each cut is then
+// read below its own peak.
+double verticalLiftDb(const MsiPattern &pattern);
+
 // One cut as an antenna of the program's own: lobe kind "2" for the horizontal cut (floor plan),
 // "1" for the vertical cut (section). The first point is the origin (0, 0); then one point per
 // data line, in file order, at x = S * r * cos(angle), y = S * r * sin(angle) with
@@ -89,6 +100,8 @@ inline constexpr double msiOutlineScale = 1000.0;
 // The lobe plot puts the farthest point at the distance of the antenna's gain, so the gain is the
 // file's gain in dBi minus the cut's smallest attenuation: the peak of this cut then lies at its
 // true distance.
+// MAKE, H_WIDTH and V_WIDTH (a number above 0 up to 360) fill `stated`, and so does the lift of
+// the vertical cut (verticalLiftDb()) on the horizontal cut.
 // FREQUENCY and ELECTRICAL_TILT give the frequency and the electrical tilt when their first
 // number is a usable one ("TILT ELECTRICAL", which names no angle, gives none).
 // The name is the pattern's, made safe for an antenna file (see antennaFileText()), "antenna"

@@ -18,6 +18,7 @@ Source sourceFromClick(const Worksheet &ws, const LobePlot &plot)
     source.antennaName = ws.antennaName;
     source.gainDbi = ws.gainDbi;
     source.lobeKind = ws.lobeKind;
+    source.stated = ws.stated;
     // The file's points stay in patternX and patternY: the click moves only originX, originY.
     const int count = std::clamp<int>(ws.pointCount, 0, maxPatternPoints);
     std::vector<QPointF> outline;

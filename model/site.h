@@ -51,6 +51,9 @@ struct Source
     // file named it.
     QString antennaFile;
     std::optional<double> electricalTilt;
+    // What the manufacturer's file said beside its cuts: the maker and the beamwidths it
+    // states, for the report, and how the field reads its vertical cut.
+    StatedAntenna stated;
 
     friend bool operator==(const Source &, const Source &) = default;
 };

@@ -493,7 +493,66 @@ private:
                readOptionalIn(object, name, Quantity::Frequency, source.frequencyMHz) &&
                readOptionalIn(object, name, Quantity::Alpha24h, source.alpha24h) &&
                readAntennaFile(object, name, source.antennaFile) &&
-               readElectricalTilt(object, name, source.electricalTilt);
+               readElectricalTilt(object, name, source.electricalTilt) &&
+               readStated(object, name, source.stated);
+    }
+
+    // What the manufacturer's file said beside its cuts; nothing when absent.
+    bool readStated(const QJsonObject &source, const QString &parent, StatedAntenna &stated)
+    {
+        if (!source.contains(QLatin1String("stated"))) {
+            return true;
+        }
+        QJsonObject object;
+        if (!get(source, parent, "stated", object, &SiteReader::asObject)) {
+            return false;
+        }
+        const QString name = keyPath(parent, "stated");
+        if (object.contains(QLatin1String("make"))) {
+            if (!get(object, name, "make", stated.make, &SiteReader::asText)) {
+                return false;
+            }
+            if (stated.make.size() > maxSiteTextLength) {
+                return fail(keyText(keyPath(name, "make")) +
+                            QStringLiteral(" ha %1 caratteri: al massimo %2")
+                                .arg(stated.make.size())
+                                .arg(maxSiteTextLength));
+            }
+        }
+        const auto width = [&](const char *key, std::optional<double> &degrees) {
+            if (!object.contains(QLatin1String(key))) {
+                return true;
+            }
+            double value = 0.0;
+            if (!get(object, name, key, value, &SiteReader::asNumber)) {
+                return false;
+            }
+            if (!(value > 0.0 && value <= 360.0)) {
+                return fail(keyText(keyPath(name, key)) +
+                            QStringLiteral(" vale %1: deve essere un angolo oltre 0 fino a 360 "
+                                           "gradi")
+                                .arg(plainNumber(value)));
+            }
+            degrees = value;
+            return true;
+        };
+        if (!width("horizontalWidth", stated.horizontalWidth) ||
+            !width("verticalWidth", stated.verticalWidth)) {
+            return false;
+        }
+        if (object.contains(QLatin1String("verticalLiftDb"))) {
+            double lift = 0.0;
+            if (!get(object, name, "verticalLiftDb", lift, &SiteReader::asNumber)) {
+                return false;
+            }
+            if (!(lift >= 0.0 && lift <= maxVerticalLiftDb)) {
+                return fail(keyText(keyPath(name, "verticalLiftDb")) +
+                            QStringLiteral(" vale %1: deve essere da 0 a %2 dB")
+                                .arg(plainNumber(lift), plainNumber(maxVerticalLiftDb)));
+            }
+            stated.verticalLiftDb = lift;
+        }
+        return true;
     }
 
     // The antenna's file name, empty when absent: one line of text.
@@ -1292,6 +1351,22 @@ QByteArray siteFileText(const SiteFile &file)
         }
         if (source.electricalTilt) {
             object.insert(QLatin1String("electricalTilt"), *source.electricalTilt);
+        }
+        if (!source.stated.empty()) {
+            QJsonObject stated;
+            if (!source.stated.make.isEmpty()) {
+                stated.insert(QLatin1String("make"), source.stated.make);
+            }
+            if (source.stated.horizontalWidth) {
+                stated.insert(QLatin1String("horizontalWidth"), *source.stated.horizontalWidth);
+            }
+            if (source.stated.verticalWidth) {
+                stated.insert(QLatin1String("verticalWidth"), *source.stated.verticalWidth);
+            }
+            if (source.stated.verticalLiftDb != 0.0) {
+                stated.insert(QLatin1String("verticalLiftDb"), source.stated.verticalLiftDb);
+            }
+            object.insert(QLatin1String("stated"), stated);
         }
         sources.append(object);
     }

@@ -17,7 +17,10 @@
 //                "verticalOutline" (optional: [[x, y], ...], the origin first),
 //                "frequencyMHz", "alpha24h" (optional: not set, 1 when absent),
 //                "antennaFile" (optional: the antenna's file name, at most maxSiteTextLength
-//                characters), "electricalTilt" (optional: degrees, not known when absent)}],
+//                characters), "electricalTilt" (optional: degrees, not known when absent),
+//                "stated" (optional: what the manufacturer's file said, {"make",
+//                "horizontalWidth", "verticalWidth" (degrees), "verticalLiftDb" (0 to
+//                maxVerticalLiftDb), each optional})}],
 //   "points" (optional): [{"x", "y", "height" (optional: the plan's plane when absent),
 //                          "environment" (optional: "outdoor" when absent),
 //                          "name" (optional)}],

@@ -29,6 +29,28 @@ struct DrawingScale
     friend bool operator==(const DrawingScale &, const DrawingScale &) = default;
 };
 
+// The largest lift of a vertical cut a site file may hold (see StatedAntenna).
+inline constexpr double maxVerticalLiftDb = 60.0;
+
+// What a manufacturer's file says of its antenna beside its cuts. Empty for the program's own
+// antenna files, which have no place for it.
+struct StatedAntenna
+{
+    QString make;                          // MAKE
+    std::optional<double> horizontalWidth; // H_WIDTH, degrees
+    std::optional<double> verticalWidth;   // V_WIDTH, degrees
+    // When the file's two cuts cross below both their peaks at the boresight on the horizon
+    // (its maximum lies off both cuts), the vertical cut is read this many dB above its own
+    // peak, so that the field there is the file's value on both cuts; 0 otherwise.
+    double verticalLiftDb = 0.0;
+
+    bool empty() const
+    {
+        return make.isEmpty() && !horizontalWidth && !verticalWidth && verticalLiftDb == 0.0;
+    }
+    friend bool operator==(const StatedAntenna &, const StatedAntenna &) = default;
+};
+
 // The working state of the main window. Every routine reads and writes the fields
 // directly. An optional single that is not set holds 0.
 struct Worksheet
@@ -59,6 +81,8 @@ struct Worksheet
     double planDpi = 0.0; // the plan's pixels per inch of paper; 0 when not known
     // Set while the plan is placed on the map; its scale is then metresPerPixel.
     std::optional<Georeference> georeference;
+    // What the manufacturer's file of the loaded antenna says beside its cuts.
+    StatedAntenna stated;
 
     PatternArray patternRadius{};
     PatternArray patternAngle{};
