@@ -8,7 +8,7 @@
 #include "model/georeference.h"
 #include "model/site.h"
 #include "model/sitetables.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "ui/mainwindow.h"
 #include "ui/prompts.h"
 #include "workfiles/installpaths.h"

@@ -5,10 +5,10 @@
 #include "surface/canvas.h"
 #include "surface/palette.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
 #include "ui/georeferenzia.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
+#include "work/document.h"
 
 #include <QLabel>
 #include <QLineEdit>

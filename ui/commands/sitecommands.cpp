@@ -14,7 +14,6 @@
 #include "surface/sitemap.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/datisito.h"
-#include "ui/document.h"
 #include "ui/livelli.h"
 #include "ui/longwork.h"
 #include "ui/prompts.h"
@@ -24,6 +23,8 @@
 #include "ui/singlewindow.h"
 #include "ui/sorgenti.h"
 #include "ui/texts.h"
+#include "work/document.h"
+#include "work/siteimport.h"
 #include "workfiles/settings.h"
 
 #include <algorithm>
@@ -85,6 +86,11 @@ void SiteCommands::refreshWindow()
 
 void SiteCommands::addVerificationPoint(QPointF at)
 {
+    if (!roomFor(m_doc.site(), 0, 1)) {
+        m_context.prompts.message(Prompts::Icon::Information, texts::attention,
+                                  texts::siteFullOfPoints.arg(maxSitePoints));
+        return;
+    }
     Site next = m_doc.site();
     next.verificationPoints.emplace_back(at);
     const double volts = totalFieldAt(m_doc.outlines(), at);

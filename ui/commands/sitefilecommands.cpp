@@ -6,9 +6,9 @@
 #include "surface/reportpage.h"
 #include "surface/sitecanvas.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
 #include "ui/longwork.h"
 #include "ui/texts.h"
+#include "work/document.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/sitegeojson.h"
 
