@@ -55,6 +55,8 @@ bool calibrateFromScale(Document &document, const DrawingScale &drawing)
     if (!metresPerPixel)
         return false;
     Worksheet &ws = document.ws();
+    // The two points of a calibration by distance go with it.
+    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
     ws.metresPerPixel = *metresPerPixel;
     ws.drawingScale = drawing;
     ws.georeference.reset();

@@ -27,8 +27,8 @@ std::optional<QString> openPlan(Document &document, const QString &path,
                                 const PlanChoices &choices = {});
 
 // The plan calibrated from the scale of its drawing: a calibration of its own takes a
-// GeoTIFF's place on the map away. False, nothing changed, when the scale gives metres per
-// pixel out of the calibration's range.
+// GeoTIFF's place on the map and the two points of a calibration by distance away. False, nothing
+// changed, when the scale gives metres per pixel out of the calibration's range.
 bool calibrateFromScale(Document &document, const DrawingScale &drawing);
 
 // The plan placed on the map by the fit of its control points. False, nothing changed, when

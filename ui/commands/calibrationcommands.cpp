@@ -9,6 +9,7 @@
 #include "ui/prompts.h"
 #include "ui/texts.h"
 #include "work/document.h"
+#include "work/planedits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -128,8 +129,12 @@ void CalibrationCommands::clearCalibration()
 
 void CalibrationCommands::eraseCalibrationMarks()
 {
+    eraseCalibrationMarks(m_context.document.ws());
+}
+
+void CalibrationCommands::eraseCalibrationMarks(const Worksheet &ws)
+{
     // White goes only over the marks that were drawn: a point not set is at x = 0.
-    const Worksheet &ws = m_context.document.ws();
     const QColor white = paletteColor(PaletteIndex::BrightWhite);
     const QPointF first(ws.calib1X, ws.calib1Y);
     const QPointF second(ws.calib2X, ws.calib2Y);
@@ -143,18 +148,13 @@ void CalibrationCommands::eraseCalibrationMarks()
 
 bool CalibrationCommands::calibrateFromScale(const DrawingScale &drawing)
 {
-    const std::optional<float> scale = drawingScaleMetresPerPixel(drawing);
-    if (!scale)
+    const Worksheet before = m_context.document.ws();
+    if (!ondaviva::calibrateFromScale(m_context.document, drawing))
         return false;
-    Worksheet &ws = m_context.document.ws();
-    eraseCalibrationMarks();
-    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
-    ws.metresPerPixel = *scale;
-    ws.drawingScale = drawing;
-    const bool droppedGeoreference = dropGeoreference();
+    eraseCalibrationMarks(before);
+    const bool droppedGeoreference = before.georeference.has_value();
     m_unit->setText(unitCaption(true));
     m_distanceCaption->setText(distanceCaption(true));
-    scaleChanged();
     m_context.document.edited();
     QString help =
         texts::calibratedFromScale.arg(plainNumber(drawing.scale), resolutionText(drawing.dpi));
@@ -174,15 +174,13 @@ bool CalibrationCommands::calibrateFromGeoreference(const ControlFit &fit, const
 
 bool CalibrationCommands::placeOnMap(const ControlFit &fit, const QString &how)
 {
-    Worksheet &ws = m_context.document.ws();
-    Worksheet placed = ws;
-    if (!takeGeoreference(placed, fit))
+    const Worksheet before = m_context.document.ws();
+    if (!ondaviva::placeOnMap(m_context.document, fit))
         return false;
-    eraseCalibrationMarks();
-    ws = std::move(placed);
+    eraseCalibrationMarks(before);
+    const Worksheet &ws = m_context.document.ws();
     m_unit->setText(unitCaption(true));
     m_distanceCaption->setText(distanceCaption(true));
-    scaleChanged();
     m_context.setHelp(texts::georeferenced.arg(how, fit.georeference.crs,
                                                plainNumber(double(ws.metresPerPixel))));
     return true;

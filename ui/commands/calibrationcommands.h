@@ -12,6 +12,7 @@ namespace ondaviva {
 
 struct CommandContext;
 struct ControlFit;
+struct Worksheet;
 struct DrawingScale;
 
 // The plan's calibration on a known distance and its reference point, as the right clicks on
@@ -60,6 +61,8 @@ private:
     void drawMark(QPointF at, const QColor &colour);
     // Whitens the marks of the calibration points that are set, and the line between them.
     void eraseCalibrationMarks();
+    // The marks of the calibration points `ws` held.
+    void eraseCalibrationMarks(const Worksheet &ws);
     // Clears the calibration and the reference point, whitening their marks.
     void clearCalibration();
     // A calibration was completed, or forgotten (cleared, refused at its second point, or
