@@ -101,8 +101,8 @@ void TestTwoFaces::oneSiteFromBothFaces()
                                         "Tetto;514050;5034440;21,5;90;12,5;settore.ant;900\n"));
     m_points = m_dir.filePath("punti.csv");
     QVERIFY(test::writeBytes(m_points, "nome,est,nord,quota,ambiente\n"
-                                       "Balcone,514030,5034450,4.5,interno con finestre\n"
-                                       "Cortile,514070,5034420,,esterno\n"));
+                                       "Balcone,514070,5034420,4.5,interno con finestre\n"
+                                       "Cortile,514075,5034420,,esterno\n"));
     m_layer = test::writeLayer(m_dir.path(), "edifici.gpkg", test::utmBuildingsText(),
                                {"-f", "GPKG", "-a_srs", "EPSG:32632"});
     if (m_layer.isEmpty())
@@ -131,6 +131,12 @@ void TestTwoFaces::oneSiteFromBothFaces()
     Canvas redrawn(canvas.size(), Qt::white, true);
     redrawSite(redrawn, test::whitePlan(), site->site, site->levels);
     QCOMPARE(canvas, redrawn.image().convertToFormat(QImage::Format_RGB32));
+    // The balcony's height gives a value of its own, which the plane's would not.
+    Site atThePlane = site->site;
+    atThePlane.verificationPoints[0].height.reset();
+    const double own = totalFieldsAtPoints(site->site)[0];
+    QVERIFY(own > 0.0);
+    QVERIFY(own != totalFieldsAtPoints(atThePlane)[0]);
 }
 
 QTEST_MAIN(TestTwoFaces)
