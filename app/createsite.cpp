@@ -92,11 +92,23 @@ Read<std::vector<double>> heightsOption(const QString &text)
 }
 
 // The plan opened as Apri planimetria opens it, a PDF at its first page, a picture larger
-// than the canvas scaled to fit as when the question is answered Sì.
+// than the canvas scaled to fit as when the question is answered Sì. A GeoTIFF whose place
+// cannot be taken, which the window opens without it, is refused: the site asked for is one
+// on the map.
 std::optional<QString> openPlanOption(Document &document, const QString &path)
 {
-    if (const std::optional<QString> problem = openPlan(document, path, PlanChoices{0, true}))
-        return QStringLiteral("--planimetria: ") + *problem;
+    const Read<PlanShown> opened = openPlan(document, path, PlanChoices{0, true});
+    if (!opened)
+        return QStringLiteral("--planimetria: ") + opened.error();
+    if (opened->scaleOutOfRange)
+        return QStringLiteral("--planimetria: il GeoTIFF \"%1\" ha %2 m per pixel, fuori dai "
+                              "limiti della calibrazione")
+            .arg(shown(path), plainNumber(*opened->scaleOutOfRange));
+    // The GeoTIFF's own fault, said as such rather than as the site's that would be written.
+    if (opened->unplaceable)
+        return QStringLiteral("--planimetria: il GeoTIFF \"%1\" non si può porre sulla carta: "
+                              "%2")
+            .arg(quotedValue(shown(path)), *opened->unplaceable);
     return std::nullopt;
 }
 

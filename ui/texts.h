@@ -79,8 +79,6 @@ inline const QString controlPointCaption =
 inline const QString controlScaleOutOfRange = QStringLiteral(
     "I due punti danno %1 m per pixel, fuori dall'intervallo della calibrazione: la planimetria non è cambiata.");
 inline const QString geoTiffHow = QStringLiteral("dai dati del GeoTIFF");
-inline const QString geoTiffScaleOutOfRange = QStringLiteral(
-    "Il GeoTIFF ha %1 m per pixel, fuori dall'intervallo della calibrazione: la planimetria è stata aperta senza georeferenziazione.");
 inline const QString pdfPageQuestion =
     QStringLiteral("Il documento \"%1\" ha %2 pagine. Quale pagina aprire?");
 inline const QString pdfPageRange =

@@ -5,13 +5,67 @@
 #include "surface/canvas.h"
 #include "surface/sitecanvas.h"
 #include "work/document.h"
+#include "work/worktexts.h"
 #include "workfiles/planformats.h"
 
 #include <QDir>
 
 namespace ondaviva {
 
-std::optional<QString> openPlan(Document &document, const QString &path, const PlanChoices &choices)
+std::optional<QString> PlanShown::unplacedText() const
+{
+    if (scaleOutOfRange)
+        return texts::geoTiffScaleOutOfRange.arg(plainNumber(*scaleOutOfRange));
+    if (unplaceable)
+        return texts::geoTiffUnplaceable.arg(*unplaceable);
+    return std::nullopt;
+}
+
+bool largerThanCanvas(const QImage &picture, QSize canvas)
+{
+    return picture.width() > canvas.width() || picture.height() > canvas.height();
+}
+
+PlanShown showPlan(Document &document, const QString &path, const OpenedPlan &opened,
+                   bool fitToCanvas)
+{
+    const QImage &picture = opened.picture;
+    const QSize canvas = document.plan().size();
+    const QImage fitted = fitToCanvas && largerThanCanvas(picture, canvas)
+                              ? fittedToCanvas(picture, canvas)
+                              : picture;
+    document.plan().setBackground(fitted);
+    Worksheet &ws = document.ws();
+    ws.planPath = path;
+    // Scaled to fit, each pixel covers more paper.
+    ws.planDpi = opened.dpi * fitted.width() / picture.width();
+    // The calibration belonged to the old plan, and went with it.
+    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
+    ws.metresPerPixel = 1.0f;
+    ws.drawingScale.reset();
+    ws.georeference.reset();
+    ws.refX = 0.0f;
+    ws.refY = 0;
+    document.scaleChanged();
+    // So did its antennas.
+    document.planShown(picture, fitted, opened.kept);
+    PlanShown shown;
+    if (!opened.placed)
+        return shown;
+    // A GeoTIFF says where it lies; a place the site could not keep is not taken.
+    const ControlFit fit = pictureFit(opened.placed->transform, opened.placed->crs,
+                                      double(fitted.width()) / picture.width());
+    Worksheet trial = ws;
+    if (!takeGeoreference(trial, fit))
+        shown.scaleOutOfRange = fit.metresPerPixel;
+    else if (const std::optional<QString> problem = placeProblem(fit.georeference))
+        shown.unplaceable = problem;
+    else
+        shown.placed = placeOnMap(document, fit);
+    return shown;
+}
+
+Read<PlanShown> openPlan(Document &document, const QString &path, const PlanChoices &choices)
 {
     PlanReading reading;
     reading.fit = document.plan().size();
@@ -19,34 +73,8 @@ std::optional<QString> openPlan(Document &document, const QString &path, const P
     reading.choosePage = [page](int) { return std::optional<int>(page); };
     const Read<OpenedPlan> opened = readPlan(path, reading);
     if (!opened)
-        return opened.error();
-    const QImage &picture = opened->picture;
-    const QSize canvas = document.plan().size();
-    const QImage fitted = !choices.fitToCanvas || (picture.width() <= canvas.width() &&
-                                                   picture.height() <= canvas.height())
-                              ? picture
-                              : fittedToCanvas(picture, canvas);
-    document.plan().setBackground(fitted);
-    Worksheet &ws = document.ws();
-    ws.planPath = path;
-    // Scaled to fit, each pixel covers more paper.
-    ws.planDpi = opened->dpi * fitted.width() / picture.width();
-    document.planShown(picture, fitted, opened->kept);
-    // A GeoTIFF says where it lies.
-    if (opened->placed) {
-        const ControlFit fit = pictureFit(opened->placed->transform, opened->placed->crs,
-                                          double(fitted.width()) / picture.width());
-        if (!takeGeoreference(ws, fit))
-            return QStringLiteral("il GeoTIFF \"%1\" ha %2 m per pixel, fuori dai limiti della "
-                                  "calibrazione")
-                .arg(QDir::toNativeSeparators(path), plainNumber(fit.metresPerPixel));
-        // The GeoTIFF's own fault, said as such rather than as the site's that would be written.
-        if (const std::optional<QString> problem = placeProblem(fit.georeference))
-            return QStringLiteral("il GeoTIFF \"%1\" non si può porre sulla carta: %2")
-                .arg(quotedValue(QDir::toNativeSeparators(path)), *problem);
-        document.scaleChanged();
-    }
-    return std::nullopt;
+        return Read<PlanShown>::failed(opened.error());
+    return showPlan(document, path, *opened, choices.fitToCanvas);
 }
 
 bool calibrateFromScale(Document &document, const DrawingScale &drawing)

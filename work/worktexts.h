@@ -35,5 +35,9 @@ inline const QString siteFullOfSources =
     QStringLiteral("Il sito ha già %1 sorgenti, quante ne può conservare.");
 inline const QString siteFullOfPoints =
     QStringLiteral("Il sito ha già %1 punti di verifica, quanti ne può conservare.");
+inline const QString geoTiffScaleOutOfRange = QStringLiteral(
+    "Il GeoTIFF ha %1 m per pixel, fuori dall'intervallo della calibrazione: la planimetria è stata aperta senza georeferenziazione.");
+inline const QString geoTiffUnplaceable = QStringLiteral(
+    "Il GeoTIFF non si può porre sulla carta: %1 La planimetria è stata aperta senza georeferenziazione.");
 
 } // namespace ondaviva::texts

@@ -178,12 +178,17 @@ bool CalibrationCommands::placeOnMap(const ControlFit &fit, const QString &how)
     if (!ondaviva::placeOnMap(m_context.document, fit))
         return false;
     eraseCalibrationMarks(before);
+    placedShown(how);
+    return true;
+}
+
+void CalibrationCommands::placedShown(const QString &how)
+{
     const Worksheet &ws = m_context.document.ws();
     m_unit->setText(unitCaption(true));
     m_distanceCaption->setText(distanceCaption(true));
-    m_context.setHelp(texts::georeferenced.arg(how, fit.georeference.crs,
+    m_context.setHelp(texts::georeferenced.arg(how, ws.georeference->crs,
                                                plainNumber(double(ws.metresPerPixel))));
-    return true;
 }
 
 void CalibrationCommands::mgeorefClick()

@@ -44,6 +44,8 @@ public:
     // The same without the undo snapshot, for a command that takes its own; the help box says
     // it all the same.
     bool placeOnMap(const ControlFit &fit, const QString &how);
+    // The plan was placed on the map `how`: the captions and the help box say so.
+    void placedShown(const QString &how);
 
     // Modifica > Georeferenzia planimetria: the next two left clicks on the plan are points of
     // known coordinates, asked for after the second. Chosen again while they are awaited, it
