@@ -40,13 +40,7 @@ PlanShown showPlan(Document &document, const QString &path, const OpenedPlan &op
     // Scaled to fit, each pixel covers more paper.
     ws.planDpi = opened.dpi * fitted.width() / picture.width();
     // The calibration belonged to the old plan, and went with it.
-    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
-    ws.metresPerPixel = 1.0f;
-    ws.drawingScale.reset();
-    ws.georeference.reset();
-    ws.refX = 0.0f;
-    ws.refY = 0;
-    document.scaleChanged();
+    forgetCalibration(document);
     // So did its antennas.
     document.planShown(picture, fitted, opened.kept);
     PlanShown shown;
@@ -63,6 +57,31 @@ PlanShown showPlan(Document &document, const QString &path, const OpenedPlan &op
     else
         shown.placed = placeOnMap(document, fit);
     return shown;
+}
+
+void pastePlan(Document &document, const QImage &picture, bool fitToCanvas)
+{
+    const QSize canvas = document.plan().size();
+    const QImage fitted = fitToCanvas && largerThanCanvas(picture, canvas)
+                              ? fittedToCanvas(picture, canvas)
+                              : picture;
+    document.plan().setBackground(fitted);
+    document.ws().planDpi = 0;
+    // A new plan has a scale and antennas of its own.
+    forgetCalibration(document);
+    document.planShown(picture, fitted);
+}
+
+void forgetCalibration(Document &document)
+{
+    Worksheet &ws = document.ws();
+    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
+    ws.metresPerPixel = 1.0f;
+    ws.drawingScale.reset();
+    ws.georeference.reset();
+    ws.refX = 0.0f;
+    ws.refY = 0;
+    document.scaleChanged();
 }
 
 Read<PlanShown> openPlan(Document &document, const QString &path, const PlanChoices &choices)

@@ -45,6 +45,14 @@ PlanShown showPlan(Document &document, const QString &path, const OpenedPlan &op
 // read.
 Read<PlanShown> openPlan(Document &document, const QString &path, const PlanChoices &choices = {});
 
+// A picture pasted as the plan, scaled to fit the canvas when `fitToCanvas` and larger than it:
+// the calibration of the plan before forgotten. Makes no undo step.
+void pastePlan(Document &document, const QImage &picture, bool fitToCanvas);
+
+// The plan's calibration forgotten: one pixel a metre, no drawing scale, no place on the map,
+// no reference point; the sources follow.
+void forgetCalibration(Document &document);
+
 // Whether a picture is larger than the canvas: the question of scaling it to fit is asked.
 bool largerThanCanvas(const QImage &picture, QSize canvas);
 

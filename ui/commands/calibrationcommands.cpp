@@ -243,16 +243,9 @@ void CalibrationCommands::mcancrifClick()
 
 void CalibrationCommands::forgetCalibration()
 {
-    Worksheet &ws = m_context.document.ws();
     m_distanceCaption->setText(distanceCaption(false));
     m_unit->setText(unitCaption(false));
-    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
-    ws.metresPerPixel = 1.0f;
-    ws.drawingScale.reset();
-    ws.georeference.reset();
-    ws.refX = 0.0f;
-    ws.refY = 0;
-    scaleChanged();
+    ondaviva::forgetCalibration(m_context.document);
 }
 
 } // namespace ondaviva

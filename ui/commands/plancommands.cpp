@@ -90,22 +90,14 @@ bool PlanCommands::fitsAfterAsking(const QImage &picture, const QString &title)
     return m_context.prompts.askYesNo(Prompts::Icon::Information, title, question, true);
 }
 
-QImage PlanCommands::fittedPlan(const QImage &picture, const QString &title)
-{
-    return fitsAfterAsking(picture, title) ? fittedToCanvas(picture, m_context.plan.size())
-                                           : picture;
-}
-
 void PlanCommands::mincollaClick()
 {
     const QImage picture = QGuiApplication::clipboard()->image();
     if (!picture.isNull()) {
-        const QImage fitted = fittedPlan(picture, texts::pastePlanTitle);
-        m_context.plan.setBackground(fitted);
-        m_context.document.ws().planDpi = 0;
-        // A new plan has a scale and antennas of its own.
+        const bool fit = fitsAfterAsking(picture, texts::pastePlanTitle);
+        // The captions of a calibration go with it.
         m_calibration.forgetCalibration();
-        m_context.document.planShown(picture, fitted);
+        pastePlan(m_context.document, picture, fit);
     }
     m_context.document.edited();
 }

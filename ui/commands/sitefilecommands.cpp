@@ -59,9 +59,7 @@ SiteFileCommands::SiteFileCommands(CommandContext &context, Hooks hooks)
 
 SiteFile SiteFileCommands::currentSite() const
 {
-    SiteFile file = currentSiteWithoutCanvas();
-    file.canvasPng = canvasPng(m_context.plan.image());
-    return file;
+    return m_doc.siteFile();
 }
 
 SiteFile SiteFileCommands::currentSiteWithoutCanvas() const
