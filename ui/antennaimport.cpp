@@ -52,24 +52,16 @@ std::optional<AntennaFile> readAntenna(CommandContext &context, const QString &p
             return std::nullopt; // cancelled: nothing to say
         cut = choice == 0 ? MsiCut::Horizontal : MsiCut::Vertical;
     }
-    std::optional<AntennaFile> antenna;
-    for (const AntennaCut &each : read->cuts)
-        if (each.cut == cut)
-            antenna = each.antenna;
-    if (!antenna) {
-        *error = texts::msiUnusable.arg(QDir::toNativeSeparators(path));
+    Read<PickedCut> picked = pickAntennaCut(*read, cut, path);
+    if (!picked) {
+        *error = picked.error();
         return std::nullopt;
     }
-    keepImportedAntenna(context.prompts, *antenna, cut);
-    // The other cut is kept too, beside it, so that opening either file later gives both.
-    for (const AntennaCut &other : read->cuts) {
-        if (other.cut == cut || !other.antenna)
-            continue;
-        keepImportedAntenna(context.prompts, *other.antenna, other.cut);
-        if (other.cut == MsiCut::Vertical)
-            *verticalCut = other.antenna;
-    }
-    return antenna;
+    for (const AntennaCut &each : picked->toKeep)
+        keepImportedAntenna(context.prompts, *each.antenna, each.cut);
+    if (picked->verticalCut)
+        *verticalCut = picked->verticalCut;
+    return std::move(picked->antenna);
 }
 
 } // namespace ondaviva

@@ -1,12 +1,14 @@
 #include "work/antennaimport.h"
 
 #include "model/filebytes.h"
+#include "work/document.h"
 #include "work/worktexts.h"
 #include "workfiles/antennafrequencies.h"
 #include "workfiles/installpaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace ondaviva {
 
@@ -72,6 +74,50 @@ Read<QuietAntenna> readAntennaQuietly(const QString &path)
     }
     quiet.antenna = *chosen->antenna;
     return quiet;
+}
+
+Read<PickedCut> pickAntennaCut(const AntennaInFile &read, MsiCut cut, const QString &path)
+{
+    PickedCut picked;
+    const AntennaCut *chosen = nullptr;
+    for (const AntennaCut &each : read.cuts)
+        if (each.cut == cut)
+            chosen = &each;
+    if (!chosen || !chosen->antenna)
+        return Read<PickedCut>::failed(texts::msiUnusable.arg(QDir::toNativeSeparators(path)));
+    picked.antenna = *chosen->antenna;
+    picked.toKeep.push_back(*chosen);
+    // The other cut is kept too, beside it, so that opening either file later gives both.
+    for (const AntennaCut &other : read.cuts) {
+        if (other.cut == cut || !other.antenna)
+            continue;
+        picked.toKeep.push_back(other);
+        if (other.cut == MsiCut::Vertical)
+            picked.verticalCut = other.antenna;
+    }
+    return picked;
+}
+
+bool loadAntenna(Document &document, const AntennaFile &antenna, const QString &path,
+                 std::optional<AntennaFile> verticalCut)
+{
+    if (!storeAntenna(document.ws(), antenna, path))
+        return false;
+    // A floor plan's antenna brings its vertical cut along when there is one: the manufacturer's
+    // file had it, or it was kept beside the horizontal cut.
+    const bool floorPlan = document.ws().lobeKind == QLatin1String("2");
+    if (floorPlan && !verticalCut)
+        verticalCut = readVerticalCompanion(path);
+    std::vector<QPointF> cut;
+    if (floorPlan && verticalCut)
+        for (std::size_t i = 0; i < verticalCut->x.size(); ++i)
+            cut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
+    // A manufacturer's file names its frequency; the antenna files imported from it keep it
+    // beside them. The report names the file the user opened.
+    document.antennaLoaded(
+        std::move(cut), antenna.frequencyMHz != 0.0 ? antenna.frequencyMHz : antennaFrequency(path),
+        QFileInfo(path).fileName(), antenna.electricalTilt);
+    return true;
 }
 
 void keepAntennaCutsQuietly(const std::vector<AntennaCut> &cuts)

@@ -23,6 +23,26 @@ struct QuietAntenna
 };
 Read<QuietAntenna> readAntennaQuietly(const QString &path);
 
+// The cut of a manufacturer's pattern chosen to be loaded (the question comes in as `cut`), the
+// other cut as its vertical one when it is, and every cut to keep in the antenna folder, the
+// chosen first. The message when the pattern has no usable cut of that kind.
+struct PickedCut
+{
+    AntennaFile antenna;
+    std::optional<AntennaFile> verticalCut;
+    std::vector<AntennaCut> toKeep;
+};
+Read<PickedCut> pickAntennaCut(const AntennaInFile &read, MsiCut cut, const QString &path);
+
+class Document;
+
+// The antenna read from `path` loaded into the work as Apri antenna loads it: a floor plan's
+// brings its vertical cut along (given, or kept beside the file), the frequency it names or
+// that was kept for it, the file's name and electrical tilt for the sources drawn with it.
+// False, nothing changed, when the worksheet cannot take the pattern.
+bool loadAntenna(Document &document, const AntennaFile &antenna, const QString &path,
+                 std::optional<AntennaFile> verticalCut = std::nullopt);
+
 // Whether the antenna folder holds a file of a different content under the name the cut of a
 // manufacturer's pattern is kept by: the question keepAntennaCut() needs answered.
 bool keptCutDiffers(const AntennaFile &antenna, MsiCut cut);

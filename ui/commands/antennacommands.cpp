@@ -11,6 +11,7 @@
 #include "ui/commands/commandcontext.h"
 #include "ui/infoant.h"
 #include "ui/texts.h"
+#include "work/antennaimport.h"
 #include "work/document.h"
 #include "work/lobeedits.h"
 #include "workfiles/antennafrequencies.h"
@@ -47,26 +48,12 @@ bool AntennaCommands::openAntenna(const QString &path)
     std::optional<AntennaFile> verticalCut;
     const std::optional<AntennaFile> antenna =
         ondaviva::readAntenna(m_context, path, &error, &verticalCut);
-    if (!antenna || !storeAntenna(m_context.document.ws(), *antenna, path)) {
+    if (!antenna || !loadAntenna(m_context.document, *antenna, path, verticalCut)) {
         if (!error.isEmpty())
             m_context.prompts.message(Prompts::Icon::Critical, texts::attention, error);
         m_panel.refreshDirection();
         return false;
     }
-    // A floor plan's antenna brings its vertical cut along when there is one: the manufacturer's
-    // file had it, or it was kept beside the horizontal cut.
-    if (m_context.document.ws().lobeKind == QLatin1String("2") && !verticalCut)
-        verticalCut = readVerticalCompanion(path);
-    std::vector<QPointF> cut;
-    if (m_context.document.ws().lobeKind == QLatin1String("2") && verticalCut)
-        for (std::size_t i = 0; i < verticalCut->x.size(); ++i)
-            cut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
-    // A manufacturer's file names its frequency; the antenna files imported from it keep it
-    // beside them. The report names the file the user opened.
-    m_context.document.antennaLoaded(std::move(cut),
-                                     antenna->frequencyMHz != 0.0 ? antenna->frequencyMHz
-                                                                  : antennaFrequency(path),
-                                     QFileInfo(path).fileName(), antenna->electricalTilt);
     m_panel.showAntenna();
     minfoantClick();
     m_panel.refreshDirection();
