@@ -133,7 +133,7 @@ std::optional<QString> placeOnMapOption(Document &document, const CommandArgumen
 {
     const QString crs = arguments.isSet(QStringLiteral("crs"))
                             ? arguments.value(QStringLiteral("crs")).trimmed()
-                            : QStringLiteral("EPSG:32632");
+                            : defaultCrs;
     if (const std::optional<QString> problem = crsProblem(crs))
         return QStringLiteral("--crs: ") + *problem;
     const QStringList values = arguments.options.value(QStringLiteral("controllo"));

@@ -15,6 +15,9 @@
 
 namespace ondaviva {
 
+// The system a plan is placed in when nobody names one: UTM 32N, where most sites lie.
+inline const QString defaultCrs = QStringLiteral("EPSG:32632");
+
 struct Georeference
 {
     // How the plan was placed: the report's method says so.

@@ -4,10 +4,10 @@
 #include "model/worksheet.h"
 #include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
-#include "work/document.h"
 #include "ui/okcancel.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
+#include "work/document.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,7 +21,7 @@ namespace ondaviva {
 const QStringList &listedSystems()
 {
     static const QStringList systems = {
-        QStringLiteral("EPSG:32632 - WGS 84 / UTM 32N"),
+        defaultCrs + QStringLiteral(" - WGS 84 / UTM 32N"),
         QStringLiteral("EPSG:6707 - RDN2008 / UTM 32N"),
         QStringLiteral("EPSG:6708 - RDN2008 / UTM 33N"),
         QStringLiteral("EPSG:32633 - WGS 84 / UTM 33N"),
@@ -95,8 +95,7 @@ bool georeferenceFromControlPoints(CommandContext &context, CalibrationCommands 
 {
     const std::optional<Georeference> &now = context.document.ws().georeference;
     Georeferenzia dialog(
-        context.prompts, canvas1, canvas2,
-        now ? now->crs : typedCrs(listedSystems().front()).value_or(QString()),
+        context.prompts, canvas1, canvas2, now ? now->crs : defaultCrs,
         [&](const ControlFit &fit) {
             return calibration.calibrateFromGeoreference(fit, texts::controlPointsHow);
         },
