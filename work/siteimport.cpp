@@ -200,6 +200,22 @@ Read<Imported> addPoints(Document &document, const std::vector<PointRow> &rows,
     return Imported{rows.size(), tableEncodingNote(encoding)};
 }
 
+std::optional<QString> addPoint(Document &document, QPointF at)
+{
+    if (!roomFor(document.site(), 0, 1))
+        return texts::siteFullOfPoints.arg(maxSitePoints);
+    document.edit(QStringLiteral("Punto di verifica"), [&] {
+        Site next = document.site();
+        next.verificationPoints.emplace_back(at);
+        // A clicked point has no height of its own: its field is the plane's.
+        const double volts = totalFieldAt(document.outlines(), at);
+        document.setSite(std::move(next));
+        drawVerificationPoint(document.plan(), at, fieldValueText(volts) + QStringLiteral(" V/m"));
+        return true;
+    });
+    return std::nullopt;
+}
+
 Read<Imported> importSources(Document &document, const QString &path)
 {
     const Read<QByteArray> bytes = readTableFile(document, path);

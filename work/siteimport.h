@@ -70,6 +70,10 @@ Read<Imported> addSources(Document &document, const SourcesRead &read);
 Read<Imported> addPoints(Document &document, const std::vector<PointRow> &rows,
                          TableEncoding encoding = TableEncoding::Utf8);
 
+// A click's verification point at `at`, marked with its field: one undo step. The message when
+// the site has no room for it.
+std::optional<QString> addPoint(Document &document, QPointF at);
+
 // The table at `path` read and imported, for a caller with no progress to show.
 Read<Imported> importSources(Document &document, const QString &path);
 Read<Imported> importPoints(Document &document, const QString &path);

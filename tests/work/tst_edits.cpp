@@ -186,6 +186,15 @@ void TestEdits::aFullSiteTakesNoClick()
     QCOMPARE(refused.error, QString("Il sito ha già 1000 sorgenti, quante ne può conservare."));
     QCOMPARE(work.document.site().sources.size(), std::size_t(maxSiteSources));
     QCOMPARE(work.plan.image(), before);
+    // A point's click asks the same rule.
+    work.document.setSite(siteHolding(0, maxSitePoints, 0));
+    QCOMPARE(addPoint(work.document, QPointF(10, 10)),
+             QString("Il sito ha già 10000 punti di verifica, quanti ne può conservare."));
+    QCOMPARE(work.snapshots, 0);
+    work.document.setSite(Site());
+    QCOMPARE(addPoint(work.document, QPointF(10, 10)), std::nullopt);
+    QCOMPARE(work.document.site().verificationPoints.size(), std::size_t(1));
+    QCOMPARE(work.snapshots, 1);
 }
 
 void TestEdits::tableImports_data()

@@ -86,17 +86,8 @@ void SiteCommands::refreshWindow()
 
 void SiteCommands::addVerificationPoint(QPointF at)
 {
-    if (!roomFor(m_doc.site(), 0, 1)) {
-        m_context.prompts.message(Prompts::Icon::Information, texts::attention,
-                                  texts::siteFullOfPoints.arg(maxSitePoints));
-        return;
-    }
-    Site next = m_doc.site();
-    next.verificationPoints.emplace_back(at);
-    const double volts = totalFieldAt(m_doc.outlines(), at);
-    m_doc.setSite(std::move(next));
-    drawVerificationPoint(m_context.plan, at, fieldValueText(volts) + QStringLiteral(" V/m"));
-    m_doc.edited();
+    if (const std::optional<QString> full = addPoint(m_doc, at))
+        m_context.prompts.message(Prompts::Icon::Information, texts::attention, *full);
 }
 
 void SiteCommands::msorgentiClick()
