@@ -6,7 +6,7 @@
 #include "model/exposure.h"
 #include "surface/canvas.h"
 #include "ui/commands/sitefilecommands.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "ui/mainwindow.h"
 #include "ui/sessionguard.h"
 #include "workfiles/bmpfile.h"

@@ -4,18 +4,18 @@
 // take time in proportion to their size: 1, 4 and 16 MB under a header of the most columns a
 // table may have, and 1, 4 and 16 MB that are mostly a header wider than that beside 10,000 short
 // rows, which are refused at once.
-#include "bench/oneFile.h"
 #include "model/georeference.h"
 #include "model/site.h"
 #include "model/sitetables.h"
-#include "ui/document.h"
-#include "ui/mainwindow.h"
-#include "ui/prompts.h"
+#include "surface/canvas.h"
+#include "surface/sitecanvas.h"
+#include "work/antennaimport.h"
+#include "work/document.h"
+#include "work/lobeedits.h"
+#include "work/siteimport.h"
 #include "workfiles/installpaths.h"
 
-#include <QAction>
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -76,19 +76,29 @@ struct Installation
     QString tablePath;
 };
 
+// The work of a window, without one: the plan canvas and its document, placed on the map, the
+// undo snapshots not written.
+struct Work
+{
+    Work()
+    {
+        document.setSnapshotWriter([](const ondaviva::Canvas &) { return true; });
+        document.ws().georeference = georeference;
+    }
+    ondaviva::Canvas plan{ondaviva::planCanvasSize, Qt::white, true};
+    ondaviva::Document document{plan};
+};
+
 void importHundredSources(benchmark::State &state)
 {
     Installation home;
-    ondaviva::MainWindow window(std::make_unique<bench::OneFile>(home.tablePath));
-    window.startUp();
-    window.document().ws().georeference = georeference;
-    QAction *import = window.findChild<QAction *>(QStringLiteral("mimportasorgenti"));
+    Work work;
     for (auto _ : state) {
-        import->trigger();
+        const auto imported = ondaviva::importSources(work.document, home.tablePath);
         state.PauseTiming();
-        if (window.document().site().sources.size() != std::size_t(tableSources))
+        if (!imported || work.document.site().sources.size() != std::size_t(tableSources))
             state.SkipWithError("the table was not imported");
-        window.mannullaClick();
+        work.document.setSite(ondaviva::Site());
         state.ResumeTiming();
     }
 }
@@ -97,21 +107,23 @@ BENCHMARK(importHundredSources)->Unit(benchmark::kMillisecond);
 void hundredClicks(benchmark::State &state)
 {
     Installation home;
-    ondaviva::MainWindow window(std::make_unique<bench::OneFile>(home.antennaPath));
-    window.startUp();
-    window.document().ws().georeference = georeference;
-    window.mapriantennaClick();
-    window.findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("20"));
-    window.findChild<QLineEdit *>(QStringLiteral("Text12"))->setText(QStringLiteral("20"));
+    Work work;
+    const auto antenna = ondaviva::readAntennaQuietly(home.antennaPath);
+    if (!antenna) {
+        state.SkipWithError("the antenna was not read");
+        return;
+    }
+    ondaviva::storeAntenna(work.document.ws(), antenna->antenna, home.antennaPath);
     for (auto _ : state) {
         for (int i = 0; i < tableSources; ++i) {
-            const QPointF p = sourcePixel(i);
-            window.picture1MouseDown(1, 0, float(p.x()), float(p.y()));
+            // 20 W towards 90 degrees, 20 m up, as the panel's boxes would say.
+            ondaviva::drawLobes(work.document, 20.0, 90.0, sourcePixel(i), 20.0, 0.0);
+            work.document.edited();
         }
         state.PauseTiming();
-        if (window.document().site().sources.size() != std::size_t(tableSources))
+        if (work.document.site().sources.size() != std::size_t(tableSources))
             state.SkipWithError("the clicks did not place their sources");
-        window.document().setSite(ondaviva::Site());
+        work.document.setSite(ondaviva::Site());
         state.ResumeTiming();
     }
 }

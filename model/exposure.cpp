@@ -69,9 +69,15 @@ LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
                                QStringView directionText, QPointF position,
                                const std::array<FieldLevel, 4> &levels)
 {
+    return computeLobePlot(ws, userNumber(powerText), userNumber(directionText), position, levels);
+}
+
+LobePlotResult computeLobePlot(const Worksheet &ws, std::optional<double> power,
+                               std::optional<double> direction, QPointF position,
+                               const std::array<FieldLevel, 4> &levels)
+{
     LobePlotResult result;
 
-    const std::optional<double> power = userNumber(powerText);
     const ValueRange &powerRange = rangeOf(Quantity::Power);
     if (!power || !powerRange.contains(*power)) {
         result.error = QStringLiteral("Bisogna inserire nella casella '%1' un "
@@ -79,7 +85,6 @@ LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
                            .arg(powerRange.captionText(), powerRange.minimumText());
         return result;
     }
-    const std::optional<double> direction = userNumber(directionText);
     if (!direction) {
         // The box's own range: its arrows wrap at either end.
         result.error = QStringLiteral("Bisogna impostare la direzione dell'antenna con un numero "

@@ -110,6 +110,12 @@ LobePlotResult computeLobePlot(const Worksheet &ws, QStringView powerText,
                                QStringView directionText, QPointF position,
                                const std::array<FieldLevel, 4> &levels = fieldLevels);
 
+// The same from numbers: watts and degrees as the boxes would have read them (none: the box
+// held no number).
+LobePlotResult computeLobePlot(const Worksheet &ws, std::optional<double> powerW,
+                               std::optional<double> direction, QPointF position,
+                               const std::array<FieldLevel, 4> &levels = fieldLevels);
+
 // Whether the plot draws anything: a pattern of its origin alone (or of no point) draws no
 // lobe, and such a click places no antenna.
 bool drawsLobes(const LobePlot &plot);

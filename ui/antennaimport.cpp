@@ -5,6 +5,7 @@
 #include "ui/commands/commandcontext.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
+#include "work/antennaimport.h"
 #include "workfiles/antennafrequencies.h"
 #include "workfiles/installpaths.h"
 
@@ -15,31 +16,18 @@ namespace ondaviva {
 
 namespace {
 
-// Without prompts (a table's import) a different file of the same name stays as it is and a
-// file that cannot be written is not said: the antenna is read all the same.
-void keepImportedAntenna(Prompts *prompts, const AntennaFile &antenna, MsiCut cut)
+// A different file of the same name gives way only when the user says so.
+void keepImportedAntenna(Prompts &prompts, const AntennaFile &antenna, MsiCut cut)
 {
-    const QString suffix =
-        cut == MsiCut::Horizontal ? QStringLiteral(" orizzontale") : QStringLiteral(" verticale");
-    const QString target = QDir(hostPath(QString::fromLatin1(paths::antennaFolder)))
-                               .filePath(antennaFileNameFor(antenna.name + suffix));
-    const QByteArray text = antennaFileText(antenna);
-    // The antenna file has no place for the frequency: it is kept beside, by the file's name.
-    if (antenna.frequencyMHz != 0.0)
-        keepAntennaFrequency(target, antenna.frequencyMHz);
-    QFile existing(target);
-    if (existing.exists()) {
-        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text)
-            return;
-        if (!prompts ||
-            !prompts->askYesNo(Prompts::Icon::Information, texts::msiCutTitle,
-                               texts::msiReplace.arg(QDir::toNativeSeparators(target)), true))
-            return;
-    }
-    QString reason;
-    if (!writeFileWhole(target, text, &reason) && prompts)
-        prompts->message(Prompts::Icon::Critical, texts::attention,
-                         texts::msiNotKept.arg(QDir::toNativeSeparators(target), reason));
+    const bool replace =
+        keptCutDiffers(antenna, cut) &&
+        prompts.askYesNo(Prompts::Icon::Information, texts::msiCutTitle,
+                         texts::msiReplace.arg(QDir::toNativeSeparators(keptCutPath(antenna, cut))),
+                         true);
+    if (const std::optional<QString> reason = keepAntennaCut(antenna, cut, replace))
+        prompts.message(
+            Prompts::Icon::Critical, texts::attention,
+            texts::msiNotKept.arg(QDir::toNativeSeparators(keptCutPath(antenna, cut)), *reason));
 }
 
 } // namespace
@@ -64,59 +52,16 @@ std::optional<AntennaFile> readAntenna(CommandContext &context, const QString &p
             return std::nullopt; // cancelled: nothing to say
         cut = choice == 0 ? MsiCut::Horizontal : MsiCut::Vertical;
     }
-    std::optional<AntennaFile> antenna;
-    for (const AntennaCut &each : read->cuts)
-        if (each.cut == cut)
-            antenna = each.antenna;
-    if (!antenna) {
-        *error = texts::msiUnusable.arg(QDir::toNativeSeparators(path));
+    Read<PickedCut> picked = pickAntennaCut(*read, cut, path);
+    if (!picked) {
+        *error = picked.error();
         return std::nullopt;
     }
-    keepImportedAntenna(&context.prompts, *antenna, cut);
-    // The other cut is kept too, beside it, so that opening either file later gives both.
-    for (const AntennaCut &other : read->cuts) {
-        if (other.cut == cut || !other.antenna)
-            continue;
-        keepImportedAntenna(&context.prompts, *other.antenna, other.cut);
-        if (other.cut == MsiCut::Vertical)
-            *verticalCut = other.antenna;
-    }
-    return antenna;
-}
-
-Read<QuietAntenna> readAntennaQuietly(const QString &path)
-{
-    Read<AntennaInFile> read = readAntennaIn(path);
-    if (!read)
-        return Read<QuietAntenna>::failed(read.error());
-    QuietAntenna quiet;
-    if (read->antenna) {
-        quiet.antenna = std::move(*read->antenna);
-        return quiet;
-    }
-    // A table is for floor plans: the horizontal cut when there is one.
-    const AntennaCut *chosen = nullptr;
-    for (const AntennaCut &each : read->cuts)
-        if (!chosen || (each.cut == MsiCut::Horizontal && chosen->cut != MsiCut::Horizontal))
-            chosen = &each;
-    if (!chosen || !chosen->antenna)
-        return Read<QuietAntenna>::failed(texts::msiUnusable.arg(QDir::toNativeSeparators(path)));
-    for (const AntennaCut &each : read->cuts) {
-        if (!each.antenna)
-            continue;
-        quiet.toKeep.push_back(each);
-        if (&each != chosen && each.cut == MsiCut::Vertical)
-            quiet.verticalCut = each.antenna;
-    }
-    quiet.antenna = *chosen->antenna;
-    return quiet;
-}
-
-void keepAntennaCutsQuietly(const std::vector<AntennaCut> &cuts)
-{
-    for (const AntennaCut &each : cuts)
-        if (each.antenna)
-            keepImportedAntenna(nullptr, *each.antenna, each.cut);
+    for (const AntennaCut &each : picked->toKeep)
+        keepImportedAntenna(context.prompts, *each.antenna, each.cut);
+    if (picked->verticalCut)
+        *verticalCut = picked->verticalCut;
+    return std::move(picked->antenna);
 }
 
 } // namespace ondaviva

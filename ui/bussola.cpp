@@ -7,7 +7,7 @@
 #include "surface/compassrose.h"
 #include "ui/canvaswidget.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
+#include "work/document.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

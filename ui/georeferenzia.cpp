@@ -5,10 +5,10 @@
 #include "model/worksheet.h"
 #include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
 #include "ui/okcancel.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
+#include "work/document.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -96,8 +96,7 @@ bool georeferenceFromControlPoints(CommandContext &context, CalibrationCommands 
 {
     const std::optional<Georeference> &now = context.document.ws().georeference;
     Georeferenzia dialog(
-        context.prompts, canvas1, canvas2,
-        now ? now->crs : typedCrs(listedSystems().front()).value_or(QString()),
+        context.prompts, canvas1, canvas2, now ? now->crs : QString::fromLatin1(defaultCrs),
         [&](const ControlFit &fit) {
             return calibration.calibrateFromGeoreference(fit, texts::controlPointsHow);
         },

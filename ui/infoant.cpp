@@ -3,7 +3,7 @@
 #include "model/filebytes.h"
 #include "model/worksheet.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "ui/prompts.h"
 #include "ui/singlewindow.h"
 #include "ui/texts.h"

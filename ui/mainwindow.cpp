@@ -14,7 +14,7 @@
 #include "ui/commands/sitecommands.h"
 #include "ui/commands/sitefilecommands.h"
 #include "ui/commands/tablecommands.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "ui/qtprompts.h"
 #include "ui/sessionguard.h"
 #include "ui/sidepanel.h"

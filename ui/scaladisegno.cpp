@@ -3,7 +3,7 @@
 #include "model/calibration.h"
 #include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "ui/okcancel.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"

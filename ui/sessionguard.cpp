@@ -2,7 +2,7 @@
 
 #include "surface/canvas.h"
 #include "ui/commands/sitefilecommands.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
 #include "workfiles/sessionfiles.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "work/worktexts.h"
+
 #include <QString>
 
 namespace ondaviva::texts {
@@ -36,10 +38,6 @@ inline const QString cancel = QStringLiteral("Annulla");
 inline const QString levelsNotKept =
     QStringLiteral("I livelli scelti valgono per questa sessione, ma non si sono potuti salvare "
                    "per le prossime (%1).");
-
-inline const QString snapshotNotKept = QStringLiteral(
-    "Attenzione: la copia del disegno per 'Annulla' non si è potuta salvare (disco pieno?). Il "
-    "disegno sullo schermo è intatto: conviene salvarlo con 'Salva' o 'Salva sito'.");
 
 // The work kept as it goes, for a program that does not end well.
 inline const QString lostWorkQuestion = QStringLiteral(
@@ -81,8 +79,6 @@ inline const QString controlPointCaption =
 inline const QString controlScaleOutOfRange = QStringLiteral(
     "I due punti danno %1 m per pixel, fuori dall'intervallo della calibrazione: la planimetria non è cambiata.");
 inline const QString geoTiffHow = QStringLiteral("dai dati del GeoTIFF");
-inline const QString geoTiffScaleOutOfRange = QStringLiteral(
-    "Il GeoTIFF ha %1 m per pixel, fuori dall'intervallo della calibrazione: la planimetria è stata aperta senza georeferenziazione.");
 inline const QString pdfPageQuestion =
     QStringLiteral("Il documento \"%1\" ha %2 pagine. Quale pagina aprire?");
 inline const QString pdfPageRange =
@@ -94,8 +90,6 @@ inline const QString msiCutQuestion = QStringLiteral(
     "Il file dell'antenna %1 contiene il diagramma orizzontale e quello verticale.\nQuale diagramma si vuole usare? Orizzontale per una pianta, verticale per una sezione.");
 inline const QString msiHorizontal = QStringLiteral("Orizzontale");
 inline const QString msiVertical = QStringLiteral("Verticale");
-inline const QString msiUnusable =
-    QStringLiteral("Il file \"%1\" non contiene il guadagno o il diagramma scelto.");
 inline const QString msiReplace = QStringLiteral(
     "Il file antenna \"%1\" esiste già con altri dati. Sostituirlo con l'antenna appena aperta?");
 inline const QString msiNotKept =
@@ -120,31 +114,10 @@ inline const QString horizontalLobe = QStringLiteral("Lobo Orizzontale");
 
 // Sources and points from a table with map coordinates.
 inline const QString csvTables = QStringLiteral("Tabelle CSV");
-inline const QString tableNeedsGeoreference = QStringLiteral(
-    "Il sito non è georeferenziato: una tabella con le coordinate si può importare o esportare "
-    "solo dopo aver georeferenziato la planimetria.");
 inline const QString noSourcesToExport = QStringLiteral("Il sito non ha sorgenti da esportare.");
-inline const QString tooManySources = QStringLiteral(
-    "Con la tabella il sito avrebbe più di %1 sorgenti: non è stato importato niente.");
-inline const QString tooManyPoints = QStringLiteral(
-    "Con la tabella il sito avrebbe più di %1 punti di verifica: non è stato importato niente.");
-inline const QString tableAntennaNotAntenna = QStringLiteral("\"%1\" non è un file antenna");
-inline const QString tableAntennaUnreadable = QStringLiteral("il file \"%1\" non si può leggere");
-inline const QString tableAntennaTooLarge =
-    QStringLiteral("\"%1\" non è un file antenna: è più grande di %2 MB");
-inline const QString tableAntennaVertical = QStringLiteral(
-    "\"%1\" è un diagramma verticale: una tabella porta solo le antenne di una pianta");
-inline const QString tableAntennaEmpty =
-    QStringLiteral("\"%1\" non ha punti del diagramma fuori dall'origine");
-inline const QString tableFrequencyMissing =
-    QStringLiteral("manca il valore, e il file antenna non indica la frequenza");
 inline const QString tableNotWritten =
     QStringLiteral("La tabella non si è potuta scrivere in \"%1\": %2");
-inline const QString sourcesImported = QStringLiteral(
-    "Sono state importate %1 sorgenti dalla tabella. Annulla le toglie tutte insieme.");
 inline const QString sourcesExported =
     QStringLiteral("Le %1 sorgenti del sito sono state scritte nella tabella \"%2\".");
-inline const QString pointsImported = QStringLiteral(
-    "Sono stati importati %1 punti di verifica dalla tabella. Annulla li toglie tutti insieme.");
 
 } // namespace ondaviva::texts

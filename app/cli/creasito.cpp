@@ -1,6 +1,6 @@
 #include "app/cli/commands.h"
 #include "app/cli/options.h"
-#include "app/createsite.h"
+#include "app/cli/createsite.h"
 #include "model/messages.h"
 #include "model/samefile.h"
 

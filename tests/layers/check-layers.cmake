@@ -1,13 +1,17 @@
 cmake_minimum_required(VERSION 3.25)
 # Every project include names its floor from the project's root, and points down:
-# model <- surface <- workfiles <- ui <- app. Run as a test: cmake -DSOURCE_DIR=... -P this.
-set(floors model surface workfiles ui app)
+# model <- surface <- workfiles <- work <- ui <- app; app/cli/ reaches the work, never the
+# window. Run as a test: cmake -DSOURCE_DIR=... -P this.
+set(floors model surface workfiles work ui app)
 # What each floor may include besides itself.
 set(below_model "")
 set(below_surface model)
 set(below_workfiles model surface data)
-set(below_ui model surface workfiles data)
-set(below_app model surface workfiles ui data)
+set(below_work model surface workfiles data)
+set(below_ui model surface workfiles work data)
+set(below_app model surface workfiles work ui data)
+# The command line's own folder, below app/: the work's floor and what is under it.
+set(below_app_cli model surface workfiles work data)
 
 set(faults "")
 foreach(floor IN LISTS floors)
@@ -24,6 +28,9 @@ foreach(floor IN LISTS floors)
         list(APPEND faults "${source}: \"${included}\" does not name its floor from the root")
       elseif(NOT first STREQUAL floor AND NOT first IN_LIST below_${floor})
         list(APPEND faults "${source}: \"${included}\" climbs from ${floor}/ to ${first}/")
+      elseif(source MATCHES "^app/cli/" AND NOT included MATCHES "^app/cli/"
+             AND NOT first IN_LIST below_app_cli)
+        list(APPEND faults "${source}: \"${included}\" climbs from app/cli/ to ${first}/")
       endif()
     endforeach()
   endforeach()

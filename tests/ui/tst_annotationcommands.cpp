@@ -5,7 +5,7 @@
 #include "tests/ui/fakeprompts.h"
 #include "ui/commands/annotationcommands.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
+#include "work/document.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -7,7 +7,7 @@
 #include "ui/bussola.h"
 #include "ui/canvaswidget.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "workfiles/snapshots.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
 #include "ui/commands/sitefilecommands.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "ui/sessionguard.h"
 
 #include <QRadioButton>

@@ -3,7 +3,7 @@
 #include "tests/testutils.h"
 #include "tests/ui/fakeprompts.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "ui/frmabout.h"
 #include "ui/infoant.h"
 #include "ui/licenza.h"

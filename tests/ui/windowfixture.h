@@ -3,7 +3,7 @@
 #include "surface/canvas.h"
 #include "tests/testutils.h"
 #include "tests/ui/fakeprompts.h"
-#include "ui/document.h"
+#include "work/document.h"
 #include "ui/mainwindow.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/pdfpages.h"

@@ -4,10 +4,10 @@
 #include "surface/canvas.h"
 #include "ui/bussola.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
 #include "ui/toolbarart.h"
+#include "work/document.h"
 
 #include <QIcon>
 #include <QPixmap>

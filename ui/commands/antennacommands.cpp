@@ -9,9 +9,11 @@
 #include "surface/palette.h"
 #include "ui/antennaimport.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
 #include "ui/infoant.h"
 #include "ui/texts.h"
+#include "work/antennaimport.h"
+#include "work/document.h"
+#include "work/lobeedits.h"
 #include "workfiles/antennafrequencies.h"
 #include "workfiles/installpaths.h"
 
@@ -46,26 +48,12 @@ bool AntennaCommands::openAntenna(const QString &path)
     std::optional<AntennaFile> verticalCut;
     const std::optional<AntennaFile> antenna =
         ondaviva::readAntenna(m_context, path, &error, &verticalCut);
-    if (!antenna || !storeAntenna(m_context.document.ws(), *antenna, path)) {
+    if (!antenna || !loadAntenna(m_context.document, *antenna, path, verticalCut)) {
         if (!error.isEmpty())
             m_context.prompts.message(Prompts::Icon::Critical, texts::attention, error);
         m_panel.refreshDirection();
         return false;
     }
-    // A floor plan's antenna brings its vertical cut along when there is one: the manufacturer's
-    // file had it, or it was kept beside the horizontal cut.
-    if (m_context.document.ws().lobeKind == QLatin1String("2") && !verticalCut)
-        verticalCut = readVerticalCompanion(path);
-    std::vector<QPointF> cut;
-    if (m_context.document.ws().lobeKind == QLatin1String("2") && verticalCut)
-        for (std::size_t i = 0; i < verticalCut->x.size(); ++i)
-            cut.emplace_back(verticalCut->x[i], verticalCut->y[i]);
-    // A manufacturer's file names its frequency; the antenna files imported from it keep it
-    // beside them. The report names the file the user opened.
-    m_context.document.antennaLoaded(std::move(cut),
-                                     antenna->frequencyMHz != 0.0 ? antenna->frequencyMHz
-                                                                  : antennaFrequency(path),
-                                     QFileInfo(path).fileName(), antenna->electricalTilt);
     m_panel.showAntenna();
     minfoantClick();
     m_panel.refreshDirection();
@@ -77,36 +65,20 @@ void AntennaCommands::drawLobes()
 {
     if (m_context.document.ws().antennaName.isEmpty())
         return;
-    const LobePlotResult result = computeLobePlot(
-        m_context.document.ws(), m_panel.power->text(), m_panel.direction->text(),
-        m_context.plan.currentPosition(), drawingOrder(m_context.document.levels()));
+    // A floor plan's source stands at the height and tilt of the panel from the start.
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+    const bool floorPlan = m_context.document.ws().lobeKind == QLatin1String("2");
+    const double height = floorPlan ? userNumber(m_panel.height->text()).value_or(notANumber) : 0.0;
+    const double tilt = floorPlan ? userNumber(m_panel.tilt->text()).value_or(notANumber) : 0.0;
+    const LobePlotResult result = ondaviva::drawLobes(
+        m_context.document, userNumber(m_panel.power->text()),
+        userNumber(m_panel.direction->text()), m_context.plan.currentPosition(), height, tilt);
     if (!result.plot) {
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, result.error);
         return;
     }
-    // A floor plan's source stands at the height and tilt of the panel from the start.
-    double height = 0.0;
-    double tilt = 0.0;
-    if (m_context.document.ws().lobeKind == QLatin1String("2")) {
-        const double notANumber = std::numeric_limits<double>::quiet_NaN();
-        height = userNumber(m_panel.height->text()).value_or(notANumber);
-        tilt = userNumber(m_panel.tilt->text()).value_or(notANumber);
-        std::optional<QString> problem = antennaHeightProblem(height);
-        if (!problem)
-            problem = tiltProblem(tilt);
-        if (problem) {
-            m_context.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
-            return;
-        }
-    }
-    const LobePlot &plot = *result.plot;
-    applyLobePlot(m_context.document.ws(), plot);
-    m_context.plan.setDrawStyle(Canvas::DrawStyle::Solid);
-    for (std::size_t level = 0; level < plot.levels.size(); ++level) {
-        m_panel.levelBoxes[level]->setText(plot.levels[level].shownText);
-        m_context.plan.setPoints(plot.levels[level].dots, paletteColor(fieldLevels[level].colour));
-    }
-    m_context.document.lobesDrawn(plot, height, tilt);
+    for (std::size_t level = 0; level < result.plot->levels.size(); ++level)
+        m_panel.levelBoxes[level]->setText(result.plot->levels[level].shownText);
     m_context.document.edited();
 }
 

@@ -7,12 +7,13 @@
 #include "surface/buildingdrawing.h"
 #include "surface/canvas.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
 #include "ui/edifici.h"
 #include "ui/importaedifici.h"
 #include "ui/readerwait.h"
 #include "ui/singlewindow.h"
 #include "ui/texts.h"
+#include "work/document.h"
+#include "work/siteimport.h"
 #include "workfiles/gisreader.h"
 #include "workfiles/settings.h"
 
@@ -174,32 +175,17 @@ void BuildingCommands::removeBuilding(int index)
 
 bool BuildingCommands::addBuildings(std::vector<Building> buildings)
 {
-    if (buildings.empty())
-        return true;
-    Site next = m_doc.site();
-    if (next.buildings.size() + buildings.size() > std::size_t(maxSiteBuildings)) {
-        m_context.prompts.message(
-            Prompts::Icon::Critical, texts::attention,
-            QStringLiteral("Un sito conserva al massimo %1 edifici: ne ha già %2, non se ne "
-                           "possono aggiungere altri %3.")
-                .arg(maxSiteBuildings)
-                .arg(next.buildings.size())
-                .arg(buildings.size()));
+    if (const std::optional<QString> problem =
+            ondaviva::addBuildings(m_doc, std::move(buildings))) {
+        m_context.prompts.message(Prompts::Icon::Critical, texts::attention, *problem);
         return false;
     }
-    for (const Building &building : buildings)
-        drawBuilding(m_context.plan, building, m_context.plan.foreground());
-    next.buildings.insert(next.buildings.end(), std::make_move_iterator(buildings.begin()),
-                          std::make_move_iterator(buildings.end()));
-    m_doc.setSite(std::move(next));
-    // One Annulla takes them all back, with their outlines.
-    m_doc.edited();
     return true;
 }
 
 void BuildingCommands::startDrawing()
 {
-    if (m_doc.site().buildings.size() >= std::size_t(maxSiteBuildings)) {
+    if (!roomFor(m_doc.site(), 0, 0, 1)) {
         m_context.prompts.message(Prompts::Icon::Information, texts::attention,
                                   QStringLiteral("Il sito ha già %1 edifici, quanti ne può "
                                                  "conservare.")
@@ -353,9 +339,7 @@ void BuildingCommands::importLayer(const QString &path)
     const QString file = QFileInfo(path).fileName();
     if (layer->fields.isEmpty()) {
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention,
-                                  QStringLiteral("Il livello \"%1\" non ha attributi: l'altezza "
-                                                 "degli edifici non si può leggere.")
-                                      .arg(file));
+                                  layerWithoutFieldsText(file));
         return;
     }
     // The attributes chosen last where the layer has them, else those it seems to hold.
@@ -375,9 +359,7 @@ void BuildingCommands::importLayer(const QString &path)
     if (m_context.prompts.runDialog(dialog) != QDialog::Accepted)
         return;
     const BuildingFields chosen{dialog.height(), dialog.floors(), dialog.name()};
-    const Worksheet &ws = m_doc.ws();
-    const Read<ImportedBuildings> imported =
-        importBuildings(*layer, chosen, ws.georeference, ws.metresPerPixel, m_context.plan.size());
+    const Read<BuildingsImported> imported = importLayerBuildings(m_doc, *layer, chosen, file);
     if (!imported) {
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, imported.error());
         return;
@@ -388,17 +370,13 @@ void BuildingCommands::importLayer(const QString &path)
             Prompts::Icon::Warning, texts::attention,
             QStringLiteral("Gli attributi scelti non saranno proposti la prossima volta: %1")
                 .arg(reason));
-    const int skipped = imported->skipped;
-    if (imported->buildings.empty()) {
+    if (imported->count == 0) {
         m_context.prompts.message(Prompts::Icon::Information, texts::attention,
-                                  QStringLiteral("Nessun edificio del livello \"%1\" cade sulla "
-                                                 "planimetria: non è stato importato nulla.")
-                                      .arg(file));
+                                  noBuildingOnPlanText(file));
         return;
     }
-    const std::size_t count = imported->buildings.size();
-    if (!addBuildings(imported->buildings))
-        return;
+    const std::size_t count = imported->count;
+    const int skipped = imported->skipped;
     QString help = count == 1
                        ? QStringLiteral("Importato 1 edificio da \"%1\".").arg(file)
                        : QStringLiteral("Importati %1 edifici da \"%2\".").arg(count).arg(file);

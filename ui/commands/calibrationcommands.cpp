@@ -5,10 +5,11 @@
 #include "surface/canvas.h"
 #include "surface/palette.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
 #include "ui/georeferenzia.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
+#include "work/document.h"
+#include "work/planedits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -128,8 +129,12 @@ void CalibrationCommands::clearCalibration()
 
 void CalibrationCommands::eraseCalibrationMarks()
 {
+    eraseCalibrationMarks(m_context.document.ws());
+}
+
+void CalibrationCommands::eraseCalibrationMarks(const Worksheet &ws)
+{
     // White goes only over the marks that were drawn: a point not set is at x = 0.
-    const Worksheet &ws = m_context.document.ws();
     const QColor white = paletteColor(PaletteIndex::BrightWhite);
     const QPointF first(ws.calib1X, ws.calib1Y);
     const QPointF second(ws.calib2X, ws.calib2Y);
@@ -143,18 +148,13 @@ void CalibrationCommands::eraseCalibrationMarks()
 
 bool CalibrationCommands::calibrateFromScale(const DrawingScale &drawing)
 {
-    const std::optional<float> scale = drawingScaleMetresPerPixel(drawing);
-    if (!scale)
+    const Worksheet before = m_context.document.ws();
+    if (!ondaviva::calibrateFromScale(m_context.document, drawing))
         return false;
-    Worksheet &ws = m_context.document.ws();
-    eraseCalibrationMarks();
-    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
-    ws.metresPerPixel = *scale;
-    ws.drawingScale = drawing;
-    const bool droppedGeoreference = dropGeoreference();
+    eraseCalibrationMarks(before);
+    const bool droppedGeoreference = before.georeference.has_value();
     m_unit->setText(unitCaption(true));
     m_distanceCaption->setText(distanceCaption(true));
-    scaleChanged();
     m_context.document.edited();
     QString help =
         texts::calibratedFromScale.arg(plainNumber(drawing.scale), resolutionText(drawing.dpi));
@@ -174,18 +174,21 @@ bool CalibrationCommands::calibrateFromGeoreference(const ControlFit &fit, const
 
 bool CalibrationCommands::placeOnMap(const ControlFit &fit, const QString &how)
 {
-    Worksheet &ws = m_context.document.ws();
-    Worksheet placed = ws;
-    if (!takeGeoreference(placed, fit))
+    const Worksheet before = m_context.document.ws();
+    if (!ondaviva::placeOnMap(m_context.document, fit))
         return false;
-    eraseCalibrationMarks();
-    ws = std::move(placed);
+    eraseCalibrationMarks(before);
+    placedShown(how);
+    return true;
+}
+
+void CalibrationCommands::placedShown(const QString &how)
+{
+    const Worksheet &ws = m_context.document.ws();
     m_unit->setText(unitCaption(true));
     m_distanceCaption->setText(distanceCaption(true));
-    scaleChanged();
-    m_context.setHelp(texts::georeferenced.arg(how, fit.georeference.crs,
+    m_context.setHelp(texts::georeferenced.arg(how, ws.georeference->crs,
                                                plainNumber(double(ws.metresPerPixel))));
-    return true;
 }
 
 void CalibrationCommands::mgeorefClick()
@@ -240,16 +243,9 @@ void CalibrationCommands::mcancrifClick()
 
 void CalibrationCommands::forgetCalibration()
 {
-    Worksheet &ws = m_context.document.ws();
     m_distanceCaption->setText(distanceCaption(false));
     m_unit->setText(unitCaption(false));
-    ws.calib1X = ws.calib1Y = ws.calib2X = ws.calib2Y = 0.0f;
-    ws.metresPerPixel = 1.0f;
-    ws.drawingScale.reset();
-    ws.georeference.reset();
-    ws.refX = 0.0f;
-    ws.refY = 0;
-    scaleChanged();
+    ondaviva::forgetCalibration(m_context.document);
 }
 
 } // namespace ondaviva

@@ -12,6 +12,7 @@ namespace ondaviva {
 
 struct CommandContext;
 struct ControlFit;
+struct Worksheet;
 struct DrawingScale;
 
 // The plan's calibration on a known distance and its reference point, as the right clicks on
@@ -43,6 +44,8 @@ public:
     // The same without the undo snapshot, for a command that takes its own; the help box says
     // it all the same.
     bool placeOnMap(const ControlFit &fit, const QString &how);
+    // The plan was placed on the map `how`: the captions and the help box say so.
+    void placedShown(const QString &how);
 
     // Modifica > Georeferenzia planimetria: the next two left clicks on the plan are points of
     // known coordinates, asked for after the second. Chosen again while they are awaited, it
@@ -60,6 +63,8 @@ private:
     void drawMark(QPointF at, const QColor &colour);
     // Whitens the marks of the calibration points that are set, and the line between them.
     void eraseCalibrationMarks();
+    // The marks of the calibration points `ws` held.
+    void eraseCalibrationMarks(const Worksheet &ws);
     // Clears the calibration and the reference point, whitening their marks.
     void clearCalibration();
     // A calibration was completed, or forgotten (cleared, refused at its second point, or

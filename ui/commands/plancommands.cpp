@@ -11,10 +11,11 @@
 #include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/commands/sitefilecommands.h"
-#include "ui/document.h"
 #include "ui/pdfplans.h"
 #include "ui/scaladisegno.h"
 #include "ui/texts.h"
+#include "work/document.h"
+#include "work/planedits.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/planfiles.h"
 #include "workfiles/planformats.h"
@@ -48,42 +49,19 @@ bool PlanCommands::openPlan(const QString &path)
     const std::optional<OpenedPlan> opened = askPlan(m_context, path, m_context.plan.size());
     if (!opened)
         return false;
-    const QImage &picture = opened->picture;
-    const double dpi = opened->dpi;
-    m_context.document.ws().planPath = path;
-    const QImage fitted = fittedPlan(picture, texts::openPlanTitle);
-    m_context.plan.setBackground(fitted);
-    // Scaled to fit, each pixel covers more paper.
-    m_context.document.ws().planDpi = dpi * fitted.width() / picture.width();
+    const bool fit = fitsAfterAsking(opened->picture, texts::openPlanTitle);
+    // The marks belonged to the old plan, and went with it; so did its antennas.
+    m_calibration.forgetCalibration();
+    // A GeoTIFF says where it lies: placed and calibrated in the same undo step as its opening.
+    const PlanShown shown = showPlan(m_context.document, path, *opened, fit);
     m_hooks.refreshDirection();
     m_context.setHelp(opened->note.isEmpty() ? texts::help2
                                              : opened->note + QLatin1Char(' ') + texts::help2);
-    // The marks belonged to the old plan, and went with it; so did its antennas.
-    m_calibration.forgetCalibration();
-    m_context.document.planShown(picture, fitted, opened->kept);
-    // A GeoTIFF says where it lies: placed and calibrated in the same undo step as its opening.
-    std::optional<double> unplacedScale;
-    std::optional<QString> unplaceable;
-    if (opened->placed) {
-        const ControlFit fit = pictureFit(opened->placed->transform, opened->placed->crs,
-                                          double(fitted.width()) / picture.width());
-        // A place the site could not keep is not taken: said now, as the GeoTIFF's.
-        Worksheet trial = m_context.document.ws();
-        if (takeGeoreference(trial, fit))
-            unplaceable = placeProblem(fit.georeference);
-        if (!unplaceable && !m_calibration.placeOnMap(fit, texts::geoTiffHow))
-            unplacedScale = fit.metresPerPixel;
-    }
+    if (shown.placed)
+        m_calibration.placedShown(texts::geoTiffHow);
     m_context.document.edited();
-    if (unplacedScale)
-        m_context.prompts.message(Prompts::Icon::Warning, texts::attention,
-                                  texts::geoTiffScaleOutOfRange.arg(plainNumber(*unplacedScale)));
-    if (unplaceable)
-        m_context.prompts.message(Prompts::Icon::Warning, texts::attention,
-                                  QStringLiteral("Il GeoTIFF non si può porre sulla carta: %1 La "
-                                                 "planimetria è stata aperta senza "
-                                                 "georeferenziazione.")
-                                      .arg(*unplaceable));
+    if (const std::optional<QString> unplaced = shown.unplacedText())
+        m_context.prompts.message(Prompts::Icon::Warning, texts::attention, *unplaced);
     // A drawing has its scale printed on it: asked at once, Annulla leaves it uncalibrated.
     if (opened->asksScale)
         mscaladisegnoClick();
@@ -103,28 +81,23 @@ void PlanCommands::mscaladisegnoClick()
     calibrateFromDrawingScale(m_context, m_calibration);
 }
 
-QImage PlanCommands::fittedPlan(const QImage &picture, const QString &title)
+bool PlanCommands::fitsAfterAsking(const QImage &picture, const QString &title)
 {
     // Scans of whole sheets are far larger than the canvas: offer to show all of the plan.
-    const QSize canvas = m_context.plan.size();
-    if (picture.width() <= canvas.width() && picture.height() <= canvas.height())
-        return picture;
+    if (!largerThanCanvas(picture, m_context.plan.size()))
+        return false;
     const QString question = texts::planTooLarge.arg(picture.width()).arg(picture.height());
-    if (!m_context.prompts.askYesNo(Prompts::Icon::Information, title, question, true))
-        return picture;
-    return fittedToCanvas(picture, canvas);
+    return m_context.prompts.askYesNo(Prompts::Icon::Information, title, question, true);
 }
 
 void PlanCommands::mincollaClick()
 {
     const QImage picture = QGuiApplication::clipboard()->image();
     if (!picture.isNull()) {
-        const QImage fitted = fittedPlan(picture, texts::pastePlanTitle);
-        m_context.plan.setBackground(fitted);
-        m_context.document.ws().planDpi = 0;
-        // A new plan has a scale and antennas of its own.
+        const bool fit = fitsAfterAsking(picture, texts::pastePlanTitle);
+        // The captions of a calibration go with it.
         m_calibration.forgetCalibration();
-        m_context.document.planShown(picture, fitted);
+        pastePlan(m_context.document, picture, fit);
     }
     m_context.document.edited();
 }

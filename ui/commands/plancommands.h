@@ -42,8 +42,8 @@ public:
     bool openGivenFile(const QString &path);
 
 private:
-    // A plan larger than the canvas, scaled down to fit if the user wants it so.
-    QImage fittedPlan(const QImage &picture, const QString &title);
+    // Whether the plan is larger than the canvas and the user wants it scaled to fit.
+    bool fitsAfterAsking(const QImage &picture, const QString &title);
 
     CommandContext &m_context;
     CalibrationCommands &m_calibration;

@@ -2,8 +2,8 @@
 
 #include "surface/canvas.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
 #include "ui/prompts.h"
+#include "work/document.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/planfiles.h"
 

@@ -14,7 +14,6 @@
 #include "surface/sitemap.h"
 #include "ui/commands/commandcontext.h"
 #include "ui/datisito.h"
-#include "ui/document.h"
 #include "ui/livelli.h"
 #include "ui/longwork.h"
 #include "ui/prompts.h"
@@ -24,6 +23,8 @@
 #include "ui/singlewindow.h"
 #include "ui/sorgenti.h"
 #include "ui/texts.h"
+#include "work/document.h"
+#include "work/siteimport.h"
 #include "workfiles/settings.h"
 
 #include <algorithm>
@@ -85,12 +86,8 @@ void SiteCommands::refreshWindow()
 
 void SiteCommands::addVerificationPoint(QPointF at)
 {
-    Site next = m_doc.site();
-    next.verificationPoints.emplace_back(at);
-    const double volts = totalFieldAt(m_doc.outlines(), at);
-    m_doc.setSite(std::move(next));
-    drawVerificationPoint(m_context.plan, at, fieldValueText(volts) + QStringLiteral(" V/m"));
-    m_doc.edited();
+    if (const std::optional<QString> full = addPoint(m_doc, at))
+        m_context.prompts.message(Prompts::Icon::Information, texts::attention, *full);
 }
 
 void SiteCommands::msorgentiClick()

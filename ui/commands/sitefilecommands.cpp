@@ -6,9 +6,9 @@
 #include "surface/reportpage.h"
 #include "surface/sitecanvas.h"
 #include "ui/commands/commandcontext.h"
-#include "ui/document.h"
 #include "ui/longwork.h"
 #include "ui/texts.h"
+#include "work/document.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/sitegeojson.h"
 
@@ -59,9 +59,7 @@ SiteFileCommands::SiteFileCommands(CommandContext &context, Hooks hooks)
 
 SiteFile SiteFileCommands::currentSite() const
 {
-    SiteFile file = currentSiteWithoutCanvas();
-    file.canvasPng = canvasPng(m_context.plan.image());
-    return file;
+    return m_doc.siteFile();
 }
 
 SiteFile SiteFileCommands::currentSiteWithoutCanvas() const

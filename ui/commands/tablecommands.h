@@ -45,6 +45,8 @@ private:
     // Runs the reading of a table, with progress and Annulla in the window once it takes half a
     // second; false when Annulla stopped it.
     bool readLong(const QString &label, const std::function<void()> &work);
+    // The help box's line after an import.
+    void said(const QString &help);
 
     CommandContext &m_context;
     Hooks m_hooks;

@@ -1,4 +1,4 @@
-#include "app/createsite.h"
+#include "app/cli/createsite.h"
 
 #include "model/buildingimport.h"
 #include "model/calibration.h"
@@ -13,16 +13,14 @@
 #include "model/sitefile.h"
 #include "surface/canvas.h"
 #include "surface/sitecanvas.h"
-#include "ui/commands/buildingcommands.h"
-#include "ui/commands/commandcontext.h"
-#include "ui/commands/tablecommands.h"
-#include "ui/document.h"
-#include "ui/prompts.h"
+#include "work/document.h"
+#include "work/planedits.h"
+#include "work/siteimport.h"
 #include "workfiles/gisreader.h"
 #include "workfiles/planformats.h"
 
-#include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
@@ -71,44 +69,28 @@ Read<std::vector<double>> heightsOption(const QString &text)
 }
 
 // The plan opened as Apri planimetria opens it, a PDF at its first page, a picture larger
-// than the canvas scaled to fit as when the question is answered Sì.
-std::optional<QString> openPlan(Document &document, const QString &path)
+// than the canvas scaled to fit as when the question is answered Sì. A GeoTIFF whose place
+// cannot be taken, which the window opens without it, is refused: the site asked for is one
+// on the map.
+std::optional<QString> openPlanOption(Document &document, const QString &path)
 {
-    PlanReading reading;
-    reading.fit = document.plan().size();
-    reading.choosePage = [](int) { return std::optional<int>(0); };
-    const Read<OpenedPlan> opened = readPlan(path, reading);
+    const Read<PlanShown> opened = openPlan(document, path, PlanChoices{0, true});
     if (!opened)
         return QStringLiteral("--planimetria: ") + opened.error();
-    const QImage &picture = opened->picture;
-    const QSize canvas = document.plan().size();
-    const QImage fitted = picture.width() <= canvas.width() && picture.height() <= canvas.height()
-                              ? picture
-                              : fittedToCanvas(picture, canvas);
-    document.plan().setBackground(fitted);
-    Worksheet &ws = document.ws();
-    ws.planPath = path;
-    ws.planDpi = opened->dpi * fitted.width() / picture.width();
-    document.planShown(picture, fitted, opened->kept);
-    // A GeoTIFF says where it lies.
-    if (opened->placed) {
-        const ControlFit fit = pictureFit(opened->placed->transform, opened->placed->crs,
-                                          double(fitted.width()) / picture.width());
-        if (!takeGeoreference(ws, fit))
-            return QStringLiteral("--planimetria: il GeoTIFF \"%1\" ha %2 m per pixel, fuori dai "
-                                  "limiti della calibrazione")
-                .arg(shown(path), plainNumber(fit.metresPerPixel));
-        // The GeoTIFF's own fault, said as such rather than as the site's that would be written.
-        if (const std::optional<QString> problem = placeProblem(fit.georeference))
-            return QStringLiteral("--planimetria: il GeoTIFF \"%1\" non si può porre sulla carta: "
-                                  "%2")
-                .arg(quotedValue(shown(path)), *problem);
-        document.scaleChanged();
-    }
+    if (opened->scaleOutOfRange)
+        return QStringLiteral("--planimetria: il GeoTIFF \"%1\" ha %2 m per pixel, fuori dai "
+                              "limiti della calibrazione")
+            .arg(shown(path), plainNumber(*opened->scaleOutOfRange));
+    // The GeoTIFF's own fault, said as such rather than as the site's that would be written.
+    if (opened->unplaceable)
+        return QStringLiteral("--planimetria: il GeoTIFF \"%1\" non si può porre sulla carta: "
+                              "%2")
+            .arg(quotedValue(shown(path)), *opened->unplaceable);
     return std::nullopt;
 }
 
-std::optional<QString> calibrateFromScale(Document &document, const CommandArguments &arguments)
+std::optional<QString> calibrateFromScaleOption(Document &document,
+                                                const CommandArguments &arguments)
 {
     const std::optional<double> scale = number(arguments.value(QStringLiteral("scala")));
     const std::optional<double> dpi = number(arguments.value(QStringLiteral("dpi")));
@@ -118,25 +100,17 @@ std::optional<QString> calibrateFromScale(Document &document, const CommandArgum
     if (!dpi || !usableDrawingDpi(*dpi))
         return QStringLiteral("--dpi vuole i pixel per pollice della planimetria, %1")
             .arg(drawingDpiRangeText());
-    const DrawingScale drawing{*scale, *dpi};
-    const std::optional<float> metresPerPixel = drawingScaleMetresPerPixel(drawing);
-    if (!metresPerPixel)
+    if (!calibrateFromScale(document, DrawingScale{*scale, *dpi}))
         return QStringLiteral(
             "--scala e --dpi danno una scala fuori dai limiti della calibrazione");
-    Worksheet &ws = document.ws();
-    ws.metresPerPixel = *metresPerPixel;
-    ws.drawingScale = drawing;
-    // As in the window, a calibration of its own takes a GeoTIFF's place on the map away.
-    ws.georeference.reset();
-    document.scaleChanged();
     return std::nullopt;
 }
 
-std::optional<QString> placeOnMap(Document &document, const CommandArguments &arguments)
+std::optional<QString> placeOnMapOption(Document &document, const CommandArguments &arguments)
 {
     const QString crs = arguments.isSet(QStringLiteral("crs"))
                             ? arguments.value(QStringLiteral("crs")).trimmed()
-                            : QStringLiteral("EPSG:32632");
+                            : QString::fromLatin1(defaultCrs);
     if (const std::optional<QString> problem = crsProblem(crs))
         return QStringLiteral("--crs: ") + *problem;
     const QStringList values = arguments.options.value(QStringLiteral("controllo"));
@@ -168,66 +142,34 @@ std::optional<QString> placeOnMap(Document &document, const CommandArguments &ar
         canvas1, QPointF(numbers[2], numbers[3]), canvas2, QPointF(numbers[6], numbers[7]), crs);
     if (!fit)
         return QStringLiteral("--controllo: i due punti coincidono sulla tela o sulla mappa");
-    if (!takeGeoreference(document.ws(), *fit))
+    if (!placeOnMap(document, *fit))
         return QStringLiteral("--controllo dà una scala fuori dai limiti della calibrazione");
-    document.scaleChanged();
     return std::nullopt;
 }
-
-// The window's questions, with nobody to answer them: a message is kept as the command's
-// refusal, anything asked is answered no.
-class NobodyAsked : public Prompts
-{
-public:
-    void message(Icon icon, const QString &, const QString &text) override
-    {
-        if (icon != Icon::Information && said.isEmpty())
-            said = text;
-    }
-    bool askYesNo(Icon, const QString &, const QString &, bool) override { return false; }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    QString openFile(FileDialogSettings &) override { return {}; }
-    QString saveFile(FileDialogSettings &) override { return {}; }
-    int runDialog(QDialog &) override { return QDialog::Rejected; }
-
-    QString said;
-};
 
 // The tables imported as Importa sorgenti and Importa punti import them; what their reading
 // has to tell (a table read as Windows-1252) in `note`.
 std::optional<QString> importTables(Document &document, const CommandArguments &arguments,
                                     QString *note)
 {
-    NobodyAsked prompts;
-    CommandContext context{document, document.plan(), prompts, nullptr, [](const QString &) {}};
-    TableCommands tables(context, {});
-    const auto refused = [&](const char *option) {
-        return QStringLiteral("--%1: %2").arg(QLatin1String(option), prompts.said);
-    };
     QStringList notes;
-    const auto noted = [&](const char *option) {
-        if (tables.readingNote())
-            notes << QStringLiteral("--%1: ").arg(QLatin1String(option)) + *tables.readingNote();
-    };
-    if (arguments.isSet(QStringLiteral("sorgenti"))) {
-        if (!tables.importSources(arguments.value(QStringLiteral("sorgenti"))))
-            return refused("sorgenti");
-        noted("sorgenti");
-    }
-    if (arguments.isSet(QStringLiteral("punti"))) {
-        if (!tables.importPoints(arguments.value(QStringLiteral("punti"))))
-            return refused("punti");
-        noted("punti");
+    for (const auto &[option, import] :
+         {std::pair("sorgenti", &importSources), std::pair("punti", &importPoints)}) {
+        if (!arguments.isSet(QLatin1String(option)))
+            continue;
+        const Read<Imported> imported = import(document, arguments.value(QLatin1String(option)));
+        if (!imported)
+            return QStringLiteral("--%1: %2").arg(QLatin1String(option), imported.error());
+        if (imported->readingNote)
+            notes << QStringLiteral("--%1: ").arg(QLatin1String(option)) + *imported->readingNote;
     }
     *note = notes.join(QLatin1Char(' '));
     return std::nullopt;
 }
 
 // The buildings of --edifici, as Importa edifici reads them: the attributes named, or those
-// guessedBuildingFields() finds; the count left off the plan in `note`.
+// guessedBuildingFields() finds; the count left off the plan, or that none fell on it, in
+// `note`.
 std::optional<QString> importBuildingLayer(Document &document, const CommandArguments &arguments,
                                            QString *note)
 {
@@ -235,6 +177,9 @@ std::optional<QString> importBuildingLayer(Document &document, const CommandArgu
     const Read<MapLayer> layer = readLayerFile(path);
     if (!layer)
         return QStringLiteral("--edifici: ") + layer.error();
+    const QString file = QFileInfo(path).fileName();
+    if (layer->fields.isEmpty())
+        return QStringLiteral("--edifici: ") + layerWithoutFieldsText(file);
     BuildingFields fields = guessedBuildingFields(layer->fields);
     for (const auto &[option, field] :
          {std::pair("altezza", &fields.height), std::pair("piani", &fields.floors),
@@ -245,18 +190,12 @@ std::optional<QString> importBuildingLayer(Document &document, const CommandArgu
         return QStringLiteral("--edifici: il livello \"%1\" non ha un attributo altezza, height o "
                               "h: bisogna indicarlo con --altezza")
             .arg(shown(path));
-    const Worksheet &ws = document.ws();
-    const Read<ImportedBuildings> imported =
-        importBuildings(*layer, fields, ws.georeference, ws.metresPerPixel, planCanvasSize);
+    const Read<BuildingsImported> imported = importLayerBuildings(document, *layer, fields, file);
     if (!imported)
         return QStringLiteral("--edifici: ") + imported.error();
-    // Added and drawn on the plan as Importa edifici adds them.
-    NobodyAsked prompts;
-    CommandContext context{document, document.plan(), prompts, nullptr, [](const QString &) {}};
-    BuildingCommands buildings(context);
-    if (!buildings.addBuildings(imported->buildings))
-        return QStringLiteral("--edifici: ") + prompts.said;
-    if (imported->skipped > 0 && note)
+    if (note && imported->count == 0)
+        *note = QStringLiteral("--edifici: ") + noBuildingOnPlanText(file);
+    else if (note && imported->skipped > 0)
         *note = QStringLiteral("--edifici: ") + skippedBuildingsText(imported->skipped);
     return std::nullopt;
 }
@@ -302,19 +241,17 @@ std::optional<QString> createSite(const CommandArguments &arguments, QString *no
     Document document(plan);
     // Nothing here is undone: no snapshot is written into the installation's folder.
     document.setSnapshotWriter([](const Canvas &) { return true; });
-    document.ws().piValue = singlePi();
-    document.ws().metresPerPixel = 1.0f;
     if (norm)
         document.setNorm(*norm);
     if (arguments.isSet(QStringLiteral("planimetria")))
         if (const std::optional<QString> problem =
-                openPlan(document, arguments.value(QStringLiteral("planimetria"))))
+                openPlanOption(document, arguments.value(QStringLiteral("planimetria"))))
             return problem;
     if (arguments.isSet(QStringLiteral("scala")))
-        if (const std::optional<QString> problem = calibrateFromScale(document, arguments))
+        if (const std::optional<QString> problem = calibrateFromScaleOption(document, arguments))
             return problem;
     if (arguments.isSet(QStringLiteral("controllo")))
-        if (const std::optional<QString> problem = placeOnMap(document, arguments))
+        if (const std::optional<QString> problem = placeOnMapOption(document, arguments))
             return problem;
     QString tablesNote;
     if (const std::optional<QString> problem = importTables(document, arguments, &tablesNote))
@@ -331,8 +268,7 @@ std::optional<QString> createSite(const CommandArguments &arguments, QString *no
     if (note && !tablesNote.isEmpty())
         *note = note->isEmpty() ? tablesNote : tablesNote + QLatin1Char(' ') + *note;
 
-    SiteFile file = siteFileOf(document.ws(), document.site(), document.levels(), plan.image());
-    file.norm = document.norm();
+    const SiteFile file = document.siteFile();
     if (const std::optional<QString> problem = unreadableSiteProblem(file, out))
         return QStringLiteral("il sito \"%1\" non si è scritto: %2").arg(shown(out), *problem);
     QString reason;

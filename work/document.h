@@ -22,9 +22,9 @@ namespace ondaviva {
 class Canvas;
 struct LobePlot;
 
-// The work of the window: the worksheet, the site and its outlines, the field levels, the
-// norm and the antenna loaded last, drawn on the plan canvas. Commands change it through
-// here and end each user action with edited() (an undo step) or changedOutsideUndo(): the
+// The work, of the window and of --crea-sito alike: the worksheet, the site and its outlines, the
+// field levels, the norm and the antenna loaded last, drawn on the plan canvas. Commands change it
+// through here and end each user action with edited() (an undo step) or changedOutsideUndo(): the
 // undo snapshot is taken in one place and changed() is emitted once, so that whatever
 // listens to it (the session writer, the panel's read-outs) hears of every edit.
 class Document : public QObject
@@ -34,6 +34,8 @@ public:
     // Writes the undo snapshot of the canvas; false when it could not be written.
     using SnapshotWriter = std::function<bool(const Canvas &)>;
 
+    // A fresh work: the worksheet at start-up (one pixel a metre, the single-precision pi the
+    // plots are drawn with), the levels remembered from the last session, the default norm.
     explicit Document(Canvas &plan, QObject *parent = nullptr);
     ~Document() override;
 
@@ -49,6 +51,10 @@ public:
     // The end of a user action that makes an undo step: takes the snapshot, then emits
     // changed(). False when the snapshot could not be written (said once in the help box).
     bool edited();
+    // One user action that makes an undo step: `fn` makes the change and says whether it made
+    // one; when it did, the snapshot is taken and changed() emitted once, as edited() does.
+    // `name` is what the step is called. True when `fn` made its change.
+    bool edit(const QString &name, const std::function<bool()> &fn);
     // As edited(), for a change of the settings (an open, the levels, the norm): Undo puts
     // back those in `before`, and the levels remembered for the next start in `remembered`.
     bool editedReplacing(SiteFile before, std::optional<FieldLevelSet> remembered = {});
@@ -96,6 +102,13 @@ public:
     void setNorm(Norm norm);
     // The scale, calibration, levels and norm as they are now, in a site file without a site.
     SiteFile settingsNow() const;
+    // The whole work as a site file now: the settings, the site and the canvas as it shows.
+    SiteFile siteFile() const;
+    // Whether the last undo step said in the help box that its snapshot could not be written:
+    // what the action would say after it would hide that.
+    bool snapshotFailureJustSaid() const { return m_failureJustSaid; }
+    // The name of the last step edit() made.
+    const QString &lastEditName() const { return m_lastEdit; }
 
     // Which field Campo totale and Verifica limiti map: the one chosen last in Campo totale
     // while the site still offers it, else the site's default (the envelope when it has
@@ -137,8 +150,10 @@ private:
     QString m_antennaFile;
     std::optional<double> m_electricalTilt;
     bool m_lobeDrawn = false;
+    QString m_lastEdit;
     SnapshotWriter m_writeSnapshot;
     std::function<void(const QString &)> m_setHelp;
+    bool m_failureJustSaid = false;
     bool m_snapshotFailed = false; // the last snapshot could not be written, and the user knows
     // The levels remembered for the next start before the change of levels the last snapshot
     // holds: Undo remembers them again.

@@ -1,10 +1,11 @@
-#include "ui/document.h"
+#include "work/document.h"
 
 #include "model/exposure.h"
 #include "model/report.h"
 #include "surface/canvas.h"
 #include "surface/sitecanvas.h"
-#include "ui/texts.h"
+#include "work/worktexts.h"
+#include "workfiles/settings.h"
 #include "workfiles/snapshots.h"
 
 namespace ondaviva {
@@ -13,6 +14,9 @@ Document::Document(Canvas &plan, QObject *parent)
     : QObject(parent), m_plan(plan),
       m_writeSnapshot([](const Canvas &canvas) { return salvapic(canvas); })
 {
+    m_ws.piValue = singlePi();
+    m_ws.metresPerPixel = 1.0f;
+    m_levels = loadLevels();
 }
 
 Document::~Document() = default;
@@ -31,7 +35,8 @@ bool Document::writeSnapshot()
 {
     const bool taken = m_writeSnapshot(m_plan);
     // A failure is said once, not at every click while the disk stays full.
-    if (!taken && !m_snapshotFailed && m_setHelp)
+    m_failureJustSaid = !taken && !m_snapshotFailed && m_setHelp;
+    if (m_failureJustSaid)
         m_setHelp(texts::snapshotNotKept);
     m_snapshotFailed = !taken;
     if (taken)
@@ -47,6 +52,15 @@ bool Document::edited()
     // Kept in the session even without its undo step.
     emit changed();
     return taken;
+}
+
+bool Document::edit(const QString &name, const std::function<bool()> &fn)
+{
+    if (!fn())
+        return false;
+    m_lastEdit = name;
+    edited();
+    return true;
 }
 
 bool Document::editedReplacing(SiteFile before, std::optional<FieldLevelSet> remembered)
@@ -178,6 +192,13 @@ SiteFile Document::settingsNow() const
     SiteFile settings = siteFileOf(m_ws, {}, m_levels);
     settings.norm = m_norm;
     return settings;
+}
+
+SiteFile Document::siteFile() const
+{
+    SiteFile file = siteFileOf(m_ws, m_site, m_levels, m_plan.image());
+    file.norm = m_norm;
+    return file;
 }
 
 FieldChoice Document::fieldChoice() const
