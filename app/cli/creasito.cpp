@@ -1,6 +1,6 @@
 #include "app/cli/commands.h"
-#include "app/cli/options.h"
 #include "app/cli/createsite.h"
+#include "app/cli/options.h"
 #include "model/messages.h"
 #include "model/samefile.h"
 
@@ -11,8 +11,8 @@ namespace ondaviva {
 
 namespace {
 
-// What is wrong with the site to be written, asked before any rule of its options, as
-// createSite() asks it: a wrong name or an input written over is the first thing to fix.
+// What is wrong with the site to be written, asked before any rule of its options as
+// the first thing to fix: a wrong name or an input written over.
 std::optional<QString> outputProblem(const CommandArguments &arguments)
 {
     const QString out = arguments.value(QStringLiteral("crea-sito"));

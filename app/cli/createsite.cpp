@@ -1,5 +1,6 @@
 #include "app/cli/createsite.h"
 
+#include "app/cli/options.h"
 #include "model/buildingimport.h"
 #include "model/calibration.h"
 #include "model/compliance.h"
@@ -204,29 +205,15 @@ std::optional<QString> importBuildingLayer(Document &document, const CommandArgu
 
 std::optional<QString> createSite(const CommandArguments &arguments, QString *note)
 {
+    // The name written and the inputs were checked by the command, before its options.
     const QString out = arguments.value(QStringLiteral("crea-sito"));
-    if (!arguments.positional.isEmpty())
-        return QStringLiteral("--crea-sito vuole il file del sito da scrivere e le sue opzioni, "
-                              "non \"%1\"")
-            .arg(quotedValue(arguments.positional.first()));
-    if (const std::optional<QString> problem =
-            outputNameProblem(out, {QStringLiteral(".ondaviva")}))
-        return QStringLiteral("il sito \"%1\" non si è scritto: %2")
-            .arg(quotedValue(shown(out)), *problem);
-    QStringList inputs;
-    for (const char *name : {"planimetria", "sorgenti", "punti", "edifici"})
-        if (arguments.isSet(QLatin1String(name)))
-            inputs << arguments.value(QLatin1String(name));
-    if (const std::optional<QString> input = inputWrittenOver(out, inputs))
-        return QStringLiteral("il sito \"%1\" non si è scritto: è uno dei file da leggere, "
-                              "\"%2\", che andrebbe perso")
-            .arg(shown(out), shown(*input));
     std::optional<Norm> norm;
     if (arguments.isSet(QStringLiteral("norma"))) {
         norm = normFromId(arguments.value(QStringLiteral("norma")));
         if (!norm)
-            return QStringLiteral("--norma vuole it-2024, it-2003 o icnirp-2020, non \"%1\"")
-                .arg(quotedValue(arguments.value(QStringLiteral("norma"))));
+            return QStringLiteral("--norma vuole %1, non \"%2\"")
+                .arg(alternatives(normIds()),
+                     quotedValue(arguments.value(QStringLiteral("norma"))));
     }
     std::vector<double> heights;
     if (arguments.isSet(QStringLiteral("quote"))) {

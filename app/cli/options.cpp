@@ -10,13 +10,6 @@
 
 namespace ondaviva {
 
-namespace {
-
-// The usage of --quote names the section's default range in words.
-static_assert(defaultSectionZMin == 0.0 && defaultSectionZMax == 30.0,
-              "--quote's usage text says \"da 0 a 30\"");
-
-// "a", "a o b", "a, b o c".
 QString alternatives(const QStringList &items)
 {
     if (items.size() < 2)
@@ -24,6 +17,12 @@ QString alternatives(const QStringList &items)
     return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" o ") +
            items.last();
 }
+
+namespace {
+
+// The usage of --quote names the section's default range in words.
+static_assert(defaultSectionZMin == 0.0 && defaultSectionZMax == 30.0,
+              "--quote's usage text says \"da 0 a 30\"");
 
 std::vector<CommandOption> builtTable()
 {

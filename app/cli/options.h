@@ -67,4 +67,7 @@ QString commandList(Commands commands);
 // What --help prints: the commands, the options and the conventions, in Italian.
 QString usageText();
 
+// Choices as a sentence names them: "a", "a o b", "a, b o c".
+QString alternatives(const QStringList &items);
+
 } // namespace ondaviva
