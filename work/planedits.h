@@ -24,8 +24,8 @@ struct PlanChoices
 };
 
 // What showing a plan did: a GeoTIFF placed on the map where it says it lies, or why its
-// place was not taken (the plan is then open without it: the window says so and goes on, a
-// script's site is refused, since what it asked for was a site on the map).
+// place was not taken (the plan is then open without it: the window warns, --crea-sito says so
+// on its line of notes, and both go on).
 struct PlanShown
 {
     bool placed = false;

@@ -71,22 +71,14 @@ Read<std::vector<double>> heightsOption(const QString &text)
 
 // The plan opened as Apri planimetria opens it, a PDF at its first page, a picture larger
 // than the canvas scaled to fit as when the question is answered Sì. A GeoTIFF whose place
-// cannot be taken, which the window opens without it, is refused: the site asked for is one
-// on the map.
-std::optional<QString> openPlanOption(Document &document, const QString &path)
+// cannot be taken opens without it, as in the window, and `note` gets the window's warning.
+std::optional<QString> openPlanOption(Document &document, const QString &path, QString *note)
 {
     const Read<PlanShown> opened = openPlan(document, path, PlanChoices{0, true});
     if (!opened)
         return QStringLiteral("--planimetria: ") + opened.error();
-    if (opened->scaleOutOfRange)
-        return QStringLiteral("--planimetria: il GeoTIFF \"%1\" ha %2 m per pixel, fuori dai "
-                              "limiti della calibrazione")
-            .arg(shown(path), plainNumber(*opened->scaleOutOfRange));
-    // The GeoTIFF's own fault, said as such rather than as the site's that would be written.
-    if (opened->unplaceable)
-        return QStringLiteral("--planimetria: il GeoTIFF \"%1\" non si può porre sulla carta: "
-                              "%2")
-            .arg(quotedValue(shown(path)), *opened->unplaceable);
+    if (const std::optional<QString> warning = opened->unplacedText())
+        *note = QStringLiteral("--planimetria: ") + *warning;
     return std::nullopt;
 }
 
@@ -230,9 +222,10 @@ std::optional<QString> createSite(const CommandArguments &arguments, QString *no
     document.setSnapshotWriter([](const Canvas &) { return true; });
     if (norm)
         document.setNorm(*norm);
+    QString planNote;
     if (arguments.isSet(QStringLiteral("planimetria")))
         if (const std::optional<QString> problem =
-                openPlanOption(document, arguments.value(QStringLiteral("planimetria"))))
+                openPlanOption(document, arguments.value(QStringLiteral("planimetria")), &planNote))
             return problem;
     if (arguments.isSet(QStringLiteral("scala")))
         if (const std::optional<QString> problem = calibrateFromScaleOption(document, arguments))
@@ -252,8 +245,11 @@ std::optional<QString> createSite(const CommandArguments &arguments, QString *no
         document.setSite(std::move(site));
     }
 
-    if (note && !tablesNote.isEmpty())
-        *note = note->isEmpty() ? tablesNote : tablesNote + QLatin1Char(' ') + *note;
+    if (note) {
+        QStringList notes{planNote, tablesNote, *note};
+        notes.removeAll(QString());
+        *note = notes.join(QLatin1Char(' '));
+    }
 
     const SiteFile file = document.siteFile();
     if (const std::optional<QString> problem = unreadableSiteProblem(file, out))

@@ -403,8 +403,8 @@ void TestOutputNames::geoTiffsFaultIsTheGeoTiffs_data()
                                 "in metri, per esempio EPSG:32632.";
 }
 
-// A GeoTIFF whose place no site can keep is refused naming the GeoTIFF, not the site that
-// would have been written; nothing is.
+// A GeoTIFF whose place no site can keep opens without it, as in the window: the site is
+// written, and the one line of notes says why, as the GeoTIFF's fault.
 void TestOutputNames::geoTiffsFaultIsTheGeoTiffs()
 {
     QFETCH(QStringList, options);
@@ -415,12 +415,19 @@ void TestOutputNames::geoTiffsFaultIsTheGeoTiffs()
         QSKIP("gdal_translate is not installed");
     const QString out = dir.filePath("Sito.ondaviva");
     const Run result = run({"--crea-sito", out, "--planimetria", plan});
-    QCOMPARE(result.code, 2);
-    QCOMPARE(result.err,
-             QStringLiteral("ondaviva: --planimetria: il GeoTIFF \"%1\" non si può porre sulla "
-                            "carta: %2\n")
-                 .arg(quotedValue(plan), why));
-    QVERIFY(!QFileInfo::exists(out));
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, "ondaviva: --planimetria: Il GeoTIFF non si può porre sulla carta: " +
+                             why + " La planimetria è stata aperta senza georeferenziazione.\n");
+    const Read<SiteFile> written = readSiteFile(out);
+    QVERIFY2(written, qPrintable(written.error()));
+    QVERIFY(!written->georeference);
+    // A table, which needs the plan on the map, is then refused as on any unplaced plan.
+    const QString table = dir.filePath("sorgenti.csv");
+    QVERIFY(test::writeBytes(table, "nome;est;nord;quota;azimut;potenza;antenna\n"));
+    const QString other = dir.filePath("Altro.ondaviva");
+    const Run refused = run({"--crea-sito", other, "--planimetria", plan, "--sorgenti", table});
+    QCOMPARE(refused.code, 2);
+    QVERIFY(!QFileInfo::exists(other));
 }
 
 void TestOutputNames::refusalsAreOneLine_data()
