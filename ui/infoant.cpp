@@ -3,10 +3,10 @@
 #include "model/filebytes.h"
 #include "model/worksheet.h"
 #include "ui/commands/commandcontext.h"
-#include "work/document.h"
 #include "ui/prompts.h"
 #include "ui/singlewindow.h"
 #include "ui/texts.h"
+#include "work/document.h"
 #include "workfiles/installpaths.h"
 
 #include <QFile>

@@ -14,7 +14,6 @@
 #include "ui/commands/sitecommands.h"
 #include "ui/commands/sitefilecommands.h"
 #include "ui/commands/tablecommands.h"
-#include "work/document.h"
 #include "ui/qtprompts.h"
 #include "ui/sessionguard.h"
 #include "ui/sidepanel.h"
@@ -25,6 +24,7 @@
 #include "ui/tools/lobestool.h"
 #include "ui/tools/sectiontool.h"
 #include "ui/tools/toolmanager.h"
+#include "work/document.h"
 #include "workfiles/settings.h"
 #include "workfiles/snapshots.h"
 

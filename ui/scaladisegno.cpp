@@ -3,10 +3,10 @@
 #include "model/calibration.h"
 #include "ui/commands/calibrationcommands.h"
 #include "ui/commands/commandcontext.h"
-#include "work/document.h"
 #include "ui/okcancel.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
+#include "work/document.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 
 #include "surface/canvas.h"
 #include "ui/commands/sitefilecommands.h"
-#include "work/document.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
+#include "work/document.h"
 #include "workfiles/sessionfiles.h"
 
 #include <QDir>

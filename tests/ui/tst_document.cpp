@@ -5,8 +5,8 @@
 #include "tests/circlesite.h"
 #include "tests/ui/windowfixture.h"
 #include "ui/commands/sitefilecommands.h"
-#include "work/document.h"
 #include "ui/sessionguard.h"
+#include "work/document.h"
 
 #include <QRadioButton>
 #include <QSignalSpy>

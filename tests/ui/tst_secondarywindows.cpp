@@ -3,11 +3,11 @@
 #include "tests/testutils.h"
 #include "tests/ui/fakeprompts.h"
 #include "ui/commands/commandcontext.h"
-#include "work/document.h"
 #include "ui/frmabout.h"
 #include "ui/infoant.h"
 #include "ui/licenza.h"
 #include "ui/texts.h"
+#include "work/document.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/registry.h"
 

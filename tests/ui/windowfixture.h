@@ -3,8 +3,8 @@
 #include "surface/canvas.h"
 #include "tests/testutils.h"
 #include "tests/ui/fakeprompts.h"
-#include "work/document.h"
 #include "ui/mainwindow.h"
+#include "work/document.h"
 #include "workfiles/installpaths.h"
 #include "workfiles/pdfpages.h"
 
