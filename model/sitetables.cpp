@@ -11,6 +11,7 @@
 #include "model/sitefile.h"
 #include "model/workprogress.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
@@ -656,6 +657,56 @@ Read<std::vector<PointRow>> readPointsTable(const QByteArray &bytes,
                               encoding);
 }
 
+namespace {
+
+bool samePlace(QPointF a, QPointF b, float metresPerPixel)
+{
+    const QPointF d = a - b;
+    return std::hypot(d.x(), d.y()) * double(metresPerPixel) <= samePlaceMetres;
+}
+
+QPointF rowCanvas(const SourceRow &row)
+{
+    return {double(row.originX), double(row.originY)};
+}
+
+} // namespace
+
+std::optional<QString> repeatedRowProblem(const std::vector<SourceRow> &rows, float metresPerPixel)
+{
+    QHash<QString, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<std::size_t> &earlier = byName[rows[i].name];
+        for (const std::size_t e : earlier) {
+            if (samePlace(rowCanvas(rows[e]), rowCanvas(rows[i]), metresPerPixel))
+                return QStringLiteral("Riga %1: ripete la riga %2 (stesso nome %3 nello stesso "
+                                      "punto)")
+                    .arg(rows[i].row)
+                    .arg(rows[e].row)
+                    .arg(quotedValue(rows[i].name));
+        }
+        earlier.push_back(i);
+    }
+    return std::nullopt;
+}
+
+std::size_t rowsInSite(const Site &site, const std::vector<SourceRow> &rows, float metresPerPixel)
+{
+    std::size_t count = 0;
+    for (const SourceRow &row : rows) {
+        for (std::size_t i = 0; i < site.sources.size(); ++i) {
+            const Source &source = site.sources[i];
+            const QString name = source.label.isEmpty() ? mapSourceLabel(i) : source.label;
+            if (name == row.name && samePlace(QPointF(source.originX, source.originY),
+                                              rowCanvas(row), metresPerPixel)) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 Read<QByteArray> sourcesTableText(const Site &site, const Georeference &georeference,
                                   float metresPerPixel)
 {
@@ -691,7 +742,7 @@ Read<QByteArray> sourcesTableText(const Site &site, const Georeference &georefer
                                     ? antennaFileNameFor(source.antennaName)
                                     : source.antennaFile;
         const QStringList cells{
-            csvCell(mapSourceLabel(i)),
+            csvCell(source.label.isEmpty() ? mapSourceLabel(i) : source.label),
             csvCell(east),
             csvCell(north),
             csvCell(exactText(source.height)),
