@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -602,10 +603,19 @@ Read<std::vector<RowValue>> readRows(const QByteArray &bytes, const Georeference
     return rows;
 }
 
-// Enough digits that reading the text gives the same double.
+// The shortest text without an exponent that reads back the same double.
 QString exactText(double value)
 {
-    return QString::number(value, 'g', std::numeric_limits<double>::max_digits10);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+// The same for a single, as a power is kept.
+QString exactText(float value)
+{
+    std::array<char, 64> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::fixed);
+    return QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
 }
 
 QString csvCell(const QString &plain)
@@ -748,7 +758,8 @@ Read<QByteArray> sourcesTableText(const Site &site, const Georeference &georefer
             csvCell(exactText(source.height)),
             csvCell(exactText(azimuth)),
             csvCell(exactText(source.mechanicalTilt)),
-            csvCell(exactText(double(source.powerW))),
+            // A power is kept as a single: its shortest text, not the double's digits.
+            csvCell(exactText(source.powerW)),
             csvCell(antenna),
             usableFrequency(source.frequencyMHz) ? csvCell(exactText(source.frequencyMHz))
                                                  : QString(),

@@ -78,6 +78,7 @@ private slots:
     void repeatedRowRefused_data();
     void repeatedRowRefused();
     void rowsAlreadyInSite();
+    void exportedNumbersReadAsStored();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -297,6 +298,31 @@ void TestSourceLabels::rowsAlreadyInSite()
     QVERIFY(back);
     QCOMPARE(back->at(0).name, QString("S1"));
     QCOMPARE(rowsInSite(unnamed, *back, 1.0f), std::size_t(3));
+}
+
+// A power is kept as a single: the table gives its shortest text, 0.1 and not the double's
+// 0.10000000149011612; a frequency its double's shortest, 1842.6.
+void TestSourceLabels::exportedNumbersReadAsStored()
+{
+    Work work;
+    QVERIFY(importSources(work.document, write("s.csv", table)));
+    Site site = work.document.site();
+    site.sources[0].powerW = 0.1f;
+    site.sources[1].powerW = 1234.5678f;
+    site.sources[2].frequencyMHz = 1842.6;
+    const Read<QByteArray> text = sourcesTableText(site, placed, 1.0f);
+    QVERIFY2(text, qPrintable(text.error()));
+    const QList<QByteArray> lines = text->split('\n');
+    QCOMPARE(lines[1].split(';')[6], QByteArray("0.1"));
+    const QByteArray second = lines[2].split(';')[6];
+    QCOMPARE(second.toFloat(), 1234.5678f);
+    QVERIFY2(second.size() <= 9, second.constData());
+    QCOMPARE(lines[3].split(';')[8], QByteArray("1842.6"));
+    const Read<std::vector<SourceRow>> rows = readSourcesTable(*text, placed, 1.0f);
+    QVERIFY(rows);
+    QCOMPARE(float(rows->at(0).powerW), 0.1f);
+    QCOMPARE(float(rows->at(1).powerW), 1234.5678f);
+    QCOMPARE(rows->at(2).frequencyMHz.value_or(0.0), 1842.6);
 }
 
 QTEST_MAIN(TestSourceLabels)
