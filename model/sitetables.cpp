@@ -689,7 +689,7 @@ std::optional<QString> repeatedRowProblem(const std::vector<SourceRow> &rows, fl
         std::vector<std::size_t> &earlier = byName[rows[i].name];
         for (const std::size_t e : earlier) {
             if (samePlace(rowCanvas(rows[e]), rowCanvas(rows[i]), metresPerPixel))
-                return QStringLiteral("Riga %1: ripete la riga %2 (stesso nome %3 nello stesso "
+                return QStringLiteral("Riga %1: ripete la riga %2 (stesso nome \"%3\" nello stesso "
                                       "punto)")
                     .arg(rows[i].row)
                     .arg(rows[e].row)
