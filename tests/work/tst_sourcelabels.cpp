@@ -3,6 +3,7 @@
 // twice, or rows the site already holds.
 #include "model/compliance.h"
 #include "model/mapcoordinates.h"
+#include "model/report.h"
 #include "model/sitefile.h"
 #include "model/sitetables.h"
 #include "surface/canvas.h"
@@ -79,6 +80,7 @@ private slots:
     void repeatedRowRefused();
     void rowsAlreadyInSite();
     void exportedNumbersReadAsStored();
+    void reportNamesBesideTheNumber();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -323,6 +325,21 @@ void TestSourceLabels::exportedNumbersReadAsStored()
     QCOMPARE(float(rows->at(0).powerW), 0.1f);
     QCOMPARE(float(rows->at(1).powerW), 1234.5678f);
     QCOMPARE(rows->at(2).frequencyMHz.value_or(0.0), 1842.6);
+}
+
+// The report's sources table: S1 as on the map, the operator's name beside it when it has one.
+void TestSourceLabels::reportNamesBesideTheNumber()
+{
+    Work work;
+    QVERIFY(importSources(work.document, write("s.csv", table)));
+    Site site = work.document.site();
+    site.sources[1].label.clear();
+    const TextTable report =
+        reportSourcesTable(site, 1.0f, QPointF(0, 0), work.document.levels(), defaultNorm, placed);
+    QCOMPARE(report.rows.size(), 3);
+    QCOMPARE(report.rows[0][0], QString("S1 Settore Nord 1800"));
+    QCOMPARE(report.rows[1][0], QString("S2"));
+    QCOMPARE(report.rows[2][0], QString("S3 UMTS"));
 }
 
 QTEST_MAIN(TestSourceLabels)
