@@ -306,6 +306,19 @@ QString verdictText(const PointVerdict &verdict)
     return QStringLiteral("conforme");
 }
 
+namespace {
+
+// A source's label as the JSON gives it: null for none, or for no source.
+QJsonValue labelOrNull(const Site &site, std::optional<int> source)
+{
+    if (!source || *source < 0 || std::size_t(*source) >= site.sources.size() ||
+        site.sources[std::size_t(*source)].label.isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    return site.sources[std::size_t(*source)].label;
+}
+
+} // namespace
+
 QByteArray verificationJson(const Site &site, const SiteVerification &verification,
                             const std::optional<SiteCoordinates> &coordinates)
 {
@@ -324,6 +337,8 @@ QByteArray verificationJson(const Site &site, const SiteVerification &verificati
             {QLatin1String("dominantSource"),
              verdict.dominantSource ? QJsonValue(*verdict.dominantSource) : QJsonValue()},
             {QLatin1String("complies"), verdict.complies},
+            {QLatin1String("name"), point.name},
+            {QLatin1String("dominantSourceLabel"), labelOrNull(site, verdict.dominantSource)},
         };
         if (coordinates && p < coordinates->points.size()) {
             const MapPlace &place = coordinates->points[p];
@@ -335,7 +350,32 @@ QByteArray verificationJson(const Site &site, const SiteVerification &verificati
         }
         points.append(object);
     }
+    QJsonArray sources;
+    for (std::size_t i = 0; i < site.sources.size(); ++i) {
+        const Source &source = site.sources[i];
+        QJsonObject object{
+            {QLatin1String("label"), labelOrNull(site, int(i))},
+            {QLatin1String("antenna"), source.antennaName},
+            {QLatin1String("frequencyMHz"), source.frequencyMHz > 0.0
+                                                ? QJsonValue(source.frequencyMHz)
+                                                : QJsonValue(QJsonValue::Null)},
+            {QLatin1String("powerW"), double(source.powerW)},
+            {QLatin1String("height"), source.height},
+        };
+        if (coordinates && i < coordinates->sources.size()) {
+            const MapPlace &place = coordinates->sources[i];
+            object.insert(QLatin1String("east"), std::round(place.eastNorth.x() * 1000.0) / 1000.0);
+            object.insert(QLatin1String("north"),
+                          std::round(place.eastNorth.y() * 1000.0) / 1000.0);
+            const std::optional<double> azimuth =
+                i < coordinates->azimuths.size() ? coordinates->azimuths[i] : std::nullopt;
+            object.insert(QLatin1String("azimuth"),
+                          azimuth ? QJsonValue(*azimuth) : QJsonValue(QJsonValue::Null));
+        }
+        sources.append(object);
+    }
     QJsonObject root{
+        {QLatin1String("sources"), sources},
         {QLatin1String("norm"), normId(verification.norm)},
         {QLatin1String("attentionValue"), numberOrNull(verification.attentionValue)},
         {QLatin1String("complies"), verification.complies},

@@ -377,6 +377,18 @@ QString mapSourceLabel(std::size_t index)
     return QStringLiteral("S%1").arg(index + 1);
 }
 
+namespace {
+
+// A source as its row names it: S1, and the operator's name beside it when it has one.
+QString labelledSource(const Site &site, std::size_t index)
+{
+    const QString &label = site.sources[index].label;
+    return label.isEmpty() ? mapSourceLabel(index)
+                           : QStringLiteral("%1 %2").arg(mapSourceLabel(index), label);
+}
+
+} // namespace
+
 QString mapPointLabel(std::size_t index)
 {
     return QStringLiteral("P%1").arg(index + 1);
@@ -439,7 +451,7 @@ TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF ref
     for (std::size_t i = 0; i < site.sources.size(); ++i) {
         const Source &source = site.sources[i];
         const double eirp = double(source.powerW) * std::pow(10.0, double(source.gainDbi) / 10.0);
-        QStringList row = {mapSourceLabel(i), source.antennaName,
+        QStringList row = {labelledSource(site, i), source.antennaName,
                            source.frequencyMHz > 0.0 ? plainNumber(source.frequencyMHz)
                                                      : QStringLiteral("—")};
         if (limits)

@@ -26,6 +26,8 @@ namespace ondaviva {
 // One left click that drew lobes.
 struct Source
 {
+    // The operator's name for it (a table's nome); empty: none given.
+    QString label;
     QString antennaName;
     float gainDbi = 0.0f;
     QString lobeKind;     // "1" vertical pattern, "2" horizontal pattern

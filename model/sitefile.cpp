@@ -493,6 +493,7 @@ private:
                readOptionalIn(object, name, Quantity::Frequency, source.frequencyMHz) &&
                readOptionalIn(object, name, Quantity::Alpha24h, source.alpha24h) &&
                readAntennaFile(object, name, source.antennaFile) &&
+               readOptionalText(object, name, "label", source.label) &&
                readElectricalTilt(object, name, source.electricalTilt) &&
                readStated(object, name, source.stated);
     }
@@ -558,14 +559,23 @@ private:
     // The antenna's file name, empty when absent: one line of text.
     bool readAntennaFile(const QJsonObject &object, const QString &parent, QString &fileName)
     {
-        if (!object.contains(QLatin1String("antennaFile"))) {
+        return readOptionalText(object, parent, "antennaFile", fileName);
+    }
+
+    // A text key that may be absent (then left as it is), of at most a site text's length.
+    bool readOptionalText(const QJsonObject &object, const QString &parent, const char *key,
+                          QString &text)
+    {
+        if (!object.contains(QLatin1String(key))) {
             return true;
         }
-        if (!get(object, parent, "antennaFile", fileName, &SiteReader::asText)) {
+        QString fileName;
+        if (!get(object, parent, key, fileName, &SiteReader::asText)) {
             return false;
         }
+        text = fileName;
         if (fileName.size() > maxSiteTextLength) {
-            return fail(keyText(keyPath(parent, "antennaFile")) +
+            return fail(keyText(keyPath(parent, key)) +
                         QStringLiteral(" ha %1 caratteri: al massimo %2")
                             .arg(fileName.size())
                             .arg(maxSiteTextLength));
@@ -1348,6 +1358,9 @@ QByteArray siteFileText(const SiteFile &file)
         }
         if (!source.antennaFile.isEmpty()) {
             object.insert(QLatin1String("antennaFile"), source.antennaFile);
+        }
+        if (!source.label.isEmpty()) {
+            object.insert(QLatin1String("label"), source.label);
         }
         if (source.electricalTilt) {
             object.insert(QLatin1String("electricalTilt"), *source.electricalTilt);

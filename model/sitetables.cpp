@@ -11,12 +11,14 @@
 #include "model/sitefile.h"
 #include "model/workprogress.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -601,10 +603,19 @@ Read<std::vector<RowValue>> readRows(const QByteArray &bytes, const Georeference
     return rows;
 }
 
-// Enough digits that reading the text gives the same double.
+// The shortest text without an exponent that reads back the same double.
 QString exactText(double value)
 {
-    return QString::number(value, 'g', std::numeric_limits<double>::max_digits10);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+// The same for a single, as a power is kept.
+QString exactText(float value)
+{
+    std::array<char, 64> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::fixed);
+    return QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
 }
 
 QString csvCell(const QString &plain)
@@ -656,6 +667,56 @@ Read<std::vector<PointRow>> readPointsTable(const QByteArray &bytes,
                               encoding);
 }
 
+namespace {
+
+bool samePlace(QPointF a, QPointF b, float metresPerPixel)
+{
+    const QPointF d = a - b;
+    return std::hypot(d.x(), d.y()) * double(metresPerPixel) <= samePlaceMetres;
+}
+
+QPointF rowCanvas(const SourceRow &row)
+{
+    return {double(row.originX), double(row.originY)};
+}
+
+} // namespace
+
+std::optional<QString> repeatedRowProblem(const std::vector<SourceRow> &rows, float metresPerPixel)
+{
+    QHash<QString, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<std::size_t> &earlier = byName[rows[i].name];
+        for (const std::size_t e : earlier) {
+            if (samePlace(rowCanvas(rows[e]), rowCanvas(rows[i]), metresPerPixel))
+                return QStringLiteral("Riga %1: ripete la riga %2 (stesso nome \"%3\" nello stesso "
+                                      "punto)")
+                    .arg(rows[i].row)
+                    .arg(rows[e].row)
+                    .arg(quotedValue(rows[i].name));
+        }
+        earlier.push_back(i);
+    }
+    return std::nullopt;
+}
+
+std::size_t rowsInSite(const Site &site, const std::vector<SourceRow> &rows, float metresPerPixel)
+{
+    std::size_t count = 0;
+    for (const SourceRow &row : rows) {
+        for (std::size_t i = 0; i < site.sources.size(); ++i) {
+            const Source &source = site.sources[i];
+            const QString name = source.label.isEmpty() ? mapSourceLabel(i) : source.label;
+            if (name == row.name && samePlace(QPointF(source.originX, source.originY),
+                                              rowCanvas(row), metresPerPixel)) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 Read<QByteArray> sourcesTableText(const Site &site, const Georeference &georeference,
                                   float metresPerPixel)
 {
@@ -691,13 +752,14 @@ Read<QByteArray> sourcesTableText(const Site &site, const Georeference &georefer
                                     ? antennaFileNameFor(source.antennaName)
                                     : source.antennaFile;
         const QStringList cells{
-            csvCell(mapSourceLabel(i)),
+            csvCell(source.label.isEmpty() ? mapSourceLabel(i) : source.label),
             csvCell(east),
             csvCell(north),
             csvCell(exactText(source.height)),
             csvCell(exactText(azimuth)),
             csvCell(exactText(source.mechanicalTilt)),
-            csvCell(exactText(double(source.powerW))),
+            // A power is kept as a single: its shortest text, not the double's digits.
+            csvCell(exactText(source.powerW)),
             csvCell(antenna),
             usableFrequency(source.frequencyMHz) ? csvCell(exactText(source.frequencyMHz))
                                                  : QString(),

@@ -52,6 +52,17 @@ struct SourceRow
     double alpha24h = 1.0;
 };
 
+// Rows at most this far apart, in metres, stand at the same place.
+inline constexpr double samePlaceMetres = 0.01;
+
+// The first row of `rows` that repeats an earlier one (the same name at the same place), as
+// one line naming both rows; nothing when no row repeats another.
+std::optional<QString> repeatedRowProblem(const std::vector<SourceRow> &rows, float metresPerPixel);
+
+// How many of `rows` the site already holds: a source of the same label (or, without one, of
+// the name the table of the site gives it, S1, S2, ...) at the same place.
+std::size_t rowsInSite(const Site &site, const std::vector<SourceRow> &rows, float metresPerPixel);
+
 // One row of a points table, checked.
 struct PointRow
 {

@@ -158,12 +158,15 @@ Read<Imported> addSources(Document &document, const SourcesRead &read)
                 return false;
             }
         }
-        // The share of the day is no part of a click: the sources take it afterwards.
+        // The share of the day and the operator's name are no part of a click: the sources
+        // take them afterwards.
         Site site = document.site();
         bool alphas = false;
         for (std::size_t i = 0; i < rows.size() && first + i < site.sources.size(); ++i) {
-            if (rows[i].alpha24h != site.sources[first + i].alpha24h) {
-                site.sources[first + i].alpha24h = rows[i].alpha24h;
+            Source &source = site.sources[first + i];
+            if (rows[i].alpha24h != source.alpha24h || rows[i].name != source.label) {
+                source.alpha24h = rows[i].alpha24h;
+                source.label = rows[i].name.left(maxSiteTextLength);
                 alphas = true;
             }
         }
@@ -225,6 +228,10 @@ Read<Imported> importSources(Document &document, const QString &path)
         readSources(*bytes, *document.ws().georeference, document.ws().metresPerPixel, path);
     if (!read)
         return Read<Imported>::failed(read.error());
+    // Without a window to ask, a row given twice is a mistake in the table.
+    if (const std::optional<QString> repeated =
+            repeatedRowProblem(read->rows, document.ws().metresPerPixel))
+        return Read<Imported>::failed(*repeated);
     return addSources(document, *read);
 }
 

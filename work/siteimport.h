@@ -75,6 +75,7 @@ Read<Imported> addPoints(Document &document, const std::vector<PointRow> &rows,
 std::optional<QString> addPoint(Document &document, QPointF at);
 
 // The table at `path` read and imported, for a caller with no progress to show.
+// importSources() refuses a table that gives a row twice (repeatedRowProblem()).
 Read<Imported> importSources(Document &document, const QString &path);
 Read<Imported> importPoints(Document &document, const QString &path);
 

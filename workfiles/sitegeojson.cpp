@@ -176,6 +176,9 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
                             ? std::nullopt
                             : std::optional(source.mechanicalTilt))},
             {QStringLiteral("alpha24h"), source.alpha24h}};
+        if (!source.label.isEmpty())
+            feature.properties.insert(feature.properties.begin() + 2,
+                                      {QStringLiteral("label"), source.label});
         features.push_back(std::move(feature));
     }
 

@@ -122,6 +122,7 @@ void TestTableCommands::importPlacesSourcesAsClicks()
         Source expected = clicked[i];
         expected.frequencyMHz = sources[i].frequencyMHz; // typed in the table only
         expected.alpha24h = sources[i].alpha24h;
+        expected.label = sources[i].label; // named in the table only
         QCOMPARE(sources[i].antennaFile, expected.antennaFile);
         QCOMPARE(sources[i].direction, expected.direction);
         QCOMPARE(sources[i].originX, expected.originX);

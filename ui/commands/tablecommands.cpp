@@ -137,6 +137,21 @@ bool TableCommands::importSources(const QString &path)
             reading.emplace(readSources(*bytes, georeference, metresPerPixel, path));
         }))
         return false;
+    // Rows the site already holds are asked about before they are added a second time.
+    if (*reading) {
+        const std::size_t again =
+            rowsInSite(document.site(), (*reading)->rows, document.ws().metresPerPixel);
+        if (again > 0 &&
+            !m_context.prompts.askYesNo(
+                Prompts::Icon::Warning, texts::attention,
+                again == 1 ? QStringLiteral("Una riga della tabella è già nel sito (stesso "
+                                            "nome nello stesso punto): aggiungerla di nuovo?")
+                           : QStringLiteral("%1 righe della tabella sono già nel sito (stesso "
+                                            "nome nello stesso punto): aggiungerle di nuovo?")
+                                 .arg(again),
+                true))
+            return false;
+    }
     const Read<Imported> imported =
         *reading ? addSources(document, **reading) : Read<Imported>::failed(reading->error());
     if (!imported) {
