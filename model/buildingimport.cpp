@@ -127,6 +127,21 @@ BuildingFields guessedBuildingFields(const QStringList &fields)
             firstField(fields, {"nome", "name"})};
 }
 
+QStringList numericFields(const MapLayer &layer)
+{
+    QStringList numeric;
+    for (qsizetype f = 0; f < layer.fields.size(); ++f) {
+        const bool numbers = std::all_of(
+            layer.shapes.begin(), layer.shapes.end(), [&](const MapLayer::Shape &shape) {
+                const QVariant value = f < shape.values.size() ? shape.values[f] : QVariant();
+                return isEmptyValue(value) || numberOf(value).has_value();
+            });
+        if (numbers)
+            numeric << layer.fields[f];
+    }
+    return numeric;
+}
+
 BuildingFields guessedAllBuildingFields(const QStringList &fields)
 {
     BuildingFields guessed = guessedBuildingFields(fields);

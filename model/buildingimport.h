@@ -42,6 +42,9 @@ BuildingFields guessedBuildingFields(const QStringList &fields);
 // "roof" for the roof and of "uso", "use", "EDIFC_USO" for the use.
 BuildingFields guessedAllBuildingFields(const QStringList &fields);
 
+// The layer's attributes that hold numbers: every value set is a number or a text of one.
+QStringList numericFields(const MapLayer &layer);
+
 struct ImportedBuildings
 {
     std::vector<Building> buildings; // in the layer's order

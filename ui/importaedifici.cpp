@@ -30,15 +30,18 @@ QComboBox *attributeList(QWidget *parent, const char *name, const QStringList &f
 
 ImportaEdifici::ImportaEdifici(const QStringList &fields, const QString &height,
                                const QString &floors, const QString &name, QWidget *parent,
-                               const QString &base, const QString &roof, const QString &use)
+                               const QString &base, const QString &roof, const QString &use,
+                               const std::optional<QStringList> &numeric)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("importaEdifici"));
     setWindowTitle(QStringLiteral("Importa edifici"));
-    m_height = attributeList(this, "altezza", fields, false, height);
-    m_floors = attributeList(this, "piani", fields, true, floors);
+    // A text attribute would only be refused at the first building: not offered for numbers.
+    const QStringList numbers = numeric ? *numeric : fields;
+    m_height = attributeList(this, "altezza", numbers, false, height);
+    m_floors = attributeList(this, "piani", numbers, true, floors);
     m_name = attributeList(this, "nome", fields, true, name);
-    m_base = attributeList(this, "base", fields, true, base);
+    m_base = attributeList(this, "base", numbers, true, base);
     m_roof = attributeList(this, "tetto", fields, true, roof);
     m_use = attributeList(this, "uso", fields, true, use);
 

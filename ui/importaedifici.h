@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QComboBox;
 
 namespace ondaviva {
@@ -18,7 +20,8 @@ class ImportaEdifici : public QDialog
 public:
     ImportaEdifici(const QStringList &fields, const QString &height, const QString &floors,
                    const QString &name, QWidget *parent = nullptr, const QString &base = {},
-                   const QString &roof = {}, const QString &use = {});
+                   const QString &roof = {}, const QString &use = {},
+                   const std::optional<QStringList> &numeric = std::nullopt);
 
     // The attributes chosen; empty for "nessuno".
     QString height() const;

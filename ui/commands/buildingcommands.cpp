@@ -353,11 +353,12 @@ void BuildingCommands::importLayer(const QString &path)
         }
         return guessed.*field;
     };
-    ImportaEdifici dialog(
-        layer->fields, preselected(&BuildingFields::height, false),
-        preselected(&BuildingFields::floors, true), preselected(&BuildingFields::name, true),
-        m_context.window, preselected(&BuildingFields::base, false),
-        preselected(&BuildingFields::roof, false), preselected(&BuildingFields::use, false));
+    ImportaEdifici dialog(layer->fields, preselected(&BuildingFields::height, false),
+                          preselected(&BuildingFields::floors, true),
+                          preselected(&BuildingFields::name, true), m_context.window,
+                          preselected(&BuildingFields::base, false),
+                          preselected(&BuildingFields::roof, false),
+                          preselected(&BuildingFields::use, false), numericFields(*layer));
     if (m_context.prompts.runDialog(dialog) != QDialog::Accepted)
         return;
     const BuildingFields chosen{dialog.height(), dialog.floors(), dialog.name(),
