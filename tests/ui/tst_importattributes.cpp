@@ -23,7 +23,7 @@ namespace {
 QByteArray courtyardLayer()
 {
     return R"({"type":"FeatureCollection","features":[
-{"type":"Feature","properties":{"nome":"Media","UN_VOL_AV":12,"n_piani":4,"quota_base":1.5,
+{"type":"Feature","properties":{"nome":"Media","UN_VOL_AV":12,"n_piani":4,"quota_base":1.5,"piede":0.5,
  "terrazzo":"si","EDIFC_USO":"Scuola media"},
  "geometry":{"type":"Polygon","coordinates":[
  [[514100,5034400],[514160,5034400],[514160,5034360],[514100,5034360],[514100,5034400]],
@@ -84,6 +84,32 @@ private slots:
         const QTreeWidgetItem *row = window->findChild<QTreeWidget *>()->topLevelItem(0);
         QVERIFY2(row->text(Edifici::VerdictColumn).contains("ricettore sensibile"),
                  qPrintable(row->text(Edifici::VerdictColumn)));
+    }
+
+    // The base chosen is offered again for the next layer that has it.
+    void chosenBaseRemembered()
+    {
+        f->ws().georeference = Georeference{QStringLiteral("EPSG:32632"), 514000.0, 5034480.0, 0.0};
+        f->ws().metresPerPixel = 1.0f;
+        const QString layer = test::writeLayer(f->home->path(""), "corte.gpkg", courtyardLayer(),
+                                               {"-f", "GPKG", "-a_srs", "EPSG:32632"});
+        if (layer.isEmpty())
+            QSKIP("ogr2ogr is not installed");
+        f->prompts->inDialog = [&](QDialog &dialog) {
+            auto *base = dialog.findChild<QComboBox *>("base");
+            base->setCurrentIndex(base->findText("piede"));
+            dialog.accept();
+        };
+        f->prompts->fileAnswers = {layer};
+        f->window->buildingCommands().importClick();
+        QCOMPARE(f->window->document().site().buildings.back().base, 0.5);
+        QString offered;
+        f->prompts->inDialog = [&](QDialog &dialog) {
+            offered = dialog.findChild<QComboBox *>("base")->currentText();
+        };
+        f->prompts->fileAnswers = {layer};
+        f->window->buildingCommands().importClick();
+        QCOMPARE(offered, QString("piede"));
     }
 
 private:
