@@ -48,6 +48,22 @@ std::optional<double> numberOf(const QVariant &value)
     return number;
 }
 
+// A walkable roof as layers say it: 1, "si", "sì", "true", "yes", any case.
+bool isWalkable(const QVariant &value)
+{
+    if (isEmptyValue(value))
+        return false;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() != QMetaType::QString)
+        return numberOf(value) == 1.0;
+    const QString text = value.toString().trimmed();
+    for (const char *yes : {"1", "si", "sì", "true", "yes"})
+        if (text.compare(QString::fromUtf8(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString valueText(const QVariant &value)
 {
     return value.toString().left(40);
@@ -91,15 +107,48 @@ bool onCanvas(const std::vector<QPointF> &outline, QSize size)
 
 } // namespace
 
+namespace {
+
+// The first of these names the layer has, case ignored; empty when it has none.
+QString firstField(const QStringList &fields, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (const std::optional<int> index = fieldIndex(fields, QLatin1String(name)))
+            return fields[*index];
+    return QString();
+}
+
+} // namespace
+
 BuildingFields guessedBuildingFields(const QStringList &fields)
 {
-    const auto first = [&](std::initializer_list<const char *> names) {
-        for (const char *name : names)
-            if (const std::optional<int> index = fieldIndex(fields, QLatin1String(name)))
-                return fields[*index];
-        return QString();
-    };
-    return {first({"altezza", "height", "h"}), first({"piani", "floors"}), first({"nome", "name"})};
+    return {firstField(fields, {"altezza", "height", "h", "UN_VOL_AV"}),
+            firstField(fields, {"piani", "floors", "n_piani"}),
+            firstField(fields, {"nome", "name"})};
+}
+
+QStringList numericFields(const MapLayer &layer)
+{
+    QStringList numeric;
+    for (qsizetype f = 0; f < layer.fields.size(); ++f) {
+        const bool numbers = std::all_of(
+            layer.shapes.begin(), layer.shapes.end(), [&](const MapLayer::Shape &shape) {
+                const QVariant value = f < shape.values.size() ? shape.values[f] : QVariant();
+                return isEmptyValue(value) || numberOf(value).has_value();
+            });
+        if (numbers)
+            numeric << layer.fields[f];
+    }
+    return numeric;
+}
+
+BuildingFields guessedAllBuildingFields(const QStringList &fields)
+{
+    BuildingFields guessed = guessedBuildingFields(fields);
+    guessed.base = firstField(fields, {"base", "quota_base"});
+    guessed.roof = firstField(fields, {"tetto", "terrazzo", "roof"});
+    guessed.use = firstField(fields, {"uso", "use", "EDIFC_USO"});
+    return guessed;
 }
 
 Read<ImportedBuildings> importBuildings(const MapLayer &layer, const BuildingFields &fields,
@@ -116,10 +165,11 @@ Read<ImportedBuildings> importBuildings(const MapLayer &layer, const BuildingFie
             QStringLiteral("Bisogna indicare l'attributo del livello che dà l'altezza degli "
                            "edifici."));
     // Each attribute named, by its index in the layer.
-    std::optional<int> heightAt, floorsAt, nameAt;
+    std::optional<int> heightAt, floorsAt, nameAt, baseAt, roofAt, useAt;
     for (const auto &[name, index] :
          {std::pair(fields.height, &heightAt), std::pair(fields.floors, &floorsAt),
-          std::pair(fields.name, &nameAt)}) {
+          std::pair(fields.name, &nameAt), std::pair(fields.base, &baseAt),
+          std::pair(fields.roof, &roofAt), std::pair(fields.use, &useAt)}) {
         if (name.trimmed().isEmpty())
             continue;
         *index = fieldIndex(layer.fields, name.trimmed());
@@ -128,18 +178,26 @@ Read<ImportedBuildings> importBuildings(const MapLayer &layer, const BuildingFie
                 QStringLiteral("L'attributo \"%1\" non è nel livello.").arg(name.trimmed()));
     }
 
-    for (const MapLayer::Shape &shape : layer.shapes)
-        if (shape.ring.size() > std::size_t(maxBuildingCorners))
+    for (const MapLayer::Shape &shape : layer.shapes) {
+        std::size_t holeCorners = 0;
+        for (const std::vector<QPointF> &hole : shape.holes)
+            holeCorners += hole.size();
+        if (shape.ring.size() > std::size_t(maxBuildingCorners) ||
+            holeCorners > std::size_t(maxBuildingCorners))
             return Result::failed(QStringLiteral("Elemento %1 del livello: il contorno ha più di "
                                                  "%2 vertici.")
                                       .arg(shape.feature)
                                       .arg(maxBuildingCorners));
+    }
 
     // Every corner into the site's system at once.
     const QString from = layer.crs.isEmpty() ? georeference->crs : layer.crs;
     std::vector<QPointF> corners;
-    for (const MapLayer::Shape &shape : layer.shapes)
+    for (const MapLayer::Shape &shape : layer.shapes) {
         corners.insert(corners.end(), shape.ring.begin(), shape.ring.end());
+        for (const std::vector<QPointF> &hole : shape.holes)
+            corners.insert(corners.end(), hole.begin(), hole.end());
+    }
     Read<std::vector<QPointF>> changed = from.compare(georeference->crs, Qt::CaseInsensitive) == 0
                                              ? Read<std::vector<QPointF>>(corners)
                                              : changeSystem(from, georeference->crs, corners);
@@ -153,6 +211,14 @@ Read<ImportedBuildings> importBuildings(const MapLayer &layer, const BuildingFie
         for (std::size_t i = 0; i < shape.ring.size(); ++i)
             building.outline.push_back(
                 canvasPoint(*georeference, metresPerPixel, (*changed)[next++]));
+        for (const std::vector<QPointF> &hole : shape.holes) {
+            std::vector<QPointF> ring;
+            for (std::size_t i = 0; i < hole.size(); ++i)
+                ring.push_back(canvasPoint(*georeference, metresPerPixel, (*changed)[next++]));
+            // A ring too small to be a courtyard leaves the building whole.
+            if (ring.size() >= 3 && !hasNoArea(ring))
+                building.holes.push_back(std::move(ring));
+        }
         if (!onCanvas(building.outline, size)) {
             ++imported.skipped;
             continue;
@@ -184,8 +250,15 @@ Read<ImportedBuildings> importBuildings(const MapLayer &layer, const BuildingFie
         const QString name = value(nameAt).toString().trimmed();
         building.name = name.isEmpty() ? QStringLiteral("Edificio %1").arg(shape.feature) : name;
         building.environment = Environment::IndoorWithWindows;
-        building.roof = false;
+        const QVariant base = value(baseAt);
         building.base = 0.0;
+        if (!isEmptyValue(base)) {
+            if (const std::optional<QString> problem = outOfRange(Quantity::BuildingBase, base))
+                return refused(fields.base, *problem);
+            building.base = *numberOf(base);
+        }
+        building.roof = isWalkable(value(roofAt));
+        building.use = value(useAt).toString().trimmed().left(maxBuildingUseLength);
         if (const std::optional<QString> problem = buildingProblem(building))
             return Result::failed(
                 QStringLiteral("Elemento %1 del livello: %2").arg(shape.feature).arg(*problem));

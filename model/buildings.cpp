@@ -7,6 +7,7 @@
 #include "model/sitefile.h"
 #include "model/workprogress.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -35,6 +36,46 @@ std::vector<double> rowCrossings(std::span<const QPointF> outline, double y)
     }
     std::sort(xs.begin(), xs.end());
     return xs;
+}
+
+// The crossings of the outline and of its holes together, sorted: even-odd over all rings.
+std::vector<double> rowCrossings(const Building &building, double y)
+{
+    std::vector<double> xs = rowCrossings(building.outline, y);
+    for (const std::vector<QPointF> &hole : building.holes) {
+        const std::vector<double> more = rowCrossings(hole, y);
+        xs.insert(xs.end(), more.begin(), more.end());
+    }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+}
+
+template <typename Crossings>
+std::vector<QPoint> pixelsWithin(std::span<const QPointF> outline, QSize size,
+                                 const Crossings &crossings)
+{
+    std::vector<QPoint> pixels;
+    if (outline.size() < 3)
+        return pixels;
+    double top = outline.front().y(), bottom = top;
+    for (const QPointF &corner : outline) {
+        top = std::min(top, corner.y());
+        bottom = std::max(bottom, corner.y());
+    }
+    const int first = std::max(0, static_cast<int>(std::ceil(top)));
+    const int last = std::min(size.height() - 1, static_cast<int>(std::floor(bottom)));
+    for (int y = first; y <= last; ++y) {
+        const std::vector<double> xs = crossings(y);
+        // Pixel x is inside when an odd number of crossings lie beyond it: from each even
+        // crossing (included) to the next (excluded).
+        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+            const int from = std::max(0, static_cast<int>(std::ceil(xs[i])));
+            const int to = std::min(size.width(), static_cast<int>(std::ceil(xs[i + 1])));
+            for (int x = from; x < to; ++x)
+                pixels.emplace_back(x, y);
+        }
+    }
+    return pixels;
 }
 
 } // namespace
@@ -92,6 +133,24 @@ std::optional<QString> buildingProblem(const Building &building)
             std::abs(corner.y()) > maxBuildingCoordinate)
             return QStringLiteral("%1 ha un vertice a più di %2 pixel dalla planimetria.")
                 .arg(name, plainNumber(maxBuildingCoordinate));
+    }
+    if (building.use.size() > maxBuildingUseLength)
+        return QStringLiteral("L'uso dell'edificio ha più di %1 caratteri.")
+            .arg(maxBuildingUseLength);
+    for (const std::vector<QPointF> &hole : building.holes) {
+        if (hole.size() < 3)
+            return QStringLiteral("%1 ha un cortile di meno di 3 vertici.").arg(name);
+        if (hole.size() > std::size_t(maxBuildingCorners))
+            return QStringLiteral("%1 ha un cortile di più di %2 vertici.")
+                .arg(name)
+                .arg(maxBuildingCorners);
+        for (const QPointF &corner : hole) {
+            if (!std::isfinite(corner.x()) || !std::isfinite(corner.y()) ||
+                std::abs(corner.x()) > maxBuildingCoordinate ||
+                std::abs(corner.y()) > maxBuildingCoordinate)
+                return QStringLiteral("%1 ha un vertice di un cortile fuori dalla planimetria.")
+                    .arg(name);
+        }
     }
     if (hasNoArea(building.outline))
         return QStringLiteral("%1 non ha area: i suoi vertici sono ripetuti o allineati.")
@@ -193,28 +252,34 @@ bool insideOutline(std::span<const QPointF> outline, QPointF point)
 
 std::vector<QPoint> pixelsInside(std::span<const QPointF> outline, QSize size)
 {
-    std::vector<QPoint> pixels;
-    if (outline.size() < 3)
-        return pixels;
-    double top = outline.front().y(), bottom = top;
-    for (const QPointF &corner : outline) {
-        top = std::min(top, corner.y());
-        bottom = std::max(bottom, corner.y());
-    }
-    const int first = std::max(0, static_cast<int>(std::ceil(top)));
-    const int last = std::min(size.height() - 1, static_cast<int>(std::floor(bottom)));
-    for (int y = first; y <= last; ++y) {
-        const std::vector<double> xs = rowCrossings(outline, y);
-        // Pixel x is inside when an odd number of crossings lie beyond it: from each even
-        // crossing (included) to the next (excluded).
-        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
-            const int from = std::max(0, static_cast<int>(std::ceil(xs[i])));
-            const int to = std::min(size.width(), static_cast<int>(std::ceil(xs[i + 1])));
-            for (int x = from; x < to; ++x)
-                pixels.emplace_back(x, y);
-        }
-    }
-    return pixels;
+    return pixelsWithin(outline, size, [&](int y) { return rowCrossings(outline, y); });
+}
+
+std::vector<QPoint> pixelsInside(const Building &building, QSize size)
+{
+    // The holes lie inside the outline: its rows bound them.
+    return pixelsWithin(building.outline, size, [&](int y) { return rowCrossings(building, y); });
+}
+
+bool insideBuilding(const Building &building, QPointF point)
+{
+    const std::vector<double> xs = rowCrossings(building, point.y());
+    const auto after = std::upper_bound(xs.begin(), xs.end(), point.x());
+    return (xs.end() - after) % 2 == 1;
+}
+
+bool isSensitiveUse(const QString &use)
+{
+    static const QStringList words{QStringLiteral("scuola"),  QStringLiteral("asilo"),
+                                   QStringLiteral("nido"),    QStringLiteral("ospedale"),
+                                   QStringLiteral("clinica"), QStringLiteral("casa di cura")};
+    // RSA as a word of its own: "borsa" or "corsa" name no care home.
+    static const QRegularExpression careHome(QStringLiteral("\\brsa\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return std::any_of(
+               words.begin(), words.end(),
+               [&](const QString &word) { return use.contains(word, Qt::CaseInsensitive); }) ||
+           use.contains(careHome);
 }
 
 std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize size)
@@ -242,7 +307,7 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
     const auto verify = [&](const Building &building) {
         BuildingVerdict verdict;
         const std::vector<BuildingLevel> levels = buildingLevels(building, site.planeHeight);
-        const std::vector<QPoint> pixels = pixelsInside(building.outline, size);
+        const std::vector<QPoint> pixels = pixelsInside(building, size);
         // A building too small or too thin to hold a pixel centre is verified at its own
         // outline, never left unverified.
         const std::vector<QPointF> points =
@@ -301,7 +366,7 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
                 for (std::size_t i = 0; i < count; ++i) {
                     const Source &source = site.sources[i];
                     if (source.height >= level.bottom && source.height < level.top &&
-                        insideOutline(building.outline, QPointF(source.originX, source.originY))) {
+                        insideBuilding(building, QPointF(source.originX, source.originY))) {
                         lv.antennaInside = int(i);
                         break;
                     }
@@ -331,6 +396,11 @@ std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm, QSize 
             progress->advance();
     });
     return verdicts;
+}
+
+QString sensitiveReceiverText()
+{
+    return QStringLiteral("ricettore sensibile");
 }
 
 QString levelVerdictText(const LevelVerdict &verdict)

@@ -58,6 +58,19 @@ std::vector<QPointF> outlinePoints(std::span<const QPointF> outline);
 // Whether a canvas point lies inside the outline, by the even-odd rule.
 bool insideOutline(std::span<const QPointF> outline, QPointF point);
 
+// The same over the building's outline and its holes together: a courtyard's pixels are out.
+std::vector<QPoint> pixelsInside(const Building &building, QSize size = QSize(640, 480));
+bool insideBuilding(const Building &building, QPointF point);
+
+// The longest use a building keeps, in characters.
+inline constexpr int maxBuildingUseLength = 500;
+
+// Whether the use names a school, a kindergarten, a hospital or a care home: a sensitive
+// receiver.
+bool isSensitiveUse(const QString &use);
+// How tables mark such a building: "ricettore sensibile".
+QString sensitiveReceiverText();
+
 // The verdicts of every building of the site against `norm`, in the site's order. The site
 // must be verifiable (every source has its frequency).
 std::vector<BuildingVerdict> verifyBuildings(const Site &site, Norm norm,

@@ -400,11 +400,15 @@ QByteArray verificationJson(const Site &site, const SiteVerification &verificati
                                                           : QJsonValue(QJsonValue::Null)},
                 });
             }
-            buildings.append(QJsonObject{
+            QJsonObject building{
                 {QLatin1String("name"), site.buildings[b].name},
                 {QLatin1String("complies"), verdict.complies},
                 {QLatin1String("floors"), floors},
-            });
+            };
+            // Only a school, a hospital or a care home says so.
+            if (b < site.buildings.size() && isSensitiveUse(site.buildings[b].use))
+                building.insert(QLatin1String("sensitive"), true);
+            buildings.append(building);
         }
         root.insert(QLatin1String("buildings"), buildings);
     }

@@ -561,9 +561,13 @@ TextTable buildingsTable(const Site &site, const SiteVerification *verification,
             levels = buildingLevels(site.buildings[b], site.planeHeight);
         for (std::size_t l = 0; l < levels.size(); ++l) {
             const BuildingLevel &level = levels[l];
-            QStringList row = {mapBuildingLabel(b), site.buildings[b].name.trimmed(),
-                               levelName(level, int(l)), plainNumber(level.height),
-                               environmentText(level.environment)};
+            QString name = site.buildings[b].name.trimmed();
+            if (isSensitiveUse(site.buildings[b].use))
+                name = name.isEmpty()
+                           ? sensitiveReceiverText()
+                           : QStringLiteral("%1 (%2)").arg(name, sensitiveReceiverText());
+            QStringList row = {mapBuildingLabel(b), name, levelName(level, int(l)),
+                               plainNumber(level.height), environmentText(level.environment)};
             if (verified) {
                 const LevelVerdict &verdict = verification->buildings[b].levels[l];
                 row << fieldValueText(verdict.field)

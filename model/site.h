@@ -90,11 +90,14 @@ struct Building
 {
     QString name;
     std::vector<QPointF> outline;
+    // Courtyards and light wells: rings inside the outline that are not part of the building.
+    std::vector<std::vector<QPointF>> holes;
     double base = 0.0;
     double height = 0.0;
     int floors = 1;
     Environment environment = Environment::IndoorWithWindows;
     bool roof = false;
+    QString use; // what the building is for, as the layer or the consultant says it
 
     friend bool operator==(const Building &, const Building &) = default;
 };

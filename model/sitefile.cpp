@@ -818,22 +818,58 @@ private:
                 !notTooMany(corners, outlineName, maxBuildingCorners)) {
                 return false;
             }
-            for (qsizetype c = 0; c < corners.size(); ++c) {
-                const QString cornerName = itemPath(outlineName, c);
-                const QJsonArray pair = corners.at(c).toArray();
-                if (!corners.at(c).isArray() || pair.size() != 2) {
-                    return fail(keyText(cornerName) +
-                                QStringLiteral(" non è una coppia di numeri [x, y]"));
+            // The outline's corners and each hole's alike: pairs of numbers [x, y].
+            const auto readCorners = [&](const QJsonArray &pairs, const QString &ringName,
+                                         std::vector<QPointF> &ring) {
+                for (qsizetype c = 0; c < pairs.size(); ++c) {
+                    const QString cornerName = itemPath(ringName, c);
+                    const QJsonArray pair = pairs.at(c).toArray();
+                    if (!pairs.at(c).isArray() || pair.size() != 2) {
+                        return fail(keyText(cornerName) +
+                                    QStringLiteral(" non è una coppia di numeri [x, y]"));
+                    }
+                    double xy[2] = {0.0, 0.0};
+                    for (int k = 0; k < 2; ++k) {
+                        const QString coordinate = itemPath(cornerName, k);
+                        if (!asNumber(pair.at(k), coordinate)) {
+                            return false;
+                        }
+                        xy[k] = m_number;
+                    }
+                    ring.emplace_back(xy[0], xy[1]);
                 }
-                double xy[2] = {0.0, 0.0};
-                for (int k = 0; k < 2; ++k) {
-                    const QString coordinate = itemPath(cornerName, k);
-                    if (!asNumber(pair.at(k), coordinate)) {
+                return true;
+            };
+            if (!readCorners(corners, outlineName, building.outline)) {
+                return false;
+            }
+            if (object.contains(QLatin1String("holes"))) {
+                QJsonArray holes;
+                const QString holesName = keyPath(buildingName, "holes");
+                if (!get(object, buildingName, "holes", holes, &SiteReader::asArray) ||
+                    !notTooMany(holes, holesName, maxBuildingCorners)) {
+                    return false;
+                }
+                for (qsizetype h = 0; h < holes.size(); ++h) {
+                    const QString holeName = itemPath(holesName, h);
+                    if (!holes.at(h).isArray()) {
+                        return fail(keyText(holeName) +
+                                    QStringLiteral(" non è un elenco di vertici"));
+                    }
+                    const QJsonArray hole = holes.at(h).toArray();
+                    if (!notTooMany(hole, holeName, maxBuildingCorners)) {
                         return false;
                     }
-                    xy[k] = m_number;
+                    std::vector<QPointF> ring;
+                    if (!readCorners(hole, holeName, ring)) {
+                        return false;
+                    }
+                    building.holes.push_back(std::move(ring));
                 }
-                building.outline.emplace_back(xy[0], xy[1]);
+            }
+            if (object.contains(QLatin1String("use")) &&
+                !get(object, buildingName, "use", building.use, &SiteReader::asText)) {
+                return false;
             }
             double floors = 1.0;
             if (!get(object, buildingName, "height", building.height, &SiteReader::asNumber) ||
@@ -1438,6 +1474,20 @@ QByteArray siteFileText(const SiteFile &file)
             }
             if (building.roof) {
                 object.insert(QLatin1String("roof"), true);
+            }
+            if (!building.holes.empty()) {
+                QJsonArray holes;
+                for (const std::vector<QPointF> &hole : building.holes) {
+                    QJsonArray ring;
+                    for (const QPointF &corner : hole) {
+                        ring.append(QJsonArray{corner.x(), corner.y()});
+                    }
+                    holes.append(ring);
+                }
+                object.insert(QLatin1String("holes"), holes);
+            }
+            if (!building.use.isEmpty()) {
+                object.insert(QLatin1String("use"), building.use);
             }
             buildings.append(object);
         }

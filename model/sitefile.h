@@ -40,7 +40,9 @@
 //            least 3 corners), "height" (eaves above its ground, m), "floors", "base"
 //            (optional: its ground above the plan's plane, 0 when absent), "environment"
 //            (optional: "indoorWithWindows" when absent), "roof" (optional: walkable, false when
-//            absent)}], written only when there is one.
+//            absent), "holes" (optional: its courtyards, each a list of at least 3 corners as
+//            the outline's), "use" (optional: at most maxBuildingUseLength characters)}],
+//            written only when there is one.
 // Unknown keys are ignored, so later versions may add keys of their own.
 
 #include "model/compliance.h"

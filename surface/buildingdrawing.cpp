@@ -25,6 +25,14 @@ void drawBuilding(Canvas &canvas, const Building &building, QColor colour)
     canvas.setCurrentPosition(building.outline.back());
     for (const QPointF &corner : building.outline)
         canvas.line(corner, colour);
+    // The courtyards' edges too: their floors are not the building's.
+    for (const std::vector<QPointF> &hole : building.holes) {
+        if (hole.size() < 2)
+            continue;
+        canvas.setCurrentPosition(hole.back());
+        for (const QPointF &corner : hole)
+            canvas.line(corner, colour);
+    }
     if (building.name.isEmpty())
         return;
     const QRectF around =

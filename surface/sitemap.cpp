@@ -142,10 +142,13 @@ std::vector<MapBuilding> siteMapBuildings(const SiteMap &map)
     std::vector<MapBuilding> drawn;
     for (std::size_t i = 0; i < buildings.size(); ++i) {
         const std::vector<QPointF> &outline = buildings[i].outline;
+        std::vector<QPolygonF> holes;
+        for (const std::vector<QPointF> &hole : buildings[i].holes)
+            holes.emplace_back(QList<QPointF>(hole.begin(), hole.end()));
         drawn.push_back(
             {buildingColour(verified ? std::optional<bool>(map.buildingsComply[i]) : std::nullopt),
-             buildingLabel(map.site, i),
-             QPolygonF(QList<QPointF>(outline.begin(), outline.end()))});
+             buildingLabel(map.site, i), QPolygonF(QList<QPointF>(outline.begin(), outline.end())),
+             std::move(holes)});
     }
     return drawn;
 }
@@ -191,7 +194,20 @@ void paintSiteMap(QPainter &painter, const QRectF &target, const SiteMap &map)
         wash.setAlpha(40);
         painter.setPen(QPen(building.colour, 1.4 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(wash);
-        painter.drawPolygon(building.outline, Qt::OddEvenFill);
+        if (building.holes.empty()) {
+            painter.drawPolygon(building.outline, Qt::OddEvenFill);
+        } else {
+            // The courtyards stay as the plan shows them, edged like the outline.
+            QPainterPath path;
+            path.setFillRule(Qt::OddEvenFill);
+            path.addPolygon(building.outline);
+            path.closeSubpath();
+            for (const QPolygonF &hole : building.holes) {
+                path.addPolygon(hole);
+                path.closeSubpath();
+            }
+            painter.drawPath(path);
+        }
     }
 
     const std::vector<MapOutline> outlines = siteMapOutlines(map);

@@ -57,7 +57,8 @@ struct MapBuilding
 {
     QColor colour;
     QString name;
-    QPolygonF outline; // canvas pixels
+    QPolygonF outline;              // canvas pixels
+    std::vector<QPolygonF> holes{}; // its courtyards, left unwashed
 };
 std::vector<MapBuilding> siteMapBuildings(const SiteMap &map);
 

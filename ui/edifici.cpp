@@ -56,6 +56,18 @@ void setTexts(QTreeWidgetItem *item, const std::vector<std::pair<int, QString>> 
     }
 }
 
+// A building's verdict, and a school's or a hospital's mark beside it.
+QString buildingVerdictText(const Building &building, const BuildingVerdict *verdict)
+{
+    const QString text = !verdict            ? QString()
+                         : verdict->complies ? QStringLiteral("conforme")
+                                             : QStringLiteral("non conforme");
+    if (!isSensitiveUse(building.use))
+        return text;
+    return text.isEmpty() ? sensitiveReceiverText()
+                          : QStringLiteral("%1; %2").arg(text, sensitiveReceiverText());
+}
+
 } // namespace
 
 Edifici::Edifici(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -165,9 +177,11 @@ void Edifici::showBuildings(const std::vector<Building> &buildings,
                         {HeightColumn, plainNumber(building.height)},
                         {FloorsColumn, plainNumber(building.floors)},
                         {BaseColumn, plainNumber(building.base)},
-                        {VerdictColumn, !verdict            ? QString()
-                                        : verdict->complies ? QStringLiteral("conforme")
-                                                            : QStringLiteral("non conforme")}});
+                        {VerdictColumn, buildingVerdictText(building, verdict)}});
+        item->setToolTip(NameColumn,
+                         isSensitiveUse(building.use)
+                             ? building.use + QStringLiteral(": ") + sensitiveReceiverText()
+                             : building.use);
         item->setCheckState(RoofColumn, building.roof ? Qt::Checked : Qt::Unchecked);
         // The environment is one of four: a list to choose from, made once for its row.
         auto *choice = qobject_cast<QComboBox *>(m_tree->itemWidget(item, EnvironmentColumn));

@@ -29,14 +29,21 @@ QComboBox *attributeList(QWidget *parent, const char *name, const QStringList &f
 } // namespace
 
 ImportaEdifici::ImportaEdifici(const QStringList &fields, const QString &height,
-                               const QString &floors, const QString &name, QWidget *parent)
+                               const QString &floors, const QString &name, QWidget *parent,
+                               const QString &base, const QString &roof, const QString &use,
+                               const std::optional<QStringList> &numeric)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("importaEdifici"));
     setWindowTitle(QStringLiteral("Importa edifici"));
-    m_height = attributeList(this, "altezza", fields, false, height);
-    m_floors = attributeList(this, "piani", fields, true, floors);
+    // A text attribute would only be refused at the first building: not offered for numbers.
+    const QStringList numbers = numeric ? *numeric : fields;
+    m_height = attributeList(this, "altezza", numbers, false, height);
+    m_floors = attributeList(this, "piani", numbers, true, floors);
     m_name = attributeList(this, "nome", fields, true, name);
+    m_base = attributeList(this, "base", numbers, true, base);
+    m_roof = attributeList(this, "tetto", fields, true, roof);
+    m_use = attributeList(this, "uso", fields, true, use);
 
     auto *form = new QFormLayout(this);
     auto *intro = new QLabel(
@@ -48,6 +55,9 @@ ImportaEdifici::ImportaEdifici(const QStringList &fields, const QString &height,
     form->addRow(QStringLiteral("Altezza in gronda (m)"), m_height);
     form->addRow(QStringLiteral("Piani"), m_floors);
     form->addRow(QStringLiteral("Nome"), m_name);
+    form->addRow(QStringLiteral("Quota del piede (m)"), m_base);
+    form->addRow(QStringLiteral("Copertura praticabile"), m_roof);
+    form->addRow(QStringLiteral("Destinazione d'uso"), m_use);
     form->addRow(okCancelButtons(this));
 }
 
@@ -64,6 +74,21 @@ QString ImportaEdifici::floors() const
 QString ImportaEdifici::name() const
 {
     return m_name->currentData().toString();
+}
+
+QString ImportaEdifici::base() const
+{
+    return m_base->currentData().toString();
+}
+
+QString ImportaEdifici::roof() const
+{
+    return m_roof->currentData().toString();
+}
+
+QString ImportaEdifici::use() const
+{
+    return m_use->currentData().toString();
 }
 
 } // namespace ondaviva

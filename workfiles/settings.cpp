@@ -37,6 +37,9 @@ namespace {
 const QString heightKey = QStringLiteral("edifici/altezza");
 const QString floorsKey = QStringLiteral("edifici/piani");
 const QString nameKey = QStringLiteral("edifici/nome");
+const QString baseKey = QStringLiteral("edifici/base");
+const QString roofKey = QStringLiteral("edifici/tetto");
+const QString useKey = QStringLiteral("edifici/uso");
 
 // Writes the values over those of the settings file, every other key kept.
 bool saveSettings(std::initializer_list<std::pair<QString, QString>> values, QString *reason)
@@ -85,14 +88,21 @@ std::optional<BuildingFields> loadBuildingFields()
     const QSettings settings(settingsPath(), QSettings::IniFormat);
     if (!settings.contains(heightKey))
         return std::nullopt;
-    return BuildingFields{settings.value(heightKey).toString(),
-                          settings.value(floorsKey).toString(), settings.value(nameKey).toString()};
+    return BuildingFields{
+        settings.value(heightKey).toString(), settings.value(floorsKey).toString(),
+        settings.value(nameKey).toString(),   settings.value(baseKey).toString(),
+        settings.value(roofKey).toString(),   settings.value(useKey).toString()};
 }
 
 bool saveBuildingFields(const BuildingFields &fields, QString *reason)
 {
-    return saveSettings(
-        {{heightKey, fields.height}, {floorsKey, fields.floors}, {nameKey, fields.name}}, reason);
+    return saveSettings({{heightKey, fields.height},
+                         {floorsKey, fields.floors},
+                         {nameKey, fields.name},
+                         {baseKey, fields.base},
+                         {roofKey, fields.roof},
+                         {useKey, fields.use}},
+                        reason);
 }
 
 } // namespace ondaviva

@@ -1,5 +1,6 @@
 #include "workfiles/sitegeojson.h"
 
+#include "model/buildings.h"
 #include "model/compliance.h"
 #include "model/field.h"
 #include "model/levels.h"
@@ -252,9 +253,13 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
 
     // The buildings, their outlines changed to WGS84 at once, each with its worst floor.
     corners.clear();
-    for (const Building &building : site.buildings)
+    for (const Building &building : site.buildings) {
         for (const QPointF canvas : building.outline)
             corners.push_back(mapPoint(georeference, file.metresPerPixel, canvas));
+        for (const std::vector<QPointF> &hole : building.holes)
+            for (const QPointF canvas : hole)
+                corners.push_back(mapPoint(georeference, file.metresPerPixel, canvas));
+    }
     const Read<std::vector<QPointF>> outlines84 = toLongitudeLatitude(georeference.crs, corners);
     if (!outlines84)
         return Features::failed(outlines84.error());
@@ -267,6 +272,12 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
                                               outlines84->begin() +
                                                   std::ptrdiff_t(next + building.outline.size()))};
         next += building.outline.size();
+        // The courtyards as the polygon's inner rings.
+        for (const std::vector<QPointF> &hole : building.holes) {
+            feature.parts.emplace_back(outlines84->begin() + std::ptrdiff_t(next),
+                                       outlines84->begin() + std::ptrdiff_t(next + hole.size()));
+            next += hole.size();
+        }
         feature.properties = {{QStringLiteral("kind"), QStringLiteral("building")},
                               {QStringLiteral("name"), building.name},
                               {QStringLiteral("height"), heightValue(building.height)},
@@ -274,6 +285,11 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
                               {QStringLiteral("base"), heightValue(building.base)},
                               {QStringLiteral("environment"), environmentId(building.environment)},
                               {QStringLiteral("roof"), building.roof}};
+        if (!building.use.isEmpty()) {
+            feature.properties.emplace_back(QStringLiteral("use"), building.use);
+            feature.properties.emplace_back(QStringLiteral("sensitive"),
+                                            isSensitiveUse(building.use));
+        }
         const BuildingVerdict *verdict =
             verifiable && b < verification.buildings.size() ? &verification.buildings[b] : nullptr;
         const LevelVerdict *worst =

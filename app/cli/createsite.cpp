@@ -161,7 +161,7 @@ std::optional<QString> importTables(Document &document, const CommandArguments &
 }
 
 // The buildings of --edifici, as Importa edifici reads them: the attributes named, or those
-// guessedBuildingFields() finds; the count left off the plan, or that none fell on it, in
+// guessedAllBuildingFields() finds; the count left off the plan, or that none fell on it, in
 // `note`.
 std::optional<QString> importBuildingLayer(Document &document, const CommandArguments &arguments,
                                            QString *note)
@@ -173,15 +173,16 @@ std::optional<QString> importBuildingLayer(Document &document, const CommandArgu
     const QString file = QFileInfo(path).fileName();
     if (layer->fields.isEmpty())
         return QStringLiteral("--edifici: ") + layerWithoutFieldsText(file);
-    BuildingFields fields = guessedBuildingFields(layer->fields);
+    BuildingFields fields = guessedAllBuildingFields(layer->fields);
     for (const auto &[option, field] :
          {std::pair("altezza", &fields.height), std::pair("piani", &fields.floors),
-          std::pair("nome", &fields.name)})
+          std::pair("nome", &fields.name), std::pair("base", &fields.base),
+          std::pair("tetto", &fields.roof), std::pair("uso", &fields.use)})
         if (arguments.isSet(QLatin1String(option)))
             *field = arguments.value(QLatin1String(option));
     if (fields.height.isEmpty())
-        return QStringLiteral("--edifici: il livello \"%1\" non ha un attributo altezza, height o "
-                              "h: bisogna indicarlo con --altezza")
+        return QStringLiteral("--edifici: il livello \"%1\" non ha un attributo altezza, height, "
+                              "h o UN_VOL_AV: bisogna indicarlo con --altezza")
             .arg(shown(path));
     const Read<BuildingsImported> imported = importLayerBuildings(document, *layer, fields, file);
     if (!imported)

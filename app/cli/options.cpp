@@ -126,15 +126,28 @@ std::vector<CommandOption> builtTable()
                Command::CreaSito),
         option("altezza", 1, 1, "--altezza CAMPO", text("il nome del campo"),
                text("Con --edifici: il campo dell'altezza in metri; senza, il primo fra altezza, "
-                    "height e h."),
+                    "height, h e UN_VOL_AV."),
                Command::CreaSito, "edifici"),
         option("piani", 1, 1, "--piani CAMPO", text("il nome del campo"),
-               text("Con --edifici: il campo dei piani; senza, piani o floors, e se lo strato non "
-                    "li ha un piano ogni 3 m di altezza."),
+               text("Con --edifici: il campo dei piani; senza, piani, floors o n_piani, e se lo "
+                    "strato non li ha un piano ogni 3 m di altezza."),
                Command::CreaSito, "edifici"),
         option("nome", 1, 1, "--nome CAMPO", text("il nome del campo"),
                text("Con --edifici: il campo del nome; senza, nome o name, e se lo strato non li "
                     "ha \"Edificio N\" dalla riga N."),
+               Command::CreaSito, "edifici"),
+        option("base", 1, 1, "--base CAMPO", text("il nome del campo"),
+               text("Con --edifici: il campo della quota del piede dell'edificio sul piano della "
+                    "planimetria, in metri; senza, base o quota_base, e se lo strato non li ha 0."),
+               Command::CreaSito, "edifici"),
+        option("tetto", 1, 1, "--tetto CAMPO", text("il nome del campo"),
+               text("Con --edifici: il campo che dice se la copertura è praticabile (1, si, sì, "
+                    "true, yes); senza, tetto, terrazzo o roof, e se lo strato non li ha no."),
+               Command::CreaSito, "edifici"),
+        option("uso", 1, 1, "--uso CAMPO", text("il nome del campo"),
+               text("Con --edifici: il campo della destinazione d'uso (una scuola, un asilo, un "
+                    "ospedale o una casa di cura è un ricettore sensibile); senza, uso, use o "
+                    "EDIFC_USO."),
                Command::CreaSito, "edifici"),
         option("norma", 1, 1, "--norma NORMA", norms,
                text("Con --crea-sito: la norma con cui verificare il sito; senza, %1.")

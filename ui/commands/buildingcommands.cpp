@@ -343,7 +343,7 @@ void BuildingCommands::importLayer(const QString &path)
         return;
     }
     // The attributes chosen last where the layer has them, else those it seems to hold.
-    const BuildingFields guessed = guessedBuildingFields(layer->fields);
+    const BuildingFields guessed = guessedAllBuildingFields(layer->fields);
     const std::optional<BuildingFields> remembered = loadBuildingFields();
     const auto preselected = [&](QString BuildingFields::*field, bool optional) {
         if (remembered) {
@@ -355,10 +355,14 @@ void BuildingCommands::importLayer(const QString &path)
     };
     ImportaEdifici dialog(layer->fields, preselected(&BuildingFields::height, false),
                           preselected(&BuildingFields::floors, true),
-                          preselected(&BuildingFields::name, true), m_context.window);
+                          preselected(&BuildingFields::name, true), m_context.window,
+                          preselected(&BuildingFields::base, false),
+                          preselected(&BuildingFields::roof, false),
+                          preselected(&BuildingFields::use, false), numericFields(*layer));
     if (m_context.prompts.runDialog(dialog) != QDialog::Accepted)
         return;
-    const BuildingFields chosen{dialog.height(), dialog.floors(), dialog.name()};
+    const BuildingFields chosen{dialog.height(), dialog.floors(), dialog.name(),
+                                dialog.base(),   dialog.roof(),   dialog.use()};
     const Read<BuildingsImported> imported = importLayerBuildings(m_doc, *layer, chosen, file);
     if (!imported) {
         m_context.prompts.message(Prompts::Icon::Critical, texts::attention, imported.error());
