@@ -18,6 +18,7 @@
 #include <QPointF>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -1557,6 +1558,87 @@ Read<SiteFile> readSiteFile(const QString &path)
         return Read<SiteFile>::failed(error);
     }
     return parseSiteFile(*bytes, path);
+}
+
+namespace {
+
+// Where the top-level array or string of `key` starts and ends in siteFileText()'s bytes, as its
+// JSON writer indents them; nothing when it is not there.
+std::optional<std::pair<qsizetype, qsizetype>> valueSpan(const QByteArray &text, const char *key,
+                                                         char opens, const QByteArray &closes)
+{
+    const QByteArray head = "\n    \"" + QByteArray(key) + "\": " + opens;
+    const qsizetype at = text.indexOf(head);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = at + head.size() - 1;
+    const qsizetype end = text.indexOf(closes, start + 1);
+    if (end < 0)
+        return std::nullopt;
+    return std::pair{start, end + closes.size()};
+}
+
+} // namespace
+
+QByteArray sourceObjectText(const Source &source)
+{
+    SiteFile alone;
+    alone.site.sources = {source};
+    const QByteArray text = siteFileText(alone);
+    const auto span = valueSpan(text, "sources", '[', QByteArrayLiteral("\n    ]"));
+    if (!span)
+        return QByteArray();
+    // Inside "[\n" and "\n    ]".
+    return text.mid(span->first + 2, span->second - span->first - 2 - 6);
+}
+
+std::optional<std::vector<QByteArray>>
+siteFileTextPieces(SiteFile file, const std::vector<QByteArray> &sourceTexts,
+                   const QByteArray &planBase64)
+{
+    // The text with no source and a stand-in for the plan, then each cut where they go.
+    static const QByteArray standIn = QByteArrayLiteral("\xfe\xed=ondaviva=plan=\xfd\xfe");
+    const bool withPlan = !file.site.planPng.isEmpty();
+    file.site.sources.clear();
+    if (withPlan)
+        file.site.planPng = standIn;
+    const QByteArray text = siteFileText(file);
+
+    const auto sourcesSpan = valueSpan(text, "sources", '[', QByteArrayLiteral("]"));
+    const auto planSpan = withPlan ? valueSpan(text, "plan", '"', QByteArrayLiteral("\""))
+                                   : std::optional<std::pair<qsizetype, qsizetype>>();
+    const QByteArray planValue = '"' + standIn.toBase64() + '"';
+    if (!sourcesSpan ||
+        (withPlan &&
+         (!planSpan || text.mid(planSpan->first, planSpan->second - planSpan->first) != planValue)))
+        return std::nullopt;
+    // Each span, in the order they come, replaced by its pieces.
+    std::vector<std::pair<std::pair<qsizetype, qsizetype>, std::vector<QByteArray>>> parts;
+    std::vector<QByteArray> sourcePieces{QByteArrayLiteral("[\n")};
+    for (std::size_t i = 0; i < sourceTexts.size(); ++i) {
+        if (i > 0)
+            sourcePieces.push_back(QByteArrayLiteral(",\n"));
+        sourcePieces.push_back(sourceTexts[i]);
+    }
+    // The JSON writer's own way: no blank line in an empty array.
+    sourcePieces.push_back(sourceTexts.empty() ? QByteArrayLiteral("    ]")
+                                               : QByteArrayLiteral("\n    ]"));
+    parts.push_back({*sourcesSpan, std::move(sourcePieces)});
+    if (withPlan)
+        parts.push_back(
+            {*planSpan, {QByteArrayLiteral("\""), planBase64, QByteArrayLiteral("\"")}});
+    std::sort(parts.begin(), parts.end(),
+              [](const auto &x, const auto &y) { return x.first.first < y.first.first; });
+    std::vector<QByteArray> pieces;
+    qsizetype from = 0;
+    for (auto &[span, values] : parts) {
+        pieces.push_back(text.mid(from, span.first - from));
+        for (QByteArray &value : values)
+            pieces.push_back(std::move(value));
+        from = span.second;
+    }
+    pieces.push_back(text.mid(from));
+    return pieces;
 }
 
 } // namespace ondaviva

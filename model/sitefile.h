@@ -57,6 +57,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace ondaviva {
 
@@ -130,6 +131,19 @@ void takeCalibration(Worksheet &ws, const SiteFile &file);
 // The file's text: indented JSON, UTF-8. Numbers are written so that each single reads back
 // as the same single.
 QByteArray siteFileText(const SiteFile &file);
+
+// siteFileText() in pieces, for a writer that keeps the text of what rarely changes (the
+// sources, the plan: nearly all of a large site's bytes) from one writing to the next: the
+// pieces, joined, are siteFileText()'s bytes. `sourceTexts` holds each source's object as
+// sourceObjectText() gives it, in the site's order, and `planBase64` the plan's PNG in base64;
+// `file`'s own sources and plan are not written again. Nothing when the text cannot be cut so.
+std::optional<std::vector<QByteArray>>
+siteFileTextPieces(SiteFile file, const std::vector<QByteArray> &sourceTexts,
+                   const QByteArray &planBase64);
+
+// One source's object as siteFileText() writes it in the array of sources; empty when it
+// cannot be cut out.
+QByteArray sourceObjectText(const Source &source);
 
 // Reads a site file's bytes. Refused, with a message that names the problem: not JSON, not a
 // site ("format"), a newer version, a missing key, a key of the wrong type, a value that is not

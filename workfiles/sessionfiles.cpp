@@ -53,39 +53,6 @@ QByteArray sessionFileText(SiteFile work, const QImage &canvas)
     return sessionFileText(std::move(work), canvas, cache);
 }
 
-namespace {
-
-// Where the top-level array or string of `key` starts and ends in a site file's text, as the
-// JSON writer indents it; nothing when it is not there.
-std::optional<std::pair<qsizetype, qsizetype>> valueSpan(const QByteArray &text, const char *key,
-                                                         char opens, const QByteArray &closes)
-{
-    const QByteArray head = "\n    \"" + QByteArray(key) + "\": " + opens;
-    const qsizetype at = text.indexOf(head);
-    if (at < 0)
-        return std::nullopt;
-    const qsizetype start = at + head.size() - 1;
-    const qsizetype end = text.indexOf(closes, start + 1);
-    if (end < 0)
-        return std::nullopt;
-    return std::pair{start, end + closes.size()};
-}
-
-// One source's object as the JSON writer puts it in the site file's array of sources.
-QByteArray sourceText(const Source &source)
-{
-    SiteFile alone;
-    alone.site.sources = {source};
-    const QByteArray text = siteFileText(alone);
-    const auto span = valueSpan(text, "sources", '[', QByteArrayLiteral("\n    ]"));
-    if (!span)
-        return QByteArray();
-    // Inside "[\n" and "\n    ]".
-    return text.mid(span->first + 2, span->second - span->first - 2 - 6);
-}
-
-} // namespace
-
 std::vector<QByteArray> sessionFilePieces(SiteFile work, const QImage &canvas,
                                           SessionTextCache &cache)
 {
@@ -119,54 +86,23 @@ std::vector<QByteArray> sessionFilePieces(SiteFile work, const QImage &canvas,
             }
         }
         if (text.isEmpty())
-            text = sourceText(source);
+            text = sourceObjectText(source);
         if (text.isEmpty())
             return whole(std::move(work.site.sources), std::move(work.site.planPng));
         cache.sources.emplace_back(source, std::move(text));
     }
-    static const QByteArray standIn = QByteArrayLiteral("\xfe\xed=ondaviva=plan=\xfd\xfe");
+    std::vector<QByteArray> sourceTexts;
+    sourceTexts.reserve(cache.sources.size());
+    for (const auto &kept : cache.sources)
+        sourceTexts.push_back(kept.second);
+    // The sources are the kept texts now: not copied into the frame.
     std::vector<Source> sources = std::move(work.site.sources);
-    QByteArray plan = std::move(work.site.planPng);
     work.site.sources.clear();
-    if (withPlan)
-        work.site.planPng = standIn;
-    const QByteArray text = siteFileText(work);
-
-    const auto sourcesSpan = valueSpan(text, "sources", '[', QByteArrayLiteral("]"));
-    const auto planSpan = withPlan ? valueSpan(text, "plan", '"', QByteArrayLiteral("\""))
-                                   : std::optional<std::pair<qsizetype, qsizetype>>();
-    const QByteArray planValue = '"' + standIn.toBase64() + '"';
-    if (!sourcesSpan ||
-        (withPlan &&
-         (!planSpan || text.mid(planSpan->first, planSpan->second - planSpan->first) != planValue)))
-        return whole(std::move(sources), std::move(plan));
-    // Each span, in the order they come, replaced by its pieces.
-    std::vector<std::pair<std::pair<qsizetype, qsizetype>, std::vector<QByteArray>>> parts;
-    std::vector<QByteArray> sourcePieces{QByteArrayLiteral("[\n")};
-    for (std::size_t i = 0; i < cache.sources.size(); ++i) {
-        if (i > 0)
-            sourcePieces.push_back(QByteArrayLiteral(",\n"));
-        sourcePieces.push_back(cache.sources[i].second);
-    }
-    // The JSON writer's own way: no blank line in an empty array.
-    sourcePieces.push_back(cache.sources.empty() ? QByteArrayLiteral("    ]")
-                                                 : QByteArrayLiteral("\n    ]"));
-    parts.push_back({*sourcesSpan, std::move(sourcePieces)});
-    if (withPlan)
-        parts.push_back(
-            {*planSpan, {QByteArrayLiteral("\""), cache.planBase64, QByteArrayLiteral("\"")}});
-    std::sort(parts.begin(), parts.end(),
-              [](const auto &x, const auto &y) { return x.first.first < y.first.first; });
-    std::vector<QByteArray> pieces;
-    qsizetype from = 0;
-    for (auto &[span, values] : parts) {
-        pieces.push_back(text.mid(from, span.first - from));
-        for (QByteArray &value : values)
-            pieces.push_back(std::move(value));
-        from = span.second;
-    }
-    pieces.push_back(text.mid(from));
-    return pieces;
+    std::optional<std::vector<QByteArray>> pieces =
+        siteFileTextPieces(work, sourceTexts, withPlan ? cache.planBase64 : QByteArray());
+    if (!pieces)
+        return whole(std::move(sources), std::move(work.site.planPng));
+    return std::move(*pieces);
 }
 
 QByteArray sessionFileText(SiteFile work, const QImage &canvas, SessionTextCache &cache)
