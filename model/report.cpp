@@ -450,7 +450,7 @@ TextTable reportSourcesTable(const Site &site, float metresPerPixel, QPointF ref
         table.headers.append(QStringLiteral("%1 V/m (m)").arg(plainNumber(level)));
     for (std::size_t i = 0; i < site.sources.size(); ++i) {
         const Source &source = site.sources[i];
-        const double eirp = double(source.powerW) * std::pow(10.0, double(source.gainDbi) / 10.0);
+        const double eirp = eirpWatts(source);
         QStringList row = {labelledSource(site, i), source.antennaName,
                            source.frequencyMHz > 0.0 ? plainNumber(source.frequencyMHz)
                                                      : QStringLiteral("—")};

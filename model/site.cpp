@@ -312,4 +312,9 @@ bool usesHeights(const Source &source, double planeHeight)
             !source.verticalOutline.empty());
 }
 
+double eirpWatts(const Source &source)
+{
+    return double(source.powerW) * std::pow(10.0, double(source.gainDbi) / 10.0);
+}
+
 } // namespace ondaviva

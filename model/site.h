@@ -233,6 +233,9 @@ std::optional<PolarPattern> polarPatternOf(const Source &source);
 
 // How the source's plot is turned: the mirror sign and the rotation of its direction.
 std::int16_t mirrorSignOf(const Source &source);
+
+// The source's EIRP in watts: its power at the connector times its gain, P · G.
+double eirpWatts(const Source &source);
 float rotationOf(const Source &source);
 // The unit vector on the canvas (y down) along which the plot's file +x axis points: a
 // horizontal pattern's boresight.

@@ -8,6 +8,7 @@
 #include "model/mapprojection.h"
 #include "model/numbers.h"
 #include "model/report.h"
+#include "model/site.h"
 #include "model/worksheet.h"
 
 #include <QVariant>
@@ -156,7 +157,7 @@ Read<std::vector<GeoFeature>> siteFeatures(const SiteFile &file, const FieldChoi
     std::vector<GeoFeature> features;
     for (std::size_t i = 0; i < site.sources.size(); ++i) {
         const Source &source = site.sources[i];
-        const double eirp = double(source.powerW) * std::pow(10.0, double(source.gainDbi) / 10.0);
+        const double eirp = eirpWatts(source);
         GeoFeature feature;
         feature.parts = {{coordinates->sources[i].longitudeLatitude}};
         feature.properties = {
