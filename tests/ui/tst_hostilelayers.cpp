@@ -3,6 +3,7 @@
 // the plan and the snapshot as they were, while the window keeps painting.
 
 #include "tests/hostilegis.h"
+#include "tests/ui/readerwatch.h"
 #include "tests/ui/windowfixture.h"
 #include "ui/edifici.h"
 #include "workfiles/gisreader.h"
@@ -13,23 +14,6 @@
 #include <QTimer>
 
 using namespace ondaviva;
-
-namespace {
-
-class Paintings : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-} // namespace
 
 class TestHostileLayers : public QObject
 {
@@ -92,46 +76,19 @@ void TestHostileLayers::hostileLayerLeavesEverything()
     gisBounds().time = std::chrono::seconds(annulla ? 60 : 3);
     gisBounds().memory = 400'000'000;
 
-    Paintings paintings;
-    f->window->installEventFilter(&paintings);
-    bool clicked = false;
-    bool shown = false;
-    QString title;
-    QString label;
-    QString button;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        f->window->update();
-        // A right click on the plan while the layer is read would set the reference point.
-        if (!clicked) {
-            clicked = true;
-            QTest::mouseClick(f->control("Picture1"), Qt::RightButton, {}, QPoint(50, 50));
-        }
-        auto *dialog = f->window->findChild<QProgressDialog *>();
-        if (shown || !dialog || !dialog->isVisible())
-            return;
-        shown = true;
-        title = dialog->windowTitle();
-        label = dialog->labelText();
-        QPushButton *annullaButton = dialog->findChild<QPushButton *>();
-        button = annullaButton->text();
-        if (annulla)
-            annullaButton->click();
-    });
-    watch.start(50);
+    test::ReaderWatch watch(f->window.get(), f->control("Picture1"), annulla);
     QElapsedTimer clock;
     clock.start();
     f->prompts->fileAnswers = {layer};
     buildings->findChild<QPushButton *>("Importa")->click();
     watch.stop();
-    f->window->removeEventFilter(&paintings);
 
-    QVERIFY(clicked);
-    QVERIFY(shown);
-    QCOMPARE(title, QString("Importa edifici"));
-    QCOMPARE(label, "Lettura del livello \"" + QFileInfo(layer).fileName() + "\"...");
-    QCOMPARE(button, QString("Annulla"));
-    QVERIFY2(paintings.count >= 3, qPrintable(QString::number(paintings.count)));
+    QVERIFY(watch.clicked);
+    QVERIFY(watch.shown);
+    QCOMPARE(watch.title, QString("Importa edifici"));
+    QCOMPARE(watch.label, "Lettura del livello \"" + QFileInfo(layer).fileName() + "\"...");
+    QCOMPARE(watch.button, QString("Annulla"));
+    QVERIFY2(watch.paintings >= 3, qPrintable(QString::number(watch.paintings)));
     QVERIFY(clock.elapsed() < 15'000);
     QVERIFY(!f->window->findChild<QProgressDialog *>());
     QVERIFY(f->window->document().site().buildings.empty());

@@ -1,5 +1,6 @@
 #include "tests/pdfsample.h"
 #include "tests/pngheader.h"
+#include "tests/ui/readerwatch.h"
 #include "tests/ui/windowfixture.h"
 
 #include <QClipboard>
@@ -27,18 +28,6 @@ QImage plan(QSize size)
 }
 
 // Counts the paintings of a widget.
-class Paintings : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 } // namespace
 
 class TestPlanCommands : public QObject
@@ -594,46 +583,19 @@ void TestPlanCommands::hostilePdfLeavesEverything()
     QVERIFY(test::writeBytes(pdf, test::selfPointingPagesPdf()));
     pdfBounds().time = std::chrono::seconds(annulla ? 60 : 2);
     // Watched from the window's event loop while the reader works, as the user sees it.
-    Paintings paintings;
-    f->window->installEventFilter(&paintings);
-    bool clicked = false;
-    bool shown = false;
-    QString title;
-    QString label;
-    QString button;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        f->window->update();
-        // A right click before the dialog shows would set the reference point; it is held.
-        if (!clicked) {
-            clicked = true;
-            QTest::mouseClick(f->control("Picture1"), Qt::RightButton, {}, QPoint(50, 50));
-        }
-        auto *dialog = f->window->findChild<QProgressDialog *>();
-        if (shown || !dialog || !dialog->isVisible())
-            return;
-        shown = true;
-        title = dialog->windowTitle();
-        label = dialog->labelText();
-        QPushButton *annullaButton = dialog->findChild<QPushButton *>();
-        button = annullaButton->text();
-        if (annulla)
-            annullaButton->click();
-    });
-    watch.start(50);
+    test::ReaderWatch watch(f->window.get(), f->control("Picture1"), annulla);
     QElapsedTimer clock;
     clock.start();
     f->prompts->fileAnswers = {pdf};
     f->window->maprimappaClick();
     watch.stop();
-    f->window->removeEventFilter(&paintings);
 
-    QVERIFY(clicked);
-    QVERIFY(shown);
-    QCOMPARE(title, QString("Apri planimetria"));
-    QCOMPARE(label, QString("Lettura del disegno \"ciclo.pdf\"..."));
-    QCOMPARE(button, QString("Annulla"));
-    QVERIFY2(paintings.count >= 3, qPrintable(QString::number(paintings.count)));
+    QVERIFY(watch.clicked);
+    QVERIFY(watch.shown);
+    QCOMPARE(watch.title, QString("Apri planimetria"));
+    QCOMPARE(watch.label, QString("Lettura del disegno \"ciclo.pdf\"..."));
+    QCOMPARE(watch.button, QString("Annulla"));
+    QVERIFY2(watch.paintings >= 3, qPrintable(QString::number(watch.paintings)));
     QVERIFY(clock.elapsed() < 15'000);
     QVERIFY(!f->window->findChild<QProgressDialog *>());
     // Everything as it was: the plan, its calibration, the snapshot, the help.
