@@ -9,6 +9,7 @@
 #include "tests/buildingsample.h"
 #include "tests/circlesite.h"
 #include "tests/geotiffsample.h"
+#include "tests/mapsite.h"
 #include "tests/model/sitefixtures.h"
 #include "tests/testutils.h"
 
@@ -52,24 +53,6 @@ const QRegularExpression foreignWords(
 
 // A site of one 10 W round antenna at (100, 100), 0.05 m a pixel, the reference point on it,
 // written into `dir` as `name`; its path.
-// A site on the map: UTM 32N, the canvas's corner at 499840, 5000120, north up, 0.5 m a pixel.
-// A 10 W round antenna at 900 MHz at (320, 240), on the zone's central meridian at 500000,
-// 5000000; levels 4, 3, 2 and 1 V/m, all within the canvas; one point at (420, 280), which is
-// 500050, 4999980: 9.00063609308696° E, 45.1532971478985° N (gdaltransform).
-SiteFile siteOnTheMap()
-{
-    SiteFile file;
-    file.metresPerPixel = 0.5f;
-    file.levels = {4.0f, 3.0f, 2.0f, 1.0f};
-    file.georeference = Georeference{QStringLiteral("EPSG:32632"), 499840.0, 5000120.0, 0.0,
-                                     Georeference::From::ControlPoints};
-    Source source = test::circleSource(320, 240, 10.0f, 0.5f);
-    source.frequencyMHz = 900.0;
-    file.site.sources = {source};
-    file.site.verificationPoints = {QPointF(420, 280)};
-    return file;
-}
-
 // What GDAL's own ogrinfo says of a layer's file, in short; empty without ogrinfo.
 QString ogrSummary(const QString &path)
 {
@@ -1118,7 +1101,7 @@ void TestCommandLine::noCommandWritesOverItsSite()
 void TestCommandLine::verificationOnTheMap()
 {
     const QString site = m_files.filePath("Mappa.ondaviva");
-    QVERIFY(test::writeBytes(site, siteFileText(siteOnTheMap())));
+    QVERIFY(test::writeBytes(site, siteFileText(test::siteOnTheMap())));
     const Run result = run({"--verifica", site});
     QCOMPARE(result.err, QString());
     QCOMPARE(result.code, 0);
@@ -1144,7 +1127,7 @@ void TestCommandLine::geoJsonOfTheSite()
         QSKIP("ogrinfo (gdal-bin) is not installed");
     QTemporaryDir dir;
     const QString site = dir.filePath("Mappa.ondaviva");
-    QVERIFY(test::writeBytes(site, siteFileText(siteOnTheMap())));
+    QVERIFY(test::writeBytes(site, siteFileText(test::siteOnTheMap())));
     const auto features = [](const QString &path) { return featureCount(ogrSummary(path)); };
     for (const QStringList &choice :
          {QStringList{}, QStringList{"--quota", "1.5"}, QStringList{"--inviluppo"}}) {

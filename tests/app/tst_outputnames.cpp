@@ -8,6 +8,7 @@
 #include "surface/sitecanvas.h"
 #include "tests/circlesite.h"
 #include "tests/geotiffsample.h"
+#include "tests/mapsite.h"
 #include "tests/programrun.h"
 #include "tests/testutils.h"
 
@@ -26,21 +27,6 @@ using namespace ondaviva;
 namespace {
 
 using Run = test::ProgramRun;
-
-// UTM 32N, the canvas's corner at 499840, 5000120, 0.5 m a pixel: one source and one point.
-SiteFile siteOnTheMap()
-{
-    SiteFile file;
-    file.metresPerPixel = 0.5f;
-    file.levels = {4.0f, 3.0f, 2.0f, 1.0f};
-    file.georeference = Georeference{QStringLiteral("EPSG:32632"), 499840.0, 5000120.0, 0.0,
-                                     Georeference::From::ControlPoints};
-    Source source = test::circleSource(320, 240, 10.0f, 0.5f);
-    source.frequencyMHz = 900.0;
-    file.site.sources = {source};
-    file.site.verificationPoints = {QPointF(420, 280)};
-    return file;
-}
 
 bool makeLink(const QString &target, const QString &link)
 {
@@ -151,7 +137,7 @@ void TestOutputNames::initTestCase()
     m_program = qEnvironmentVariable("ONDAVIVA_PROGRAM");
     QVERIFY2(QFileInfo(m_program).isExecutable(), "ONDAVIVA_PROGRAM names no program");
     m_site = m_files.filePath("Sito.ondaviva");
-    QVERIFY(test::writeBytes(m_site, siteFileText(siteOnTheMap())));
+    QVERIFY(test::writeBytes(m_site, siteFileText(test::siteOnTheMap())));
 }
 
 void TestOutputNames::outputNameRefused_data()
@@ -383,7 +369,7 @@ void TestOutputNames::geographicSystemSaidAsSuch()
     QCOMPARE(made.code, 2);
     QCOMPARE(made.err, "ondaviva: --crs: " + said + ".\n");
 
-    SiteFile file = siteOnTheMap();
+    SiteFile file = test::siteOnTheMap();
     file.georeference->crs = QStringLiteral("EPSG:4326");
     const QString site = m_files.filePath("Geografico.ondaviva");
     QVERIFY(test::writeBytes(site, siteFileText(file)));
